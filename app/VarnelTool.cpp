@@ -1,0 +1,37 @@
+// varnel-tool: the command-line side of the player.
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* summary;
+  int (*run)(int argc, char** argv);
+};
+
+// One row per subcommand; each lives in its own file.
+constexpr Command kCommands[] = {
+    {nullptr, nullptr, nullptr},
+};
+
+int PrintHelp(FILE* out) {
+  std::fprintf(out, "usage: varnel-tool COMMAND [options]\n\ncommands:\n");
+  for (const auto& command : kCommands)
+    if (command.name) std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
+  std::fprintf(out, "\n'varnel-tool COMMAND --help' describes a command's options.\n");
+  return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return PrintHelp(stderr);
+  const std::string_view name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") return PrintHelp(stdout);
+  for (const auto& command : kCommands)
+    if (command.name && name == command.name) return command.run(argc - 1, argv + 1);
+  std::fprintf(stderr, "varnel-tool: unknown command '%s'\n", argv[1]);
+  return 2;
+}

@@ -1,0 +1,90 @@
+#include "platform/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace varnel {
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+std::optional<File> File::Open(const std::string& path, bool wantRead, bool wantWrite) {
+  int flags = O_CLOEXEC;
+  if (wantRead && wantWrite) flags |= O_RDWR;
+  else if (wantWrite) flags |= O_WRONLY;
+  else flags |= O_RDONLY;
+  int fd;
+  do fd = ::open(path.c_str(), flags);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return File(fd);
+}
+
+std::optional<File> File::Duplicate() const {
+  if (fd_ < 0) return std::nullopt;
+  const int dup = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (dup < 0) return std::nullopt;
+  return File(dup);
+}
+
+long File::Read(void* buffer, size_t count) {
+  if (fd_ < 0) return -1;
+  size_t done = 0;
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (done < count) {
+    const ssize_t got = ::read(fd_, out + done, count - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? static_cast<long>(done) : -1;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+std::optional<uint64_t> File::Seek(int64_t distance, SeekOrigin origin) {
+  if (fd_ < 0) return std::nullopt;
+  const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::End ? SEEK_END : SEEK_CUR;
+  const off_t at = ::lseek(fd_, static_cast<off_t>(distance), whence);
+  if (at < 0) return std::nullopt;
+  return static_cast<uint64_t>(at);
+}
+
+std::optional<uint64_t> File::Tell() const {
+  if (fd_ < 0) return std::nullopt;
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return std::nullopt;
+  return static_cast<uint64_t>(at);
+}
+
+std::optional<uint64_t> File::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+void File::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace varnel

@@ -1,0 +1,64 @@
+#include "platform/Thread.h"
+
+#include <pthread.h>
+
+#include "platform/DebugPrint.h"
+#include "platform/Sleep.h"
+
+namespace varnel {
+
+Thread::~Thread() { Join(); }
+
+bool Thread::Start(const std::string& name, Body body) {
+  if (state_ && !state_->ended.load()) return false;
+  Join();
+  auto state = std::make_shared<State>();
+  try {
+    thread_ = std::thread([state, name, body = std::move(body)] {
+      pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+      const uint32_t code = body();
+      if (!state->abandoned.load()) state->exitCode.store(code);
+      state->ended.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  state_ = std::move(state);
+  return true;
+}
+
+bool Thread::HasEnded() const { return !state_ || state_->ended.load(std::memory_order_acquire); }
+
+uint32_t Thread::ExitCode() const { return state_ ? state_->exitCode.load() : 0; }
+
+void Thread::MarkAbandoned() {
+  if (!state_) return;
+  state_->abandoned.store(true);
+  state_->exitCode.store(kAbandonedExitCode);
+}
+
+void Thread::Join() {
+  if (thread_.joinable()) thread_.join();
+  state_.reset();
+}
+
+uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread,
+                             const SleepFunction& sleep) {
+  runFlag.store(0);
+  wake.Set();
+  sleep(10);
+  for (int look = 0; look < 49; ++look) {
+    sleep(50);
+    if (thread.HasEnded()) return thread.ExitCode();
+  }
+  if (thread.HasEnded()) return thread.ExitCode();
+  DebugPrint("===>>> thread did not stop within 2.5 s; left to end on its own\r\n");
+  thread.MarkAbandoned();
+  return kAbandonedExitCode;
+}
+
+uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread) {
+  return StopThreadHandshake(runFlag, wake, thread, [](uint32_t ms) { Sleep(ms); });
+}
+
+}  // namespace varnel
