@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "records/RecordRules.h"
+
+namespace varnel {
+namespace {
+
+std::array<uint8_t, 512> BlockWith(uint8_t channelCountCode, uint16_t recorderType) {
+  std::array<uint8_t, 512> block{};
+  const int32_t kind = kRecordKindA;
+  std::memcpy(block.data(), &kind, 4);
+  block[4] = channelCountCode;
+  std::memcpy(block.data() + 6, &recorderType, 2);
+  return block;
+}
+
+TEST(RecordKinds, RecorderKindAndFrameKindTables) {
+  struct Case {
+    uint8_t code;
+    uint16_t type;
+    RecorderKind recorderKind;
+    FrameKind frameKind;
+    int cameras;
+  };
+  const Case cases[] = {
+      {0x04, 1, 2, 0, 4},   {0x08, 1, 3, 1, 8},   {0x16, 1, 4, 2, 16},  {0x04, 2, 14, 9, 4},
+      {0x08, 2, 15, 10, 8}, {0x16, 2, 16, 11, 16}, {0x04, 3, 6, 3, 4},  {0x08, 3, 7, 4, 8},
+      {0x16, 3, 8, 5, 16},  {0x04, 4, 10, 6, 4},  {0x08, 4, 11, 7, 8},  {0x16, 4, 12, 8, 16},
+      // 0x10 is read as "16 or other" by the record code but is no first-record code.
+      {0x10, 1, 0, 2, 0},   {0x16, 5, 0, 11, 16},
+      // The file code looks at the low byte of the type only; the record code at all 16 bits.
+      {0x04, 0x0103, 6, 9, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " type " << c.type);
+    EXPECT_EQ(ClassifyRecorderKind(c.code, static_cast<uint8_t>(c.type)), c.recorderKind);
+    const auto block = BlockWith(c.code, c.type);
+    EXPECT_EQ(ClassifyFrameKind(block.data()), c.frameKind);
+    EXPECT_EQ(CameraCountFromCode(c.code), c.cameras);
+  }
+  std::array<uint8_t, 512> rvde{'R', 'V', 'D', 'E'};
+  EXPECT_EQ(ClassifyFrameKind(rvde.data()), kRvdeFrameKind);
+}
+
+TEST(RecordHeader, ValidityLengthsAndPictureOffset) {
+  FrameHeader h{};
+  h.recordKind = kRecordKindB;
+  h.camera = 3;
+  h.blockCount = 127;
+  EXPECT_TRUE(IsValidHeader(h, 4));
+  EXPECT_TRUE(IsLoadable(h));
+  h.recordKind = kRecordKindA;
+  EXPECT_TRUE(IsValidHeader(h, 4)) << "-6 and -5 alike";
+  EXPECT_FALSE(IsValidHeader(h, 3)) << "camera at the count";
+  h.blockCount = 128;
+  EXPECT_TRUE(IsValidHeader(h, 4));
+  EXPECT_FALSE(IsLoadable(h));
+  h.blockCount = 0;
+  EXPECT_FALSE(IsValidHeader(h, 4));
+  h.recordKind = 0;
+  h.blockCount = 10;
+  EXPECT_FALSE(IsValidHeader(h, 4));
+
+  EXPECT_EQ(PictureOffset(h), 528u);
+  h.payloadVersion = static_cast<uint32_t>(-588799);
+  EXPECT_EQ(PictureOffset(h), 540u);
+
+  const uint8_t picture[] = {0xF0, 0xFF, 0xFF, 0xFF}, skipped[] = {0xF1, 0xFF, 0xFF, 0xFF},
+                missing[] = {0xF0, 0xFF, 0xFF, 0x00};
+  EXPECT_TRUE(HasPayloadMarker(picture));
+  EXPECT_TRUE(HasPayloadMarker(skipped));
+  EXPECT_FALSE(HasPayloadMarker(missing));
+}
+
+TEST(RecordWalk, ForwardAndBackwardSteps) {
+  FrameHeader h{};
+  h.blockCount = 40;
+  h.ownBlockLow = 1000;
+  h.prevBlockLow = 960;
+  EXPECT_EQ(NextRecordOffset(65536, h), 65536u + 40 * 512);
+  EXPECT_EQ(PreviousRecordOffset(65536 + 40 * 512, h), 65536u);
+  EXPECT_FALSE(PreviousRecordOffset(512, h)) << "would step before the file";
+  h.prevBlockLow = 1000;
+  EXPECT_FALSE(PreviousRecordOffset(1 << 20, h)) << "first record of its recording";
+  h.ownBlockLow = 5;  // the unsigned difference wraps far back
+  h.prevBlockLow = 10;
+  EXPECT_FALSE(PreviousRecordOffset(1 << 20, h));
+  h.blockCount = 0xFFFFFFFF;
+  EXPECT_FALSE(NextRecordOffset(512, h)) << "past a 32-bit offset";
+}
+
+TEST(RecordWalk, PassedOverAndSelection) {
+  FrameHeader h{};
+  h.blockCount = 4;
+  EXPECT_TRUE(IsPassedOver(3, h, 0xF0)) << "short record of an audio kind";
+  EXPECT_FALSE(IsPassedOver(2, h, 0xF0));
+  h.blockCount = 20;
+  h.layoutFlags = 2;
+  EXPECT_TRUE(IsPassedOver(8, h, 0xF1));
+  EXPECT_FALSE(IsPassedOver(8, h, 0xF0));
+  EXPECT_FALSE(IsPassedOver(9, h, 0xF1)) << "recorder type 2 records are never passed over";
+  h.layoutFlags = 1;
+  EXPECT_FALSE(IsPassedOver(0, h, 0xF1)) << "bit 1 clear";
+
+  struct Case {
+    uint32_t grouping, camera;
+    ChannelMask mask;
+    bool belongs;
+  };
+  const Case cases[] = {
+      {0, 5, 1u << 5, true}, {0, 5, 1u << 4, false}, {3, 5, 1u << 5, true},  {1, 5, 1u << 4, true},
+      {1, 5, 1u << 6, false}, {2, 6, 1u << 4, true}, {2, 6, 1u << 8, false}, {0, 40, ~0u, false},
+  };
+  for (const auto& c : cases) {
+    h.layoutFlags = c.grouping;
+    h.camera = c.camera;
+    EXPECT_EQ(BelongsToSelection(h, c.mask), c.belongs) << c.grouping << " " << c.camera;
+  }
+}
+
+TEST(RecordTiming, FrameDurationAndTimes) {
+  EXPECT_EQ(FrameDurationMs(1000, 1010, 0), 200u);
+  EXPECT_EQ(FrameDurationMs(1010, 1000, 0), 200u);
+  EXPECT_EQ(FrameDurationMs(1000, 1003, kNtscMarker), 49u) << "16.5 ms per field, truncated";
+
+  FrameHeader h{};
+  h.yearOffset = 11;
+  h.month = 3;
+  h.day = 5;
+  h.hour = 14;
+  const RecTime t = RecTimeOf(h);
+  EXPECT_EQ(t.year, 2007);
+  EXPECT_EQ(t.hour, 14);
+
+  const RecTime jan31{2007, 1, 0, 31, 23, 59, 59, 0}, feb1{2007, 2, 0, 1, 0, 0, 0, 0};
+  const RecTime dec31{2007, 12, 0, 31, 0, 0, 0, 0}, jan1{2008, 1, 0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(IsEarlier(jan31, feb1), 1);
+  EXPECT_EQ(IsEarlier(dec31, jan1), 1);
+  EXPECT_EQ(IsEarlier(feb1, feb1), 0);
+  RecTime otherWeekday = feb1;
+  otherWeekday.ignored1 = 3;
+  EXPECT_EQ(TimeValue(otherWeekday), TimeValue(feb1));
+}
+
+TEST(RecordPayload, WordReversalAndAudioSamples) {
+  std::vector<uint8_t> words = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  ReverseWords(words.data(), words.size());
+  EXPECT_EQ(words, (std::vector<uint8_t>{4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9}));
+  std::vector<uint8_t> odd = {1, 2, 3, 4, 5, 6};
+  ReverseWords(odd.data(), odd.size());
+  EXPECT_EQ(odd, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+
+  std::array<uint8_t, 1024> block{};
+  for (int i = 0; i < 10; ++i) block[4 * i + 2] = static_cast<uint8_t>(0x10 + i);
+  block[4 * 5 + 2] = 0x80;
+  block[4 * 6 + 2] = 0x80;
+  uint8_t out[256];
+  EXPECT_EQ(ExtractAudioSamples(3, block.data(), 10, 2, out), 5u) << "µ-law ends at two silences";
+  EXPECT_EQ(out[4], 0x14);
+
+  block[4 * 0 + 1] = 0xFF;
+  EXPECT_EQ(ExtractAudioSamples(4, block.data(), 10, 1, out), 10u);
+  EXPECT_EQ(out[0], 0x7F) << "signed -1 becomes unsigned 127";
+  EXPECT_EQ(out[1], 0x80);
+  EXPECT_EQ(ExtractAudioSamples(1, block.data(), 10, 1, out), 0u);
+}
+
+}  // namespace
+}  // namespace varnel
