@@ -1,0 +1,50 @@
+#include "playback/FramePipeline.h"
+
+#include "platform/Sleep.h"
+
+namespace varnel {
+namespace {
+
+// Yield first, as the handshake expects; after a while also sleep 1 ms so a
+// paused partner costs no processor.
+template <typename Ready>
+int WaitForSlot(const std::atomic<int32_t>& running, Ready ready) {
+  for (unsigned round = 0; running.load(std::memory_order_acquire) == 1; ++round) {
+    for (int index = 0; index < 2; ++index)
+      if (ready(index)) return index;
+    if (round < 2000) YieldProcessor();
+    else Sleep(1);
+  }
+  return FramePipeline::kStopping;
+}
+
+}  // namespace
+
+int FramePipeline::AcquireFreeSlot(const std::atomic<int32_t>& running) {
+  return WaitForSlot(running, [this](int i) { return slots_[i].IsFree(); });
+}
+
+void FramePipeline::MarkFilled(int index) {
+  slots_[index].ready.store(1, std::memory_order_release);
+  slots_[index].empty.store(0, std::memory_order_release);
+}
+
+int FramePipeline::AcquireFilledSlot(const std::atomic<int32_t>& running) {
+  return WaitForSlot(running, [this](int i) { return slots_[i].IsFilled(); });
+}
+
+void FramePipeline::ReleaseSlot(int index) {
+  FrameSlot& slot = slots_[index];
+  slot.size = 0;
+  slot.reserved1 = 0;
+  slot.reserved2 = 0;
+  slot.ready.store(0, std::memory_order_release);
+  slot.empty.store(1, std::memory_order_release);
+}
+
+void FramePipeline::ReleaseAll() {
+  ReleaseSlot(0);
+  ReleaseSlot(1);
+}
+
+}  // namespace varnel

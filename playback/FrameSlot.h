@@ -1,0 +1,27 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace varnel {
+
+inline constexpr int32_t kFrameSlotCapacity = 655360;
+
+// One of the two buffers between the loading and the display thread. The
+// loader writes size and buffer before it publishes ready (release); the
+// display thread reads them after seeing ready (acquire) and frees the slot
+// by writing empty last.
+struct FrameSlot {
+  std::atomic<int32_t> ready{0};
+  std::atomic<int32_t> empty{1};
+  int32_t size = 0;
+  int32_t capacity = kFrameSlotCapacity;
+  int32_t reserved1 = 0;
+  int32_t reserved2 = 0;
+  std::unique_ptr<uint8_t[]> buffer{new uint8_t[kFrameSlotCapacity]()};
+
+  bool IsFree() const { return ready.load(std::memory_order_acquire) == 0 && empty.load(std::memory_order_acquire) == 1; }
+  bool IsFilled() const { return ready.load(std::memory_order_acquire) == 1 && empty.load(std::memory_order_acquire) == 0; }
+};
+
+}  // namespace varnel

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "playback/PicturePacer.h"
+#include "playback/PlayMode.h"
+
+namespace varnel {
+namespace {
+
+struct Step {
+  uint32_t advanceMs;  // clock moves before the picture arrives (drawing time)
+  uint32_t camera;
+  uint32_t fieldCounter;
+  bool show;
+  uint32_t tickAfter;  // the pacer's own waits move the clock
+  uint32_t skipFactor = 0;
+};
+
+struct Scenario {
+  const char* name;
+  int32_t mode;
+  int delayIndex;
+  int speedIndex;
+  std::vector<Step> steps;
+  bool ntsc = false;
+};
+
+TEST(PicturePacer, PacesByFieldCountersAgainstTheClock) {
+  const Scenario scenarios[] = {
+      {"round robin: cameras of a step back to back, the repeat waits 20 ms a field",
+       Play, 0, 0,
+       {{0, 0, 1000, true, 0}, {0, 1, 1001, true, 0}, {0, 2, 1002, true, 0}, {0, 3, 1003, true, 0},
+        {5, 0, 1004, true, 80}, {0, 1, 1005, true, 80}}},
+      {"a 10 s gap in Play is shown at once", Play, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 0}}},
+      {"the same gap in FastForward at speed x1 is waited for in full",
+       FastForward, 0, 2, {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 10000}}},
+      {"delay index 3 multiplies every wait by 6", Play, 3, 0, {{0, 0, 1000, true, 0}, {0, 0, 1001, true, 120}}},
+      {"late in FastForward at speed 5: drops and a jump of factor 8",
+       FastForward, 0, 5,
+       {{0, 0, 1000, true, 0}, {100, 0, 1001, false, 100}, {0, 1, 1002, false, 100, 8},
+        {0, 1, 1001, false, 100} /* same counter as the reference while late */}},
+      {"late in Play: dropped until paid off, no jump",
+       Play, 0, 0,
+       {{0, 0, 1000, true, 0}, {70, 0, 1001, false, 70}, {0, 1, 1002, false, 70}, {0, 2, 1004, true, 70}}},
+      {"a repeated camera with the reference's counter is dropped",
+       ReversePlay, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1000, false, 0}}},
+      {"two single steps in a row each show", StepForward, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1001, true, 0}}},
+      {"NTSC: 16.5 ms a field, due a tick later", Play, 0, 0,
+       {{0, 0, 1000, true, 0}, {0, 0, 1002, true, 34}}, true},
+  };
+  for (const auto& scenario : scenarios) {
+    SCOPED_TRACE(scenario.name);
+    ManualMillisecondClock clock;
+    PicturePacer pacer(clock);
+    for (size_t i = 0; i < scenario.steps.size(); ++i) {
+      const Step& step = scenario.steps[i];
+      SCOPED_TRACE(testing::Message() << "picture " << i);
+      clock.Advance(step.advanceMs);
+      const PaceDecision decision = pacer.Decide({step.fieldCounter, step.camera, scenario.ntsc}, scenario.mode,
+                                                 scenario.delayIndex, scenario.speedIndex, [] { return true; });
+      EXPECT_EQ(decision.show, step.show);
+      EXPECT_EQ(clock.TickCount(), step.tickAfter);
+      EXPECT_EQ(decision.skipFactor, step.skipFactor);
+    }
+  }
+}
+
+TEST(PicturePacer, ModeChangeStartsANewStepAndUnpacedPicturesRestartTheClock) {
+  ManualMillisecondClock clock;
+  PicturePacer pacer(clock);
+  const auto always = [] { return true; };
+  EXPECT_TRUE(pacer.Decide({1000, 0, false}, Play, 0, 0, always).show);
+  EXPECT_TRUE(pacer.Decide({1001, 0, false}, Play, 0, 0, always).show);
+  EXPECT_EQ(clock.TickCount(), 20u);
+  EXPECT_TRUE(pacer.Decide({999, 0, false}, ReversePlay, 0, 0, always).show) << "mode changed";
+  EXPECT_EQ(clock.TickCount(), 20u);
+
+  pacer.NoteUnpacedPicture(Play);
+  clock.Advance(5000);
+  EXPECT_TRUE(pacer.Decide({2000, 0, false}, Play, 0, 0, always).show);
+  EXPECT_EQ(clock.TickCount(), 0u) << "the clock restarts at the next paced picture";
+}
+
+TEST(PicturePacer, AnEarlyPictureStopsWaitingWhenAskedTo) {
+  ManualMillisecondClock clock;
+  PicturePacer pacer(clock);
+  pacer.Decide({1000, 0, false}, FastForward, 0, 0, [] { return true; });
+  int asked = 0;
+  const PaceDecision decision = pacer.Decide({1000 + 50'000, 0, false}, FastForward, 0, 0, [&] { return ++asked < 3; });
+  EXPECT_TRUE(decision.show);
+  EXPECT_EQ(clock.TickCount(), 2u) << "a stop ends an hour-long fast-forward wait";
+}
+
+TEST(PicturePacer, Scaling) {
+  EXPECT_EQ(PicturePacer::StepDuration(3, true), 49u);
+  EXPECT_EQ(PicturePacer::ScaleByDelay(20, 0), 20u);
+  EXPECT_EQ(PicturePacer::ScaleByDelay(20, 5), 200u);
+  const uint32_t expected[7] = {400, 200, 100, 60, 40, 30, 10};
+  for (int speed = 0; speed < 7; ++speed) EXPECT_EQ(PicturePacer::ScaleBySpeed(100, speed), expected[speed]);
+  EXPECT_EQ(PicturePacer::ScaleBySpeed(15, 5), 4u) << "truncated";
+}
+
+}  // namespace
+}  // namespace varnel
