@@ -1,0 +1,251 @@
+#include "platform/codec/J2KDecoder.h"
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "platform/codec/J2KMemoryStream.h"
+
+namespace varnel {
+namespace {
+
+struct CodecDeleter {
+  void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+};
+struct ImageDeleter {
+  void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+};
+
+void Quiet(const char*, void*) {}
+
+// One component as the conversion reads it.
+struct Plane {
+  const int32_t* data = nullptr;
+  int width = 0;
+  int height = 0;
+  int dx = 1;
+  int dy = 1;
+  int x0 = 0;
+  int y0 = 0;
+  int prec = 8;
+  int64_t offset = 0;  // makes signed samples unsigned
+};
+
+// Any precision to 0..255: higher precisions drop low bits, lower ones scale up.
+inline uint8_t To8(const Plane& p, int32_t sample) {
+  int64_t v = static_cast<int64_t>(sample) + p.offset;
+  if (p.prec > 8)
+    v >>= (p.prec - 8);
+  else if (p.prec < 8)
+    v = v * 255 / ((int64_t{1} << p.prec) - 1);
+  return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
+}
+
+inline uint8_t Clamp8(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+
+inline void Put(unsigned char* out, uint8_t r, uint8_t g, uint8_t b) {
+  out[0] = b;
+  out[1] = g;
+  out[2] = r;
+  out[3] = 0;
+}
+
+// Full-range YCbCr (ITU-R BT.601) in 16.16 fixed point.
+inline void PutYcc(unsigned char* out, int y, int cb, int cr) {
+  cb -= 128;
+  cr -= 128;
+  Put(out, Clamp8(y + ((91881 * cr + 32768) >> 16)),
+      Clamp8(y + ((-22554 * cb - 46802 * cr + 32768) >> 16)),
+      Clamp8(y + ((116130 * cb + 32768) >> 16)));
+}
+
+enum class Colour { Grey, Rgb, Ycc };
+
+// Pictures written at full resolution with 8-bit unsigned samples: the plane
+// index equals the pixel index.
+template <Colour C>
+void ConvertDirect(const Plane* planes, unsigned char* out, size_t pixels) {
+  const int32_t* a = planes[0].data;
+  const int32_t* b = planes[C == Colour::Grey ? 0 : 1].data;
+  const int32_t* c = planes[C == Colour::Grey ? 0 : 2].data;
+  for (size_t i = 0; i < pixels; ++i, out += 4) {
+    if constexpr (C == Colour::Grey) {
+      const uint8_t v = Clamp8(a[i]);
+      Put(out, v, v, v);
+    } else if constexpr (C == Colour::Rgb) {
+      Put(out, Clamp8(a[i]), Clamp8(b[i]), Clamp8(c[i]));
+    } else {
+      PutYcc(out, Clamp8(a[i]), Clamp8(b[i]), Clamp8(c[i]));
+    }
+  }
+}
+
+// Everything else: subsampled planes, other precisions, signed samples, offsets.
+template <Colour C>
+void ConvertMapped(const Plane* planes, int count, const int32_t* columnMaps, int64_t imageY0,
+                   unsigned char* out, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const int32_t* rows[3];
+    for (int k = 0; k < count; ++k) {
+      const Plane& p = planes[k];
+      const int64_t r = (imageY0 + y) / p.dy - p.y0;
+      rows[k] = p.data + static_cast<size_t>(std::clamp<int64_t>(r, 0, p.height - 1)) * p.width;
+    }
+    for (int x = 0; x < width; ++x, out += 4) {
+      if constexpr (C == Colour::Grey) {
+        const uint8_t v = To8(planes[0], rows[0][columnMaps[x]]);
+        Put(out, v, v, v);
+      } else {
+        const uint8_t a = To8(planes[0], rows[0][columnMaps[x]]);
+        const uint8_t b = To8(planes[1], rows[1][columnMaps[width + x]]);
+        const uint8_t c = To8(planes[2], rows[2][columnMaps[2 * width + x]]);
+        if constexpr (C == Colour::Rgb)
+          Put(out, a, b, c);
+        else
+          PutYcc(out, a, b, c);
+      }
+    }
+  }
+}
+
+template <Colour C>
+void ConvertAll(bool direct, const Plane* planes, int count, const int32_t* columnMaps,
+                int64_t y0, unsigned char* out, int width, int height) {
+  if (direct)
+    ConvertDirect<C>(planes, out, static_cast<size_t>(width) * height);
+  else
+    ConvertMapped<C>(planes, count, columnMaps, y0, out, width, height);
+}
+
+}  // namespace
+
+J2KDecoder::J2KDecoder() = default;
+J2KDecoder::~J2KDecoder() = default;
+
+int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char* destination,
+                          int& width, int& height, BITMAPINFO* info, size_t destinationSize) {
+  if (!source || length <= 0 || !destination || !info) return kJ2KBadArguments;
+
+  // OpenJPEG 2.5 cannot restart a codec on a second codestream: each picture
+  // gets a fresh one (its set-up costs microseconds against milliseconds of decoding).
+  std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(OPJ_CODEC_J2K));
+  if (!codec) return kJ2KMemoryError;
+  opj_set_info_handler(codec.get(), Quiet, nullptr);
+  opj_set_warning_handler(codec.get(), Quiet, nullptr);
+  opj_set_error_handler(codec.get(), Quiet, nullptr);
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);
+  if (!opj_setup_decoder(codec.get(), &parameters)) return kJ2KMemoryError;
+  // A truncated picture is a failure, not a picture with grey tiles.
+  opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE);
+  // Its worker threads only slow pictures of this size down.
+  opj_codec_set_threads(codec.get(), 0);
+
+  J2KMemorySource memory{source, static_cast<size_t>(length), 0};
+  OpjStream stream = OpenJ2KReadStream(memory);
+  if (!stream) return kJ2KMemoryError;
+
+  opj_image_t* rawImage = nullptr;
+  const bool headerRead = opj_read_header(stream.get(), codec.get(), &rawImage);
+  std::unique_ptr<opj_image_t, ImageDeleter> image(rawImage);
+  if (!headerRead || !image || image->numcomps < 1 || !image->comps) return kJ2KHeaderError;
+  if (image->x1 <= image->x0 || image->y1 <= image->y0) return kJ2KHeaderError;
+  const uint64_t w = image->x1 - image->x0;
+  const uint64_t h = image->y1 - image->y0;
+  // Checked by division so that no product can overflow.
+  if (w > INT_MAX || h > INT_MAX || w > destinationSize / 4 || h > destinationSize / 4 / w)
+    return kJ2KTooLarge;
+
+  const int used = image->numcomps >= 3 ? 3 : 1;
+  for (int k = 0; k < used; ++k) {
+    const opj_image_comp_t& c = image->comps[k];
+    if (c.prec < 1 || c.prec > 31 || c.dx < 1 || c.dy < 1) return kJ2KUnsupported;
+  }
+
+  if (!opj_decode(codec.get(), stream.get(), image.get()) ||
+      !opj_end_decompress(codec.get(), stream.get()))
+    return kJ2KDecodeError;
+
+  const int pictureWidth = static_cast<int>(w);
+  const int pictureHeight = static_cast<int>(h);
+  if (int rc = Convert(*image, destination, pictureWidth, pictureHeight); rc != kJ2KOk) return rc;
+
+  BITMAPINFO result{};
+  result.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  result.bmiHeader.biWidth = pictureWidth;
+  result.bmiHeader.biHeight = -pictureHeight;
+  result.bmiHeader.biPlanes = 1;
+  result.bmiHeader.biBitCount = 32;
+  result.bmiHeader.biCompression = BI_RGB;
+  result.bmiHeader.biSizeImage = static_cast<uint32_t>(w * h * 4);
+  std::memcpy(info, &result, sizeof(result));
+  width = pictureWidth;
+  height = pictureHeight;
+  return kJ2KOk;
+}
+
+int J2KDecoder::Convert(const opj_image& image, unsigned char* destination, int width,
+                        int height) {
+  const int count = image.numcomps >= 3 ? 3 : 1;
+  Plane planes[3];
+  bool direct = true;
+  for (int k = 0; k < count; ++k) {
+    const opj_image_comp_t& c = image.comps[k];
+    if (!c.data || c.w == 0 || c.h == 0 || c.w > INT_MAX || c.h > INT_MAX) return kJ2KDecodeError;
+    Plane& p = planes[k];
+    p.data = c.data;
+    p.width = static_cast<int>(c.w);
+    p.height = static_cast<int>(c.h);
+    p.dx = static_cast<int>(c.dx);
+    p.dy = static_cast<int>(c.dy);
+    p.x0 = static_cast<int>(std::min<OPJ_UINT32>(c.x0, INT_MAX));
+    p.y0 = static_cast<int>(std::min<OPJ_UINT32>(c.y0, INT_MAX));
+    p.prec = static_cast<int>(c.prec);
+    p.offset = c.sgnd ? (int64_t{1} << (c.prec - 1)) : 0;
+    direct = direct && c.dx == 1 && c.dy == 1 && p.width == width && p.height == height &&
+             c.prec == 8 && !c.sgnd;
+  }
+
+  Colour colour = Colour::Grey;
+  if (count == 3) {
+    // A raw codestream names no colour space; chroma planes sampled more
+    // coarsely than the first one only make sense as YCbCr.
+    const bool subsampledChroma = planes[1].dx != planes[0].dx || planes[1].dy != planes[0].dy ||
+                                  planes[2].dx != planes[0].dx || planes[2].dy != planes[0].dy;
+    colour = image.color_space == OPJ_CLRSPC_SYCC ||
+                     (subsampledChroma && image.color_space != OPJ_CLRSPC_SRGB)
+                 ? Colour::Ycc
+                 : Colour::Rgb;
+  }
+
+  if (!direct) {
+    columnMaps_.resize(static_cast<size_t>(count) * width);
+    for (int k = 0; k < count; ++k) {
+      const Plane& p = planes[k];
+      int32_t* map = columnMaps_.data() + static_cast<size_t>(k) * width;
+      for (int x = 0; x < width; ++x) {
+        const int64_t column = (static_cast<int64_t>(image.x0) + x) / p.dx - p.x0;
+        map[x] = static_cast<int32_t>(std::clamp<int64_t>(column, 0, p.width - 1));
+      }
+    }
+  }
+  const int64_t y0 = image.y0;
+  const int32_t* maps = columnMaps_.data();
+  switch (colour) {
+    case Colour::Grey:
+      ConvertAll<Colour::Grey>(direct, planes, count, maps, y0, destination, width, height);
+      break;
+    case Colour::Rgb:
+      ConvertAll<Colour::Rgb>(direct, planes, count, maps, y0, destination, width, height);
+      break;
+    case Colour::Ycc:
+      ConvertAll<Colour::Ycc>(direct, planes, count, maps, y0, destination, width, height);
+      break;
+  }
+  return kJ2KOk;
+}
+
+}  // namespace varnel
