@@ -3,6 +3,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -46,11 +47,16 @@ inline uint8_t To8(const Plane& p, int32_t sample) {
 
 inline uint8_t Clamp8(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
-inline void Put(unsigned char* out, uint8_t r, uint8_t g, uint8_t b) {
-  out[0] = b;
-  out[1] = g;
-  out[2] = r;
-  out[3] = 0;
+// One 32-bit store per pixel lets the compiler vectorise the loops below.
+inline void Put(unsigned char* out, uint32_t r, uint32_t g, uint32_t b) {
+  const uint32_t v = b | g << 8 | r << 16;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &v, 4);
+  } else {
+    const unsigned char bytes[4] = {static_cast<unsigned char>(b), static_cast<unsigned char>(g),
+                                    static_cast<unsigned char>(r), 0};
+    std::memcpy(out, bytes, 4);
+  }
 }
 
 // Full-range YCbCr (ITU-R BT.601) in 16.16 fixed point.
@@ -67,10 +73,10 @@ enum class Colour { Grey, Rgb, Ycc };
 // Pictures written at full resolution with 8-bit unsigned samples: the plane
 // index equals the pixel index.
 template <Colour C>
-void ConvertDirect(const Plane* planes, unsigned char* out, size_t pixels) {
-  const int32_t* a = planes[0].data;
-  const int32_t* b = planes[C == Colour::Grey ? 0 : 1].data;
-  const int32_t* c = planes[C == Colour::Grey ? 0 : 2].data;
+void ConvertDirect(const Plane* planes, unsigned char* __restrict out, size_t pixels) {
+  const int32_t* __restrict a = planes[0].data;
+  const int32_t* __restrict b = planes[C == Colour::Grey ? 0 : 1].data;
+  const int32_t* __restrict c = planes[C == Colour::Grey ? 0 : 2].data;
   for (size_t i = 0; i < pixels; ++i, out += 4) {
     if constexpr (C == Colour::Grey) {
       const uint8_t v = Clamp8(a[i]);
