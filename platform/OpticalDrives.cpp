@@ -40,18 +40,19 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// "/dev/sr0", "/dev/scd1", "/dev/cdrom", "/dev/dvd"...
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "/dev/sr0", "/dev/scd1", "/dev/cdrom", "/dev/dvd1"...
 bool IsOpticalDevice(std::string_view source) {
   if (!StartsWith(source, "/dev/")) return false;
   const std::string_view node = source.substr(5);
-  for (std::string_view prefix : {"sr", "scd"}) {
-    if (StartsWith(node, prefix) && node.size() > prefix.size() &&
-        std::all_of(node.begin() + static_cast<long>(prefix.size()), node.end(),
-                    [](char c) { return c >= '0' && c <= '9'; }))
+  for (std::string_view prefix : {"sr", "scd"})
+    if (StartsWith(node, prefix) && node.size() > prefix.size() && AllDigits(node.substr(prefix.size())))
       return true;
-  }
-  for (std::string_view prefix : {"cdrom", "cdrw", "dvd"})
-    if (StartsWith(node, prefix)) return true;
+  for (std::string_view prefix : {"cdrom", "cdrw", "dvd", "dvdrw"})
+    if (StartsWith(node, prefix) && AllDigits(node.substr(prefix.size()))) return true;
   return false;
 }
 
