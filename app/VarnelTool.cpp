@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+int RunInfo(int argc, char** argv);
+
 namespace {
 
 struct Command {
@@ -13,6 +15,7 @@ struct Command {
 
 // One row per subcommand; each lives in its own file.
 constexpr Command kCommands[] = {
+    {"info", "index a backup and print it as JSON", RunInfo},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,168 @@
+// varnel-tool info: the index of a backup as one JSON object.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "backup/BackupClassifier.h"
+#include "backup/BackupSetIndex.h"
+#include "backup/BlockStreamScan.h"
+#include "backup/EngineState.h"
+#include "backup/FileIO.h"
+#include "backup/Sha256.h"
+#include "backup/SetNavigation.h"
+#include "platform/OpticalDrives.h"
+
+namespace {
+
+using namespace varnel;
+
+// JSON strings are UTF-8: valid sequences go through, control characters are
+// escaped, and a byte that is not part of a valid sequence becomes U+FFFD.
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else {
+      size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+      bool valid = length != 0 && i + length <= text.size();
+      for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+      if (valid) {
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        uint32_t code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        valid = code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+      }
+      if (valid) {
+        out.append(text.substr(i, length));
+        i += length;
+      } else {
+        out += "\\ufffd";
+        ++i;
+      }
+    }
+  }
+  return out + "\"";
+}
+
+std::string TimeText(const RecTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "\"%04u-%02u-%02u %02u:%02u:%02u\"", unsigned{t.year}, unsigned{t.month},
+                unsigned{t.day}, unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second});
+  return text;
+}
+
+std::string FileObject(const BackupFileInfo& file, bool hash) {
+  std::string out = "{\"path\": " + JsonString(file.path);
+  out += ", \"fileSize\": " + std::to_string(file.fileSize);
+  out += ", \"dataLength\": " + std::to_string(file.dataLength);
+  out += ", \"firstRecord\": " + std::to_string(file.firstRecord);
+  out += ", \"lastRecord\": " + std::to_string(file.lastRecord);
+  out += ", \"hasAudio\": " + std::to_string(file.hasAudio);
+  out += ", \"recorderKind\": " + std::to_string(file.recorderKind);
+  out += ", \"start\": " + TimeText(file.startTime);
+  out += ", \"end\": " + TimeText(file.endTime);
+  if (hash) {
+    const auto digest = Sha256OfFile(file.path);
+    out += ", \"sha256\": " + (digest ? JsonString(*digest) : std::string("null"));
+  }
+  return out + "}";
+}
+
+int Usage(FILE* out) {
+  std::fprintf(out,
+               "usage: varnel-tool info PATH [--hash]\n\n"
+               "Indexes a recorder backup (with its parts) or a block-stream file and prints\n"
+               "the index as one JSON object. --hash adds the SHA-256 of every file.\n"
+               "Exit status: 0 indexed, 1 a backup that cannot be indexed, 2 not a backup.\n");
+  return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
+int RunInfo(int argc, char** argv) {
+  const char* path = nullptr;
+  bool hash = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Usage(stdout);
+    if (arg == "--hash") hash = true;
+    else if (!path) path = argv[i];
+    else return Usage(stderr);
+  }
+  if (!path) return Usage(stderr);
+
+  std::error_code error;
+  std::string full = std::filesystem::absolute(path, error).lexically_normal().string();
+  if (error) full = path;
+
+  const int kind = ClassifyBackupFile(full);
+  if (kind == kNotABackup) {
+    FileIO probe;
+    if (!probe.Open(full, 1, 0, 1, 0))
+      std::fprintf(stderr, "varnel-tool info: %s: cannot be opened\n", full.c_str());
+    else
+      std::fprintf(stderr, "varnel-tool info: %s: not a backup file\n", full.c_str());
+    return 2;
+  }
+
+  EngineState engine;
+  IndexHooks hooks;
+  std::string files;
+  uint64_t totalLength = 0;
+  ScanFailure failure = ScanFailure::None;
+  if (kind == kRecorderBackup) {
+    if (!OpenBackupSet(full, engine, hooks, &failure) || !SetRecordingTimes(engine)) {
+      std::fprintf(stderr, "varnel-tool info: %s: recorder backup not indexed: %s\n", full.c_str(),
+                   DescribeScanFailure(failure));
+      return 1;
+    }
+    // As the player opens it: the first file becomes the current one.
+    FileIO reader;
+    if (!OpenCurrentFile(engine, reader, 0, 0, hooks)) engine.recorderKind = engine.set.files[0].recorderKind;
+    for (int i = 0; i < engine.set.fileCount; ++i) {
+      if (i) files += ", ";
+      files += FileObject(engine.set.files[i], hash);
+    }
+    totalLength = engine.set.totalLength;
+  } else {
+    if (!ScanBlockStreamFile(full, engine, OpticalDrives(), &failure)) {
+      std::fprintf(stderr, "varnel-tool info: %s: block-stream file not indexed: %s\n", full.c_str(),
+                   DescribeScanFailure(failure));
+      return 1;
+    }
+    BackupFileInfo file;
+    file.path = full;
+    FileIO reader;
+    if (reader.Open(full, 1, 0, 1, 0)) file.fileSize = reader.GetSize();
+    file.dataLength = engine.currentLength;
+    file.firstRecord = engine.currentFirst;
+    file.lastRecord = engine.currentLast;
+    file.recorderKind = engine.recorderKind;
+    file.startTime = engine.startTime;
+    file.endTime = engine.endTime;
+    files = FileObject(file, hash);
+    totalLength = engine.currentLength;  // the slider's whole track
+  }
+
+  std::printf("{\"kind\": %d, \"recorderKind\": %d, \"cameras\": %d, \"start\": %s, \"end\": %s, "
+              "\"totalLength\": %llu, \"files\": [%s]}\n",
+              kind, engine.recorderKind, engine.cameraCount, TimeText(engine.startTime).c_str(),
+              TimeText(engine.endTime).c_str(), static_cast<unsigned long long>(totalLength), files.c_str());
+  return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "backup/EngineState.h"
+#include "backup/IndexHooks.h"
+#include "backup/ScanFailure.h"
+
+namespace varnel {
+
+// Builds the set from the chosen file and the parts ".AJ0", ".AJ1", ... found
+// in its folder, in that order; a part missing from the sequence ends it.
+// The table holds ten files: once it is full no further part is indexed.
+// Then resets the audio controls and opens the audio outputs the first file's
+// kind calls for. 0 only when the chosen file itself is not usable.
+int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
+                  ScanFailure* failure = nullptr);
+// The recording runs from the first file's start to the last file's end;
+// also totalLength. 0 when the set is empty.
+int SetRecordingTimes(EngineState& engine);
+void UpdateLengthBefore(EngineState& engine);
+
+}  // namespace varnel

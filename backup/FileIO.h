@@ -1,0 +1,94 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Event.h"
+#include "platform/File.h"
+#include "platform/FileMapping.h"
+#include "platform/Thread.h"
+
+namespace varnel {
+
+// The only way backup files are read: 32-bit file offsets, in direct mode
+// (every read goes to the file) or in mapped mode (reads are served from a
+// private copy of one 640 KB window of a read-only mapping, optionally with a
+// "PreLoad" thread that copies the following window ahead of time).
+//
+// One thread at a time calls the operations; the read-ahead thread shares only
+// the atomic command words and the prefetch buffer with it.
+class FileIO {
+ public:
+  static constexpr uint32_t kWindowSize = 655'360;  // 0xA0000, ten times the granularity
+  static_assert(kWindowSize % kAllocationGranularity == 0);
+
+  // sleep serves the thread start and stop handshakes (tests need not wait in real time).
+  explicit FileIO(SleepFunction sleep = {});
+  virtual ~FileIO();
+  FileIO(const FileIO&) = delete;
+  FileIO& operator=(const FileIO&) = delete;
+
+  // Each flag 0 or 1. Linux has no sharing modes: the sharing wishes are kept
+  // for the record only. A path longer than the path field is refused.
+  int Open(const std::string& path, int shareRead, int shareWrite, int wantRead, int wantWrite);
+  int Close();
+  uint32_t GetSize() const;
+  uint32_t GetPosition() const { return position_; }
+  // Bytes read, 0 on failure and at the end of mapped data. In mapped mode a
+  // count above one window is refused.
+  uint32_t Read(void* buffer, uint32_t count);
+  // origin 0 from the start, 2 from the end, anything else from the position.
+  int Seek(int origin, int32_t distance);
+  int BeginMapping();
+  void EndMapping();
+  void OpenMapped(const std::string& path);
+  void EnablePreload();
+  void DisablePreload();
+
+  bool IsOpen() const { return file_.has_value(); }
+  bool IsMapped() const { return mapped_ != 0; }
+  bool IsPreloadEnabled() const { return preloadEnabled_.load() != 0; }
+  bool IsPreloadRunning() const { return preloadRunning_.load() != 0 && !preloadThread_.HasEnded(); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  int StartPreloadThread();
+  void StopPreloadThread();
+  uint32_t PreloadLoop();
+  void Fetch();
+  void RequestNextWindow();
+  bool WaitForPrefetch();
+  void ClearPrefetch();
+  bool MapWindow(uint64_t base);
+
+  int32_t mapped_ = 0;
+  std::optional<File> file_;
+  std::optional<FileMapping> mapping_;
+  std::string path_;
+  uint32_t position_ = 0;
+  MappedView view_;
+  uint32_t windowBase_ = 0;
+  uint32_t windowSize_ = 0;
+  uint32_t windowOffset_ = 0;
+  std::unique_ptr<uint8_t[]> windowBuffer_;
+
+  std::atomic<int32_t> preloadRunning_{0};
+  std::atomic<int32_t> preloadEnabled_{0};
+  std::shared_ptr<Event> preloadEvent_;
+  // Written by the reading thread before the release store of preloadCommand;
+  // the thread's results are published by the release store of prefetchDone.
+  std::atomic<int32_t> preloadCommand_{0};
+  std::atomic<int32_t> prefetchDone_{0};
+  std::atomic<int32_t> prefetchPending_{0};
+  std::atomic<int32_t> prefetchFailed_{0};
+  std::atomic<uint32_t> prefetchOffset_{0};
+  uint32_t prefetchSize_ = kWindowSize;
+  std::unique_ptr<uint8_t[]> prefetchBuffer_;
+  std::optional<FileMapping> preloadMapping_;  // the thread's own handle on the mapping
+  SleepFunction sleep_;
+  Thread preloadThread_;  // last, so it is joined before anything it touches goes
+};
+
+}  // namespace varnel

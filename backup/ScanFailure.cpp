@@ -1,0 +1,16 @@
+#include "backup/ScanFailure.h"
+
+namespace varnel {
+
+const char* DescribeScanFailure(ScanFailure failure) {
+  switch (failure) {
+    case ScanFailure::None: return "indexed";
+    case ScanFailure::CannotOpen: return "the file cannot be opened";
+    case ScanFailure::NoFirstRecord: return "no first record in the blocks searched";
+    case ScanFailure::TooShort: return "the file is too short for the search of its last record";
+    case ScanFailure::NoLastRecord: return "no last record later than the first";
+  }
+  return "not indexed";
+}
+
+}  // namespace varnel

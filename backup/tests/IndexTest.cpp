@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backup/BackupClassifier.h"
+#include "backup/BackupFileScan.h"
+#include "backup/BackupSetIndex.h"
+#include "backup/BlockStreamScan.h"
+#include "backup/SetNavigation.h"
+#include "backup/SliderPosition.h"
+#include "backup/tests/Fixtures.h"
+
+namespace varnel {
+namespace {
+
+using test::Block;
+using test::FixtureFile;
+using test::kWindow;
+using test::PictureEndBlock;
+using test::RecordBlock;
+using test::RvdeBlock;
+using test::SimpleBackup;
+using test::Stamp;
+using test::TempFolder;
+
+bool SameTime(const RecTime& t, const Stamp& s) {
+  return t.year == s.year && t.month == s.month && t.day == s.day && t.hour == s.hour && t.minute == s.minute &&
+         t.second == s.second;
+}
+
+TEST(ClassifyBackupFile, TheFirstRecognisableBlockDecides) {
+  TempFolder folder;
+  const Stamp t{2007, 1, 1, 0, 0, 0};
+  FixtureFile(folder / "recorder", 8 * 512).Put(3 * 512, RecordBlock(t, 0x10, 9, -5));
+  FixtureFile(folder / "stream", 4 * 512).Put(512, RvdeBlock(t)).Put(2 * 512, RecordBlock(t));
+  FixtureFile(folder / "zeros", 64 * 512);
+  FixtureFile(folder / "tail", 512 + 100).Put(512, RecordBlock(t).data(), 100);  // only a short block holds it
+  EXPECT_EQ(ClassifyBackupFile(folder / "recorder"), kRecorderBackup);
+  EXPECT_EQ(ClassifyBackupFile(folder / "stream"), kBlockStreamFile);
+  EXPECT_EQ(ClassifyBackupFile(folder / "zeros"), kNotABackup);
+  EXPECT_EQ(ClassifyBackupFile(folder / "tail"), kNotABackup);
+  EXPECT_EQ(ClassifyBackupFile(folder / "missing"), kNotABackup);
+}
+
+TEST(ScanBackupFile, IndexesBothEnds) {
+  TempFolder folder;
+  SimpleBackup backup;
+  backup.recorderType = 3;
+  backup.channelCountCode = 0x08;
+  backup.hasAudio = 1;
+  ASSERT_TRUE(backup.Write(folder / "x.ajp"));
+  EngineState engine;
+  BackupFileInfo info;
+  ASSERT_EQ(ScanBackupFile(folder / "x.ajp", info, engine), 1);
+  EXPECT_EQ(info.path, folder / "x.ajp");
+  EXPECT_EQ(info.fileSize, backup.size);
+  EXPECT_EQ(info.firstRecord, 65'536u);
+  EXPECT_EQ(info.lastRecord, SimpleBackup::kLastAt) << "the header in front of the picture end does not count";
+  EXPECT_EQ(info.dataLength, backup.DataLength());
+  EXPECT_EQ(info.recorderKind, 7);
+  EXPECT_EQ(info.hasAudio, 1u);
+  EXPECT_EQ(engine.cameraCount, 8);
+  EXPECT_TRUE(SameTime(info.startTime, backup.start));
+  EXPECT_TRUE(SameTime(info.endTime, backup.end));
+}
+
+TEST(ScanBackupFile, EdgesOfTheSearch) {
+  struct Case {
+    const char* what;
+    uint32_t firstAt;
+    uint8_t channelCountCode;
+    uint64_t size;
+    int result;
+  };
+  const Case cases[] = {
+      {"first record in the last block searched", 131'072 - 512, 0x16, 2 * kWindow, 1},
+      {"first record past the blocks searched", 131'072, 0x16, 2 * kWindow, 0},
+      {"0x10 is no camera count of a first record", 65'536, 0x10, 2 * kWindow, 0},
+      {"two whole units are the least", 65'536, 0x04, 2 * kWindow - 512, 0},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    SimpleBackup backup;
+    backup.firstAt = c.firstAt;
+    backup.channelCountCode = c.channelCountCode;
+    backup.size = c.size;
+    ASSERT_TRUE(backup.Write(folder / "x.ajp"));
+    EngineState engine;
+    BackupFileInfo info;
+    EXPECT_EQ(ScanBackupFile(folder / "x.ajp", info, engine), c.result) << c.what;
+  }
+}
+
+TEST(ScanBackupFile, ALastRecordMustBeLaterThanTheFirst) {
+  TempFolder folder;
+  SimpleBackup backup;
+  ASSERT_TRUE(backup.Write(folder / "x.ajp"));
+  // Between the picture end and the last record: one at the start time itself.
+  FixtureFile(folder / "x.ajp").Put(SimpleBackup::kLastAt + 512, RecordBlock(backup.start));
+  EngineState engine;
+  BackupFileInfo info;
+  ASSERT_EQ(ScanBackupFile(folder / "x.ajp", info, engine), 1);
+  EXPECT_EQ(info.lastRecord, SimpleBackup::kLastAt);
+
+  // Without any later record the search runs to the start of the file.
+  FixtureFile(folder / "early.ajp", 2 * kWindow)
+      .Put(65'536, RecordBlock(backup.start))
+      .Put(SimpleBackup::kPictureEndAt, PictureEndBlock())
+      .Put(SimpleBackup::kLastAt, RecordBlock(backup.start));
+  ScanFailure why = ScanFailure::None;
+  EXPECT_EQ(ScanBackupFile(folder / "early.ajp", info, engine, &why), 0);
+  EXPECT_EQ(why, ScanFailure::NoLastRecord);
+}
+
+class BackupSetTest : public ::testing::Test {
+ protected:
+  // A backup of its own length: the last record moves back with n.
+  void Part(const std::string& name, int n, uint16_t recorderType = 1) {
+    SimpleBackup backup;
+    backup.recorderType = recorderType;
+    backup.start.minute = n;
+    backup.end.minute = 30 + n;
+    backup.firstAt = 65'536 + 512 * static_cast<uint32_t>(n);
+    ASSERT_TRUE(backup.Write(folder_ / name));
+  }
+  static uint32_t DataLengthOf(int n) { return SimpleBackup::kPictureEndAt + 512 - (65'536 + 512u * n); }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < engine_.set.fileCount; ++i)
+      names.push_back(engine_.set.files[i].path.substr(folder_.path().size() + 1));
+    return names;
+  }
+
+  TempFolder folder_;
+  EngineState engine_;
+  IndexHooks hooks_;
+};
+
+TEST_F(BackupSetTest, GathersThePartsInOrderUntilOneIsMissing) {
+  struct Case {
+    std::vector<const char*> parts;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{"x.AJ1", "x.AJ0"}, {"x.ajp", "x.AJ0", "x.AJ1"}},
+      {{"x.AJ1"}, {"x.ajp"}},
+      {{"x.aj0", "x.aj1"}, {"x.ajp"}},
+      {{"x.AJ0", "x.AJ2"}, {"x.ajp", "x.AJ0"}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) std::filesystem::remove(entry);
+    Part("x.ajp", 0);
+    int n = 1;
+    for (const char* part : c.parts) Part(part, n++);
+    ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_), 1);
+    EXPECT_EQ(Names(), c.expected);
+  }
+}
+
+TEST_F(BackupSetTest, AFailedPartStillAdvancesAndDirectoriesArePassedOver) {
+  Part("x.ajp", 0);
+  std::filesystem::create_directory(folder_ / "x.AJ0");
+  FixtureFile(folder_ / "x.AJ0.AJ0", 100);  // its extension is .AJ0, but it is no backup
+  Part("x.AJ1", 1);
+  ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_), 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"x.ajp", "x.AJ1"}));
+}
+
+TEST_F(BackupSetTest, TheTableHoldsTenFiles) {
+  Part("x.ajp", 0);
+  for (int i = 0; i <= 9; ++i) Part("x.AJ" + std::to_string(i), i + 1);
+  ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_), 1);
+  ASSERT_EQ(engine_.set.fileCount, 10);
+  EXPECT_EQ(Names().back(), "x.AJ8");
+}
+
+TEST_F(BackupSetTest, RejectsOnlyWhenTheChosenFileIsUnusable) {
+  FixtureFile(folder_ / "x.ajp", 2 * kWindow);
+  Part("x.AJ0", 1);
+  ScanFailure why = ScanFailure::None;
+  EXPECT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_, &why), 0);
+  EXPECT_EQ(why, ScanFailure::NoFirstRecord);
+  EXPECT_EQ(engine_.set.fileCount, 0);
+  EXPECT_EQ(SetRecordingTimes(engine_), 0);
+}
+
+TEST_F(BackupSetTest, OpensTheAudioOutputsTheFirstFileCallsFor) {
+  struct Recorder : IndexHooks {
+    void ResetAudioControls() override { calls.push_back(-1); }
+    void OpenAudioOutputs(int formatCode) override { calls.push_back(formatCode); }
+    std::vector<int> calls;
+  };
+  const std::pair<uint16_t, std::vector<int>> cases[] = {{1, {-1}}, {3, {-1, 7}}, {4, {-1, 1}}};
+  for (const auto& [type, expected] : cases) {
+    Part("x.ajp", 0, type);
+    Recorder recorder;
+    ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, recorder), 1);
+    EXPECT_EQ(recorder.calls, expected) << type;
+  }
+}
+
+class SetNavigationTest : public BackupSetTest {
+ protected:
+  void SetUp() override {
+    Part("x.ajp", 0);
+    Part("x.AJ0", 1);
+    Part("x.AJ1", 2);
+    ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_), 1);
+    ASSERT_EQ(SetRecordingTimes(engine_), 1);
+    ASSERT_EQ(OpenCurrentFile(engine_, reader_, 0, 0, hooks_), 1);
+  }
+  void Switch(PlayMode mode, int expectedResult, int expectedFile) {
+    engine_.playMode = mode;
+    EXPECT_EQ(SwitchFile(engine_, reader_, hooks_), expectedResult) << static_cast<int>(mode);
+    EXPECT_EQ(engine_.set.currentFile, expectedFile) << static_cast<int>(mode);
+  }
+  FileIO reader_;
+};
+
+TEST_F(SetNavigationTest, RecordingTimesAndLengths) {
+  EXPECT_TRUE(SameTime(engine_.startTime, {2007, 3, 5, 14, 0, 9}));
+  EXPECT_TRUE(SameTime(engine_.endTime, {2007, 3, 5, 14, 32, 58}));
+  EXPECT_EQ(engine_.set.totalLength, uint64_t{DataLengthOf(0)} + DataLengthOf(1) + DataLengthOf(2));
+  EXPECT_EQ(engine_.currentLength, DataLengthOf(0));
+  EXPECT_EQ(engine_.set.lengthBefore, 0u);
+}
+
+TEST_F(SetNavigationTest, SwitchFileAtTheEnds) {
+  Switch(PlayMode::ReversePlay, 0, 0);
+  Switch(PlayMode::FirstPosition, 0, 0);
+  Switch(PlayMode::Play, 1, 1);
+  EXPECT_EQ(reader_.GetPosition(), engine_.currentFirst);
+  EXPECT_EQ(engine_.curRecord.load(), 65'536u + 512);
+  EXPECT_EQ(engine_.set.lengthBefore, DataLengthOf(0));
+  Switch(PlayMode::FastForward, 1, 2);
+  Switch(PlayMode::Play, 0, 2);
+  Switch(PlayMode::LastPosition, 0, 2);
+  Switch(PlayMode::Rewind, 1, 1);
+  EXPECT_EQ(reader_.GetPosition(), SimpleBackup::kLastAt - 512);
+  EXPECT_EQ(engine_.curRecord.load(), engine_.currentFirst);
+  Switch(PlayMode::LastPosition, 1, 2);
+  Switch(PlayMode::Pause, 1, 2);
+  EXPECT_EQ(reader_.GetPosition(), engine_.currentFirst);
+}
+
+TEST_F(SetNavigationTest, SeekToFractionPicksTheFileAndTheDistanceIntoIt) {
+  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 2, 1, hooks_), 1);
+  SeekToFraction(engine_, reader_, 0.0, hooks_);
+  EXPECT_EQ(engine_.set.currentFile, 0);
+  EXPECT_EQ(engine_.seekTarget.load(), 0u);
+  EXPECT_EQ(engine_.seekRequested.load(), 1);
+
+  const uint64_t total = engine_.set.totalLength;
+  const double f = 0.5;
+  const uint64_t target = static_cast<uint64_t>(static_cast<double>(total) * f);
+  ASSERT_GT(target, DataLengthOf(0));
+  ASSERT_LT(target, uint64_t{DataLengthOf(0)} + DataLengthOf(1));
+  engine_.seekRequested = 0;
+  SeekToFraction(engine_, reader_, f, hooks_);
+  EXPECT_EQ(engine_.set.currentFile, 1);
+  EXPECT_EQ(engine_.seekTarget.load(), (target - DataLengthOf(0)) / 512 * 512);
+  EXPECT_EQ(engine_.seekRequested.load(), 1);
+
+  SeekToFraction(engine_, reader_, 1.0, hooks_);
+  EXPECT_EQ(engine_.set.currentFile, 2);
+  EXPECT_EQ(engine_.seekTarget.load(), DataLengthOf(2) / 512 * 512);
+}
+
+TEST_F(SetNavigationTest, SliderPositions) {
+  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 1, 1, hooks_), 1);
+  const uint64_t before = DataLengthOf(0);
+  const uint32_t first = engine_.currentFirst;
+  EXPECT_EQ(RecordSliderPosition(engine_, first).position, before);
+  EXPECT_EQ(RecordSliderPosition(engine_, first + 1'024).position, before + 1'024);
+  EXPECT_EQ(RecordSliderPosition(engine_, engine_.currentLength).position, before + engine_.currentLength);
+  EXPECT_EQ(RecordSliderPosition(engine_, first).total, engine_.set.totalLength);
+  EXPECT_EQ(AudioPassSliderPosition(engine_, first).position, before + first);
+}
+
+TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
+  TempFolder folder;
+  const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
+  const uint64_t size = 40 * 512 + 300;
+  const uint64_t firstRead = (size - 1'024) / 512 * 512;
+  FixtureFile(folder / "s.rv", size)
+      .Put(2 * 512, RvdeBlock(start))
+      .Put(firstRead, PictureEndBlock(10))
+      .Put(firstRead - 512, RvdeBlock(start))  // not later than the start
+      .Put(firstRead - 1'024, RvdeBlock(end));
+  const OpticalDrives noDrives(folder / "no-mounts");
+  EngineState engine;
+  ASSERT_EQ(ScanBlockStreamFile(folder / "s.rv", engine, noDrives), 1);
+  EXPECT_EQ(engine.recorderKind, kBlockStreamKind);
+  EXPECT_EQ(engine.cameraCount, 4);
+  EXPECT_EQ(engine.currentFirst, 1'024u);
+  EXPECT_EQ(engine.currentLast, firstRead - 1'024);
+  EXPECT_EQ(engine.currentLength, size - (1'024 + 2 * 512) - 1'024);
+  EXPECT_TRUE(SameTime(engine.startTime, start));
+  EXPECT_TRUE(SameTime(engine.endTime, end));
+
+  SeekToFractionBlockStream(engine, 0.5);
+  EXPECT_EQ(engine.seekTarget.load(), engine.currentLength / 2 / 512 * 512);
+}
+
+TEST(ScanBlockStreamFile, SmallFilesAreRejectedAndLeaveTheEngineAlone) {
+  TempFolder folder;
+  const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
+  FixtureFile(folder / "tiny", 2'048).Put(0, RvdeBlock(start)).Put(1'024, PictureEndBlock()).Put(512, RvdeBlock(end));
+  FixtureFile(folder / "none", 2'048).Put(1'024, PictureEndBlock());
+  const OpticalDrives noDrives(folder / "no-mounts");
+  EngineState engine;
+  engine.recorderKind = 4;
+  EXPECT_EQ(ScanBlockStreamFile(folder / "tiny", engine, noDrives), 0);
+  EXPECT_EQ(ScanBlockStreamFile(folder / "none", engine, noDrives), 0);
+  EXPECT_EQ(engine.recorderKind, 4);
+}
+
+TEST(ScanBlockStreamFile, OnOpticalMediaTheSearchStartsFurtherBack) {
+  struct Case {
+    uint32_t size;
+    uint64_t step;
+  };
+  const Case cases[] = {{700'000'001, 0x1100000}, {700'000'000, 0xD00000}, {500'000'001, 0xC00000},
+                        {400'000'001, 0x900000},  {300'000'001, 0x500000}, {200'000'001, 0x500000},
+                        {100'000'001, 0x200000},  {100'000'000, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(BlockStreamStartDistance(c.size, true), c.step + c.size % kWindow + 655'872) << c.size;
+    EXPECT_EQ(BlockStreamStartDistance(c.size, false), 1'024u);
+  }
+
+  TempFolder folder;
+  const std::string disc = folder / "disc";
+  std::filesystem::create_directory(disc);
+  const std::string table = folder / "mountinfo";
+  const std::string line = "40 1 11:0 / " + disc + " ro,relatime - iso9660 /dev/sr0 ro\n";
+  FixtureFile(table, line.size()).Put(0, line.data(), line.size());
+  const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
+  const uint64_t size = 2 * kWindow + 5'000;
+  const uint64_t distance = size % kWindow + 655'872;
+  const uint64_t firstRead = (size - distance) / 512 * 512;
+  FixtureFile(disc + "/s.rv", size)
+      .Put(0, RvdeBlock(start))
+      .Put(firstRead, PictureEndBlock())
+      .Put(firstRead - 512, RvdeBlock(end));
+  EngineState engine;
+  ASSERT_EQ(ScanBlockStreamFile(disc + "/s.rv", engine, OpticalDrives(table)), 1);
+  EXPECT_EQ(engine.currentLast, firstRead - 512);
+  EXPECT_EQ(engine.currentLength, size - (distance + 512) - 1'024);
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "backup/Sha256.h"
+#include "backup/tests/Fixtures.h"
+
+namespace varnel {
+namespace {
+
+using test::FixtureFile;
+using test::kWindow;
+using test::RecordBlock;
+using test::SimpleBackup;
+using test::TempFolder;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Outcome Info(const TempFolder& folder, const std::string& args) {
+  const std::string command = Quoted(VARNEL_TOOL) + " info " + args + " >" + Quoted(folder / "out") + " 2>" +
+                              Quoted(folder / "err");
+  const int raw = std::system(command.c_str());
+  Outcome outcome;
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  outcome.out = Slurp(folder / "out");
+  outcome.err = Slurp(folder / "err");
+  return outcome;
+}
+
+TEST(InfoCommand, PrintsTheSetInPlayingOrder) {
+  TempFolder folder;
+  SimpleBackup first;
+  ASSERT_TRUE(first.Write(folder / "rec \"1\".ajp"));
+  SimpleBackup part;
+  part.start.hour = 15;
+  part.end = {2007, 3, 5, 16, 0, 0};
+  ASSERT_TRUE(part.Write(folder / "rec \"1\".AJ0"));
+  const Outcome o = Info(folder, Quoted(folder / "rec \"1\".ajp"));
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string escapedFolder = folder.path();
+  const std::string dataLength = std::to_string(first.DataLength());
+  const std::string file0 = "{\"path\": \"" + escapedFolder + "/rec \\\"1\\\".ajp\", \"fileSize\": " +
+                            std::to_string(first.size) + ", \"dataLength\": " + dataLength +
+                            ", \"firstRecord\": 65536, \"lastRecord\": " + std::to_string(SimpleBackup::kLastAt) +
+                            ", \"hasAudio\": 0, \"recorderKind\": 4, \"start\": \"2007-03-05 14:07:09\", "
+                            "\"end\": \"2007-03-05 14:59:58\"}";
+  const std::string expected = "{\"kind\": 1, \"recorderKind\": 4, \"cameras\": 16, \"start\": \"2007-03-05 14:07:09\", "
+                               "\"end\": \"2007-03-05 16:00:00\", \"totalLength\": " +
+                               std::to_string(2 * uint64_t{first.DataLength()}) + ", \"files\": [" + file0;
+  EXPECT_EQ(o.out.substr(0, expected.size()), expected);
+  EXPECT_NE(o.out.find("rec \\\"1\\\".AJ0\""), std::string::npos);
+  EXPECT_EQ(o.out.find("sha256"), std::string::npos);
+  EXPECT_EQ(o.out.back(), '\n');
+
+  const Outcome hashed = Info(folder, Quoted(folder / "rec \"1\".ajp") + " --hash");
+  ASSERT_EQ(hashed.status, 0);
+  EXPECT_NE(hashed.out.find("\"sha256\": \"" + *Sha256OfFile(folder / "rec \"1\".AJ0") + "\""), std::string::npos);
+}
+
+TEST(InfoCommand, BlockStreamFileAndFailures) {
+  TempFolder folder;
+  const test::Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
+  const uint64_t size = 16 * 512;
+  FixtureFile(folder / "s.rv", size)
+      .Put(0, test::RvdeBlock(start))
+      .Put(size - 1'024, test::PictureEndBlock())
+      .Put(size - 1'536, test::RvdeBlock(end));
+  const Outcome stream = Info(folder, Quoted(folder / "s.rv"));
+  ASSERT_EQ(stream.status, 0) << stream.err;
+  EXPECT_NE(stream.out.find("{\"kind\": 2, \"recorderKind\": 17, \"cameras\": 4, \"start\": \"2007-03-05 14:07:09\", "
+                            "\"end\": \"2007-03-05 15:00:00\", \"totalLength\": 5632, \"files\": [{"),
+            std::string::npos)
+      << stream.out;
+  EXPECT_NE(stream.out.find("\"fileSize\": 8192, \"dataLength\": 5632, \"firstRecord\": 0, \"lastRecord\": 6656"),
+            std::string::npos)
+      << stream.out;
+
+  FixtureFile(folder / "zeros", 4'096);
+  FixtureFile(folder / "short.ajp", 2 * kWindow - 512).Put(65'536, RecordBlock(start));
+  // Each failure says why on one line of standard error.
+  const std::pair<std::string, int> cases[] = {
+      {Quoted(folder / "zeros"), 2},
+      {Quoted(folder / "missing"), 2},
+      {Quoted(folder / "short.ajp"), 1},
+  };
+  for (const auto& [args, status] : cases) {
+    const Outcome o = Info(folder, args);
+    EXPECT_EQ(o.status, status) << args;
+    EXPECT_TRUE(o.out.empty()) << args;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_NE(o.err.find(folder.path()), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(Info(folder, Quoted(folder / "s.rv") + " extra").status, 2) << "usage";
+}
+
+TEST(InfoCommand, NeverCrashesOnArbitraryBytes) {
+  TempFolder folder;
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    const uint64_t size = 2 * kWindow + random() % 100'000;
+    FixtureFile file(folder / "noise", size);
+    for (int i = 0; i < 400; ++i) {
+      test::Block block;
+      for (auto& byte : block) byte = static_cast<uint8_t>(random());
+      if (i % 3 == 0) std::memcpy(block.data(), i % 2 ? "\xfa\xff\xff\xff" : "RVDE", 4);
+      if (i % 5 == 0) block[4] = 0x16;
+      file.Put((random() % (size / 512)) * 512, block);
+    }
+    const Outcome o = Info(folder, Quoted(folder / "noise"));
+    EXPECT_TRUE(o.status == 0 || o.status == 1 || o.status == 2) << o.status;
+  }
+}
+
+}  // namespace
+}  // namespace varnel
