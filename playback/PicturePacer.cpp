@@ -1,6 +1,6 @@
 #include "playback/PicturePacer.h"
 
-#include "playback/PlayMode.h"
+#include "playback/PassResult.h"
 
 namespace varnel {
 namespace {
@@ -26,7 +26,7 @@ void PicturePacer::RestartClockAt(uint32_t fieldCounter) {
   refFieldCounter_.store(fieldCounter);
 }
 
-void PicturePacer::NoteUnpacedPicture(int32_t mode) {
+void PicturePacer::NoteUnpacedPicture(PlayMode mode) {
   lastMode_.store(mode);
   clockRestart_.store(1);
 }
@@ -50,7 +50,7 @@ uint32_t PicturePacer::ScaleBySpeed(uint32_t ms, int speedIndex) {
   return scaled > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(scaled);
 }
 
-PaceDecision PicturePacer::Decide(const PacedPicture& picture, int32_t mode, int delayIndex, int speedIndex,
+PaceDecision PicturePacer::Decide(const PacedPicture& picture, PlayMode mode, int delayIndex, int speedIndex,
                                   const std::function<bool()>& keepWaiting) {
   if (clockRestart_.load()) {
     ResetClock();
@@ -68,8 +68,8 @@ PaceDecision PicturePacer::Decide(const PacedPicture& picture, int32_t mode, int
     decision.show = true;
   }
 
-  const bool fast = mode == FastForward || mode == Rewind;
-  if (mode == Play || mode == ReversePlay || fast) {
+  const bool fast = IsFastMode(mode);
+  if (mode == PlayMode::Play || mode == PlayMode::ReversePlay || fast) {
     const auto scaled = [&](uint32_t d, bool withDelay) {
       uint32_t ms = StepDuration(d, picture.ntsc);
       if (withDelay) ms = ScaleByDelay(ms, delayIndex);

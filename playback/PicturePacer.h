@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "backup/PlayMode.h"
 #include "playback/MillisecondClock.h"
 
 namespace varnel {
@@ -36,14 +37,14 @@ class PicturePacer {
   // refTick = dueTick = now, and the step's reference is this field counter.
   void RestartClockAt(uint32_t fieldCounter);
   // A picture drawn without pacing (audio or capture sets the pace).
-  void NoteUnpacedPicture(int32_t mode);
+  void NoteUnpacedPicture(PlayMode mode);
 
   // keepWaiting is asked between the 1 ms sleeps of an early picture; a false
   // answer (the thread is stopping, the mode changed) ends the wait at once.
-  PaceDecision Decide(const PacedPicture& picture, int32_t mode, int delayIndex, int speedIndex,
+  PaceDecision Decide(const PacedPicture& picture, PlayMode mode, int delayIndex, int speedIndex,
                       const std::function<bool()>& keepWaiting);
 
-  int32_t LastMode() const { return lastMode_.load(); }
+  PlayMode LastMode() const { return lastMode_.load(); }
   uint32_t LateBy() const { return lateBy_.load(); }
 
   // Milliseconds of a step of d fields, before any scaling.
@@ -58,7 +59,7 @@ class PicturePacer {
   std::atomic<uint32_t> lateBy_{0};
   std::atomic<uint32_t> refFieldCounter_{0};
   std::atomic<uint32_t> shownMask_{0};
-  std::atomic<int32_t> lastMode_{0};
+  std::atomic<PlayMode> lastMode_{PlayMode::Stop};
   std::atomic<int32_t> clockRestart_{1};
 };
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "playback/PicturePacer.h"
-#include "playback/PlayMode.h"
+#include "playback/PassResult.h"
 
 namespace varnel {
 namespace {
@@ -19,7 +19,7 @@ struct Step {
 
 struct Scenario {
   const char* name;
-  int32_t mode;
+  PlayMode mode;
   int delayIndex;
   int speedIndex;
   std::vector<Step> steps;
@@ -29,24 +29,24 @@ struct Scenario {
 TEST(PicturePacer, PacesByFieldCountersAgainstTheClock) {
   const Scenario scenarios[] = {
       {"round robin: cameras of a step back to back, the repeat waits 20 ms a field",
-       Play, 0, 0,
+       PlayMode::Play, 0, 0,
        {{0, 0, 1000, true, 0}, {0, 1, 1001, true, 0}, {0, 2, 1002, true, 0}, {0, 3, 1003, true, 0},
         {5, 0, 1004, true, 80}, {0, 1, 1005, true, 80}}},
-      {"a 10 s gap in Play is shown at once", Play, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 0}}},
+      {"a 10 s gap in Play is shown at once", PlayMode::Play, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 0}}},
       {"the same gap in FastForward at speed x1 is waited for in full",
-       FastForward, 0, 2, {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 10000}}},
-      {"delay index 3 multiplies every wait by 6", Play, 3, 0, {{0, 0, 1000, true, 0}, {0, 0, 1001, true, 120}}},
+       PlayMode::FastForward, 0, 2, {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 10000}}},
+      {"delay index 3 multiplies every wait by 6", PlayMode::Play, 3, 0, {{0, 0, 1000, true, 0}, {0, 0, 1001, true, 120}}},
       {"late in FastForward at speed 5: drops and a jump of factor 8",
-       FastForward, 0, 5,
+       PlayMode::FastForward, 0, 5,
        {{0, 0, 1000, true, 0}, {100, 0, 1001, false, 100}, {0, 1, 1002, false, 100, 8},
         {0, 1, 1001, false, 100} /* same counter as the reference while late */}},
       {"late in Play: dropped until paid off, no jump",
-       Play, 0, 0,
+       PlayMode::Play, 0, 0,
        {{0, 0, 1000, true, 0}, {70, 0, 1001, false, 70}, {0, 1, 1002, false, 70}, {0, 2, 1004, true, 70}}},
       {"a repeated camera with the reference's counter is dropped",
-       ReversePlay, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1000, false, 0}}},
-      {"two single steps in a row each show", StepForward, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1001, true, 0}}},
-      {"NTSC: 16.5 ms a field, due a tick later", Play, 0, 0,
+       PlayMode::ReversePlay, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1000, false, 0}}},
+      {"two single steps in a row each show", PlayMode::StepForward, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1001, true, 0}}},
+      {"NTSC: 16.5 ms a field, due a tick later", PlayMode::Play, 0, 0,
        {{0, 0, 1000, true, 0}, {0, 0, 1002, true, 34}}, true},
   };
   for (const auto& scenario : scenarios) {
@@ -70,24 +70,24 @@ TEST(PicturePacer, ModeChangeStartsANewStepAndUnpacedPicturesRestartTheClock) {
   ManualMillisecondClock clock;
   PicturePacer pacer(clock);
   const auto always = [] { return true; };
-  EXPECT_TRUE(pacer.Decide({1000, 0, false}, Play, 0, 0, always).show);
-  EXPECT_TRUE(pacer.Decide({1001, 0, false}, Play, 0, 0, always).show);
+  EXPECT_TRUE(pacer.Decide({1000, 0, false}, PlayMode::Play, 0, 0, always).show);
+  EXPECT_TRUE(pacer.Decide({1001, 0, false}, PlayMode::Play, 0, 0, always).show);
   EXPECT_EQ(clock.TickCount(), 20u);
-  EXPECT_TRUE(pacer.Decide({999, 0, false}, ReversePlay, 0, 0, always).show) << "mode changed";
+  EXPECT_TRUE(pacer.Decide({999, 0, false}, PlayMode::ReversePlay, 0, 0, always).show) << "mode changed";
   EXPECT_EQ(clock.TickCount(), 20u);
 
-  pacer.NoteUnpacedPicture(Play);
+  pacer.NoteUnpacedPicture(PlayMode::Play);
   clock.Advance(5000);
-  EXPECT_TRUE(pacer.Decide({2000, 0, false}, Play, 0, 0, always).show);
+  EXPECT_TRUE(pacer.Decide({2000, 0, false}, PlayMode::Play, 0, 0, always).show);
   EXPECT_EQ(clock.TickCount(), 0u) << "the clock restarts at the next paced picture";
 }
 
 TEST(PicturePacer, AnEarlyPictureStopsWaitingWhenAskedTo) {
   ManualMillisecondClock clock;
   PicturePacer pacer(clock);
-  pacer.Decide({1000, 0, false}, FastForward, 0, 0, [] { return true; });
+  pacer.Decide({1000, 0, false}, PlayMode::FastForward, 0, 0, [] { return true; });
   int asked = 0;
-  const PaceDecision decision = pacer.Decide({1000 + 50'000, 0, false}, FastForward, 0, 0, [&] { return ++asked < 3; });
+  const PaceDecision decision = pacer.Decide({1000 + 50'000, 0, false}, PlayMode::FastForward, 0, 0, [&] { return ++asked < 3; });
   EXPECT_TRUE(decision.show);
   EXPECT_EQ(clock.TickCount(), 2u) << "a stop ends an hour-long fast-forward wait";
 }

@@ -1,0 +1,135 @@
+#include "playback/BlockStreamLoader.h"
+
+#include <cstring>
+
+#include "backup/SliderPosition.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+namespace {
+
+bool ReadExact(FileIO& reader, void* buffer, uint32_t count) { return reader.Read(buffer, count) == count; }
+
+}  // namespace
+
+int BlockStreamLoader::FindBlock(bool backward) {
+  PlaybackState& s = p_.state;
+  FileIO& reader = p_.reader;
+  if (s.seekRequested.load(std::memory_order_acquire)) {
+    const uint64_t target = (uint64_t{s.seekTarget.load()} + 511) / 512 * 512;
+    if (target > UINT32_MAX || !SeekToOffset(reader, static_cast<uint32_t>(target))) return kPassError;
+    s.curRecord.store(static_cast<uint32_t>(target));
+    s.seekRequested.store(0);
+  }
+  uint8_t block[512];
+  if (!backward) {
+    for (;;) {
+      if (!p_.loadRunning.load()) return kPassNothing;
+      if (reader.GetPosition() >= s.currentLast) return kPassEnd;
+      if (!ReadExact(reader, block, sizeof block)) return kPassError;
+      if (IsRvdeMagic(block)) break;
+    }
+  } else {
+    uint32_t at = reader.GetPosition();
+    for (;;) {
+      if (!p_.loadRunning.load()) return kPassNothing;
+      if (at <= s.currentFirst) return kPassBeginning;
+      at -= at >= 512 ? 512 : at;
+      if (!SeekToOffset(reader, at) || !ReadExact(reader, block, sizeof block)) return kPassError;
+      if (IsRvdeMagic(block)) break;
+    }
+  }
+  std::memcpy(s.currentHeader, block, sizeof block);
+  s.prevRecord = s.curRecord.load();
+  s.curRecord.store(reader.GetPosition());
+  const SliderPosition thumb = BlockStreamSliderPosition(s, reader.GetPosition());
+  p_.panel.PlaceThumb(thumb.position, thumb.total);
+  return kPassShown;
+}
+
+int BlockStreamLoader::LoadBlockStreamFrame() {
+  PlaybackState& s = p_.state;
+  FileIO& reader = p_.reader;
+  const int index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
+  if (index == FramePipeline::kStopping) return kPassNothing;
+  FrameSlot& slot = p_.pipeline.Slot(index);
+  std::memcpy(slot.buffer.get(), s.currentHeader, 512);
+  const RvdeBlockHeader header = RvdeBlockHeader::FromBytes(s.currentHeader);
+  uint64_t total = 0;
+  for (uint32_t count : header.channelBlockCount) total += count;
+  const RecTime t = RecTimeOf(header);
+  FrameInformation& f = s.frame;
+  f.year.store(t.year);
+  f.month.store(t.month);
+  f.day.store(t.day);
+  f.hour.store(t.hour);
+  f.minute.store(t.minute);
+  f.second.store(t.second);
+
+  uint64_t blocks = total;
+  if (p_.settings.singleDivision.load()) {
+    const int32_t camera = p_.settings.currentCamera.load();
+    if (camera < 0 || camera > 3) return kPassError;
+    if (header.channelBlockCount[camera] == 0) return kPassNothing;
+    // From the header's end to the channel's data: the data's distance from
+    // the header's start, less the header.
+    const int64_t forward = int64_t{ChannelDataDistance(header, camera)} - 512;
+    const int64_t target = int64_t{reader.GetPosition()} + forward;
+    if (target < 0 || target > UINT32_MAX || !SeekToOffset(reader, static_cast<uint32_t>(target))) return kPassError;
+    blocks = header.channelBlockCount[camera];
+  }
+  // The data must fit the slot behind the header.
+  if (blocks > (kFrameSlotCapacity - 512) / 512) return kPassError;
+  const uint32_t bytes = static_cast<uint32_t>(blocks) * 512;
+  if (bytes > 0 && !ReadExact(reader, slot.buffer.get() + 512, bytes)) return kPassError;
+  slot.size = static_cast<int32_t>(512 + bytes);
+
+  s.recordCount += 1;
+  s.blockSum += static_cast<uint32_t>(total) + 1;
+  s.averageRecordBytes.store(s.blockSum / s.recordCount * 512);
+  s.loadedPosition.store(reader.GetPosition());
+  if (p_.observer) p_.observer->OnHandOver(slot, 0, s.curRecord.load() - 512);
+  p_.pipeline.MarkFilled(index);
+  p_.displayEvent.Set();
+  return kPassShown;
+}
+
+int BlockStreamLoader::PlayBlockStream(int direction) {
+  PlaybackState& s = p_.state;
+  switch (direction) {
+    case 1: {
+      const int found = FindBlock(false);
+      if (found == kPassNothing) return kPassNothing;
+      return found == kPassShown ? LoadBlockStreamFrame() : kPassError;
+    }
+    case 2: {
+      const int found = FindBlock(true);
+      if (found == kPassBeginning || found == kPassNothing) return found;
+      if (found != kPassShown) return kPassError;
+      const int loaded = LoadBlockStreamFrame();
+      // Nothing shown: the next backward search starts before this header.
+      if (loaded == kPassNothing) p_.reader.Seek(1, -512);
+      return loaded;
+    }
+    case 3:
+    case 4: {
+      const bool backward = direction == 4;
+      s.seekTarget.store(backward ? s.currentLast : s.currentFirst);
+      s.seekRequested.store(1, std::memory_order_release);
+      for (;;) {
+        if (!p_.loadRunning.load()) return kPassNothing;
+        const int found = FindBlock(backward);
+        if (found == kPassNothing) return kPassNothing;
+        if (found != kPassShown) return kPassError;
+        const int loaded = LoadBlockStreamFrame();
+        if (loaded == kPassShown) return kPassShown;
+        if (loaded != kPassNothing) return kPassError;
+        if (backward) p_.reader.Seek(1, -512);
+      }
+    }
+    default:
+      return kPassError;
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,40 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+namespace varnel {
+
+// The display side of the render paths: decoding a filled frame slot's
+// pictures, storing them in the camera slots and drawing the cells, and the
+// AVI capture of the recorded camera. Display thread only.
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  // A recorder-backup record (header at 0, picture byte order restored);
+  // false when its picture could not be decoded (the display is unchanged).
+  virtual bool ShowRecorderPicture(const uint8_t* record, int32_t size) = 0;
+  // A block-stream block (header at 0, channel data from 512); true when at
+  // least one picture was drawn.
+  virtual bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) = 0;
+  // The recorded camera's latest picture to the AVI capture; the capture
+  // stops itself at its size limit.
+  virtual void CaptureCameraPicture() {}
+};
+
+// Counts and accepts every picture without drawing: headless walks and tests.
+class CountingFrameRenderer final : public FrameRenderer {
+ public:
+  bool ShowRecorderPicture(const uint8_t*, int32_t) override { return ++shown, true; }
+  bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return ++shown, true; }
+  std::atomic<int> shown{0};
+};
+
+// The camera the recorded camera is compared with: the first of its pair or
+// group of four when the record shows such a group.
+constexpr int32_t ComparisonCamera(uint32_t layoutFlags, int32_t currentCamera) {
+  if (layoutFlags & 1) return currentCamera & ~1;
+  if (layoutFlags & 2) return currentCamera & ~3;
+  return currentCamera;
+}
+
+}  // namespace varnel

@@ -1,0 +1,348 @@
+#include "playback/PlaybackEngine.h"
+
+#include "backup/BackupClassifier.h"
+#include "backup/BackupSetIndex.h"
+#include "backup/BlockStreamScan.h"
+#include "backup/SetNavigation.h"
+#include "platform/Sleep.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+namespace {
+
+constexpr uint32_t kOpeningRecordEstimate = 12288;
+
+// Play-mode indicators: Stop shares the pause icon; single steps have none.
+bool HasIndicator(PlayMode mode) { return mode < PlayMode::StepForward; }
+PlayMode IndicatorOf(PlayMode mode) { return mode == PlayMode::Stop ? PlayMode::Pause : mode; }
+
+SleepFunction OrRealSleep(SleepFunction sleep) {
+  if (sleep) return sleep;
+  return [](uint32_t ms) { Sleep(ms); };
+}
+
+}  // namespace
+
+PlaybackEngine::PlaybackEngine(EnginePanel& panel, FrameRenderer& renderer, IndexHooks& hooks,
+                               MillisecondClock& clock, SleepFunction sleep)
+    : panel_(panel),
+      renderer_(renderer),
+      hooks_(hooks),
+      clock_(clock),
+      sleep_(OrRealSleep(std::move(sleep))),
+      pacer_(clock),
+      loadEvent_(OpenNamedEvent("Data Load")),
+      displayEvent_(OpenNamedEvent("Data Display")),
+      parts_{state_, settings_, reader_, pipeline_, pacer_, panel_, hooks_, loadRunning_, *displayEvent_,
+             [](uint32_t ms) { Sleep(ms); }, nullptr},
+      recordLoader_(parts_),
+      blockLoader_(parts_) {}
+
+PlaybackEngine::~PlaybackEngine() { StopThreads(); }
+
+void PlaybackEngine::StopThreads() {
+  state_.playMode.store(PlayMode::Stop);
+  StopLoadThread();
+  StopDisplayThread();
+}
+
+void PlaybackEngine::StopThreadsForOpening() {
+  if (!IsIdleMode(state_.playMode.load())) SetPlayMode(PlayMode::Pause);
+  StopLoadThread();
+  StopDisplayThread();
+}
+
+void PlaybackEngine::SetPlayMode(PlayMode mode) {
+  const PlayMode old = state_.playMode.load();
+  if (mode == old) return;
+  if (HasIndicator(old)) panel_.ShowModeIndicator(IndicatorOf(old), false);
+  state_.playMode.store(mode);
+  const bool recording = panel_.IsAviRecording();
+  if (recording && mode == PlayMode::Pause) panel_.StopAviRecording();
+  if (!IsIdleMode(mode)) loadEvent_->Set();
+  const bool continuous = mode >= PlayMode::Play && mode <= PlayMode::Rewind;
+  panel_.SetFileOpenEnabled(!continuous && !panel_.IsAviRecording());
+  if (HasIndicator(mode)) panel_.ShowModeIndicator(IndicatorOf(mode), true);
+  if (state_.recorderKind != kBlockStreamKind) UpdateAudioControls();
+}
+
+void PlaybackEngine::UpdateAudioControls() {
+  const PlayMode mode = state_.playMode.load();
+  const int current = state_.set.currentFile;
+  const bool hasAudio = current >= 0 && current < state_.set.fileCount && state_.set.files[current].hasAudio != 0;
+  const bool enable = IsAudioRecorderKind(state_.recorderKind) && hasAudio && mode != PlayMode::ReversePlay &&
+                      !IsFastMode(mode);
+  panel_.EnableAudioControls(enable);
+}
+
+void PlaybackEngine::RequestSliderSeek(double fraction) {
+  state_.sliderFraction.store(fraction);
+  state_.sliderSeekRequested.store(1, std::memory_order_release);
+}
+
+int PlaybackEngine::StartLoadThread() {
+  if (loadRunning_.load()) StopLoadThread();
+  loadThread_.Join();  // an abandoned thread from an earlier stop must end before it is replaced
+  loadEvent_->Reset();
+  loadRunning_.store(1);
+  if (!loadThread_.Start("Data Load", [this] { return LoadLoop(); })) {
+    loadRunning_.store(0);
+    return 0;
+  }
+  SleepOnUserThread(50);
+  return 1;
+}
+
+void PlaybackEngine::StopLoadThread() {
+  if (!loadRunning_.load()) return;
+  StopThreadHandshake(loadRunning_, *loadEvent_, loadThread_, sleep_);
+}
+
+int PlaybackEngine::StartDisplayThread() {
+  if (displayRunning_.load()) StopDisplayThread();
+  displayThread_.Join();
+  displayEvent_->Reset();
+  displayRunning_.store(1);
+  if (!displayThread_.Start("Data Display", [this] { return DisplayLoop(); })) {
+    displayRunning_.store(0);
+    return 0;
+  }
+  SleepOnUserThread(50);
+  pacer_.ResetClock();
+  clock_.Restart();
+  return 1;
+}
+
+void PlaybackEngine::StopDisplayThread() {
+  if (!displayRunning_.load()) return;
+  StopThreadHandshake(displayRunning_, *displayEvent_, displayThread_, sleep_);
+}
+
+uint32_t PlaybackEngine::LoadLoop() {
+  int direction = 1;
+  while (loadRunning_.load()) {
+    const PlayMode mode = state_.playMode.load();
+    if (IsIdleMode(mode)) {
+      loadEvent_->WaitFor(5);
+      continue;
+    }
+    if (const int d = DirectionOf(mode)) direction = d;
+
+    int result;
+    const bool sliderSeek = state_.sliderSeekRequested.load(std::memory_order_acquire) != 0;
+    if (state_.recorderKind == kBlockStreamKind) {
+      if (sliderSeek) {
+        SeekToFractionBlockStream(state_, state_.sliderFraction.load());
+        state_.sliderSeekRequested.store(0);
+      }
+      result = blockLoader_.PlayBlockStream(direction);
+    } else {
+      // The audio pass takes over Play when audio is on; until the audio
+      // output exists the ordinary forward pass plays the pictures.
+      if (sliderSeek) {
+        SeekToFraction(state_, reader_, state_.sliderFraction.load(), hooks_);
+        const bool audioPass = settings_.audioOn.load() && IsAudioRecorderKind(state_.recorderKind) &&
+                               mode == PlayMode::Play;
+        if (!audioPass) state_.sliderFraction.store(0);
+        state_.sliderSeekRequested.store(0);
+      }
+      result = recordLoader_.PlayRecorderBackup(direction);
+    }
+
+    if (result == kPassNothing) continue;
+    if (result != kPassShown) {
+      if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
+      SetPlayMode(PlayMode::Pause);
+      Sleep(5);
+    } else if (IsOneShotMode(mode)) {
+      Sleep(100);
+      if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
+      SetPlayMode(PlayMode::Pause);
+    }
+  }
+  return 0;
+}
+
+uint32_t PlaybackEngine::DisplayLoop() {
+  while (displayRunning_.load()) {
+    displayEvent_->WaitFor(5);
+    // An event set twice before a wait counts once: look at the slots as well.
+    if (!pipeline_.Slot(0).IsFilled() && !pipeline_.Slot(1).IsFilled()) continue;
+    if (state_.recorderKind == kBlockStreamKind) BlockStreamRenderPath();
+    else RecorderRenderPath();
+    YieldProcessor();
+  }
+  return 0;
+}
+
+void PlaybackEngine::RecorderRenderPath() {
+  const int index = pipeline_.AcquireFilledSlot(displayRunning_);
+  if (index == FramePipeline::kStopping) {
+    Sleep(0);
+    return;
+  }
+  FrameSlot& slot = pipeline_.Slot(index);
+  const PlayMode mode = state_.playMode.load();
+  const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
+  const bool recording = panel_.IsAviRecording();
+  if (recording || (IsAudioRecorderKind(state_.recorderKind) && settings_.audioOn.load())) {
+    // Capture or the audio output sets the pace.
+    pacer_.RequestClockRestart();
+    const bool decoded = renderer_.ShowRecorderPicture(slot.buffer.get(), slot.size);
+    (decoded ? statistics_.shown : statistics_.dropped).fetch_add(1);
+    if (decoded && recording &&
+        ComparisonCamera(header.layoutFlags, settings_.currentCamera.load()) == state_.frame.camera.load())
+      renderer_.CaptureCameraPicture();
+    pacer_.NoteUnpacedPicture(mode);
+  } else if (settings_.pacingOff.load()) {
+    // Headless tools walk and measure without the clock.
+    const bool decoded = renderer_.ShowRecorderPicture(slot.buffer.get(), slot.size);
+    (decoded ? statistics_.shown : statistics_.dropped).fetch_add(1);
+    pacer_.NoteUnpacedPicture(mode);
+  } else {
+    const PaceDecision decision = pacer_.Decide(
+        {header.fieldCounter, header.camera, header.ntscMarker == kNtscMarker}, mode, settings_.delayIndex.load(),
+        settings_.speedIndex.load(),
+        [this, mode] { return displayRunning_.load() != 0 && state_.playMode.load() == mode; });
+    if (decision.skipFactor) {
+      state_.skipFactor.store(decision.skipFactor);
+      state_.skipRequested.store(1, std::memory_order_release);
+      statistics_.skipJumps.fetch_add(1);
+    }
+    if (decision.show && renderer_.ShowRecorderPicture(slot.buffer.get(), slot.size)) statistics_.shown.fetch_add(1);
+    else statistics_.dropped.fetch_add(1);
+  }
+  pipeline_.ReleaseSlot(index);
+}
+
+void PlaybackEngine::BlockStreamRenderPath() {
+  const int index = pipeline_.AcquireFilledSlot(displayRunning_);
+  if (index == FramePipeline::kStopping) {
+    Sleep(0);
+    return;
+  }
+  FrameSlot& slot = pipeline_.Slot(index);
+  const bool drawn = renderer_.ShowBlockStreamBlock(slot.buffer.get(), slot.size);
+  (drawn ? statistics_.shown : statistics_.dropped).fetch_add(1);
+  if (drawn && !settings_.pacingOff.load()) {
+    if (panel_.IsAviRecording()) renderer_.CaptureCameraPicture();
+    else StepBlockStream();
+  }
+  pipeline_.ReleaseSlot(index);
+}
+
+void PlaybackEngine::StepBlockStream() {
+  // Speed factors 0.15, 0.5, 1, 4, 8, 16, 32 in hundredths.
+  static constexpr uint64_t kFactor[7] = {15, 50, 100, 400, 800, 1600, 3200};
+  const int speed = settings_.speedIndex.load();
+  const uint64_t f = kFactor[speed >= 0 && speed <= 6 ? speed : 2];
+  const uint64_t position = state_.loadedPosition.load();
+  const uint64_t average = state_.averageRecordBytes.load();
+  const uint64_t fileSize = state_.fileSize.load();
+  uint64_t target;
+  switch (state_.playMode.load()) {
+    case PlayMode::FastForward: {
+      if (f == 100) return;
+      if (f == 50 || f == 15) {
+        Sleep(f == 50 ? 100 : 200);
+        return;
+      }
+      uint64_t step = average * f / 100;
+      if (position + step >= fileSize) step = fileSize > position ? (fileSize - position) / 2 : 0;
+      target = position + step;
+      break;
+    }
+    case PlayMode::Rewind: {
+      if (f == 50 || f == 15) Sleep(f == 50 ? 100 : 200);
+      const uint64_t step = 2 * average * f / 100;
+      target = step > position ? 0 : position - step;
+      break;
+    }
+    case PlayMode::ReversePlay: {
+      const uint64_t step = 2 * average;
+      target = step > position ? 0 : position - step;
+      break;
+    }
+    default:
+      return;
+  }
+  if (target > UINT32_MAX) return;
+  state_.seekTarget.store(static_cast<uint32_t>(target / 512 * 512));
+  state_.seekRequested.store(1, std::memory_order_release);
+}
+
+void PlaybackEngine::PrepareOpening() {
+  settings_.audioOn.store(0);
+  settings_.audioChannel.store(0);
+  state_.ClearForOpening(kOpeningRecordEstimate);
+  pacer_.ResetClock();
+  pipeline_.ReleaseAll();
+  panel_.ShowRecordingTimes(state_.startTime, state_.endTime);
+  panel_.PlaceThumb(0, 1);
+  panel_.ClearPictures();
+}
+
+bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstMode) {
+  // Index into a scratch state first: a file that cannot be used leaves the
+  // recording that plays undisturbed.
+  {
+    EngineState probe;
+    IndexHooks quiet;
+    if (!OpenBackupSet(path, probe, quiet) || !SetRecordingTimes(probe)) return false;
+  }
+  StopThreadsForOpening();
+  if (!OpenBackupSet(path, state_, hooks_) || !SetRecordingTimes(state_)) return false;
+  PrepareOpening();
+  reader_.EndMapping();
+  reader_.Close();
+  if (!OpenCurrentFile(state_, reader_, 0, 0, hooks_)) return false;
+  state_.fileSize.store(reader_.GetSize());
+  SeekToOffset(reader_, state_.currentFirst);
+  state_.curRecord.store(reader_.GetPosition());
+  state_.loadedPosition.store(reader_.GetPosition());
+  panel_.EnablePlayerControls();
+  StartLoadThread();
+  StartDisplayThread();
+  SleepOnUserThread(100);
+  SetPlayMode(firstMode);
+  SleepOnUserThread(100);
+  return true;
+}
+
+bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind) {
+  if (path.empty() || kind != 2) return false;
+  {
+    EngineState probe;
+    if (!ScanBlockStreamFile(path, probe)) return false;
+  }
+  StopThreadsForOpening();
+  if (!ScanBlockStreamFile(path, state_)) return false;
+  PrepareOpening();
+  reader_.EndMapping();
+  reader_.OpenMapped(path);
+  state_.fileSize.store(reader_.GetSize());
+  SeekToOffset(reader_, state_.currentFirst);
+  state_.curRecord.store(state_.currentFirst);
+  state_.loadedPosition.store(state_.currentFirst);
+  panel_.EnablePlayerControls();
+  StartLoadThread();
+  StartDisplayThread();
+  SleepOnUserThread(100);
+  SetPlayMode(PlayMode::FirstPosition);
+  SleepOnUserThread(100);
+  return true;
+}
+
+void PlaybackEngine::OpenAndPlay(const std::string& path) {
+  panel_.CloseAudioOutputs();
+  const int kind = ClassifyBackupFile(path);
+  if (kind == 2) {
+    if (!OpenBlockStreamRecording(path, 2)) return;
+    SleepOnUserThread(200);
+    SetPlayMode(PlayMode::Play);
+  } else if (kind == 1) {
+    OpenRecorderBackup(path, PlayMode::Play);
+  }
+}
+
+}  // namespace varnel

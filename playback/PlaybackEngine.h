@@ -1,0 +1,115 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "backup/FileIO.h"
+#include "backup/IndexHooks.h"
+#include "platform/Event.h"
+#include "platform/Thread.h"
+#include "playback/EngineParts.h"
+#include "playback/EnginePanel.h"
+#include "playback/FramePipeline.h"
+#include "playback/FrameRenderer.h"
+#include "playback/MillisecondClock.h"
+#include "playback/PassResult.h"
+#include "playback/PicturePacer.h"
+#include "playback/PlaybackState.h"
+#include "playback/RecordLoader.h"
+#include "playback/BlockStreamLoader.h"
+
+namespace varnel {
+
+// Counts of the display thread, for headless players and benchmarks.
+struct DisplayStatistics {
+  std::atomic<uint32_t> shown{0};
+  std::atomic<uint32_t> dropped{0};
+  std::atomic<uint32_t> skipJumps{0};
+};
+
+// The playback engine of the player view: the play mode, the loading thread
+// "Data Load" that walks the records, the display thread "Data Display" that
+// paces and renders them, and the opening of recordings.
+//
+// Threads: SetPlayMode may be called on the user-interface and the loading
+// thread; everything else here belongs to the user-interface thread. The
+// walkers run on "Data Load", the render paths on "Data Display".
+class PlaybackEngine {
+ public:
+  // sleep serves the waits of the user-interface thread (the stop handshake,
+  // the pauses of opening); a window layer passes one that keeps handling
+  // sent messages meanwhile.
+  PlaybackEngine(EnginePanel& panel, FrameRenderer& renderer, IndexHooks& hooks, MillisecondClock& clock,
+                 SleepFunction sleep = {});
+  ~PlaybackEngine();
+  PlaybackEngine(const PlaybackEngine&) = delete;
+  PlaybackEngine& operator=(const PlaybackEngine&) = delete;
+
+  void SetPlayMode(PlayMode mode);
+  PlayMode GetPlayMode() const { return state_.playMode.load(); }
+  int StartLoadThread();
+  void StopLoadThread();
+  int StartDisplayThread();
+  void StopDisplayThread();
+  void RequestSliderSeek(double fraction);
+  void UpdateAudioControls();
+
+  // Classifies the file and plays it: a recorder backup with its parts from
+  // its first record in Play, a block-stream file from its first picture.
+  void OpenAndPlay(const std::string& path);
+  // The file dialog's opening of a recorder backup: the set is indexed and
+  // the engine started in firstMode. false when the file is not usable.
+  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode);
+  // kind is ClassifyBackupFile's answer; only 2 is opened.
+  bool OpenBlockStreamRecording(const std::string& path, int kind);
+  // Stop, then both threads stopped (the view's teardown).
+  void StopThreads();
+
+  PlaybackState& State() { return state_; }
+  const PlaybackState& State() const { return state_; }
+  PlaybackSettings& Settings() { return settings_; }
+  FramePipeline& Pipeline() { return pipeline_; }
+  const DisplayStatistics& Statistics() const { return statistics_; }
+  // Loading-thread observer; set while the threads are stopped.
+  void SetLoadObserver(LoadObserver* observer) { parts_.observer = observer; }
+
+ private:
+  uint32_t LoadLoop();
+  uint32_t DisplayLoop();
+  void RecorderRenderPath();
+  void BlockStreamRenderPath();
+  void StepBlockStream();
+  void SleepOnUserThread(uint32_t milliseconds) { sleep_(milliseconds); }
+  // The part of opening shared by both kinds once the file is indexed.
+  void PrepareOpening();
+  // An opening pauses what plays (so the indicators follow) and stops both threads.
+  void StopThreadsForOpening();
+
+  EnginePanel& panel_;
+  FrameRenderer& renderer_;
+  IndexHooks& hooks_;
+  MillisecondClock& clock_;
+  SleepFunction sleep_;
+
+  PlaybackState state_;
+  PlaybackSettings settings_;
+  FileIO reader_;
+  FramePipeline pipeline_;
+  PicturePacer pacer_;
+  DisplayStatistics statistics_;
+
+  std::atomic<int32_t> loadRunning_{0};
+  std::atomic<int32_t> displayRunning_{0};
+  std::shared_ptr<Event> loadEvent_;
+  std::shared_ptr<Event> displayEvent_;
+  EngineParts parts_;
+  RecordLoader recordLoader_;
+  BlockStreamLoader blockLoader_;
+
+  // Last, so that they are joined before anything they use is destroyed.
+  Thread loadThread_;
+  Thread displayThread_;
+};
+
+}  // namespace varnel

@@ -1,0 +1,84 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "backup/EngineState.h"
+#include "records/FrameHeader.h"
+
+namespace varnel {
+
+// What the engine knows of the record last loaded; cleared on every seek.
+// Written by the loading thread, read by the render paths and the capture and
+// print functions on other threads, hence one atomic word a field.
+struct FrameInformation {
+  std::atomic<int32_t> firstWord{0};
+  std::atomic<int32_t> camera{0};
+  std::atomic<int32_t> blockCount{0};
+  std::atomic<int32_t> year{0};
+  std::atomic<int32_t> month{0};
+  std::atomic<int32_t> day{0};
+  std::atomic<int32_t> hour{0};
+  std::atomic<int32_t> minute{0};
+  std::atomic<int32_t> second{0};
+  std::atomic<int32_t> frameInfo{0};
+  // Of records loaded by the audio pass.
+  std::atomic<int32_t> audioSamples{0};
+  std::atomic<int32_t> audioFlags{0};
+  std::atomic<uint32_t> audioSequence{0};
+  std::atomic<uint32_t> audioInfo2{0};
+
+  void Clear();
+};
+
+// The settings of the player that the engine's threads read while they run;
+// the user-interface thread writes them.
+struct PlaybackSettings {
+  std::atomic<ChannelMask> selectedCameras{0xFFFF};
+  std::atomic<int32_t> delayIndex{0};  // 0..5
+  std::atomic<int32_t> speedIndex{2};  // 0..6
+  std::atomic<int32_t> singleDivision{0};  // the view shows one camera at a time
+  std::atomic<int32_t> currentCamera{0};   // the camera shown alone
+  std::atomic<int32_t> audioOn{0};
+  std::atomic<int32_t> audioChannel{0};    // 0..3
+  std::atomic<int32_t> audioSkipIndex{0};  // pictures passed over per picture shown with audio
+  // Headless tools only: every picture drawn at once, no block-stream stepping.
+  std::atomic<int32_t> pacingOff{0};
+};
+
+// The engine's state beside the index: the walkers' record offsets, the
+// pending requests from the other threads, and the statistics of the loads.
+// Fields without atomics belong to the loading thread while it runs and to
+// the user-interface thread while it does not.
+struct PlaybackState : EngineState {
+  std::atomic<uint8_t> skipRequested{0};
+  std::atomic<uint32_t> skipFactor{0};
+  std::atomic<uint8_t> sliderSeekRequested{0};
+  std::atomic<double> sliderFraction{0};
+
+  uint8_t prevKnown = 0;
+  uint32_t prevRecord = 0;
+  uint32_t nextRecord = 0;
+  uint8_t currentHeader[512] = {};
+  bool longPayload = false;  // the last valid header had the 28-byte payload sub-header
+
+  FrameInformation frame;
+  uint32_t minBlockCount = 0;
+  uint32_t maxBlockCount = 0;
+  uint32_t recordCount = 0;
+  uint32_t blockSum = 0;
+  std::atomic<uint32_t> averageRecordBytes{0};
+
+  // The reader's position after the last load and the open file's size, for
+  // the block-stream stepping on the display thread (the reader itself
+  // belongs to the loading thread).
+  std::atomic<uint32_t> loadedPosition{0};
+  std::atomic<uint32_t> fileSize{0};
+
+  uint32_t lastAudioSequence = 0;
+
+  // Seek, skip, record offsets, statistics and slider seek back to nothing;
+  // the record-size estimates to estimateBytes.
+  void ClearForOpening(uint32_t estimateBytes);
+};
+
+}  // namespace varnel

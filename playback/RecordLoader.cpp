@@ -1,0 +1,311 @@
+#include "playback/RecordLoader.h"
+
+#include <cstring>
+
+#include "backup/SetNavigation.h"
+#include "backup/SliderPosition.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+namespace {
+
+constexpr uint32_t kLastFailedLoads = 20;
+
+bool ReadExact(FileIO& reader, void* buffer, uint32_t count) { return reader.Read(buffer, count) == count; }
+
+// Offsets are rounded up to whole blocks; nothing when that leaves 32 bits.
+bool RoundUpToBlock(uint32_t offset, uint32_t& rounded) {
+  const uint64_t up = (uint64_t{offset} + 511) / 512 * 512;
+  if (up > UINT32_MAX) return false;
+  rounded = static_cast<uint32_t>(up);
+  return true;
+}
+
+}  // namespace
+
+int SeekToOffset(FileIO& reader, uint32_t offset) {
+  if (offset <= INT32_MAX) return reader.Seek(0, static_cast<int32_t>(offset));
+  if (!reader.Seek(0, INT32_MAX)) return 0;
+  return reader.Seek(1, static_cast<int32_t>(offset - uint32_t{INT32_MAX}));
+}
+
+int RecordLoader::CameraCount() const { return p_.state.cameraCount; }
+
+void RecordLoader::ThumbToEnd(bool right) { p_.panel.PlaceThumb(right ? 1 : 0, 1); }
+
+bool RecordLoader::PerformSeek() {
+  PlaybackState& s = p_.state;
+  uint32_t target;
+  if (!RoundUpToBlock(s.seekTarget.load(std::memory_order_acquire), target)) return false;
+  s.seekTarget.store(target);
+  if (!SeekToOffset(p_.reader, target)) return false;
+  s.prevKnown = 0;
+  s.prevRecord = 0;
+  s.curRecord.store(p_.reader.GetPosition());
+  s.nextRecord = 0;
+  p_.pacer.ResetClock();
+  s.lastAudioSequence = 0;
+  s.seekRequested.store(0);
+  s.frame.Clear();
+  return true;
+}
+
+bool RecordLoader::PerformSkip(bool backward) {
+  PlaybackState& s = p_.state;
+  // 32-bit arithmetic as recorders' players do it: the block count wraps at 2^23.
+  const uint32_t distance = (s.maxBlockCount * s.skipFactor.load() + 511u) * 512u;
+  s.skipRequested.store(0);
+  const uint32_t position = p_.reader.GetPosition();
+  uint32_t target;
+  if (backward) {
+    if (distance > position) return false;
+    target = position - distance;
+  } else {
+    if (uint64_t{position} + distance > UINT32_MAX) return false;  // a jump that wraps is no jump
+    target = position + distance;
+    if (s.currentLast < target) return false;
+  }
+  if (!SeekToOffset(p_.reader, target)) return false;
+  s.prevKnown = 0;
+  s.prevRecord = 0;
+  s.curRecord.store(p_.reader.GetPosition());
+  s.nextRecord = 0;
+  s.frame.Clear();
+  return true;
+}
+
+void RecordLoader::Found(const FrameHeader& header, uint32_t offset) {
+  PlaybackState& s = p_.state;
+  header.ToBytes(s.currentHeader);
+  s.curRecord.store(offset);
+  // A back link of 0 blocks, or one that points before the file, leaves no
+  // previous record: the backward walk then ends here instead of looping.
+  const uint64_t back = uint64_t{header.ownBlockLow - header.prevBlockLow} * 512;
+  s.prevRecord = back == 0 || back > offset ? offset : static_cast<uint32_t>(offset - back);
+  const auto next = NextRecordOffset(offset, header);
+  s.nextRecord = next ? *next : UINT32_MAX;
+  s.prevKnown = 1;
+  const SliderPosition thumb = RecordSliderPosition(s, offset);
+  p_.panel.PlaceThumb(thumb.position, thumb.total);
+}
+
+int RecordLoader::FindNextRecord() {
+  PlaybackState& s = p_.state;
+  FileIO& reader = p_.reader;
+  if (s.seekRequested.load(std::memory_order_acquire)) {
+    if (!PerformSeek()) return kPassError;
+  } else if (s.skipRequested.load(std::memory_order_acquire)) {
+    if (!PerformSkip(false)) return kPassError;
+  } else if (s.prevKnown) {
+    if (!SeekToOffset(reader, s.nextRecord)) return kPassError;
+    s.prevRecord = s.curRecord.load();
+    s.curRecord.store(s.nextRecord);
+  }
+
+  const ChannelMask mask = p_.settings.selectedCameras.load();
+  uint8_t block[512];
+  for (;;) {
+    if (!p_.loadRunning.load()) return kPassNothing;
+    if (reader.GetPosition() >= s.currentLast) {
+      if (!SwitchFile(s, reader, p_.hooks)) return kPassEnd;
+      continue;
+    }
+    if (!ReadExact(reader, block, sizeof block)) {
+      ThumbToEnd(true);
+      return kPassError;
+    }
+    const FrameHeader header = FrameHeader::FromBytes(block);
+    if (!IsValidHeader(header, CameraCount())) continue;
+    const FrameKind kind = ClassifyFrameKind(block);
+    if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
+    s.longPayload = header.payloadVersion == kLongPayloadVersion;
+
+    if (IsAudioFrameKind(kind) && header.blockCount < 5) {
+      SkipRecordBody(header);
+      continue;
+    }
+    if (kind >= 0 && kind <= 8 && (header.layoutFlags & 2)) {
+      uint8_t marker[4];
+      if (!ReadExact(reader, marker, sizeof marker)) {
+        ThumbToEnd(true);
+        return kPassError;
+      }
+      reader.Seek(1, -4);
+      if (marker[0] == 0xF1) {
+        SkipRecordBody(header);
+        continue;
+      }
+    }
+    const uint32_t offset = reader.GetPosition() - 512;
+    if (BelongsToSelection(header, mask)) {
+      Found(header, offset);
+      return kPassShown;
+    }
+    SkipRecordBody(header);
+  }
+}
+
+void RecordLoader::SkipRecordBody(const FrameHeader& header) {
+  // A length that leaves the 32-bit file is not followed; the walk goes on at
+  // the next block, which a damaged record's body is as good as.
+  const uint64_t body = uint64_t{header.blockCount} * 512 - 512;
+  if (body == 0 || body > INT32_MAX) return;
+  const uint64_t target = uint64_t{p_.reader.GetPosition()} + body;
+  if (target > UINT32_MAX) return;
+  p_.reader.Seek(1, static_cast<int32_t>(body));
+}
+
+int RecordLoader::FindPreviousRecord() {
+  PlaybackState& s = p_.state;
+  FileIO& reader = p_.reader;
+  if (s.seekRequested.load(std::memory_order_acquire)) {
+    if (!PerformSeek()) return kPassError;
+  } else if (s.skipRequested.load(std::memory_order_acquire)) {
+    if (!PerformSkip(true)) return kPassError;
+  } else if (s.prevKnown) {
+    if (s.prevRecord >= s.curRecord.load()) return kPassError;  // first record of the recording
+    if (!SeekToOffset(reader, s.prevRecord)) return kPassError;
+    s.nextRecord = s.curRecord.load();
+    s.curRecord.store(s.prevRecord);
+  }
+
+  const ChannelMask mask = p_.settings.selectedCameras.load();
+  uint8_t block[512];
+  uint32_t at = reader.GetPosition();
+  for (;;) {
+    if (!p_.loadRunning.load()) return kPassNothing;
+    if (!SeekToOffset(reader, at) || !ReadExact(reader, block, sizeof block)) {
+      ThumbToEnd(false);
+      return kPassError;
+    }
+    const FrameHeader header = FrameHeader::FromBytes(block);
+    uint64_t back = 512;
+    if (IsValidHeader(header, CameraCount())) {
+      const FrameKind kind = ClassifyFrameKind(block);
+      if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
+      s.longPayload = header.payloadVersion == kLongPayloadVersion;
+      bool passOver = IsAudioFrameKind(kind) && header.blockCount < 5;
+      if (!passOver && kind >= 0 && kind <= 8 && (header.layoutFlags & 2)) {
+        uint8_t marker[4];
+        if (!ReadExact(reader, marker, sizeof marker)) {
+          ThumbToEnd(false);
+          return kPassError;
+        }
+        reader.Seek(1, -4);
+        passOver = marker[0] == 0xF1;
+      }
+      if (!passOver && BelongsToSelection(header, mask)) {
+        Found(header, at);
+        return kPassShown;
+      }
+      back = uint64_t{header.ownBlockLow - header.prevBlockLow} * 512;
+      // A record that links to itself is the first of its recording.
+      if (back == 0) {
+        ThumbToEnd(false);
+        return kPassError;
+      }
+    }
+    if (back > at) {
+      ThumbToEnd(false);
+      return kPassError;
+    }
+    at -= static_cast<uint32_t>(back);
+  }
+}
+
+int RecordLoader::LoadFrame(bool deliver) {
+  PlaybackState& s = p_.state;
+  const int index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
+  if (index == FramePipeline::kStopping) return kPassNothing;
+  FrameSlot& slot = p_.pipeline.Slot(index);
+  std::memcpy(slot.buffer.get(), s.currentHeader, 512);
+  slot.size = 512;
+  const FrameHeader header = FrameHeader::FromBytes(s.currentHeader);
+
+  FrameInformation& f = s.frame;
+  f.firstWord.store(header.recordKind);
+  f.camera.store(static_cast<int32_t>(header.camera));
+  f.blockCount.store(static_cast<int32_t>(header.blockCount));
+  const RecTime t = RecTimeOf(header);
+  f.year.store(t.year);
+  f.month.store(t.month);
+  f.day.store(t.day);
+  f.hour.store(t.hour);
+  f.minute.store(t.minute);
+  f.second.store(t.second);
+  f.frameInfo.store(static_cast<int32_t>(header.frameInfo));
+  if (s.minBlockCount == 0 || header.blockCount < s.minBlockCount) s.minBlockCount = header.blockCount;
+  if (header.blockCount > s.maxBlockCount) s.maxBlockCount = header.blockCount;
+  s.recordCount += 1;
+  s.blockSum += header.blockCount;
+
+  if (!IsLoadable(header)) return kPassError;
+  uint8_t* payload = slot.buffer.get() + 512;
+  if (!ReadExact(p_.reader, payload, 512) || !HasPayloadMarker(payload)) return kPassError;
+  slot.size += 512;
+  const uint32_t rest = (header.blockCount - 2) * 512;
+  if (rest > 0 && !ReadExact(p_.reader, slot.buffer.get() + 1024, rest)) return kPassError;
+  slot.size += static_cast<int32_t>(rest);
+  s.loadedPosition.store(p_.reader.GetPosition());
+  if (!deliver) return kPassShown;
+
+  const uint32_t pictureOffset = s.longPayload ? 540 : 528;
+  ReverseWords(slot.buffer.get() + pictureOffset, static_cast<size_t>(slot.size) - pictureOffset);
+  if (p_.observer) p_.observer->OnHandOver(slot, s.set.currentFile, s.curRecord.load());
+  p_.pipeline.MarkFilled(index);
+  p_.displayEvent.Set();
+  return kPassShown;
+}
+
+int RecordLoader::PlayRecorderBackup(int direction) {
+  PlaybackState& s = p_.state;
+  switch (direction) {
+    case 1: {
+      const int found = FindNextRecord();
+      if (found == kPassNothing) return kPassNothing;
+      return found == kPassShown ? LoadFrame(true) : kPassError;
+    }
+    case 2: {
+      const int found = FindPreviousRecord();
+      if (found == kPassNothing) return kPassNothing;
+      return found == kPassShown ? LoadFrame(true) : kPassError;
+    }
+    case 3: {
+      SwitchFile(s, p_.reader, p_.hooks);
+      s.seekTarget.store(s.currentFirst);
+      s.seekRequested.store(1, std::memory_order_release);
+      for (;;) {
+        const int found = FindNextRecord();
+        if (found == kPassNothing) return kPassNothing;
+        if (found != kPassShown) return kPassError;
+        p_.panel.ClearPictures();
+        const int loaded = LoadFrame(true);
+        if (loaded == kPassShown) return kPassShown;
+        if (loaded != kPassNothing) return kPassError;
+        if (!p_.loadRunning.load()) return kPassNothing;  // a stopping thread does not walk on
+      }
+    }
+    case 4: {
+      SwitchFile(s, p_.reader, p_.hooks);
+      s.seekTarget.store(s.currentLast);
+      s.seekRequested.store(1, std::memory_order_release);
+      for (uint32_t failedLoads = 0;;) {
+        const int found = FindPreviousRecord();
+        if (found == kPassNothing) return kPassNothing;
+        if (found != kPassShown) return kPassError;
+        p_.panel.ClearPictures();
+        const int loaded = LoadFrame(true);
+        if (loaded == kPassShown) return kPassShown;
+        if (loaded == kPassNothing) {
+          if (!p_.loadRunning.load()) return kPassNothing;
+          continue;
+        }
+        if (++failedLoads >= kLastFailedLoads) return kPassError;
+      }
+    }
+    default:
+      return kPassError;
+  }
+}
+
+}  // namespace varnel
