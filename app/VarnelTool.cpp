@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/SampleCommand.h"
+
 namespace {
 
 struct Command {
@@ -13,6 +15,7 @@ struct Command {
 
 // One row per subcommand; each lives in its own file.
 constexpr Command kCommands[] = {
+    {"sample", "write a recording as a recorder would", varnel::RunSampleCommand},
     {nullptr, nullptr, nullptr},
 };
 
