@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-int RunInfo(int argc, char** argv);
+#include "app/Commands.h"
 
 namespace {
 
@@ -16,6 +16,8 @@ struct Command {
 // One row per subcommand; each lives in its own file.
 constexpr Command kCommands[] = {
     {"info", "index a backup and print it as JSON", RunInfo},
+    {"sample", "write a recording as a recorder would", varnel::RunSampleCommand},
+    {"walk", "walk the records of a backup as the loading thread does", RunWalk},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/SampleCommand.h"
+
+// The subcommands of varnel-tool; each lives in its own file and gets the
+// arguments after the tool's name (argv[0] is the command's name).
+int RunInfo(int argc, char** argv);
+int RunWalk(int argc, char** argv);

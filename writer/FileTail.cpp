@@ -1,0 +1,27 @@
+#include "writer/FileTail.h"
+
+#include <vector>
+
+namespace varnel {
+
+bool WriteFileTail(OutputFile& file, std::mt19937& rng, std::string& error) {
+  const uint64_t end = file.Position();
+  uint64_t boundary = (end + kScanUnit - 1) / kScanUnit * kScanUnit;
+  if (boundary < 2ull * kScanUnit) boundary = 2ull * kScanUnit;
+  if (!file.WriteZeros(boundary - end, error)) return false;
+  const uint32_t partialBlocks = 1 + rng() % (kScanUnit / 512 - 1);
+  std::vector<uint8_t> stale(kScanUnit + partialBlocks * 512u);
+  for (size_t i = 0; i < stale.size(); ++i) {
+    uint8_t byte = static_cast<uint8_t>(rng() >> 24);
+    if (byte == 0xD9) byte = 0xD8;  // no end marker pair, in either storage order
+    if (i % 512 == 0) byte = 0;     // no record kind, no "RVDE"
+    stale[i] = byte;
+  }
+  if (file.Position() + stale.size() > UINT32_MAX) {
+    error = "recording too large for one file: use more parts or fewer seconds";
+    return false;
+  }
+  return file.Write(stale.data(), stale.size(), error);
+}
+
+}  // namespace varnel

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "writer/OutputFile.h"
+
+namespace varnel {
+
+inline constexpr uint32_t kScanUnit = 655'360;  // the 640 KB unit readers scan files in
+
+// What a recorder leaves after the last record of a backup: zero blocks up to
+// the next 640 KB unit (and at least up to the second one), one whole unit of
+// stale bytes and a partial unit of them. The stale bytes never look like a
+// record, a block header or a picture end, and the backward scans, which
+// start before the last whole unit, meet only zeros before the records.
+bool WriteFileTail(OutputFile& file, std::mt19937& rng, std::string& error);
+
+}  // namespace varnel

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "records/RecTime.h"
+
+namespace varnel {
+
+// How the cameras of a recorder backup are grouped into pictures: one camera,
+// a pair side by side, four in a two-by-two composite, or a mixture that
+// changes from one round of the cameras to the next.
+enum class SampleGrouping { Single = 0, Pair = 1, Quad = 2, Mixed = 3 };
+
+// What to record. The same options always give the same bytes.
+struct SampleOptions {
+  std::string outPath;         // the ".ajp" (or block-stream) file; parts sit beside it
+  bool blockStream = false;    // "RVDE" block-stream file instead of a recorder backup
+  int recorderType = 4;        // 1..4
+  int cameras = 16;            // 4, 8 or 16
+  SampleGrouping grouping = SampleGrouping::Mixed;
+  double seconds = 20;         // length of the recording
+  double picturesPerSecond = 4;  // picture records (block-stream: blocks) per second overall
+  int parts = 1;               // files of the set: the chosen file and parts ".AJ0".. (1..10)
+  bool audio = false;          // recorder types 3 and 4 only
+  bool ntsc = false;           // 60 fields per second instead of 50
+  RecTime start{2007, 3, 0, 5, 14, 7, 9, 0};
+  uint32_t seed = 1;
+  bool payloadLong = false;    // 28-byte payload sub-header instead of 16
+  int threads = 0;             // encoder threads; 0 = as many as the machine has, at most 8
+};
+
+}  // namespace varnel

@@ -1,0 +1,45 @@
+#include "writer/SampleTime.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace varnel {
+
+RecTime AddSeconds(const RecTime& start, int64_t seconds) {
+  using namespace std::chrono;
+  const sys_days day = year_month_day{year{start.year}, month{start.month}, std::chrono::day{start.day}};
+  const sys_seconds at = day + hours{start.hour} + minutes{start.minute} + std::chrono::seconds{start.second} +
+                         std::chrono::seconds{seconds};
+  const sys_days atDay = floor<days>(at);
+  const year_month_day ymd{atDay};
+  const hh_mm_ss clock{at - atDay};
+  RecTime t{};
+  t.year = static_cast<uint16_t>(static_cast<int>(ymd.year()));
+  t.month = static_cast<uint16_t>(static_cast<unsigned>(ymd.month()));
+  t.day = static_cast<uint16_t>(static_cast<unsigned>(ymd.day()));
+  t.hour = static_cast<uint16_t>(clock.hours().count());
+  t.minute = static_cast<uint16_t>(clock.minutes().count());
+  t.second = static_cast<uint16_t>(clock.seconds().count());
+  return t;
+}
+
+std::optional<RecTime> ParseSampleTime(std::string_view text) {
+  int y, mo, d, h, mi, s;
+  char tail;
+  const std::string copy(text);
+  if (std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    return std::nullopt;
+  using namespace std::chrono;
+  const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!ymd.ok() || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
+  return RecTime{static_cast<uint16_t>(y), static_cast<uint16_t>(mo), 0, static_cast<uint16_t>(d),
+                 static_cast<uint16_t>(h), static_cast<uint16_t>(mi), static_cast<uint16_t>(s), 0};
+}
+
+std::string TimeOfDayText(const RecTime& t) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second});
+  return text;
+}
+
+}  // namespace varnel

@@ -1,0 +1,40 @@
+#include "writer/SampleWriter.h"
+
+#include "writer/BackupSetWriter.h"
+#include "writer/BlockStreamWriter.h"
+
+namespace varnel {
+
+std::string CheckSampleOptions(const SampleOptions& o) {
+  if (o.outPath.empty()) return "no output path given";
+  if (!(o.seconds > 0) || o.seconds > 24 * 3600) return "seconds must lie between 0 and 86400";
+  if (!(o.picturesPerSecond > 0) || o.picturesPerSecond > 60) return "pictures per second must lie between 0 and 60";
+  if (o.start.year < 1997 || o.start.year > 2200) return "the start year must lie between 1997 and 2200";
+  if (o.threads < 0 || o.threads > 64) return "threads must lie between 0 and 64";
+  if (o.blockStream) {
+    if (o.parts != 1) return "block-stream files have no parts";
+    if (o.audio) return "block-stream files carry no audio";
+    return {};
+  }
+  if (o.recorderType < 1 || o.recorderType > 4) return "recorder type must be 1, 2, 3 or 4";
+  if (o.cameras != 4 && o.cameras != 8 && o.cameras != 16) return "cameras must be 4, 8 or 16";
+  if (o.parts < 1 || o.parts > 10) return "parts must lie between 1 and 10";
+  if (o.audio && o.recorderType != 3 && o.recorderType != 4) return "only recorder types 3 and 4 record audio";
+  return {};
+}
+
+bool WriteSample(const SampleOptions& options, SampleManifest& manifest, std::string& error) {
+  error = CheckSampleOptions(options);
+  if (!error.empty()) return false;
+  WrittenFiles written;
+  const bool ok = options.blockStream ? WriteBlockStream(options, manifest, written, error)
+                                      : WriteBackupSet(options, manifest, written, error);
+  if (!ok) {
+    manifest = {};
+    return false;
+  }
+  written.Keep();
+  return true;
+}
+
+}  // namespace varnel
