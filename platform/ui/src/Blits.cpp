@@ -1,0 +1,114 @@
+#include <QPainter>
+
+#include "platform/ui/Gdi.h"
+#include "src/DibImage.h"
+#include "src/SurfaceAccess.h"
+
+namespace varnel {
+
+using namespace raster;
+
+namespace {
+
+void Put(QImage& target, QPoint at, const QImage& part) {
+  QPainter painter(&target);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(at, part);
+}
+
+QImage Scale(const QImage& part, int width, int height, int stretchMode) {
+  if (part.width() == width && part.height() == height) return part;
+  return part.scaled(width, height, Qt::IgnoreAspectRatio,
+                     stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
+// The destination rectangle of the part of a stretched source that remains
+// after clipping the source rectangle.
+QRect ScaledPart(QRect dest, QSize source, QPoint offset, QSize clipped) {
+  auto at = [](int base, int d, int length, int sourceLength) {
+    return base + static_cast<int>(static_cast<int64_t>(d) * length / sourceLength);
+  };
+  int left = at(dest.x(), offset.x(), dest.width(), source.width());
+  int top = at(dest.y(), offset.y(), dest.height(), source.height());
+  int right = at(dest.x(), offset.x() + clipped.width(), dest.width(), source.width());
+  int bottom = at(dest.y(), offset.y() + clipped.height(), dest.height(), source.height());
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+}  // namespace
+
+bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
+            int32_t sourceX, int32_t sourceY, uint32_t rop) {
+  auto d = FindDc(dest);
+  auto s = FindDc(source);
+  if (!d || !s || rop != SRCCOPY || width <= 0 || height <= 0) return false;
+  return DrawFrom(*d, *s, QRect(sourceX, sourceY, width, height),
+                  [&](QImage& target, const QImage& part, QPoint offset) {
+                    Put(target, QPoint(x, y) + offset, part);
+                    return true;
+                  });
+}
+
+bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
+                int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                uint32_t rop) {
+  auto d = FindDc(dest);
+  auto s = FindDc(source);
+  if (!d || !s || rop != SRCCOPY || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+    return false;
+  int mode = d->stretchMode;
+  return DrawFrom(*d, *s, QRect(sourceX, sourceY, sourceWidth, sourceHeight),
+                  [&](QImage& target, const QImage& part, QPoint offset) {
+                    QRect to = ScaledPart(QRect(x, y, width, height), QSize(sourceWidth, sourceHeight),
+                                          offset, part.size());
+                    if (to.isEmpty()) return false;
+                    Put(target, to.topLeft(), Scale(part, to.width(), to.height(), mode));
+                    return true;
+                  });
+}
+
+int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                      int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, const void* bits,
+                      const BITMAPINFO* info, uint32_t usage, uint32_t rop, size_t bitsBytes) {
+  auto d = FindDc(dest);
+  if (!d || !info || !bits || usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
+  if (width <= 0 || height <= 0) return 0;
+  DibShape shape;
+  if (!ReadDibShape(info->bmiHeader, bitsBytes, &shape)) return 0;
+  QImage part = DibRectToImage(shape, bits, sourceX, sourceY, sourceWidth, sourceHeight);
+  if (part.isNull()) return 0;
+  QImage scaled = Scale(part, width, height, d->stretchMode);
+  DrawOn(*d, [&](QImage& target) {
+    Put(target, QPoint(x, y), scaled);
+    return true;
+  });
+  return sourceHeight;
+}
+
+bool TransparentBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
+                    int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                    COLORREF key) {
+  auto d = FindDc(dest);
+  auto s = FindDc(source);
+  if (!d || !s || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
+  const QRgb keyRgb = ToQRgb(key) & 0xFFFFFFu;
+  return DrawFrom(*d, *s, QRect(sourceX, sourceY, sourceWidth, sourceHeight),
+                  [&](QImage& target, const QImage& part, QPoint offset) {
+                    QRect to = ScaledPart(QRect(x, y, width, height), QSize(sourceWidth, sourceHeight),
+                                          offset, part.size());
+                    if (to.isEmpty()) return false;
+                    QImage scaled = Scale(part, to.width(), to.height(), COLORONCOLOR);
+                    QRect visible = to.intersected(target.rect());
+                    for (int ty = visible.top(); ty <= visible.bottom(); ++ty) {
+                      const auto* src = reinterpret_cast<const QRgb*>(scaled.constScanLine(ty - to.top()));
+                      auto* dst = reinterpret_cast<QRgb*>(target.scanLine(ty));
+                      for (int tx = visible.left(); tx <= visible.right(); ++tx) {
+                        QRgb pixel = src[tx - to.left()];
+                        if ((pixel & 0xFFFFFFu) != keyRgb) dst[tx] = pixel | 0xFF000000u;
+                      }
+                    }
+                    return true;
+                  });
+}
+
+}  // namespace varnel

@@ -1,0 +1,40 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+
+#include "platform/ui/WindowTypes.h"
+#include "src/Surface.h"
+
+namespace varnel::ui {
+
+// The Qt side of one window: shows the window's surface and turns Qt's
+// input and frame events into the window's messages.
+class WindowWidget : public QWidget {
+ public:
+  WindowWidget(HWND hwnd, std::shared_ptr<raster::Surface> surface, QWidget* parent, Qt::WindowFlags flags);
+  void SetSurface(std::shared_ptr<raster::Surface> surface) { surface_ = std::move(surface); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Mouse(QMouseEvent* event, UINT message);
+  HWND hwnd_;
+  std::shared_ptr<raster::Surface> surface_;
+};
+
+// Routes a mouse message (capture included) and calls the procedure.
+void RouteMouse(HWND hwnd, UINT message, int x, int y, WPARAM keys);
+// The layer's own reaction to size and position changes (from MoveWindow or
+// the desktop): keeps the surface in size and sends WM_SIZE / WM_MOVE.
+void WindowResized(HWND hwnd, int width, int height);
+void WindowMoved(HWND hwnd, int x, int y);
+
+}  // namespace varnel::ui
