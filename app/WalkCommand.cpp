@@ -13,8 +13,7 @@
 
 #include "app/Commands.h"
 #include "backup/BackupClassifier.h"
-#include "playback/PlaybackEngine.h"
-#include "playback/RecordingEnginePanel.h"
+#include "playback/WalkSession.h"
 #include "records/RecTimeText.h"
 #include "records/RecordRules.h"
 
@@ -37,6 +36,20 @@ constexpr const char* kWalkHelp =
     "  --fraction F   slider position to seek to before the mode is set\n"
     "  --limit N      stop after N records\n";
 
+void PrintRecord(const WalkedRecord& record, bool blockStream) {
+  if (blockStream) {
+    const RvdeBlockHeader h = RvdeBlockHeader::FromBytes(record.header);
+    std::printf("{\"offset\":%u,\"size\":%d,\"time\":\"%s\"}\n", record.offset, record.size,
+                FormatRecTime(RecTimeOf(h)).c_str());
+  } else {
+    const FrameHeader h = FrameHeader::FromBytes(record.header);
+    std::printf("{\"file\":%d,\"offset\":%u,\"camera\":%u,\"blockCount\":%u,\"fieldCounter\":%u,\"time\":\"%s\"}\n",
+                record.fileIndex, record.offset, h.camera, h.blockCount, h.fieldCounter,
+                FormatRecTime(RecTimeOf(h)).c_str());
+  }
+  std::fflush(stdout);
+}
+
 bool ParseMode(const std::string& name, PlayMode& mode) {
   static const struct {
     const char* name;
@@ -52,69 +65,6 @@ bool ParseMode(const std::string& name, PlayMode& mode) {
     }
   return false;
 }
-
-// Prints the records as the loading thread hands them over and remembers the
-// pass that paused the engine.
-class WalkPrinter final : public LoadObserver {
- public:
-  WalkPrinter(bool blockStream, long limit) : blockStream_(blockStream), limit_(limit) {}
-
-  void OnHandOver(const FrameSlot& slot, int fileIndex, uint32_t offset) override {
-    if (limitReached_.load()) return;
-    if (blockStream_) {
-      const RvdeBlockHeader h = RvdeBlockHeader::FromBytes(slot.buffer.get());
-      const std::string time = FormatRecTime(RecTimeOf(h));
-      std::printf("{\"offset\":%u,\"size\":%d,\"time\":\"%s\"}\n", offset, slot.size, time.c_str());
-    } else {
-      const FrameHeader h = FrameHeader::FromBytes(slot.buffer.get());
-      const std::string time = FormatRecTime(RecTimeOf(h));
-      std::printf("{\"file\":%d,\"offset\":%u,\"camera\":%u,\"blockCount\":%u,\"fieldCounter\":%u,\"time\":\"%s\"}\n",
-                  fileIndex, offset, h.camera, h.blockCount, h.fieldCounter, time.c_str());
-    }
-    std::fflush(stdout);
-    if (limit_ > 0 && ++count_ >= limit_) Finish(-1, true);
-  }
-
-  void OnPassEnded(PlayMode mode, int result) override {
-    std::lock_guard lock(mutex_);
-    lastMode_ = mode;
-    lastResult_ = result;
-    ++passesEnded_;
-    changed_.notify_all();
-  }
-
-  // Waits for the next pass end after `after` ends have been seen; false on time-out.
-  bool WaitForPassEnd(int after, std::chrono::seconds timeout) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return passesEnded_ > after || limitReached_.load(); });
-  }
-  int PassesEnded() {
-    std::lock_guard lock(mutex_);
-    return passesEnded_;
-  }
-  int LastResult() {
-    std::lock_guard lock(mutex_);
-    return lastResult_;
-  }
-  bool LimitReached() const { return limitReached_.load(); }
-
- private:
-  void Finish(int, bool limit) {
-    std::lock_guard lock(mutex_);
-    limitReached_.store(limit);
-    changed_.notify_all();
-  }
-
-  const bool blockStream_;
-  const long limit_;
-  long count_ = 0;
-  std::atomic<bool> limitReached_{false};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int passesEnded_ = 0;
-  int lastResult_ = -1;
-  PlayMode lastMode_ = PlayMode::Stop;
-};
 
 }  // namespace
 
@@ -171,50 +121,29 @@ int RunWalk(int argc, char** argv) {
     return 2;
   }
 
-  const int kind = ClassifyBackupFile(path);
-  if (kind == 0) {
+  WalkOptions options;
+  options.modes = {mode};
+  options.haveCameras = haveMask;
+  options.cameras = mask;
+  options.fraction = fraction;
+  options.limit = limit;
+  bool blockStream = false;
+  options.onRecord = [&blockStream](const WalkedRecord& record) { PrintRecord(record, blockStream); };
+  blockStream = ClassifyBackupFile(path) == 2;
+  const WalkOutcome outcome = WalkRecording(path, options);
+  if (outcome.kind == 0) {
     std::fprintf(stderr, "varnel-tool walk: %s is not a backup file\n", path.c_str());
     return 2;
   }
-  RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock);
-  WalkPrinter printer(kind == 2, limit);
-  engine.SetLoadObserver(&printer);
-  engine.Settings().pacingOff.store(1);
-  if (haveMask) engine.Settings().selectedCameras.store(mask);
-
-  const bool opened = kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
-                                : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
-  if (!opened) {
+  if (!outcome.opened) {
     std::fprintf(stderr, "varnel-tool walk: %s cannot be indexed\n", path.c_str());
     return 1;
   }
-  if (!haveMask && kind == 1) engine.Settings().selectedCameras.store(
-      engine.State().cameraCount >= 32 ? 0xFFFFFFFFu : (1u << engine.State().cameraCount) - 1);
-
-  // The opening shows the first picture and pauses; then the walk proper.
-  constexpr auto kPassTimeout = std::chrono::seconds(600);
-  if (!printer.WaitForPassEnd(0, kPassTimeout)) {
-    std::fprintf(stderr, "varnel-tool walk: the first picture was not shown\n");
+  if (outcome.timedOut) {
+    std::fprintf(stderr, "varnel-tool walk: the walk of %s did not end\n", path.c_str());
     return 1;
   }
-  for (int i = 0; i < 1000 && engine.GetPlayMode() != PlayMode::Pause && !printer.LimitReached(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  if (!printer.LimitReached()) {
-    const int ended = printer.PassesEnded();
-    if (fraction >= 0) engine.RequestSliderSeek(fraction);
-    engine.SetPlayMode(mode);
-    if (!printer.WaitForPassEnd(ended, kPassTimeout)) {
-      std::fprintf(stderr, "varnel-tool walk: the walk did not end\n");
-      engine.StopThreads();
-      return 1;
-    }
-  }
-  engine.StopThreads();
-  if (printer.LimitReached()) std::printf("{\"end\":\"limit\"}\n");
-  else std::printf("{\"end\":%d}\n", printer.LastResult());
+  if (outcome.limitReached) std::printf("{\"end\":\"limit\"}\n");
+  else std::printf("{\"end\":%d}\n", outcome.passResults.empty() ? 4 : outcome.passResults.back());
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "playback/EngineParts.h"
 #include "playback/EnginePanel.h"
 #include "playback/FramePipeline.h"
-#include "playback/FrameRenderer.h"
+#include "display/FrameRenderer.h"
 #include "playback/MillisecondClock.h"
 #include "playback/PassResult.h"
 #include "playback/PicturePacer.h"

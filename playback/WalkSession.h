@@ -1,0 +1,46 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/PlayMode.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+
+// One record handed to the display during a walk.
+struct WalkedRecord {
+  int fileIndex = 0;
+  uint32_t offset = 0;  // of the record's header (block-stream: of the "RVDE" header)
+  int32_t size = 0;     // bytes in the frame slot
+  uint8_t header[512] = {};
+};
+
+struct WalkOptions {
+  // Played one after the other, each until the pass that pauses the engine.
+  std::vector<PlayMode> modes{PlayMode::Play};
+  bool haveCameras = false;
+  ChannelMask cameras = 0;  // default: all cameras of the recording
+  double fraction = -1;     // a slider seek before the first mode when 0..1
+  long limit = 0;           // stop after this many records (0 = no limit)
+  std::chrono::seconds passTimeout{600};
+  std::function<void(const WalkedRecord&)> onRecord;  // on the loading thread
+};
+
+struct WalkOutcome {
+  int kind = 0;        // ClassifyBackupFile's answer
+  bool opened = false;
+  bool timedOut = false;
+  bool limitReached = false;
+  std::vector<int> passResults;  // of the passes that ended each mode
+  std::vector<WalkedRecord> records;
+};
+
+// Opens a recording as the file dialog does (the opening shows the first
+// picture), then plays the modes with the real loading thread and a display
+// side that takes every slot at once, without pacing or decoding.
+WalkOutcome WalkRecording(const std::string& path, const WalkOptions& options);
+
+}  // namespace varnel
