@@ -136,6 +136,36 @@ TEST(FileIO, ReadAheadReportsTheUnmappableUnitInsideTheLastWindow) {
   EXPECT_EQ(reader.GetPosition(), kWindow + 10u);
 }
 
+TEST(FileIO, SeekIntoTheUnmappableUnitAfterAFailedFetchLandsOneWindowBack) {
+  TempFolder folder;
+  FileIO reader;
+  reader.OpenMapped(PatternFile(folder, "two-and-a-bit", 2 * kWindow + 100));
+  ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
+  reader.EnablePreload();
+  uint8_t buffer[16];
+  ASSERT_EQ(reader.Read(buffer, 16), 16u);  // asks for the unit after the last whole window
+  ASSERT_EQ(reader.Seek(0, 2 * kWindow + 50), 1);
+  EXPECT_EQ(reader.GetPosition(), kWindow + 50) << "a failed fetch holds no window to adopt";
+  reader.DisablePreload();
+  ASSERT_EQ(reader.Read(buffer, 16), 16u);
+  EXPECT_TRUE(MatchesPattern(buffer, kWindow + 50, 16));
+}
+
+TEST(FileIO, AWindowFetchedBeforeTheReadAheadWasSwitchedOffIsNotAdopted) {
+  TempFolder folder;
+  FileIO reader;
+  reader.OpenMapped(PatternFile(folder, "five", 5 * kWindow));
+  reader.EnablePreload();  // fetches the second window
+  reader.DisablePreload();
+  ASSERT_EQ(reader.Seek(0, 2 * kWindow + 100), 1);
+  reader.EnablePreload();
+  ASSERT_EQ(reader.Seek(0, 3 * kWindow - 256), 1);
+  uint8_t buffer[512];
+  ASSERT_EQ(reader.Read(buffer, 512), 512u);
+  EXPECT_TRUE(MatchesPattern(buffer, 3 * kWindow - 256, 512));
+  EXPECT_EQ(reader.GetPosition(), 3 * kWindow + 256);
+}
+
 TEST(FileIO, MappingNeedsOneWholeWindow) {
   TempFolder folder;
   FileIO reader;
