@@ -47,6 +47,7 @@ int SwitchFile(EngineState& engine, FileIO& reader, IndexHooks& hooks) {
   switch (mode) {
     case PlayMode::Play:
     case PlayMode::FastForward:
+    case PlayMode::StepForward:  // a step past the end goes on into the next part, or nowhere
       target = set.currentFile + 1;
       if (target > last) {
         set.currentFile = last < 0 ? 0 : last;

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "playback/WalkSession.h"
+#include "playback/tests/SampleFixture.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+namespace {
+
+using Place = std::pair<int, uint32_t>;  // file of the set, offset
+
+SampleOptions FourCameras(uint32_t seed, int parts = 2) {
+  SampleOptions options;
+  options.recorderType = 1;
+  options.cameras = 4;
+  options.seconds = 8;
+  options.parts = parts;
+  options.seed = seed;
+  return options;
+}
+
+// The records a forward walk shows, from the manifest and the index: pictures
+// of the selected cameras, not passed over, before each file's last record.
+std::vector<Place> ExpectedForward(const SampleFixture& fixture, ChannelMask mask = ~0u) {
+  std::vector<Place> places;
+  const EngineState& index = fixture.Index();
+  for (const SampleRecord& r : fixture.Manifest().records) {
+    const BackupFileInfo& file = index.set.files[r.fileIndex];
+    if (r.type != SampleRecordType::Picture || r.offset >= file.lastRecord || r.offset < file.firstRecord) continue;
+    if ((r.layoutFlags & 2) && r.payloadMarker == 0xF1) continue;
+    FrameHeader h{};
+    h.camera = r.camera;
+    h.layoutFlags = r.layoutFlags;
+    if (!BelongsToSelection(h, mask)) continue;
+    places.emplace_back(r.fileIndex, r.offset);
+  }
+  return places;
+}
+
+std::vector<Place> PlacesOf(const WalkOutcome& outcome) {
+  std::vector<Place> places;
+  for (const auto& r : outcome.records) places.emplace_back(r.fileIndex, r.offset);
+  return places;
+}
+
+WalkOutcome Walk(const SampleFixture& fixture, std::vector<PlayMode> modes, double fraction = -1) {
+  WalkOptions options;
+  options.modes = std::move(modes);
+  options.fraction = fraction;
+  options.passTimeout = std::chrono::seconds(60);
+  return WalkRecording(fixture.Path(), options);
+}
+
+TEST(Walk, PlayCrossesThePartsOfASetAndPausesAtTheEnd) {
+  SampleFixture fixture(FourCameras(11, 3));
+  ASSERT_TRUE(fixture.Indexed());
+  ASSERT_EQ(fixture.Index().set.fileCount, 3);
+  const auto expected = ExpectedForward(fixture);
+  ASSERT_GT(expected.size(), 20u);
+
+  for (PlayMode mode : {PlayMode::Play, PlayMode::FastForward}) {
+    const WalkOutcome outcome = Walk(fixture, {mode});
+    ASSERT_FALSE(outcome.timedOut);
+    std::vector<Place> shown = PlacesOf(outcome);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), expected.front()) << "the opening shows the first picture";
+    shown.erase(shown.begin());
+    EXPECT_EQ(shown, std::vector<Place>(expected.begin() + 1, expected.end()));
+    EXPECT_EQ(outcome.passResults, std::vector<int>{4});
+  }
+}
+
+TEST(Walk, ReversePlayStopsAtTheFirstRecordOfThePart) {
+  SampleFixture fixture(FourCameras(12));
+  ASSERT_TRUE(fixture.Indexed());
+  const WalkOutcome outcome = Walk(fixture, {PlayMode::LastPosition, PlayMode::ReversePlay});
+  ASSERT_FALSE(outcome.timedOut);
+  std::vector<Place> lastPart;
+  const uint32_t last = fixture.Index().set.files[1].lastRecord;
+  for (const SampleRecord& r : fixture.Manifest().records)
+    if (r.fileIndex == 1 && r.type == SampleRecordType::Picture && r.offset <= last &&
+        !((r.layoutFlags & 2) && r.payloadMarker == 0xF1))
+      lastPart.emplace(lastPart.begin(), 1, r.offset);
+  std::vector<Place> shown = PlacesOf(outcome);
+  shown.erase(shown.begin());  // the opening's first picture
+  EXPECT_EQ(shown, lastPart);
+  EXPECT_EQ(outcome.passResults, (std::vector<int>{0, 4}));
+}
+
+TEST(Walk, OneShotModesAndSliderSeeks) {
+  SampleFixture fixture(FourCameras(13));
+  ASSERT_TRUE(fixture.Indexed());
+  const auto expected = ExpectedForward(fixture);
+  struct Case {
+    const char* name;
+    std::vector<PlayMode> modes;
+    double fraction;
+    std::vector<Place> shownAfterOpening;
+    std::vector<int> results;
+  };
+  const Case cases[] = {
+      {"two steps forward", {PlayMode::StepForward, PlayMode::StepForward}, -1, {expected[1], expected[2]}, {0, 0}},
+      {"a step back at the first record", {PlayMode::StepBackward}, -1, {}, {4}},
+      {"first position", {PlayMode::FirstPosition}, -1, {expected[0]}, {0}},
+      {"a slider seek to 0 while paused", {PlayMode::StepForward}, 0.0, {expected[0]}, {0}},
+      {"a step forward after the last position finds nothing", {PlayMode::LastPosition, PlayMode::StepForward}, -1,
+       {{1, fixture.Index().set.files[1].lastRecord}}, {0, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WalkOutcome outcome = Walk(fixture, c.modes, c.fraction);
+    ASSERT_FALSE(outcome.timedOut);
+    std::vector<Place> shown = PlacesOf(outcome);
+    ASSERT_FALSE(shown.empty());
+    shown.erase(shown.begin());
+    EXPECT_EQ(shown, c.shownAfterOpening);
+    EXPECT_EQ(outcome.passResults, c.results);
+  }
+}
+
+TEST(Walk, LastPositionGivesUpAfterTwentyFailedLoads) {
+  SampleOptions options = FourCameras(14, 1);
+  options.seconds = 12;
+  options.grouping = SampleGrouping::Single;
+  SampleFixture fixture(options);
+  ASSERT_TRUE(fixture.Indexed());
+  // The payload markers of the last 25 pictures before the index's last record go.
+  const uint32_t last = fixture.Index().set.files[0].lastRecord;
+  int damaged = 0;
+  const auto& records = fixture.Manifest().records;
+  for (auto r = records.rbegin(); r != records.rend() && damaged < 25; ++r) {
+    if (r->type != SampleRecordType::Picture || r->offset > last) continue;
+    fixture.PatchValue<uint32_t>(0, r->offset + 512, 0);
+    ++damaged;
+  }
+  ASSERT_EQ(damaged, 25);
+  const WalkOutcome outcome = Walk(fixture, {PlayMode::LastPosition});
+  ASSERT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.records.size(), 1u) << "only the opening's picture";
+  EXPECT_EQ(outcome.passResults, std::vector<int>{4});
+}
+
+TEST(Walk, BlockStreamForwardAndBack) {
+  SampleOptions options;
+  options.blockStream = true;
+  options.seconds = 6;
+  options.seed = 15;
+  SampleFixture fixture(options, "REC.rvd");
+  const auto& blocks = fixture.Manifest().blocks;
+  ASSERT_GT(blocks.size(), 10u);
+
+  const WalkOutcome forward = Walk(fixture, {PlayMode::Play});
+  ASSERT_FALSE(forward.timedOut);
+  ASSERT_GE(forward.records.size(), 2u);
+  for (size_t i = 1; i < forward.records.size(); ++i)
+    EXPECT_EQ(forward.records[i].offset, blocks[i].offset) << i;
+  EXPECT_EQ(forward.passResults, std::vector<int>{4});
+
+  const WalkOutcome steps = Walk(fixture, {PlayMode::StepForward, PlayMode::StepForward});
+  ASSERT_EQ(steps.records.size(), 3u);
+  EXPECT_EQ(steps.records[1].offset, blocks[1].offset);
+  EXPECT_EQ(steps.records[2].offset, blocks[2].offset);
+}
+
+}  // namespace
+}  // namespace varnel
