@@ -107,7 +107,10 @@ int RecordLoader::FindNextRecord() {
   for (;;) {
     if (!p_.loadRunning.load()) return kPassNothing;
     if (reader.GetPosition() >= s.currentLast) {
-      if (!SwitchFile(s, reader, p_.hooks)) return kPassEnd;
+      if (!SwitchFile(s, reader, p_.hooks)) {
+        ThumbToEnd(true);  // the end of the data
+        return kPassEnd;
+      }
       continue;
     }
     if (!ReadExact(reader, block, sizeof block)) {
@@ -158,13 +161,18 @@ void RecordLoader::SkipRecordBody(const FrameHeader& header) {
 int RecordLoader::FindPreviousRecord() {
   PlaybackState& s = p_.state;
   FileIO& reader = p_.reader;
+  // A backward step that fails leaves the thumb at the left end.
+  const auto failed = [this] {
+    ThumbToEnd(false);
+    return kPassError;
+  };
   if (s.seekRequested.load(std::memory_order_acquire)) {
-    if (!PerformSeek()) return kPassError;
+    if (!PerformSeek()) return failed();
   } else if (s.skipRequested.load(std::memory_order_acquire)) {
-    if (!PerformSkip(true)) return kPassError;
+    if (!PerformSkip(true)) return failed();
   } else if (s.prevKnown) {
-    if (s.prevRecord >= s.curRecord.load()) return kPassError;  // first record of the recording
-    if (!SeekToOffset(reader, s.prevRecord)) return kPassError;
+    if (s.prevRecord >= s.curRecord.load()) return failed();  // first record of the recording
+    if (!SeekToOffset(reader, s.prevRecord)) return failed();
     s.nextRecord = s.curRecord.load();
     s.curRecord.store(s.prevRecord);
   }
