@@ -98,7 +98,7 @@ void PaintRightColumn(QPainter& p, const SkinLayout& l) {
   const QRect delay = RectOf(l, kDelayLabel), speed = RectOf(l, kSpeedLabel);
   Caption(p, x, 197, QStringLiteral("DELAY"));
   Caption(p, speed.left() - 34, 197, QStringLiteral("SPEED"));
-  Caption(p, x, 241, QStringLiteral("EXPORT"));
+  Caption(p, x, 250, QStringLiteral("EXPORT"));
   // Value labels sit in wells; the labels themselves are windows (pure blue).
   Well(p, QRectF(delay.adjusted(-2, -2, 2, 2)));
   Well(p, QRectF(speed.adjusted(-2, -2, 2, 2)));
@@ -124,6 +124,7 @@ void PaintDialogArea(QPainter& p, const SkinLayout& l) {
 void PaintSlider(QPainter& p, const SkinLayout& l) {
   const QRect fill = RectOf(l, kSliderFill);
   p.setRenderHint(QPainter::Antialiasing);
+  Section(p, QRectF(4, 548, 672, 124));
   p.setPen(QPen(QColor(0x06, 0x07, 0x09), 1));
   p.setBrush(QColor(0x0b, 0x0d, 0x10));
   p.drawRoundedRect(QRectF(fill).adjusted(-0.5, -0.5, 0.5, 0.5), 3, 3);

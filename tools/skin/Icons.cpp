@@ -150,7 +150,7 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c, bool a
       QPen pen(c, 2, Qt::SolidLine, Qt::RoundCap);
       p.setPen(pen);
       p.setBrush(Qt::NoBrush);
-      p.drawArc(QRectF(m.x() - 6.5, m.y() - 5.5, 13, 13), 120 * 16, -240 * 16);
+      p.drawArc(QRectF(m.x() - 6.5, m.y() - 5.5, 13, 13), 120 * 16, 300 * 16);
       p.drawLine(QPointF(m.x(), m.y() - 7), QPointF(m.x(), m.y()));
       break;
     }

@@ -71,8 +71,8 @@ void AddPanelButtons(SkinLayout& l) {
   add(kSpeedDown, "speed_down", Edges(kColumnRight - 120, 202, kColumnRight - 90, 230), FaceStyle::Step, Icon::Down, "");
   add(kSpeedUp, "speed_up", Edges(kColumnRight - 30, 202, kColumnRight, 230), FaceStyle::Step, Icon::Up, "");
   // Export toggles.
-  add(kAviSave, "avi_save", Edges(kColumnLeft, 246, 851, 284), FaceStyle::Wide, Icon::Record, "AVI SAVE", true);
-  add(kImageEdit, "image_edit", Edges(860, 246, kColumnRight, 284), FaceStyle::Wide, Icon::Tune, "IMAGE EDIT", true);
+  add(kAviSave, "avi_save", Edges(kColumnLeft, 256, 851, 290), FaceStyle::Wide, Icon::Record, "AVI SAVE", true);
+  add(kImageEdit, "image_edit", Edges(860, 256, kColumnRight, 290), FaceStyle::Wide, Icon::Tune, "IMAGE EDIT", true);
   // Slider thumb, keyed on pure red.
   add(kSlideThumb, "slider_thumb", Edges(12, 556, 26, 580), FaceStyle::Thumb, Icon::None, "");
 }
@@ -83,7 +83,7 @@ void AddEditButtons(SkinLayout& l) {
       {kEditBrightness, "edit_brighter", Icon::Sun, "BRIGHTER"},
       {kEditDark, "edit_darker", Icon::Moon, "DARKER"},
       {kEditContrastUp, "edit_contrast_up", Icon::ContrastUp, "CONTRAST +"},
-      {kEditContrastDown, "edit_contrast_down", Icon::ContrastDown, "CONTRAST -"},
+      {kEditContrastDown, "edit_contrast_down", Icon::ContrastDown, "CONTRAST \u2212"},
       {kEditSharpness, "edit_sharpen", Icon::Sharpen, "SHARPEN"},
       {kEditBlur, "edit_blur", Icon::Blur, "BLUR"},
       {kEditUndo, "edit_undo", Icon::Undo, "UNDO"},

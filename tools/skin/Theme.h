@@ -20,6 +20,6 @@ inline const QColor kKeyBlue{0, 0, 255};
 inline const QColor kKeyRed{255, 0, 0};
 inline const QColor kLcdBack{0x06, 0x09, 0x0c};
 inline const QColor kLcdOn{0x5f, 0xe3, 0xff};
-inline const QColor kLcdGhost{0x13, 0x22, 0x29};
+inline const QColor kLcdGhost{0x0d, 0x17, 0x1c};
 
 }  // namespace varnel::skingen::theme

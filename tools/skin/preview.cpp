@@ -159,10 +159,27 @@ int main(int argc, char** argv) {
         checked = b.id == skinid::kIconPlay;
       }
       if (b.id == skinid::kPlay) state = 1;
+      if (b.id == skinid::kSlideThumb) continue;
       DrawFace(p, *skin, b.id, state, checked);
     }
+    // A third of the way through: the fill up to the thumb's centre.
+    const SkinRect fill = *skin->Rect(skinid::kSliderFill), thumb = *skin->Rect(skinid::kSlideThumb);
+    const int at = fill.left + fill.Width() / 3;
+    p.drawImage(fill.left, fill.top, *skin->Bitmap(skinid::kSliderFill), 0, 0, at - fill.left, fill.Height());
+    p.translate(at - thumb.Width() / 2 - thumb.left, 0);
+    DrawFace(p, *skin, skinid::kSlideThumb, 0, false);
+    p.resetTransform();
     p.end();
     ok &= Save(dir, "panel_playing.png", img);
+    // Close-ups at twice the size, to judge the pixels.
+    const struct { const char* name; QRect area; } closeUps[] = {
+        {"zoom_header.png", QRect(600, 0, 432, 40)},
+        {"zoom_column.png", QRect(680, 36, 352, 264)},
+        {"zoom_transport.png", QRect(0, 546, 680, 130)},
+        {"zoom_info.png", QRect(680, 546, 352, 130)},
+    };
+    for (const auto& c : closeUps)
+      ok &= Save(dir, c.name, img.copy(c.area).scaled(c.area.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     QImage withDialog = img.copy();
     QPainter q(&withDialog);
     q.drawImage(684, 304, *skin->Bitmap(skinid::kEditDialog));
