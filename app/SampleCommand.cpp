@@ -1,9 +1,11 @@
 #include "app/SampleCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -79,6 +81,10 @@ int RunSampleCommand(int argc, char** argv) {
     if (option == "--audio") { o.audio = true; continue; }
     if (option == "--ntsc") { o.ntsc = true; continue; }
     if (option == "--payload-long") { o.payloadLong = true; continue; }
+    static constexpr std::string_view kValued[] = {"--out",   "--type", "--cameras", "--grouping", "--seconds",
+                                                   "--fps",   "--parts", "--start",  "--seed",     "--threads"};
+    if (std::find(std::begin(kValued), std::end(kValued), option) == std::end(kValued))
+      return Fail("unknown option " + std::string(option) + " (see --help)");
     if (i + 1 >= argc) return Fail("option " + std::string(option) + " needs a value (see --help)");
     const std::string_view value = argv[++i];
     long n = 0;
@@ -111,8 +117,6 @@ int RunSampleCommand(int argc, char** argv) {
     } else if (option == "--threads") {
       if (!ParseInt(value, 0, 64, n)) return Fail("--threads must lie between 0 and 64");
       o.threads = static_cast<int>(n);
-    } else {
-      return Fail("unknown option " + std::string(option) + " (see --help)");
     }
   }
   if (o.outPath.empty()) return Fail("--out PATH is required (see --help)");

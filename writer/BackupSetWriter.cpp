@@ -134,7 +134,7 @@ std::optional<std::vector<PlannedRecord>> Plan(const SampleOptions& o, std::stri
       round = BuildRound(o, roundNumber++);
       next = 0;
     }
-    if (passOver && i % kPassedOverEvery == kPassedOverEvery - 1) {
+    if (passOver && i % kPassedOverEvery == 11) {
       PlannedRecord skip;
       skip.type = SampleRecordType::PassedOver;
       skip.part = part;

@@ -30,9 +30,11 @@ struct PlannedBlock {
 };
 
 JpegStart StartFor(int64_t block, int channel) {
-  switch ((block * 4 + channel) % 10) {
+  switch ((block * 3 + channel) % 10) {
     case 6: return JpegStart::SpareLeadingByte;
-    case 7: return JpegStart::MissingLeadingFF;
+    // Without its leading 0xFF, byte 10 of a stream is the JFIF major version
+    // (1), which only channel 1's number leaves intact.
+    case 7: return channel == 1 ? JpegStart::MissingLeadingFF : JpegStart::Regular;
     case 8: return JpegStart::TwoSpareBytes;
     case 9: return JpegStart::MissingEndMarker;
     default: return JpegStart::Regular;

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "writer/RgbImage.h"
+
+namespace varnel::test {
+
+// A scratch folder removed with everything in it when the test ends.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes);
+
+// Decoded JPEG 2000 codestream as top-down RGB; empty image on failure.
+RgbImage DecodeJ2K(const uint8_t* data, size_t size);
+
+// The camera number the player reads from a decoded picture's code rows for
+// a FrameKind (memory row 0 = top row).
+int ReadCameraCode(const RgbImage& image, int kind);
+
+// Where a backward scan for the last picture end and the last header ends,
+// as the index does it from the start block given: the block holding the
+// last 0xD9,0xFF pair at an even offset, and the first header before it
+// (isHeader) whose time is later than the file's start (isLater). -1 when
+// none.
+struct TailScan {
+  int64_t pictureEndBlock = -1;
+  int64_t lastHeader = -1;
+};
+template <typename IsHeader>
+TailScan ScanBackward(const std::vector<uint8_t>& file, int64_t startBlock, IsHeader isHeader) {
+  TailScan scan;
+  for (int64_t at = startBlock; at >= 0; at -= 512) {
+    if (at + 512 > static_cast<int64_t>(file.size())) return scan;
+    const uint8_t* b = file.data() + at;
+    if (scan.pictureEndBlock < 0) {
+      for (int i = 0; i < 512; i += 2)
+        if (b[i] == 0xD9 && b[i + 1] == 0xFF) {
+          scan.pictureEndBlock = at;
+          break;
+        }
+    } else if (isHeader(b)) {
+      scan.lastHeader = at;
+      return scan;
+    }
+  }
+  return scan;
+}
+
+}  // namespace varnel::test
