@@ -8,10 +8,10 @@
 
 namespace varnel {
 
-// The two compressors a recorder uses, kept behind one small seam so that a
-// shared codec layer can take their place. Both are deterministic: the same
-// picture and settings give the same bytes. Safe to call from several threads
-// at once (each call has its own codec state).
+// The two compressors a recorder uses, for pictures drawn as RgbImage, over
+// the codec layer's encoders. Both are deterministic: the same picture and
+// settings give the same bytes. Safe to call from several threads at once
+// (each call has its own codec state).
 class PictureEncoder {
  public:
   // A raw JPEG 2000 codestream (SOC .. EOC, no file wrapper), irreversible

@@ -222,7 +222,7 @@ TEST(BackupPictures, DecodedPicturesCarryTheirCameraAndSize) {
       std::vector<uint8_t> picture(bytes.begin() + m.offset + m.pictureOffset,
                                    bytes.begin() + m.offset + m.blockCount * 512);
       ReverseWords(picture.data(), picture.size());
-      const RgbImage image = test::DecodeJ2K(picture.data(), picture.size());
+      const auto image = test::DecodeJ2K(picture.data(), picture.size());
       ASSERT_EQ(image.width, m.width);
       ASSERT_EQ(image.height, m.height);
       EXPECT_EQ(test::ReadCameraCode(image, kind), static_cast<int>(m.camera)) << "record at " << m.offset;
@@ -249,7 +249,7 @@ TEST(CameraCode, SurvivesCompressionForEveryKindAndCamera) {
       StampCameraCode(image, k.kind, camera);
       const auto cs = PictureEncoder::J2K(image, 16'000);
       ASSERT_TRUE(cs);
-      const RgbImage decoded = test::DecodeJ2K(cs->data(), cs->size());
+      const auto decoded = test::DecodeJ2K(cs->data(), cs->size());
       ASSERT_EQ(decoded.width, 720);
       EXPECT_EQ(test::ReadCameraCode(decoded, k.kind), camera) << "kind " << k.kind;
     }

@@ -1,11 +1,11 @@
 // Block-stream files written by the sample writer: the block headers, the
 // channel layout the render path walks, and the irregular JPEG starts.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <cstring>
 #include <set>
 
+#include "display/CImageCodec.h"
 #include "records/RecordRules.h"
 #include "records/RvdeBlockHeader.h"
 #include "writer/BlockStreamWriter.h"
@@ -21,36 +21,21 @@ using test::ScratchDir;
 constexpr uint32_t kUnit = 655'360;
 const uint8_t kSoi[4] = {0xFF, 0xD8, 0xFF, 0xE0};
 
-// The repair a player makes before decoding (known irregular starts, a
-// missing end marker), so that the stored streams can be decoded here.
-std::vector<uint8_t> Repaired(const uint8_t* s, size_t n) {
-  std::vector<uint8_t> out;
-  if (std::memcmp(s, kSoi, 4) == 0) out.assign(s, s + n);
-  else if (s[0] == 0xFF && std::memcmp(s + 1, kSoi, 4) == 0) out.assign(s + 1, s + n);
-  else if (s[0] == 0xD8 && s[1] == 0xFF && s[2] == 0xE0) { out.push_back(0xFF); out.insert(out.end(), s, s + n); }
-  else if (std::memcmp(s + 2, kSoi, 4) == 0) out.assign(s + 2, s + n);
-  else return {};
-  if (out[out.size() - 2] != 0xFF || out.back() != 0xD9) { out.push_back(0xFF); out.push_back(0xD9); }
-  return out;
+// Decoded as the player does, start and end repairs included.
+bool DecodesTo(const uint8_t* data, uint32_t n, int width, int height) {
+  static CImageCodec codec;
+  std::vector<uint8_t> pixels(CImageCodec::kDestinationBytes);
+  int32_t w = 0, h = 0;
+  BITMAPINFO info{};
+  return codec.DecodeJpeg(data, static_cast<int32_t>(n), pixels.data(), w, h, info) && w == width && h == height;
 }
 
-bool DecodesTo(const std::vector<uint8_t>& jpeg, int width, int height) {
-  tjhandle handle = tjInitDecompress();
-  int w = 0, h = 0, sub = 0, space = 0;
-  bool ok = tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &w, &h, &sub, &space) == 0 && w == width &&
-            h == height;
-  if (ok) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
-    ok = tjDecompress2(handle, jpeg.data(), jpeg.size(), pixels.data(), w, 0, h, TJPF_BGR, 0) == 0;
-    if (!ok) std::printf("%s\n", tjGetErrorStr2(handle));
-  }
-  tjDestroy(handle);
-  return ok;
-}
+class BlockStreamTest : public testing::TestWithParam<bool> {};
 
-TEST(BlockStream, BlocksHoldTheirChannelsAsTheRenderPathWalksThem) {
+TEST_P(BlockStreamTest, BlocksHoldTheirChannelsAsTheRenderPathWalksThem) {
   ScratchDir dir;
   SampleOptions o;
+  o.ntsc = GetParam();
   o.blockStream = true;
   o.outPath = dir.Path("CAM.rvd");
   o.seconds = 6;
@@ -66,6 +51,8 @@ TEST(BlockStream, BlocksHoldTheirChannelsAsTheRenderPathWalksThem) {
   EXPECT_GE(bytes.size(), 3u * kUnit);
   EXPECT_GE(bytes.size() - info.recordsEnd, kUnit + 512u);
   ASSERT_EQ(manifest.blocks.size(), 18u);
+  EXPECT_EQ(manifest.blocks[0].width, o.ntsc ? 352 : 720);
+  EXPECT_EQ(manifest.blocks[0].height, o.ntsc ? 240 : 288);
 
   std::set<JpegStart> starts;
   bool someChannelAbsent = false;
@@ -112,7 +99,7 @@ TEST(BlockStream, BlocksHoldTheirChannelsAsTheRenderPathWalksThem) {
         EXPECT_EQ((offset + at + end - 1) % 2, 0u);
         EXPECT_LT(end, n);
       }
-      EXPECT_TRUE(DecodesTo(Repaired(data, n), m.width, m.height)) << "block " << offset << " channel " << c << " start " << static_cast<int>(m.start[c]);
+      EXPECT_TRUE(DecodesTo(data, n, m.width, m.height)) << "block " << offset << " channel " << c << " start " << static_cast<int>(m.start[c]);
       at += n;
     }
     EXPECT_EQ(at, 512 + total * 512);
@@ -137,6 +124,9 @@ TEST(BlockStream, BlocksHoldTheirChannelsAsTheRenderPathWalksThem) {
     EXPECT_EQ(scan.lastHeader, info.lastRecord);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pacing, BlockStreamTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "ntsc" : "pal"; });
 
 TEST(BlockStream, StoredChannelKeepsItsNumberAndAnEvenEndMarker) {
   std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01};

@@ -1,6 +1,5 @@
 #include "writer/tests/SampleFixture.h"
 
-#include <openjpeg.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include "platform/codec/J2KDecoder.h"
 
 namespace varnel::test {
 
@@ -36,70 +37,26 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   return hash;
 }
 
-namespace {
-
-struct Source {
-  const uint8_t* data;
-  size_t size;
-  size_t position;
-};
-
-OPJ_SIZE_T SourceRead(void* buffer, OPJ_SIZE_T count, void* user) {
-  auto* s = static_cast<Source*>(user);
-  if (s->position >= s->size) return static_cast<OPJ_SIZE_T>(-1);
-  const size_t n = std::min(count, s->size - s->position);
-  std::memcpy(buffer, s->data + s->position, n);
-  s->position += n;
-  return n;
-}
-OPJ_OFF_T SourceSkip(OPJ_OFF_T count, void* user) {
-  auto* s = static_cast<Source*>(user);
-  s->position = static_cast<size_t>(static_cast<OPJ_OFF_T>(s->position) + count);
-  return count;
-}
-OPJ_BOOL SourceSeek(OPJ_OFF_T offset, void* user) {
-  static_cast<Source*>(user)->position = static_cast<size_t>(offset);
-  return OPJ_TRUE;
-}
-void Quiet(const char*, void*) {}
-
-}  // namespace
-
-RgbImage DecodeJ2K(const uint8_t* data, size_t size) {
-  Source source{data, size, 0};
-  std::unique_ptr<opj_codec_t, decltype(&opj_destroy_codec)> codec(opj_create_decompress(OPJ_CODEC_J2K),
-                                                                   opj_destroy_codec);
-  std::unique_ptr<opj_stream_t, decltype(&opj_stream_destroy)> stream(opj_stream_create(1 << 16, OPJ_TRUE),
-                                                                      opj_stream_destroy);
-  opj_set_info_handler(codec.get(), Quiet, nullptr);
-  opj_set_warning_handler(codec.get(), Quiet, nullptr);
-  opj_set_error_handler(codec.get(), Quiet, nullptr);
-  opj_stream_set_user_data(stream.get(), &source, nullptr);
-  opj_stream_set_user_data_length(stream.get(), size);
-  opj_stream_set_read_function(stream.get(), SourceRead);
-  opj_stream_set_skip_function(stream.get(), SourceSkip);
-  opj_stream_set_seek_function(stream.get(), SourceSeek);
-  opj_dparameters_t parameters;
-  opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(codec.get(), &parameters)) return {};
-  opj_image_t* raw = nullptr;
-  if (!opj_read_header(stream.get(), codec.get(), &raw)) return {};
-  std::unique_ptr<opj_image_t, decltype(&opj_image_destroy)> image(raw, opj_image_destroy);
-  if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
+DecodedPicture DecodeJ2K(const uint8_t* data, size_t size) {
+  DecodedPicture picture;
+  picture.pixels.resize(kJ2KDestinationBytes);
+  J2KDecoder decoder;
+  int width = 0, height = 0;
+  BITMAPINFO info{};
+  if (decoder.DecodeBuf(data, static_cast<int>(size), picture.pixels.data(), width, height, &info) != kJ2KOk)
     return {};
-  if (image->numcomps < 3) return {};
-  RgbImage out(static_cast<int>(image->comps[0].w), static_cast<int>(image->comps[0].h));
-  const size_t n = static_cast<size_t>(out.width) * static_cast<size_t>(out.height);
-  for (size_t i = 0; i < n; ++i)
-    for (int c = 0; c < 3; ++c) out.pixels[i * 3 + c] = static_cast<uint8_t>(std::clamp(image->comps[c].data[i], 0, 255));
-  return out;
+  picture.width = info.bmiHeader.biWidth;
+  picture.height = info.bmiHeader.biHeight < 0 ? -info.bmiHeader.biHeight : info.bmiHeader.biHeight;
+  return picture;
 }
 
-int ReadCameraCode(const RgbImage& image, int kind) {
-  auto colour = [&](int x, int y) {
-    const uint8_t* p = image.Pixel(x, y);
-    return uint32_t{p[2]} + 256u * p[1] + 65536u * p[0];  // blue + 256 green + 65536 red
+int ReadCameraCode(const DecodedPicture& picture, int kind) {
+  auto pixel = [&](int x, int y) {
+    uint32_t value;
+    std::memcpy(&value, &picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4], 4);
+    return value;
   };
+  auto colour = [&](int x, int y) { return pixel(x, y) & 0xFFFFFF; };
   auto block = [&](int x, int y) {
     uint64_t sum = 0;
     for (int i = 0; i < 8; ++i) sum += colour(x + i, y);
@@ -110,7 +67,7 @@ int ReadCameraCode(const RgbImage& image, int kind) {
   int v = 0;
   for (int k = 0; k < 8; ++k) {
     int sum = 0;
-    for (int i = 0; i < 8; ++i) sum += image.Pixel(8 + 32 * k + i, 0)[2];
+    for (int i = 0; i < 8; ++i) sum += static_cast<int>(pixel(8 + 32 * k + i, 0) & 0xFF);
     v = (v << 1) | (sum / 8 > 128 ? 1 : 0);
   }
   const int t = v & 0x1F;

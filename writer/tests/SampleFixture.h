@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "writer/RgbImage.h"
 
 namespace varnel::test {
 
@@ -24,12 +23,18 @@ class ScratchDir {
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes);
 
-// Decoded JPEG 2000 codestream as top-down RGB; empty image on failure.
-RgbImage DecodeJ2K(const uint8_t* data, size_t size);
+// A picture as the player's JPEG 2000 decoder leaves it: 32-bit blue, green,
+// red, unused pixels, top row first. Width 0 when the decode failed.
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+DecodedPicture DecodeJ2K(const uint8_t* data, size_t size);
 
 // The camera number the player reads from a decoded picture's code rows for
-// a FrameKind (memory row 0 = top row).
-int ReadCameraCode(const RgbImage& image, int kind);
+// a FrameKind.
+int ReadCameraCode(const DecodedPicture& picture, int kind);
 
 // Where a backward scan for the last picture end and the last header ends,
 // as the index does it from the start block given: the block holding the
