@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/RecTimeText.h"
 #include "backup/BackupClassifier.h"
 #include "backup/BackupSetIndex.h"
 #include "backup/BlockStreamScan.h"
@@ -60,12 +61,7 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string TimeText(const RecTime& t) {
-  char text[64];
-  std::snprintf(text, sizeof text, "\"%04u-%02u-%02u %02u:%02u:%02u\"", unsigned{t.year}, unsigned{t.month},
-                unsigned{t.day}, unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second});
-  return text;
-}
+std::string TimeText(const RecTime& t) { return "\"" + FormatRecTime(t) + "\""; }
 
 std::string FileObject(const BackupFileInfo& file, bool hash) {
   std::string out = "{\"path\": " + JsonString(file.path);
