@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "records/RecTimeText.h"
 #include "backup/BackupClassifier.h"
 #include "backup/BackupSetIndex.h"
 #include "backup/BlockStreamScan.h"
@@ -14,6 +13,7 @@
 #include "backup/Sha256.h"
 #include "backup/SetNavigation.h"
 #include "platform/OpticalDrives.h"
+#include "records/RecTimeText.h"
 
 namespace {
 
