@@ -158,7 +158,7 @@ int RunInfo(int argc, char** argv) {
 
   std::printf("{\"kind\": %d, \"recorderKind\": %d, \"cameras\": %d, \"start\": %s, \"end\": %s, "
               "\"totalLength\": %llu, \"files\": [%s]}\n",
-              kind, engine.recorderKind, engine.cameraCount, TimeText(engine.startTime).c_str(),
+              kind, engine.recorderKind.load(), engine.cameraCount, TimeText(engine.startTime).c_str(),
               TimeText(engine.endTime).c_str(), static_cast<unsigned long long>(totalLength), files.c_str());
   return 0;
 }

@@ -26,7 +26,8 @@ struct EngineState {
   uint32_t currentFirst = 0;
   uint32_t currentLast = 0;
   uint32_t currentLength = 0;
-  RecorderKind recorderKind = 0;
+  // Read by the display thread while the loading thread switches files.
+  std::atomic<RecorderKind> recorderKind{0};
   int32_t cameraCount = 0;  // 4, 8 or 16, from the last first record found
 
   // The recording's start and end.

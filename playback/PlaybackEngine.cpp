@@ -27,7 +27,7 @@ PlaybackEngine::PlaybackEngine(EnginePanel& panel, FrameRenderer& renderer, Inde
                                MillisecondClock& clock, SleepFunction sleep)
     : panel_(panel),
       renderer_(renderer),
-      hooks_(hooks),
+      hooks_(*this, hooks),
       clock_(clock),
       sleep_(OrRealSleep(std::move(sleep))),
       pacer_(clock),
@@ -66,10 +66,18 @@ void PlaybackEngine::SetPlayMode(PlayMode mode) {
   if (state_.recorderKind != kBlockStreamKind) UpdateAudioControls();
 }
 
+void PlaybackEngine::EngineIndexHooks::UpdateAudioControls() {
+  // A file of the set has just become the current one (on the thread that opened it).
+  PlaybackState& s = engine_.state_;
+  const int current = s.set.currentFile;
+  s.currentHasAudio.store(current >= 0 && current < s.set.fileCount ? s.set.files[current].hasAudio : 0);
+  engine_.UpdateAudioControls();
+  outer_.UpdateAudioControls();
+}
+
 void PlaybackEngine::UpdateAudioControls() {
   const PlayMode mode = state_.playMode.load();
-  const int current = state_.set.currentFile;
-  const bool hasAudio = current >= 0 && current < state_.set.fileCount && state_.set.files[current].hasAudio != 0;
+  const bool hasAudio = state_.currentHasAudio.load() != 0;
   const bool enable = IsAudioRecorderKind(state_.recorderKind) && hasAudio && mode != PlayMode::ReversePlay &&
                       !IsFastMode(mode);
   panel_.EnableAudioControls(enable);

@@ -86,9 +86,23 @@ class PlaybackEngine {
   // An opening pauses what plays (so the indicators follow) and stops both threads.
   void StopThreadsForOpening();
 
+  // What the index asks on opening a file of the set: the outer hooks for the
+  // audio outputs, the engine itself for the audio controls.
+  class EngineIndexHooks final : public IndexHooks {
+   public:
+    EngineIndexHooks(PlaybackEngine& engine, IndexHooks& outer) : engine_(engine), outer_(outer) {}
+    void ResetAudioControls() override { outer_.ResetAudioControls(); }
+    void OpenAudioOutputs(int formatCode) override { outer_.OpenAudioOutputs(formatCode); }
+    void UpdateAudioControls() override;
+
+   private:
+    PlaybackEngine& engine_;
+    IndexHooks& outer_;
+  };
+
   EnginePanel& panel_;
   FrameRenderer& renderer_;
-  IndexHooks& hooks_;
+  EngineIndexHooks hooks_;
   MillisecondClock& clock_;
   SleepFunction sleep_;
 

@@ -75,6 +75,9 @@ struct PlaybackState : EngineState {
   std::atomic<uint32_t> fileSize{0};
 
   uint32_t lastAudioSequence = 0;
+  // The current file's hasAudio, for the audio controls on the user-interface
+  // thread while the loading thread switches files.
+  std::atomic<uint32_t> currentHasAudio{0};
 
   // Seek, skip, record offsets, statistics and slider seek back to nothing;
   // the record-size estimates to estimateBytes.

@@ -291,7 +291,7 @@ TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
   const OpticalDrives noDrives(folder / "no-mounts");
   EngineState engine;
   ASSERT_EQ(ScanBlockStreamFile(folder / "s.rv", engine, noDrives), 1);
-  EXPECT_EQ(engine.recorderKind, kBlockStreamKind);
+  EXPECT_EQ(engine.recorderKind.load(), kBlockStreamKind);
   EXPECT_EQ(engine.cameraCount, 4);
   EXPECT_EQ(engine.currentFirst, 1'024u);
   EXPECT_EQ(engine.currentLast, firstRead - 1'024);
@@ -313,7 +313,7 @@ TEST(ScanBlockStreamFile, SmallFilesAreRejectedAndLeaveTheEngineAlone) {
   engine.recorderKind = 4;
   EXPECT_EQ(ScanBlockStreamFile(folder / "tiny", engine, noDrives), 0);
   EXPECT_EQ(ScanBlockStreamFile(folder / "none", engine, noDrives), 0);
-  EXPECT_EQ(engine.recorderKind, 4);
+  EXPECT_EQ(engine.recorderKind.load(), 4);
 }
 
 TEST(ScanBlockStreamFile, OnOpticalMediaTheSearchStartsFurtherBack) {
