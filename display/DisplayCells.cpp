@@ -1,0 +1,83 @@
+// Drawing one cell of the display and the camera bitmaps for capture and print.
+#include <cstdlib>
+
+#include "display/CellDrawing.h"
+#include "display/DisplayManager.h"
+#include "platform/ui/WindowDc.h"
+
+namespace varnel {
+
+void DisplayManager::DrawCell(HDC dc, int k) {
+  std::lock_guard guard(lock_);
+  if (!IsScreenLayout(layout_)) return;
+  const LayoutDescriptor& descriptor = layouts_[layout_];
+  // Layout 0 lists one cell for the camera mapping but has none to draw.
+  if (k < 0 || k >= static_cast<int>(descriptor.cells.size())) return;
+  const uint8_t c = cellCamera_[k];
+  if (c >= kCameraSlots) return;
+  const LayoutCell& cell = descriptor.cells[k];
+  const int32_t x0 = cell.left, y0 = cell.top, x1 = cell.right, y1 = cell.bottom;
+  const CellStyle style = CellStyleOf(layout_, k);
+  const PictureSlot& slot = slots_[c];
+
+  const auto bytes = PictureBytes(slot.info);
+  const RECT source = StretchSource(slot.info.bmiHeader.biWidth, slot.info.bmiHeader.biHeight);
+  if (slot.pixels && bytes && *bytes <= kSlotBytes && !IsRectEmpty(source)) {
+    SetStretchBltMode(dc, HALFTONE);
+    StretchDIBits(dc, x0, y0, x1 - x0, y1 - y0, source.left, source.top, RectWidth(source), RectHeight(source),
+                  slot.pixels.get(), &slot.info, DIB_RGB_COLORS, SRCCOPY, kSlotBytes);
+  }
+
+  {
+    OwnedPen pen(CreatePen(PS_SOLID, style.penWidth, borderColour_));
+    SelectedObject selected(dc, pen.Get());
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x0, y1);
+    MoveToEx(dc, x0, y1, nullptr);
+    LineTo(dc, x1, y1);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x1, y0);
+    MoveToEx(dc, x1, y0, nullptr);
+    LineTo(dc, x0, y0);
+  }
+  DrawOverlays(dc, slot, {x0 + 4, y0 + 4, x1 - 4, y1 - 4}, style.points);
+}
+
+void DisplayManager::DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& area, int32_t points) {
+  OwnedFont font(CreateOverlayFont(dc, points));
+  SelectedObject selected(dc, font.Get());
+  if (showTitle_ == 1 && slot.hasPicture == 1) {
+    const TextPlacement place = PlaceText(kTitlePosition, area, points);
+    DrawOutlinedText(dc, place.rect, place.format, outlineColour_, textColour_, slot.title);
+  }
+  if (showTime_ == 1 && slot.hasPicture == 1) {
+    const TextPlacement place = PlaceText(kTimePosition, area, points);
+    DrawOutlinedText(dc, place.rect, place.format, outlineColour_, textColour_, FormatOverlayTime(slot.time));
+  }
+}
+
+OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
+  if (!ValidCamera(camera)) return {};
+  std::lock_guard guard(lock_);
+  const PictureSlot& slot = slots_[camera];
+  const auto bytes = PictureBytes(slot.info);
+  if (!slot.pixels || !bytes || *bytes > kSlotBytes) return {};
+  const int32_t w = slot.info.bmiHeader.biWidth;
+  const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
+  const int32_t H = std::abs(CameraBitmapHeight(w, h));
+
+  WindowDc windowDc(window_);
+  MemoryDc memory(windowDc);
+  OwnedBitmap bitmap(CreateCompatibleBitmap(windowDc, w, H));
+  if (!bitmap) return bitmap;
+  {
+    SelectedObject selected(memory, bitmap.Get());
+    SetStretchBltMode(memory, HALFTONE);
+    StretchDIBits(memory, 0, 0, w, H, 0, 0, w, h, slot.pixels.get(), &slot.info, DIB_RGB_COLORS, SRCCOPY,
+                  kSlotBytes);
+    if (overlay == 1) DrawOverlays(memory, slot, {4, 4, w - 4, H - 4}, w <= 700 ? 10 : 16);
+  }
+  return bitmap;
+}
+
+}  // namespace varnel

@@ -1,0 +1,45 @@
+#include "display/DisplayFrameRenderer.h"
+
+#include "display/BlockStreamChannels.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+
+DisplayFrameRenderer::DisplayFrameRenderer(DisplayManager& display, CImageCodec& codec, PictureBuffer& picture)
+    : display_(display), codec_(codec), picture_(picture) {}
+
+bool DisplayFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t size) {
+  lastShown_ = 0;
+  if (!record || size <= static_cast<int32_t>(sizeof(FrameHeader))) return false;
+  const uint32_t p = PictureOffset(FrameHeader::FromBytes(record));
+  if (static_cast<uint32_t>(size) <= p) return false;
+  int width = 0, height = 0;
+  if (decoder_.DecodeBuf(record + p, size - static_cast<int32_t>(p), picture_.Pixels(), width, height,
+                         &picture_.Info(), PictureBuffer::kBytes) != kJ2KOk)
+    return false;
+  const ChannelMask mask = display_.ShowSplitPicture(picture_.Info(), record, static_cast<size_t>(size),
+                                                     picture_.Pixels(), PictureBuffer::kBytes);
+  lastShown_ = mask;
+  return mask != 0;
+}
+
+bool DisplayFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t size) {
+  lastShown_ = 0;
+  if (!block || size < static_cast<int32_t>(sizeof(RvdeBlockHeader))) return false;
+  const RvdeBlockHeader header = RvdeBlockHeader::FromBytes(block);
+  BlockStreamChannelWalk walk(block, size);
+  ChannelMask shown = 0;
+  ChannelPicture channel;
+  while (walk.Next(channel)) {
+    int32_t width = 0, height = 0;
+    if (!codec_.DecodeJpeg(block + channel.offset, channel.bytes, picture_.Pixels(), width, height,
+                           picture_.Info(), PictureBuffer::kBytes))
+      continue;
+    shown |= display_.ShowJpegPicture(picture_.Info(), header, picture_.Pixels(), PictureBuffer::kBytes,
+                                      channel.channel);
+  }
+  lastShown_ = shown;
+  return shown != 0;
+}
+
+}  // namespace varnel

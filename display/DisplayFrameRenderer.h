@@ -1,0 +1,38 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "display/CImageCodec.h"
+#include "display/DisplayManager.h"
+#include "display/FrameRenderer.h"
+#include "display/PictureBuffer.h"
+#include "platform/codec/J2KDecoder.h"
+
+namespace varnel {
+
+// The display side of both render paths, run by the display thread: decode
+// the slot's picture(s) into the edit work buffer, store them in the camera
+// slots and draw their cells. A picture that does not decode is skipped and
+// its camera keeps its previous picture.
+class DisplayFrameRenderer final : public FrameRenderer {
+ public:
+  // All three outlive the renderer. The codec is the process's one CImageCodec.
+  DisplayFrameRenderer(DisplayManager& display, CImageCodec& codec, PictureBuffer& picture);
+
+  // The JPEG 2000 picture after the payload sub-header, split into its cameras.
+  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override;
+  // Every channel picture of the block.
+  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override;
+
+  // The cameras drawn by the last call.
+  ChannelMask LastShown() const { return lastShown_.load(std::memory_order_relaxed); }
+
+ private:
+  DisplayManager& display_;
+  CImageCodec& codec_;
+  PictureBuffer& picture_;
+  J2KDecoder decoder_;  // the display thread's own
+  std::atomic<ChannelMask> lastShown_{0};
+};
+
+}  // namespace varnel

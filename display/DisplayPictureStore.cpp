@@ -1,0 +1,56 @@
+// Storing decoded pictures in the camera slots (display thread).
+#include <cstring>
+
+#include "display/DisplayManager.h"
+#include "display/PictureStore.h"
+#include "records/FrameHeader.h"
+
+namespace varnel {
+
+ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBlockHeader& block,
+                                            const uint8_t* pixels, size_t pixelBytes, int camera) {
+  std::lock_guard guard(lock_);
+  if (!window_ || camera < 0 || camera >= kRvdeChannels) return 0;
+  RecTime time{};
+  time.year = static_cast<uint16_t>(block.yearOffset + 1996);
+  time.month = block.month;
+  time.day = block.day;
+  time.hour = block.hour;
+  time.minute = block.minute;
+  time.second = block.second;
+  const ChannelMask mask = StorePicture(slots_, time, info, pixels, pixelBytes, camera);
+  if (mask) Refresh(mask);
+  return mask;
+}
+
+ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8_t* record, size_t recordBytes,
+                                             const uint8_t* pixels, size_t pixelBytes) {
+  if (!record || recordBytes <= sizeof(FrameHeader)) return 0;
+  std::lock_guard guard(lock_);
+  if (!window_) return 0;
+  const FrameHeader header = FrameHeader::FromBytes(record);
+  RecTime time{};
+  time.year = header.yearOffset != 0 ? static_cast<uint16_t>(header.yearOffset + 1996) : 0;
+  time.month = static_cast<uint16_t>(header.month);
+  time.day = static_cast<uint16_t>(header.day);
+  time.hour = static_cast<uint16_t>(header.hour);
+  time.minute = static_cast<uint16_t>(header.minute);
+  time.second = static_cast<uint16_t>(header.second);
+  time.ignored2 = static_cast<uint16_t>(header.frameInfo);
+  const bool ntsc = header.ntscMarker == kNtscMarker;
+  const FrameKind kind = ClassifyFrameKind(record);
+
+  ChannelMask mask = 0;
+  switch (header.layoutFlags & 3) {
+    case 0: mask = StoreSingle(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
+    case 1: mask = StoreHalves(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
+    case 2: mask = StoreQuarters(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
+    default: return 0;
+  }
+  const uint8_t marker = record[sizeof(FrameHeader)];
+  if (marker != 0xF0 && marker != 0xF1) return 0;  // stored, shown at the cameras' next refresh
+  if (mask) Refresh(mask);
+  return mask;
+}
+
+}  // namespace varnel

@@ -1,0 +1,150 @@
+#include "display/PictureStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/CameraCodeReader.h"
+
+namespace varnel {
+namespace {
+
+constexpr int kCodeRows = 3;
+
+// The geometry of a split picture, once it is known to be readable.
+struct SplitSource {
+  const uint8_t* pixels;
+  size_t bytes;      // rows x S, all inside the caller's buffer
+  int32_t rows;      // |biHeight|
+  size_t rowBytes;   // S
+  int32_t halfWidth; // w2
+  size_t halfBytes;  // S2
+};
+
+bool ReadableSplit(const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, SplitSource& s) {
+  if (!pixels || info.bmiHeader.biBitCount != 32) return false;
+  const auto bytes = PictureBytes(info);
+  if (!bytes || *bytes > pixelBytes) return false;
+  s.pixels = pixels;
+  s.bytes = *bytes;
+  s.rows = std::abs(info.bmiHeader.biHeight);
+  s.rowBytes = DibRowBytes(info.bmiHeader.biWidth, 32);
+  s.halfWidth = info.bmiHeader.biWidth / 2;
+  s.halfBytes = DibRowBytes(s.halfWidth, 32);
+  return true;
+}
+
+// The part's header: the picture's, with the part's size (height keeps its sign).
+void Stamp(PictureSlot& slot, const RecTime& time, const BITMAPINFO& info, int32_t width, int32_t rows) {
+  slot.time = time;
+  slot.info = info;
+  slot.info.bmiHeader.biWidth = width;
+  slot.info.bmiHeader.biHeight = info.bmiHeader.biHeight < 0 ? -rows : rows;
+  slot.hasPicture = 1;
+}
+
+bool SlotsWritable(const PictureSlots& slots, int first, int count) {
+  if (first < 0 || first + count > kCameraSlots) return false;
+  for (int i = first; i < first + count; ++i)
+    if (!slots[i].pixels) return false;
+  return true;
+}
+
+// Copies one row of `length` bytes; `from` is a byte offset into the source.
+void Row(uint8_t* slot, size_t slotRow, size_t length, const SplitSource& s, size_t from) {
+  std::memcpy(slot + slotRow * length, s.pixels + from, length);
+}
+
+}  // namespace
+
+ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info,
+                         const uint8_t* pixels, size_t pixelBytes, int camera) {
+  const auto bytes = PictureBytes(info);
+  if (!pixels || !bytes || *bytes > pixelBytes || *bytes > kSlotBytes || !SlotsWritable(slots, camera, 1)) return 0;
+  PictureSlot& slot = slots[camera];
+  std::memcpy(slot.pixels.get(), pixels, *bytes);
+  Stamp(slot, time, info, info.bmiHeader.biWidth, std::abs(info.bmiHeader.biHeight));
+  return ChannelMask{1} << camera;
+}
+
+ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
+                        const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
+  SplitSource s;
+  if (!ReadableSplit(info, pixels, pixelBytes, s) || s.rows < kCodeRows + 1) return 0;
+  const int32_t h = ntsc ? s.rows - kCodeRows : s.rows;
+  if (size_t(h) * s.rowBytes > kSlotBytes) return 0;
+  const int c = ReadCameraCode(info, pixels, s.bytes, kind);
+  if (!SlotsWritable(slots, c, 1)) return 0;
+  uint8_t* out = slots[c].pixels.get();
+  const size_t S = s.rowBytes;
+  if (ntsc) {
+    std::memcpy(out, pixels + kCodeRows * S, size_t(h) * S);
+  } else {
+    for (int d = 0; d < 3; ++d) Row(out, d, S, s, kCodeRows * S);
+    for (int d = 3; d <= h - 2; ++d) Row(out, d, S, s, size_t(d + 1) * S);
+    Row(out, h - 1, S, s, size_t(h - 1) * S);
+  }
+  Stamp(slots[c], time, info, info.bmiHeader.biWidth, h);
+  return ChannelMask{1} << c;
+}
+
+ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
+                        const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
+  SplitSource s;
+  if (!ReadableSplit(info, pixels, pixelBytes, s) || s.rows < kCodeRows + 1 || s.halfWidth < 1) return 0;
+  const int32_t h = ntsc ? s.rows - kCodeRows : s.rows;
+  const size_t S2 = s.halfBytes;
+  if (size_t(h) * S2 > kSlotBytes) return 0;
+  const int c = ReadCameraCode(info, pixels, s.bytes, kind) & ~1;
+  if (!SlotsWritable(slots, c, 2)) return 0;
+  uint8_t* left = slots[c].pixels.get();
+  uint8_t* right = slots[c + 1].pixels.get();
+  const size_t p3 = kCodeRows * s.rowBytes;
+  auto step = [&](size_t slotRow, size_t k) {
+    Row(left, slotRow, S2, s, p3 + k * 2 * S2);
+    Row(right, slotRow, S2, s, p3 + k * 2 * S2 + S2);
+  };
+  if (ntsc) {
+    for (int d = 0; d < h; ++d) step(d, d);
+  } else {
+    step(0, 0);
+    step(1, 0);
+    for (int d = 2; d <= h - 2; ++d) step(d, d - 2);
+    std::memcpy(left + size_t(h - 1) * S2, left + size_t(h - 2) * S2, S2);
+    std::memcpy(right + size_t(h - 1) * S2, right + size_t(h - 2) * S2, S2);
+  }
+  Stamp(slots[c], time, info, s.halfWidth, h);
+  Stamp(slots[c + 1], time, info, s.halfWidth, h);
+  return ChannelMask{3} << c;
+}
+
+ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
+                          const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
+  SplitSource s;
+  if (!ReadableSplit(info, pixels, pixelBytes, s) || s.halfWidth < 1) return 0;
+  const int32_t hq = (s.rows - kCodeRows - (ntsc ? 0 : 1)) / 2;
+  // Rows 0 and 1 of the upper parts, and row hq - 2 that the last row repeats.
+  if (hq < 2) return 0;
+  const size_t S2 = s.halfBytes;
+  if (size_t(hq) * S2 > kSlotBytes) return 0;
+  const int c = ReadCameraCode(info, pixels, s.bytes, kind) & ~3;
+  if (!SlotsWritable(slots, c, 4)) return 0;
+  const size_t k0 = size_t(std::max(hq - 3, 0)) + (ntsc ? 0 : 1);
+  const size_t p3 = kCodeRows * s.rowBytes;
+  // The last step read must lie inside the picture (odd widths make steps shorter than rows).
+  if (p3 + (k0 + size_t(hq)) * 2 * S2 > s.bytes) return 0;
+  uint8_t* part[4];
+  for (int i = 0; i < 4; ++i) part[i] = slots[c + i].pixels.get();
+  auto step = [&](uint8_t* l, uint8_t* r, size_t slotRow, size_t k) {
+    Row(l, slotRow, S2, s, p3 + k * 2 * S2);
+    Row(r, slotRow, S2, s, p3 + k * 2 * S2 + S2);
+  };
+  step(part[0], part[1], 0, 0);
+  step(part[0], part[1], 1, 0);
+  for (int d = 2; d <= hq - 2; ++d) step(part[0], part[1], d, d - 2);
+  for (int i = 0; i < 2; ++i) std::memcpy(part[i] + size_t(hq - 1) * S2, part[i] + size_t(hq - 2) * S2, S2);
+  for (int d = 0; d < hq; ++d) step(part[2], part[3], d, k0 + d);
+  for (int i = 0; i < 4; ++i) Stamp(slots[c + i], time, info, s.halfWidth, hq);
+  return ChannelMask{0xF} << c;
+}
+
+}  // namespace varnel

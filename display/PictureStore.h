@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "display/PictureSlot.h"
+#include "platform/Dib.h"
+#include "records/RecTime.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+
+// Copying decoded pictures into the camera slots. Each returns the cameras
+// stored, 0 when the picture is refused: a source whose rows do not fit
+// pixelBytes, a part larger than a slot, a picture too small for the copy
+// rules, or (for the split pictures, which carry a camera code) one that is
+// not 32 bits per pixel. A refused picture leaves every slot as it was.
+//
+// The split pictures are top rows first in memory as the JPEG 2000 decoder
+// gives them; rows 0..2 carry the camera code and are never shown. ntsc
+// pictures drop them, the others cover them with copies of row 3.
+
+// A whole picture into slot `camera`, rows unchanged.
+ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info,
+                         const uint8_t* pixels, size_t pixelBytes, int camera);
+// One camera.
+ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
+                        const uint8_t* pixels, size_t pixelBytes, FrameKind kind);
+// Two cameras side by side, the pair starting at an even camera.
+ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
+                        const uint8_t* pixels, size_t pixelBytes, FrameKind kind);
+// Four cameras two by two, the group starting at a multiple of 4.
+ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
+                          const uint8_t* pixels, size_t pixelBytes, FrameKind kind);
+
+}  // namespace varnel
