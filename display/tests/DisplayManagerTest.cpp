@@ -1,0 +1,250 @@
+// The display surface: camera mapping, redraws, picture access, camera
+// bitmaps, and the exclusion of layout changes and picture stores.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "DisplayTestSupport.h"
+#include "display/CellDrawing.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/MessageQueue.h"
+#include "records/FrameHeader.h"
+
+namespace varnel {
+namespace {
+
+using test::DisplayHost;
+using test::TestPicture;
+
+// A grey-level picture for camera c of a block-stream block.
+void ShowGrey(DisplayManager& d, int camera, uint8_t level, int32_t w = 352, int32_t h = 240) {
+  TestPicture p(w, h, 24);
+  p.info.bmiHeader.biHeight = h;  // bottom-up, as the JPEG decoder gives it
+  std::memset(p.pixels.data(), level, p.pixels.size());
+  RvdeBlockHeader block{};
+  block.yearOffset = 11;
+  block.month = 3;
+  block.day = 5;
+  ASSERT_EQ(d.ShowJpegPicture(p.info, block, p.pixels.data(), p.pixels.size(), camera), 1u << camera);
+}
+
+COLORREF BackPixel(const DisplayManager& d, int x, int y) {
+  OwnedBitmap copy = d.CopyBackBuffer();
+  const SIZE size = GetBitmapSize(copy.Get());
+  const auto pixels = GetBitmapPixels(copy.Get());
+  return pixels.at(size_t(y) * size.cx + x);  // 0x00RRGGBB
+}
+
+TEST(DisplayManager, CameraToCellMapping) {
+  DisplayHost h(704, 576, 4);
+  DisplayManager& d = h.display;
+  for (int i = 0; i < kCameraSlots; ++i) EXPECT_EQ(d.CameraCell(i), i) << "identity after creation";
+  const uint8_t list[] = {3, kNoCamera, 0, kNoCamera};
+  d.SetLayout(2, list);
+  EXPECT_EQ(d.Layout(), 2);
+  EXPECT_EQ(d.CellCamera(0), 3);
+  EXPECT_EQ(d.CellCamera(1), kNoCamera);
+  EXPECT_EQ(d.CellCamera(2), 0);
+  EXPECT_EQ(d.CameraCell(3), 0);
+  EXPECT_EQ(d.CameraCell(0), 2);
+  EXPECT_EQ(d.CameraCell(1), kNoCamera);
+  const uint8_t twice[] = {5, 5, 6, 30};  // 30 names no slot
+  d.SetLayout(2, twice);
+  EXPECT_EQ(d.CameraCell(5), 1) << "a camera listed twice maps back to its last cell";
+  EXPECT_EQ(d.CellCamera(0), 5);
+  EXPECT_EQ(d.CellCamera(3), kNoCamera);
+  const uint8_t shortList[] = {7};
+  d.SetLayout(3, shortList);  // cells beyond the list are empty
+  EXPECT_EQ(d.CellCamera(0), 7);
+  EXPECT_EQ(d.CellCamera(8), kNoCamera);
+  d.SetLayout(11, shortList);  // unknown code: nothing changes
+  EXPECT_EQ(d.Layout(), 3);
+  d.SetLayout(0, shortList);  // one listed cell, none drawn
+  EXPECT_EQ(d.Layout(), 0);
+  d.Refresh(0xFFFF);
+}
+
+TEST(DisplayManager, LayoutChangeClearsPicturesOnlyWhenTheLayoutChanges) {
+  DisplayHost h(704, 576, 2);
+  DisplayManager& d = h.display;
+  ShowGrey(d, 1, 200);
+  const uint8_t list[] = {0, 1, 2, 3};
+  d.SetLayout(2, list);
+  EXPECT_EQ(d.Slot(1).hasPicture, 1);
+  d.SetLayout(4, list);
+  EXPECT_EQ(d.Slot(1).hasPicture, 0);
+  EXPECT_EQ(d.Slot(1).pixels[0], DisplayManager::kInitialBackgroundLevel);
+}
+
+TEST(DisplayManager, RefreshRedrawsOnlyTheCellsOfItsCameras) {
+  DisplayHost h(400, 300, 2);
+  DisplayManager& d = h.display;
+  d.SetBackgroundLevel(64);
+  const uint8_t list[] = {3, kNoCamera, 0, kNoCamera};
+  d.SetLayout(2, list);  // the layout in use: nothing cleared, cells 0 and 2 redrawn
+  EXPECT_EQ(BackPixel(d, 100, 75), 0x4B4B4Bu) << "slots keep the level they were filled with";
+  ShowGrey(d, 3, 200);
+  EXPECT_EQ(BackPixel(d, 100, 75), 0xC8C8C8u) << "camera 3 is in cell 0";
+  EXPECT_EQ(BackPixel(d, 100, 225), 0x4B4B4Bu);
+  ShowGrey(d, 1, 200);  // camera 1 is in no cell: cell 1 keeps what it showed
+  EXPECT_EQ(BackPixel(d, 300, 75), 0x4B4B4Bu);
+  d.ClearPictures(0);
+  EXPECT_EQ(BackPixel(d, 100, 75), 0xC8C8C8u) << "ClearPictures(0) does not redraw";
+  d.ClearPictures(1);
+  EXPECT_EQ(BackPixel(d, 100, 75), 0x404040u);
+  EXPECT_EQ(BackPixel(d, 100, 225), 0x404040u);
+  EXPECT_EQ(BackPixel(d, 300, 75), 0x4B4B4Bu) << "an empty cell is not redrawn";
+  // The border: a 3-pixel white frame at the cell's edge (layout 2).
+  EXPECT_EQ(BackPixel(d, 0, 150), 0xFFFFFFu);
+}
+
+TEST(DisplayManager, OverlaysNeedAPictureAndTheirSwitch) {
+  const struct {
+    int32_t title, time;
+    bool stored, titleInk, timeInk;
+  } cases[] = {{1, 1, false, false, false}, {1, 1, true, true, true}, {0, 1, true, false, true},
+               {1, 0, true, true, false}};
+  for (const auto& c : cases) {
+    DisplayHost h(352, 288, 1);
+    DisplayManager& d = h.display;
+    d.SetOverlays(c.title, c.time);
+    if (c.stored) ShowGrey(d, 0, 128);
+    d.Refresh(1);
+    OwnedBitmap copy = d.CopyBackBuffer();
+    const auto px = GetBitmapPixels(copy.Get());
+    auto ink = [&](RECT r) {
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+          if (px[size_t(y) * 352 + x] == 0xFFFFFF || px[size_t(y) * 352 + x] == 0) return true;
+      return false;
+    };
+    const RECT area{4, 4, 348, 284};
+    const RECT title = PlaceText(kTitlePosition, area, 16).rect;
+    const RECT time = PlaceText(kTimePosition, area, 16).rect;
+    EXPECT_EQ(ink({title.left + 6, title.top + 2, title.right, title.bottom}), c.titleInk) << c.title << c.time << c.stored;
+    EXPECT_EQ(ink({time.left, time.top, time.right, 282}), c.timeInk) << c.title << c.time << c.stored;
+  }
+}
+
+TEST(DisplayManager, CaptureHeightsAndCameraBitmaps) {
+  DisplayHost h(704, 576, 4);
+  DisplayManager& d = h.display;
+  const struct {
+    int32_t w, h;
+    int32_t capture;
+    SIZE bitmap;
+  } cases[] = {{720, 288, 576, {720, 576}}, {720, 350, 350, {720, 700}}, {352, 240, 240, {352, 240}},
+               {352, 144, 288, {352, 288}}, {720, 480, 480, {720, 480}}};
+  for (const auto& c : cases) {
+    ShowGrey(d, 2, 90, c.w, c.h);
+    BITMAPINFO info{};
+    d.GetCameraPicture(2, info);
+    EXPECT_EQ(info.bmiHeader.biHeight, c.capture) << c.w << "x" << c.h;
+    OwnedBitmap plain = d.MakeCameraBitmap(0, 2);
+    EXPECT_EQ(GetBitmapSize(plain.Get()), c.bitmap) << c.w << "x" << c.h;
+    for (uint32_t p : GetBitmapPixels(plain.Get())) ASSERT_EQ(p, 0x5A5A5Au) << "no overlay, no text";
+  }
+  d.SetOverlays(1, 1);
+  OwnedBitmap withText = d.MakeCameraBitmap(1, 2);
+  bool white = false;
+  for (uint32_t p : GetBitmapPixels(withText.Get())) white |= p == 0xFFFFFF;
+  EXPECT_TRUE(white);
+  EXPECT_FALSE(d.MakeCameraBitmap(1, 25));
+}
+
+// A part keeps the whole picture's biSizeImage (here 1,622,016 of a 704 x 576
+// composite, for a part of 402,688 bytes); copies move the part's rows only.
+TEST(DisplayManager, PictureAccessCopiesTheRowsThePictureHolds) {
+  DisplayHost h(704, 576, 4);
+  DisplayManager& d = h.display;
+  TestPicture part(352, 286);
+  part.FillRowPattern();
+  part.info.bmiHeader.biSizeImage = 2'000'000;  // more than a slot
+  d.PutCameraPicture(4, part.info, part.pixels.data(), part.pixels.size());
+  BITMAPINFO info{};
+  std::vector<uint8_t> out(part.pixels.size() + 16, 0xAB);
+  d.GetCameraPicture(4, info, out.data(), out.size());
+  EXPECT_EQ(info.bmiHeader.biSizeImage, 2'000'000u) << "the fields stay as stored";
+  EXPECT_EQ(std::memcmp(out.data(), part.pixels.data(), part.pixels.size()), 0);
+  EXPECT_EQ(out[part.pixels.size()], 0xAB) << "nothing beyond the rows";
+
+  d.KeepPictureCopy(4);
+  TestPicture edited(352, 286);
+  d.PutCameraPicture(4, edited.info, edited.pixels.data(), edited.pixels.size());
+  EXPECT_EQ(d.Slot(4).pixels[100], 0);
+  d.RestorePictureCopy(4);
+  EXPECT_EQ(std::memcmp(d.Slot(4).pixels.get(), part.pixels.data(), part.pixels.size()), 0);
+  d.RestorePictureCopy(4);  // no kept copy: nothing happens
+
+  TestPicture huge(720, 700);  // 2,016,000 bytes: refused
+  d.PutCameraPicture(5, huge.info, huge.pixels.data(), huge.pixels.size());
+  d.GetCameraPicture(5, info, nullptr);
+  EXPECT_EQ(info.bmiHeader.biWidth, 720);
+  EXPECT_EQ(info.bmiHeader.biHeight, 480);
+}
+
+TEST(DisplayManager, SplitPictureNeedsAWindowAndAMarkerToDraw) {
+  TestPicture p(720, 288);
+  std::vector<uint8_t> record(1024, 0);
+  FrameHeader header{};
+  header.recordKind = -6;
+  header.recorderType = 4;
+  header.channelCountCode = 0x16;
+  header.yearOffset = 11;
+  header.ToBytes(record.data());
+  record[512] = 0xF0;
+  DisplayManager detached;
+  EXPECT_EQ(detached.ShowSplitPicture(p.info, record.data(), record.size(), p.pixels.data(), p.pixels.size()), 0u);
+  EXPECT_EQ(detached.Slot(0).hasPicture, 0);
+
+  DisplayHost h(704, 576, 4);
+  EXPECT_EQ(h.display.ShowSplitPicture(p.info, record.data(), record.size(), p.pixels.data(), p.pixels.size()), 1u);
+  EXPECT_EQ(h.display.Slot(0).time.year, 2007);
+  record[512] = 0x00;
+  EXPECT_EQ(h.display.ShowSplitPicture(p.info, record.data(), record.size(), p.pixels.data(), p.pixels.size()), 0u)
+      << "stored, not drawn";
+  header.layoutFlags = 3;
+  header.ToBytes(record.data());
+  record[512] = 0xF0;
+  EXPECT_EQ(h.display.ShowSplitPicture(p.info, record.data(), record.size(), p.pixels.data(), p.pixels.size()), 0u);
+}
+
+// The display thread stores while the user-interface thread changes layouts.
+TEST(DisplayManager, LayoutChangesAndStoresExcludeEachOther) {
+  DisplayHost h(352, 288, 4);
+  DisplayManager& d = h.display;
+  std::atomic<bool> stop{false};
+  std::thread display([&] {
+    TestPicture p(352, 240, 24);
+    RvdeBlockHeader block{};
+    while (!stop) d.ShowJpegPicture(p.info, block, p.pixels.data(), p.pixels.size(), 1);
+  });
+  const uint8_t list[] = {0, 1, 2, 3};
+  for (int i = 0; i < 200; ++i) d.SetLayout(i % 2 ? 2 : 4, list);
+  stop = true;
+  display.join();
+  EXPECT_EQ(d.Layout(), 2);
+}
+
+TEST(DisplayManager, WindowProcedureAndRelease) {
+  DisplayHost h(352, 288, 4);
+  DisplayManager& d = h.display;
+  const HWND w = d.Window();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(HFONT::FromRaw(static_cast<uintptr_t>(SendMessage(w, WM_GETFONT, 0, 0))), d.Font());
+  EXPECT_TRUE(d.Font());
+  d.DestroyDisplay();
+  EXPECT_FALSE(d.Window());
+  EXPECT_FALSE(d.Slot(0).pixels) << "released with the window";
+  // Nothing can be shown afterwards, and nothing breaks.
+  TestPicture p(352, 240, 24);
+  EXPECT_EQ(d.ShowJpegPicture(p.info, RvdeBlockHeader{}, p.pixels.data(), p.pixels.size(), 0), 0u);
+  d.SetLayout(2, std::span<const uint8_t>{});
+  d.KeepPictureCopy(0);
+  EXPECT_FALSE(d.MakeCameraBitmap(1, 0));
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,206 @@
+// Writer-made recordings through the display's render paths: each picture in
+// the right camera slots at the right size, and one four-pane display
+// compared with its golden picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "DisplayTestSupport.h"
+#include "display/DisplayFrameRenderer.h"
+#include "platform/ui/Gdi.h"
+#include "records/RecordRules.h"
+#include "writer/SampleWriter.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DisplayHost;
+
+struct Recording {
+  SampleManifest manifest;
+  std::vector<uint8_t> bytes;  // the first (only) file
+};
+
+Recording Write(SampleOptions options, const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("varnel_display_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  options.outPath = (dir / name).string();
+  Recording r;
+  std::string error;
+  EXPECT_TRUE(WriteSample(options, r.manifest, error)) << error;
+  std::ifstream in(options.outPath, std::ios::binary);
+  r.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  fs::remove_all(dir);
+  return r;
+}
+
+// A frame slot as the loading thread fills it: the record with its picture's byte order restored.
+std::vector<uint8_t> LoadRecord(const Recording& r, const SampleRecord& rec) {
+  const size_t size = size_t{rec.blockCount} * 512;
+  std::vector<uint8_t> slot(r.bytes.begin() + rec.offset, r.bytes.begin() + rec.offset + size);
+  ReverseWords(slot.data() + rec.pictureOffset, size - rec.pictureOffset);
+  return slot;
+}
+
+struct Renderer {
+  CImageCodec codec;
+  PictureBuffer picture;
+  DisplayFrameRenderer renderer;
+  explicit Renderer(DisplayManager& d) : renderer(d, codec, picture) {}
+};
+
+TEST(RenderPath, RecorderPicturesLandInTheirCamerasSlots) {
+  const struct {
+    int type, cameras;
+    bool ntsc, payloadLong;
+  } cases[] = {{4, 16, false, false}, {1, 16, true, false}, {2, 16, false, true}, {2, 8, true, false}, {3, 4, false, false}};
+  for (const auto& c : cases) {
+    SampleOptions o;
+    o.recorderType = c.type;
+    o.cameras = c.cameras;
+    o.ntsc = c.ntsc;
+    o.payloadLong = c.payloadLong;
+    o.grouping = SampleGrouping::Mixed;
+    o.seconds = 3;
+    o.picturesPerSecond = 8;
+    const Recording rec = Write(o, "r.ajp");
+    DisplayHost h(704, 576, 4);
+    Renderer r(h.display);
+    int shown = 0;
+    bool groupings[3] = {};
+    for (const SampleRecord& record : rec.manifest.records) {
+      if (record.type != SampleRecordType::Picture) continue;
+      const auto slot = LoadRecord(rec, record);
+      ASSERT_TRUE(r.renderer.ShowRecorderPicture(slot.data(), static_cast<int32_t>(slot.size())));
+      const ChannelMask group = record.grouping == 0 ? 1 : record.grouping == 1 ? 3 : 0xF;
+      const std::string where = "type " + std::to_string(c.type) + " cameras " + std::to_string(c.cameras) +
+                                " record at " + std::to_string(record.offset);
+      ASSERT_EQ(r.renderer.LastShown(), group << record.camera) << where;
+      const int32_t w = record.grouping == 0 ? 720 : record.grouping == 1 ? 360 : 352;
+      const int32_t hgt = c.ntsc ? 240 : record.grouping == 2 ? 286 : 288;
+      const BITMAPINFOHEADER& info = h.display.Slot(static_cast<int>(record.camera)).info.bmiHeader;
+      EXPECT_EQ(info.biWidth, w) << where;
+      EXPECT_EQ(std::abs(info.biHeight), hgt) << where;
+      groupings[record.grouping] = true;
+      ++shown;
+    }
+    EXPECT_GT(shown, 8);
+    EXPECT_TRUE(groupings[0] && groupings[1] && groupings[2]) << "the mixture shows every grouping";
+  }
+}
+
+TEST(RenderPath, UndecodablePictureLeavesTheDisplayAlone) {
+  SampleOptions o;
+  o.cameras = 4;
+  o.grouping = SampleGrouping::Single;
+  o.seconds = 2;
+  const Recording rec = Write(o, "bad.ajp");
+  DisplayHost h(352, 288, 2);
+  Renderer r(h.display);
+  auto slot = LoadRecord(rec, rec.manifest.records.at(0));
+  std::memset(slot.data() + 528, 0x5A, slot.size() - 528);
+  OwnedBitmap before = h.display.CopyBackBuffer();
+  EXPECT_FALSE(r.renderer.ShowRecorderPicture(slot.data(), static_cast<int32_t>(slot.size())));
+  EXPECT_FALSE(r.renderer.ShowRecorderPicture(slot.data(), 520)) << "too short for a picture";
+  OwnedBitmap after = h.display.CopyBackBuffer();
+  EXPECT_EQ(GetBitmapPixels(before.Get()), GetBitmapPixels(after.Get()));
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(h.display.Slot(c).hasPicture, 0);
+}
+
+TEST(RenderPath, BlockStreamChannelsLandInTheirSlots) {
+  for (const bool ntsc : {false, true}) {
+    SampleOptions o;
+    o.blockStream = true;
+    o.ntsc = ntsc;
+    o.seconds = 3;
+    const Recording rec = Write(o, "b.vdr");
+    DisplayHost h(704, 576, 2);
+    Renderer r(h.display);
+    int blocks = 0;
+    for (const SampleBlock& b : rec.manifest.blocks) {
+      uint32_t data = 0;
+      ChannelMask present = 0, certain = 0;
+      for (int c = 0; c < 4; ++c) {
+        data += b.channelBlockCount[c] * 512;
+        if (!b.channelBlockCount[c]) continue;
+        present |= 1u << c;
+        // Without its leading FF the channel number lands in the JFIF major
+        // version; 0 and 3 are versions the JPEG library warns about, and the
+        // codec layer refuses such headers today: those pictures are skipped.
+        if (b.start[c] != JpegStart::MissingLeadingFF || c == 1 || c == 2) certain |= 1u << c;
+      }
+      const uint8_t* block = rec.bytes.data() + b.offset;
+      const RecTime before[4] = {h.display.Slot(0).time, h.display.Slot(1).time, h.display.Slot(2).time,
+                                 h.display.Slot(3).time};
+      EXPECT_EQ(r.renderer.ShowBlockStreamBlock(block, static_cast<int32_t>(512 + data)), present != 0);
+      const ChannelMask shown = r.renderer.LastShown();
+      ASSERT_EQ(shown & certain, certain) << "block at " << b.offset;
+      ASSERT_EQ(shown & ~present, 0u) << "block at " << b.offset;
+      for (int c = 0; c < 4; ++c) {
+        const PictureSlot& slot = h.display.Slot(c);
+        if (!(shown >> c & 1)) {
+          EXPECT_EQ(std::memcmp(&slot.time, &before[c], sizeof(RecTime)), 0) << "kept its previous picture";
+          continue;
+        }
+        EXPECT_EQ(slot.info.bmiHeader.biWidth, b.width);
+        EXPECT_EQ(std::abs(slot.info.bmiHeader.biHeight), b.height);
+        EXPECT_EQ(slot.time.second, b.time.second);
+      }
+      ++blocks;
+    }
+    EXPECT_GT(blocks, 4);
+  }
+}
+
+// Golden picture: four cameras of one composite in a 352 x 288 four-pane display.
+// VARNEL_UPDATE_GOLDEN=1 writes it anew.
+TEST(RenderPath, FourPaneDisplayMatchesItsGolden) {
+  SampleOptions o;
+  o.cameras = 4;
+  o.grouping = SampleGrouping::Quad;
+  o.seconds = 2;
+  const Recording rec = Write(o, "g.ajp");
+  DisplayHost h(352, 288, 2);
+  h.display.SetBackgroundLevel(64);
+  h.display.SetOverlays(1, 1);
+  Renderer r(h.display);
+  const auto slot = LoadRecord(rec, rec.manifest.records.at(0));
+  ASSERT_TRUE(r.renderer.ShowRecorderPicture(slot.data(), static_cast<int32_t>(slot.size())));
+  ASSERT_EQ(r.renderer.LastShown(), 0xFu);
+
+  const char* source = std::getenv("VARNEL_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string golden = std::string(source) + "/display/tests/golden/four_pane.png";
+  OwnedBitmap shown = h.display.CopyBackBuffer();
+  if (std::getenv("VARNEL_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(SaveBitmapPng(shown.Get(), golden));
+  }
+  OwnedBitmap expected(LoadBitmapFile(golden));
+  ASSERT_TRUE(expected) << golden;
+  ASSERT_EQ(GetBitmapSize(expected.Get()), GetBitmapSize(shown.Get()));
+  const auto a = GetBitmapPixels(shown.Get());
+  const auto b = GetBitmapPixels(expected.Get());
+  // Small differences of glyph smoothing or halftone rounding pass; a picture
+  // in the wrong cell, a missing title or a shifted crop does not.
+  uint64_t total = 0;
+  size_t far = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (int shift : {0, 8, 16}) {
+      const int d = std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF));
+      total += d;
+      far += d > 64;
+    }
+  }
+  EXPECT_LT(double(total) / (3.0 * a.size()), 1.5);
+  EXPECT_LT(far, a.size() * 3 / 200);
+}
+
+}  // namespace
+}  // namespace varnel
