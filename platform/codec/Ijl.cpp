@@ -16,8 +16,11 @@ struct JpegHeader {
 
 int ReadHeader(tjhandle handle, const JPEG_CORE_PROPERTIES& p, JpegHeader& header) {
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  // A warning (an odd JFIF version, say) still leaves a readable header: the
+  // pictures of damaged channels are shown, as the picture decode shows them.
   if (tjDecompressHeader3(handle, p.JPGBytes, static_cast<unsigned long>(p.JPGSizeBytes), &width,
-                          &height, &subsampling, &colorspace) != 0)
+                          &height, &subsampling, &colorspace) != 0 &&
+      tjGetErrorCode(handle) != TJERR_WARNING)
     return IJL_HEADER_ERROR;
   switch (colorspace) {
     case TJCS_GRAY: header.channels = 1; break;
