@@ -126,23 +126,19 @@ TEST(RenderPath, BlockStreamChannelsLandInTheirSlots) {
     int blocks = 0;
     for (const SampleBlock& b : rec.manifest.blocks) {
       uint32_t data = 0;
-      ChannelMask present = 0, certain = 0;
+      ChannelMask present = 0;
       for (int c = 0; c < 4; ++c) {
         data += b.channelBlockCount[c] * 512;
         if (!b.channelBlockCount[c]) continue;
         present |= 1u << c;
-        // Without its leading FF the channel number lands in the JFIF major
-        // version; 0 and 3 are versions the JPEG library warns about, and the
-        // codec layer refuses such headers today: those pictures are skipped.
-        if (b.start[c] != JpegStart::MissingLeadingFF || c == 1 || c == 2) certain |= 1u << c;
       }
       const uint8_t* block = rec.bytes.data() + b.offset;
       const RecTime before[4] = {h.display.Slot(0).time, h.display.Slot(1).time, h.display.Slot(2).time,
                                  h.display.Slot(3).time};
       EXPECT_EQ(r.renderer.ShowBlockStreamBlock(block, static_cast<int32_t>(512 + data)), present != 0);
       const ChannelMask shown = r.renderer.LastShown();
-      ASSERT_EQ(shown & certain, certain) << "block at " << b.offset;
-      ASSERT_EQ(shown & ~present, 0u) << "block at " << b.offset;
+      // Every irregular start is repaired or tolerated: each present channel shows.
+      ASSERT_EQ(shown, present) << "block at " << b.offset;
       for (int c = 0; c < 4; ++c) {
         const PictureSlot& slot = h.display.Slot(c);
         if (!(shown >> c & 1)) {
