@@ -6,4 +6,5 @@
 // arguments after the tool's name (argv[0] is the command's name).
 int RunInfo(int argc, char** argv);
 int RunWalk(int argc, char** argv);
+int RunPlay(int argc, char** argv);
 int RunRender(int argc, char** argv);

@@ -16,7 +16,7 @@
 #include "backup/FileIO.h"
 #include "display/DisplayFrameRenderer.h"
 #include "display/DisplayManager.h"
-#include "platform/ui/Application.h"
+#include "app/HeadlessDisplay.h"
 #include "platform/ui/Gdi.h"
 #include "records/RecordRules.h"
 
@@ -207,10 +207,6 @@ bool WalkBlockStream(const RenderOptions& o, ChannelMask wanted, DisplayFrameRen
   return true;
 }
 
-LRESULT HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
 int RunRender(int argc, char** argv) {
@@ -219,20 +215,10 @@ int RunRender(int argc, char** argv) {
   const int kind = ClassifyBackupFile(o.path);
   if (kind == kNotABackup) return std::fprintf(stderr, "varnel-tool render: %s is not a backup file\n", o.path.c_str()), 2;
 
-  // Headless unless the caller asked for a platform.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application app;
-  WNDCLASS hostClass;
-  hostClass.lpfnWndProc = HostProcedure;
-  hostClass.lpszClassName = u"RenderHost";
-  RegisterClass(hostClass);
-  HWND host = CreateWindow(u"RenderHost", u"", WS_POPUP, 0, 0, o.width, o.height, nullptr, 0, kModuleInstance, nullptr);
-  DisplayManager display;
-  if (!host || !display.CreateDisplay(host, {0, 0, o.width, o.height}, o.layout))
+  HeadlessDisplay host;
+  if (!host.Create(o.width, o.height, o.layout, o.overlay))
     return std::fputs("varnel-tool render: the display window cannot be made\n", stderr), 1;
-  display.SetBackgroundLevel(64);
-  display.SetBorderColour(RGB(255, 255, 255));
-  display.SetOverlays(o.overlay ? 1 : 0, o.overlay ? 1 : 0);
+  DisplayManager& display = host.Display();
   if (!o.haveCameras)
     for (int k = 0; k < kLayoutCellCounts[o.layout]; ++k) o.cameras.push_back(static_cast<uint8_t>(k));
   display.SetLayout(o.layout, o.cameras);
@@ -258,7 +244,5 @@ int RunRender(int argc, char** argv) {
   if (!out || !SaveBitmapPng(out.Get(), o.out))
     return std::fprintf(stderr, "varnel-tool render: %s cannot be written\n", o.out.c_str()), 1;
   std::printf("{\"records\":%ld,\"shown\":\"0x%X\"}\n", result.records, result.shown);
-  display.DestroyDisplay();
-  DestroyWindow(host);
   return 0;
 }

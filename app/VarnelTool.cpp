@@ -17,6 +17,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", "index a backup and print it as JSON", RunInfo},
     {"sample", "write a recording as a recorder would", varnel::RunSampleCommand},
+    {"play", "play a backup headless in real time, with pacing, decoding and drawing", RunPlay},
     {"walk", "walk the records of a backup as the loading thread does", RunWalk},
     {"render", "draw a backup's pictures into a PNG of the display", RunRender},
     {nullptr, nullptr, nullptr},

@@ -1,0 +1,43 @@
+#include "app/HeadlessDisplay.h"
+
+#include <cstdlib>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Window.h"
+
+namespace varnel {
+namespace {
+
+LRESULT HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+std::unique_ptr<Application> MakeApplication() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return std::make_unique<Application>();
+}
+
+}  // namespace
+
+HeadlessDisplay::HeadlessDisplay() : app_(MakeApplication()) {}
+
+HeadlessDisplay::~HeadlessDisplay() {
+  display_.DestroyDisplay();
+  if (host_) DestroyWindow(host_);
+}
+
+bool HeadlessDisplay::Create(int32_t width, int32_t height, ScreenLayout layout, bool overlay) {
+  WNDCLASS hostClass{};
+  hostClass.lpfnWndProc = HostProcedure;
+  hostClass.lpszClassName = u"ToolDisplayHost";
+  RegisterClass(hostClass);
+  host_ = CreateWindow(u"ToolDisplayHost", u"", WS_POPUP, 0, 0, width, height, nullptr, 0, kModuleInstance, nullptr);
+  if (!host_ || !display_.CreateDisplay(host_, {0, 0, width, height}, layout)) return false;
+  display_.SetBackgroundLevel(64);
+  display_.SetBorderColour(RGB(255, 255, 255));
+  display_.SetOverlays(overlay ? 1 : 0, overlay ? 1 : 0);
+  display_.ShowDisplay(1);
+  return true;
+}
+
+}  // namespace varnel

@@ -1,0 +1,203 @@
+// varnel-tool play: a recording played headless in real time, with the
+// engine's pacing, decoding and drawing on an offscreen display.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/HeadlessDisplay.h"
+#include "backup/BackupClassifier.h"
+#include "display/CImageCodec.h"
+#include "display/DisplayFrameRenderer.h"
+#include "display/PictureBuffer.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/MessageQueue.h"
+#include "playback/PlaybackEngine.h"
+
+namespace {
+
+using namespace varnel;
+
+constexpr const char* kPlayHelp =
+    "usage: varnel-tool play PATH [--mode M] [--speed 0..6] [--delay 0..5]\n"
+    "                        [--division 0..3 --camera N] [--seconds S] [--png DIR]\n"
+    "\n"
+    "Opens PATH as the file dialog does and plays it in real time on a display\n"
+    "without a screen: paced by the recorded field counters, decoded and drawn.\n"
+    "At the end prints the pictures shown and dropped, the jumps requested and\n"
+    "the time taken, as one JSON line.\n"
+    "\n"
+    "  --mode M       play (default), reverse, fast-forward, rewind, first, last,\n"
+    "                 step-forward, step-backward\n"
+    "  --speed N      speed step of fast forward and rewind (default 2, x1)\n"
+    "  --delay N      delay step (default 0)\n"
+    "  --division D   0 one pane, 1 four, 2 nine, 3 sixteen (default 3)\n"
+    "  --camera N     the camera of the single pane, 1..16 (default 1)\n"
+    "  --seconds S    stop after S seconds (default 10; playing also stops at the end)\n"
+    "  --png DIR      write the display as DIR/display-NNN.png every second\n";
+
+// The panel of a tool: the display's pictures are cleared when the engine
+// asks; everything else is of no interest without a panel.
+class ToolPanel final : public EnginePanel {
+ public:
+  explicit ToolPanel(DisplayManager& display) : display_(display) {}
+  void ShowModeIndicator(PlayMode, bool) override {}
+  void SetFileOpenEnabled(bool) override {}
+  void EnableAudioControls(bool) override {}
+  void PlaceThumb(uint64_t, uint64_t) override {}
+  void ClearPictures() override { display_.ClearPictures(1); }
+  void StopAviRecording() override {}
+  bool IsAviRecording() const override { return false; }
+  void ShowRecordingTimes(const RecTime&, const RecTime&) override {}
+  void EnablePlayerControls() override {}
+  void CloseAudioOutputs() override {}
+
+ private:
+  DisplayManager& display_;
+};
+
+bool ParseMode(const std::string& name, PlayMode& mode) {
+  static const struct {
+    const char* name;
+    PlayMode mode;
+  } kModes[] = {{"play", PlayMode::Play},           {"reverse", PlayMode::ReversePlay},
+                {"fast-forward", PlayMode::FastForward}, {"rewind", PlayMode::Rewind},
+                {"first", PlayMode::FirstPosition}, {"last", PlayMode::LastPosition},
+                {"step-forward", PlayMode::StepForward}, {"step-backward", PlayMode::StepBackward}};
+  for (const auto& entry : kModes)
+    if (name == entry.name) {
+      mode = entry.mode;
+      return true;
+    }
+  return false;
+}
+
+bool ParseInt(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  value = std::strtol(text, &end, 10);
+  return *text && !*end && value >= low && value <= high;
+}
+
+}  // namespace
+
+int RunPlay(int argc, char** argv) {
+  std::string path, pngDir;
+  PlayMode mode = PlayMode::Play;
+  long speed = 2, delay = 0, division = 3, camera = 1, seconds = 10;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    bool ok = true;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kPlayHelp, stdout);
+      return 0;
+    } else if (arg == "--mode" && hasValue) {
+      ok = ParseMode(argv[++i], mode);
+    } else if (arg == "--speed" && hasValue) {
+      ok = ParseInt(argv[++i], 0, 6, speed);
+    } else if (arg == "--delay" && hasValue) {
+      ok = ParseInt(argv[++i], 0, 5, delay);
+    } else if (arg == "--division" && hasValue) {
+      ok = ParseInt(argv[++i], 0, 3, division);
+    } else if (arg == "--camera" && hasValue) {
+      ok = ParseInt(argv[++i], 1, 16, camera);
+    } else if (arg == "--seconds" && hasValue) {
+      ok = ParseInt(argv[++i], 1, 86400, seconds);
+    } else if (arg == "--png" && hasValue) {
+      pngDir = argv[++i];
+    } else if (path.empty() && arg[0] != '-') {
+      path = arg;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "varnel-tool play: bad argument '%s' (see --help)\n", argv[i]);
+      return 2;
+    }
+  }
+  if (path.empty()) {
+    std::fputs(kPlayHelp, stderr);
+    return 2;
+  }
+  const int kind = ClassifyBackupFile(path);
+  if (kind == 0) {
+    std::fprintf(stderr, "varnel-tool play: %s is not a backup file\n", path.c_str());
+    return 2;
+  }
+  if (!pngDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(pngDir, error);
+    if (error) {
+      std::fprintf(stderr, "varnel-tool play: cannot make %s: %s\n", pngDir.c_str(), error.message().c_str());
+      return 1;
+    }
+  }
+
+  // The panel's divisions: one, four, nine or sixteen panes.
+  const int panes[4] = {1, 4, 9, 16};
+  const ScreenLayout layout = static_cast<ScreenLayout>(division + 1);
+  HeadlessDisplay host;
+  if (!host.Create(672, 504, layout, true)) {
+    std::fputs("varnel-tool play: the display window cannot be made\n", stderr);
+    return 1;
+  }
+  DisplayManager& display = host.Display();
+  std::vector<uint8_t> cameras;
+  ChannelMask mask = 0;
+  for (int i = 0; i < panes[division]; ++i) {
+    const int c = division == 0 ? static_cast<int>(camera - 1) : i;
+    cameras.push_back(static_cast<uint8_t>(c));
+    mask |= 1u << c;
+  }
+  display.SetLayout(layout, cameras);
+
+  CImageCodec codec;
+  PictureBuffer picture;
+  DisplayFrameRenderer renderer(display, codec, picture);
+  ToolPanel panel(display);
+  IndexHooks hooks;
+  MonotonicMillisecondClock clock;
+  PlaybackEngine engine(panel, renderer, hooks, clock, [](uint32_t ms) { SleepHandlingSentMessages(ms); });
+  PlaybackSettings& settings = engine.Settings();
+  settings.selectedCameras.store(mask);
+  settings.singleDivision.store(division == 0);
+  settings.currentCamera.store(static_cast<int32_t>(camera - 1));
+  settings.speedIndex.store(static_cast<int32_t>(speed));
+  settings.delayIndex.store(static_cast<int32_t>(delay));
+
+  const auto started = std::chrono::steady_clock::now();
+  const bool opened = kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
+                                : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
+  if (!opened) {
+    std::fprintf(stderr, "varnel-tool play: %s cannot be indexed\n", path.c_str());
+    return 1;
+  }
+  // The opening's first picture, then the mode asked for.
+  host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 5000);
+  engine.SetPlayMode(mode);
+
+  int png = 0;
+  bool ended = false;
+  for (long second = 0; second < seconds && !ended; ++second) {
+    ended = host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 1000);
+    if (!pngDir.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "display-%03d.png", png++);
+      const OwnedBitmap frame = display.CopyBackBuffer();
+      if (!frame || !SaveBitmapPng(frame.Get(), (std::filesystem::path(pngDir) / name).string())) {
+        std::fprintf(stderr, "varnel-tool play: cannot write %s in %s\n", name, pngDir.c_str());
+        engine.StopThreads();
+        return 1;
+      }
+    }
+  }
+  engine.StopThreads();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const DisplayStatistics& stats = engine.Statistics();
+  std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s}\n", stats.shown.load(),
+              stats.dropped.load(), stats.skipJumps.load(), elapsed, ended ? "true" : "false");
+  return 0;
+}
