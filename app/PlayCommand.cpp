@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/PlayModeNames.h"
 #include "app/HeadlessDisplay.h"
 #include "backup/BackupClassifier.h"
 #include "display/CImageCodec.h"
@@ -59,22 +60,6 @@ class ToolPanel final : public EnginePanel {
   DisplayManager& display_;
 };
 
-bool ParseMode(const std::string& name, PlayMode& mode) {
-  static const struct {
-    const char* name;
-    PlayMode mode;
-  } kModes[] = {{"play", PlayMode::Play},           {"reverse", PlayMode::ReversePlay},
-                {"fast-forward", PlayMode::FastForward}, {"rewind", PlayMode::Rewind},
-                {"first", PlayMode::FirstPosition}, {"last", PlayMode::LastPosition},
-                {"step-forward", PlayMode::StepForward}, {"step-backward", PlayMode::StepBackward}};
-  for (const auto& entry : kModes)
-    if (name == entry.name) {
-      mode = entry.mode;
-      return true;
-    }
-  return false;
-}
-
 bool ParseInt(const char* text, long low, long high, long& value) {
   char* end = nullptr;
   value = std::strtol(text, &end, 10);
@@ -95,7 +80,7 @@ int RunPlay(int argc, char** argv) {
       std::fputs(kPlayHelp, stdout);
       return 0;
     } else if (arg == "--mode" && hasValue) {
-      ok = ParseMode(argv[++i], mode);
+      ok = ParsePlayModeName(argv[++i], mode);
     } else if (arg == "--speed" && hasValue) {
       ok = ParseInt(argv[++i], 0, 6, speed);
     } else if (arg == "--delay" && hasValue) {

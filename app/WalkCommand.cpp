@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/PlayModeNames.h"
 #include "backup/BackupClassifier.h"
 #include "playback/WalkSession.h"
 #include "records/RecTimeText.h"
@@ -50,22 +51,6 @@ void PrintRecord(const WalkedRecord& record, bool blockStream) {
   std::fflush(stdout);
 }
 
-bool ParseMode(const std::string& name, PlayMode& mode) {
-  static const struct {
-    const char* name;
-    PlayMode mode;
-  } kModes[] = {{"play", PlayMode::Play},           {"reverse", PlayMode::ReversePlay},
-                {"fast-forward", PlayMode::FastForward}, {"rewind", PlayMode::Rewind},
-                {"first", PlayMode::FirstPosition}, {"last", PlayMode::LastPosition},
-                {"step-forward", PlayMode::StepForward}, {"step-backward", PlayMode::StepBackward}};
-  for (const auto& entry : kModes)
-    if (name == entry.name) {
-      mode = entry.mode;
-      return true;
-    }
-  return false;
-}
-
 }  // namespace
 
 int RunWalk(int argc, char** argv) {
@@ -82,7 +67,7 @@ int RunWalk(int argc, char** argv) {
       std::fputs(kWalkHelp, stdout);
       return 0;
     } else if (arg == "--mode" && hasValue) {
-      if (!ParseMode(argv[++i], mode)) {
+      if (!ParsePlayModeName(argv[++i], mode)) {
         std::fprintf(stderr, "varnel-tool walk: unknown mode '%s'\n", argv[i]);
         return 2;
       }

@@ -6,12 +6,6 @@
 #include "records/RecordRules.h"
 
 namespace varnel {
-namespace {
-
-bool ReadExact(FileIO& reader, void* buffer, uint32_t count) { return reader.Read(buffer, count) == count; }
-
-}  // namespace
-
 int BlockStreamLoader::FindBlock(bool backward) {
   PlaybackState& s = p_.state;
   FileIO& reader = p_.reader;
@@ -57,14 +51,7 @@ int BlockStreamLoader::LoadBlockStreamFrame() {
   const RvdeBlockHeader header = RvdeBlockHeader::FromBytes(s.currentHeader);
   uint64_t total = 0;
   for (uint32_t count : header.channelBlockCount) total += count;
-  const RecTime t = RecTimeOf(header);
-  FrameInformation& f = s.frame;
-  f.year.store(t.year);
-  f.month.store(t.month);
-  f.day.store(t.day);
-  f.hour.store(t.hour);
-  f.minute.store(t.minute);
-  f.second.store(t.second);
+  s.frame.SetTime(RecTimeOf(header));
 
   uint64_t blocks = total;
   if (p_.settings.singleDivision.load()) {
@@ -88,9 +75,7 @@ int BlockStreamLoader::LoadBlockStreamFrame() {
   s.blockSum += static_cast<uint32_t>(total) + 1;
   s.averageRecordBytes.store(s.blockSum / s.recordCount * 512);
   s.loadedPosition.store(reader.GetPosition());
-  if (p_.observer) p_.observer->OnHandOver(slot, 0, s.curRecord.load() - 512);
-  p_.pipeline.MarkFilled(index);
-  p_.displayEvent.Set();
+  HandOver(p_, index, 0, s.curRecord.load() - 512);
   return kPassShown;
 }
 

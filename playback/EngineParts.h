@@ -41,5 +41,10 @@ struct EngineParts {
 // Moves the reader to an offset anywhere in a 32-bit file, although one seek
 // carries a signed 32-bit distance.
 int SeekToOffset(FileIO& reader, uint32_t offset);
+inline bool ReadExact(FileIO& reader, void* buffer, uint32_t count) { return reader.Read(buffer, count) == count; }
+
+// A filled slot goes to the display thread: the observer hears of it, the
+// slot is published and the display thread woken. Loading thread.
+void HandOver(EngineParts& parts, int slotIndex, int fileIndex, uint32_t offset);
 
 }  // namespace varnel

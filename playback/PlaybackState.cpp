@@ -10,6 +10,15 @@ void FrameInformation::Clear() {
   audioInfo2.store(0);
 }
 
+void FrameInformation::SetTime(const RecTime& t) {
+  year.store(t.year);
+  month.store(t.month);
+  day.store(t.day);
+  hour.store(t.hour);
+  minute.store(t.minute);
+  second.store(t.second);
+}
+
 void PlaybackState::ClearForOpening(uint32_t estimateBytes) {
   seekRequested.store(0);
   seekTarget.store(0);

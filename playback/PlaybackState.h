@@ -4,6 +4,7 @@
 
 #include "backup/EngineState.h"
 #include "records/FrameHeader.h"
+#include "records/RecTime.h"
 
 namespace varnel {
 
@@ -28,6 +29,7 @@ struct FrameInformation {
   std::atomic<uint32_t> audioInfo2{0};
 
   void Clear();
+  void SetTime(const RecTime& t);
 };
 
 // The settings of the player that the engine's threads read while they run;

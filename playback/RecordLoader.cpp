@@ -11,8 +11,6 @@ namespace {
 
 constexpr uint32_t kLastFailedLoads = 20;
 
-bool ReadExact(FileIO& reader, void* buffer, uint32_t count) { return reader.Read(buffer, count) == count; }
-
 // Offsets are rounded up to whole blocks; nothing when that leaves 32 bits.
 bool RoundUpToBlock(uint32_t offset, uint32_t& rounded) {
   const uint64_t up = (uint64_t{offset} + 511) / 512 * 512;
@@ -22,6 +20,12 @@ bool RoundUpToBlock(uint32_t offset, uint32_t& rounded) {
 }
 
 }  // namespace
+
+void HandOver(EngineParts& parts, int slotIndex, int fileIndex, uint32_t offset) {
+  if (parts.observer) parts.observer->OnHandOver(parts.pipeline.Slot(slotIndex), fileIndex, offset);
+  parts.pipeline.MarkFilled(slotIndex);
+  parts.displayEvent.Set();
+}
 
 int SeekToOffset(FileIO& reader, uint32_t offset) {
   if (offset <= INT32_MAX) return reader.Seek(0, static_cast<int32_t>(offset));
@@ -234,13 +238,7 @@ int RecordLoader::LoadFrame(bool deliver) {
   f.firstWord.store(header.recordKind);
   f.camera.store(static_cast<int32_t>(header.camera));
   f.blockCount.store(static_cast<int32_t>(header.blockCount));
-  const RecTime t = RecTimeOf(header);
-  f.year.store(t.year);
-  f.month.store(t.month);
-  f.day.store(t.day);
-  f.hour.store(t.hour);
-  f.minute.store(t.minute);
-  f.second.store(t.second);
+  f.SetTime(RecTimeOf(header));
   f.frameInfo.store(static_cast<int32_t>(header.frameInfo));
   if (s.minBlockCount == 0 || header.blockCount < s.minBlockCount) s.minBlockCount = header.blockCount;
   if (header.blockCount > s.maxBlockCount) s.maxBlockCount = header.blockCount;
@@ -259,9 +257,7 @@ int RecordLoader::LoadFrame(bool deliver) {
 
   const uint32_t pictureOffset = s.longPayload ? 540 : 528;
   ReverseWords(slot.buffer.get() + pictureOffset, static_cast<size_t>(slot.size) - pictureOffset);
-  if (p_.observer) p_.observer->OnHandOver(slot, s.set.currentFile, s.curRecord.load());
-  p_.pipeline.MarkFilled(index);
-  p_.displayEvent.Set();
+  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
   return kPassShown;
 }
 
