@@ -5,13 +5,15 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/FileMapping.h"
 
 namespace varnel {
 namespace {
 
 std::string WriteFile(const std::string& name, size_t size) {
-  const auto path = (std::filesystem::temp_directory_path() / name).string();
+  const auto path = (std::filesystem::temp_directory_path() / (name + "." + std::to_string(::getpid()))).string();
   std::vector<char> bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i / 65536);
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));

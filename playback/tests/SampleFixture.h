@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,10 @@ namespace varnel {
 class SampleFixture {
  public:
   explicit SampleFixture(SampleOptions options, const std::string& name = "REC.ajp") {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("varnel_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(options.seed));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // A folder of its own: suites of several checkouts may run at once.
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnel-playback-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) dir_ = pattern;
+    EXPECT_FALSE(dir_.empty());
     options.outPath = (dir_ / name).string();
     options.threads = 2;
     std::string error;
@@ -32,7 +32,10 @@ class SampleFixture {
       indexed_ = OpenBackupSet(path_, index_, hooks) == 1;
     }
   }
-  ~SampleFixture() { std::filesystem::remove_all(dir_); }
+  ~SampleFixture() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
 
   const std::string& Path() const { return path_; }
   const SampleManifest& Manifest() const { return manifest_; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -250,7 +251,7 @@ TEST(Text, CentresAndShortensWithEllipsis) {
 TEST(Bitmaps, PngAndDibRoundTrip) {
   Canvas canvas(3, 2, kGreen);
   SetPixel(canvas.dc, 2, 1, kRed);
-  auto path = std::filesystem::temp_directory_path() / "varnel_raster_test.png";
+  auto path = std::filesystem::temp_directory_path() / ("varnel_raster_test." + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(SaveBitmapPng(canvas.bitmap.Get(), path.string()));
   OwnedBitmap loaded(LoadBitmapFile(path.string()));
   std::filesystem::remove(path);
