@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <chrono>
 #include <thread>
 
@@ -67,6 +70,61 @@ TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
   EXPECT_EQ(renderer.shown.load(), static_cast<int>(engine.Statistics().shown.load()));
   EXPECT_EQ(watcher.lastResult.load(), 4);
   EXPECT_EQ(panel.thumbPosition.load(), panel.thumbTotal.load()) << "the thumb at the right end";
+}
+
+// The blocks a block-stream FastForward hands over, at a speed step.
+std::vector<uint32_t> BlockStreamFastForward(const std::string& path, int speedIndex) {
+  struct Offsets final : LoadObserver {
+    void OnHandOver(const FrameSlot&, int, uint32_t offset) override {
+      std::lock_guard lock(mutex);
+      offsets.push_back(offset);
+    }
+    void OnPassEnded(PlayMode mode, int) override {
+      if (mode == PlayMode::FastForward) ended.store(true);
+    }
+    std::mutex mutex;
+    std::vector<uint32_t> offsets;
+    std::atomic<bool> ended{false};
+  } observer;
+  RecordingEnginePanel panel;
+  CountingFrameRenderer renderer;
+  IndexHooks hooks;
+  MonotonicMillisecondClock clock;
+  PlaybackEngine engine(panel, renderer, hooks, clock);
+  engine.SetLoadObserver(&observer);
+  engine.Settings().speedIndex.store(speedIndex);
+  EXPECT_TRUE(engine.OpenBlockStreamRecording(path, 2));
+  EXPECT_TRUE(WaitFor([&] { return engine.GetPlayMode() == PlayMode::Pause; }));
+  engine.SetPlayMode(PlayMode::FastForward);
+  EXPECT_TRUE(WaitFor([&] { return observer.ended.load(); }));
+  engine.StopThreads();
+  std::lock_guard lock(observer.mutex);
+  return observer.offsets;
+}
+
+TEST(Engine, BlockStreamFastForwardStepsByTheAverageBlock) {
+  SampleOptions options;
+  options.blockStream = true;
+  options.seconds = 8;
+  options.seed = 32;
+  SampleFixture fixture(options, "REC.rvd");
+  std::vector<uint32_t> blockOffsets;
+  for (const SampleBlock& b : fixture.Manifest().blocks) blockOffsets.push_back(b.offset);
+  const auto indexOf = [&](uint32_t offset) {
+    return std::find(blockOffsets.begin(), blockOffsets.end(), offset) - blockOffsets.begin();
+  };
+  const auto largestStep = [&](const std::vector<uint32_t>& offsets) {
+    long largest = 0;
+    for (size_t i = 1; i < offsets.size(); ++i) largest = std::max(largest, long(indexOf(offsets[i]) - indexOf(offsets[i - 1])));
+    return largest;
+  };
+  const auto halfSpeed = BlockStreamFastForward(fixture.Path(), 1);
+  // Factor 0.5 waits after each block and does not jump: every block but the
+  // last (at the index's last record, where the forward walk ends) shows.
+  EXPECT_EQ(halfSpeed, std::vector<uint32_t>(blockOffsets.begin(), blockOffsets.end() - 1));
+  const auto eightTimes = BlockStreamFastForward(fixture.Path(), 4);
+  EXPECT_LT(eightTimes.size(), blockOffsets.size() / 2);
+  EXPECT_GE(largestStep(eightTimes), 4) << "factor 8 jumps about eight average blocks ahead";
 }
 
 TEST(Engine, PlayModeIndicatorsAndTheFileButton) {
