@@ -38,17 +38,19 @@ std::vector<uint8_t> JoinInput(const uint8_t (&control)[kControlBytes],
 }
 
 const std::string& ScratchFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: the clean-up at exit runs after the destructors of
+  // statics made later than it was registered.
+  static const std::string* const folder = [] {
     const std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     std::string pattern = (base / "varnel-fuzz-XXXXXX").string();
     const char* made = ::mkdtemp(pattern.data());
-    std::string path = made ? std::string(made) : std::filesystem::temp_directory_path().string();
+    auto* path = new std::string((made ? std::string(made) : std::filesystem::temp_directory_path().string()) + "/");
     // Left behind only by a crash; a normal exit clears it.
-    std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
-    return path + "/";
+    if (made) std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
+    return path;
   }();
-  return folder;
+  return *folder;
 }
 
 bool WriteSparseFile(const std::string& path, uint64_t fileSize, uint64_t offset, std::span<const uint8_t> data) {
