@@ -19,13 +19,17 @@ int FuzzJpeg(const uint8_t* data, size_t size);
 // The JPEG 2000 decode of recorder pictures.
 int FuzzJ2K(const uint8_t* data, size_t size);
 
+// The picture store of the display: a channel or recorder picture with any
+// header and pixels.
+int FuzzDisplay(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
   const char* name;
   int (*entry)(const uint8_t*, size_t);
 };
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"record_walk", FuzzRecordWalk}, {"block_walk", FuzzBlockWalk}, {"index", FuzzIndex},
-    {"jpeg", FuzzJpeg},              {"j2k", FuzzJ2K},
+    {"jpeg", FuzzJpeg},              {"j2k", FuzzJ2K},              {"display", FuzzDisplay},
 };
 
 }  // namespace varnel::fuzz

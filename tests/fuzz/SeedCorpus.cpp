@@ -2,6 +2,7 @@
 // recordings: varnel-fuzz-seeds OUTDIR makes OUTDIR/<target>/<seed>.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dib.h"
 #include "records/FrameHeader.h"
 #include "records/RecordRules.h"
 #include "records/RvdeBlockHeader.h"
@@ -111,6 +113,24 @@ void RecorderSeeds(const fs::path& out, const fs::path& scratch) {
       const Bytes file = ReadAll(m.files[i].path);
       full.push_back(Body(file, m.files[i]));
       compact.push_back(Compacted(file, m, static_cast<int>(i)));
+      if (i == 0 && !m.records.empty()) {
+        // The display's stores: the first record's header with a small picture.
+        const SampleRecord& r = m.records.front();
+        for (int bits : {24, 32}) {
+          BITMAPINFOHEADER h{};
+          h.biSize = sizeof h;
+          h.biWidth = r.width > 0 ? r.width : 64;
+          h.biHeight = bits == 32 ? -(r.height > 0 ? r.height : 48) : (r.height > 0 ? r.height : 48);
+          h.biPlanes = 1;
+          h.biBitCount = static_cast<uint16_t>(bits);
+          Bytes seed = {static_cast<uint8_t>(bits == 32 ? 1 : 0), 4, 1};
+          const auto* hb = reinterpret_cast<const uint8_t*>(&h);
+          seed.insert(seed.end(), hb, hb + sizeof h);
+          if (bits == 32) seed.insert(seed.end(), file.begin() + r.offset, file.begin() + r.offset + 516);
+          seed.resize(seed.size() + DibRowBytes(h.biWidth, h.biBitCount) * std::abs(h.biHeight), 0x40);
+          Save(out / "display", std::string(k.name) + "_" + std::to_string(bits), seed);
+        }
+      }
       if (i == 0) {
         Save(out / "index", std::string(k.name) + "_raw_head", Bytes(file.begin(), file.begin() + 70'000));
         // Pictures of the first records, in the byte order the decoder gets.
