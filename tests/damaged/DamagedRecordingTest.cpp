@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/FileIO.h"
+#include "playback/WalkSession.h"
+#include "records/FrameHeader.h"
+#include "records/RvdeBlockHeader.h"
+#include "writer/SampleWriter.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Forward, backward, to both ends, by jumps and by single steps.
+const std::vector<PlayMode> kEveryMode = {
+    PlayMode::Play,          PlayMode::LastPosition, PlayMode::ReversePlay,  PlayMode::FastForward,
+    PlayMode::FirstPosition, PlayMode::StepForward,  PlayMode::StepBackward, PlayMode::Rewind,
+};
+// Backward play of a block-stream file moves on by the seeks of the display
+// side's stepping, which a walk without pacing does not make: there the
+// backward modes would show the same block again and again.
+const std::vector<PlayMode> kBlockStreamModes = {
+    PlayMode::Play,         PlayMode::LastPosition, PlayMode::FastForward,
+    PlayMode::FirstPosition, PlayMode::StepForward, PlayMode::StepBackward,
+};
+// A walk of a few seconds of recording ends well within this, sanitizers included.
+constexpr auto kWalkBound = std::chrono::seconds(20);
+
+// One damaged copy of a pristine recording, in its own folder.
+class DamagedFile {
+ public:
+  DamagedFile(const fs::path& folder, const SampleManifest& manifest) : manifest_(manifest) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const SampleFile& f : manifest.files) {
+      const fs::path copy = folder / fs::path(f.path).filename();
+      fs::copy_file(f.path, copy);
+      paths_.push_back(copy.string());
+    }
+  }
+  const std::string& Path() const { return paths_.front(); }
+  const SampleManifest& Manifest() const { return manifest_; }
+  const SampleFile& File() const { return manifest_.files.front(); }
+
+  void Patch(uint64_t offset, const void* bytes, size_t count) const {
+    std::fstream f(Path(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(offset));
+    f.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+  }
+  template <typename T>
+  void Put(uint64_t offset, T value) const { Patch(offset, &value, sizeof value); }
+  template <typename T>
+  T Get(uint64_t offset) const {
+    T value{};
+    std::ifstream f(Path(), std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(offset));
+    f.read(reinterpret_cast<char*>(&value), sizeof value);
+    return value;
+  }
+  void Zero(uint64_t offset, size_t count) const { Patch(offset, std::vector<char>(count).data(), count); }
+  void Cut(uint64_t size) const { fs::resize_file(Path(), size); }
+
+ private:
+  const SampleManifest& manifest_;
+  std::vector<std::string> paths_;
+};
+
+struct Damage {
+  const char* name;
+  std::function<void(const DamagedFile&)> apply;
+  bool refused = false;  // the opening must turn the file down
+};
+
+// Writes each pristine recording once for the whole suite.
+class DamagedRecording : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = fs::temp_directory_path() / ("varnel_damaged_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "pristine");
+    SampleOptions backup;
+    backup.recorderType = 3;
+    backup.cameras = 8;
+    backup.seconds = 6;
+    backup.audio = true;
+    backup.parts = 2;
+    backup.seed = 31;
+    backup.threads = 4;
+    backup.outPath = (root_ / "pristine" / "REC.ajp").string();
+    std::string error;
+    ASSERT_TRUE(WriteSample(backup, backupManifest_, error)) << error;
+    SampleOptions stream;
+    stream.blockStream = true;
+    stream.seconds = 4;
+    stream.seed = 32;
+    stream.threads = 4;
+    stream.outPath = (root_ / "pristine" / "REC.rvd").string();
+    ASSERT_TRUE(WriteSample(stream, streamManifest_, error)) << error;
+  }
+  static void TearDownTestSuite() { fs::remove_all(root_); }
+
+  // Each damage applied to a fresh copy, then every mode played with the real
+  // threads: a refused opening, or every mode ending paused within the bound.
+  static void PlayEach(const std::vector<Damage>& damages, const SampleManifest& manifest,
+                       const std::vector<PlayMode>& modes = kEveryMode) {
+    int index = 0;
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(damage.name);
+      const DamagedFile file(root_ / ("case" + std::to_string(index++)), manifest);
+      damage.apply(file);
+      WalkOptions walk;
+      walk.modes = modes;
+      walk.passTimeout = kWalkBound;
+      const auto started = std::chrono::steady_clock::now();
+      const WalkOutcome outcome = WalkRecording(file.Path(), walk);
+      EXPECT_FALSE(outcome.timedOut);
+      if (damage.refused) {
+        EXPECT_FALSE(outcome.opened);
+      }
+      if (outcome.opened) {
+        EXPECT_EQ(outcome.passResults.size(), modes.size());
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - started, kWalkBound);
+      fs::remove_all(fs::path(file.Path()).parent_path());
+    }
+  }
+
+  static const SampleRecord& Middle() { return backupManifest_.records[backupManifest_.records.size() / 3]; }
+  static const SampleRecord& NearEnd() {
+    // The last records of the first file: the backward walks start there.
+    const auto& records = backupManifest_.records;
+    size_t last = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i].fileIndex == 0) last = i;
+    return records[last > 6 ? last - 6 : 0];
+  }
+  // The same damage on a record a third of the way in and on one near the end.
+  template <typename T>
+  static std::function<void(const DamagedFile&)> AtTwoRecords(uint32_t field, T value) {
+    return [field, value](const DamagedFile& f) {
+      f.Put<T>(Middle().offset + field, value);
+      f.Put<T>(NearEnd().offset + field, value);
+    };
+  }
+  static std::function<void(const DamagedFile&)> BackLink(int64_t blocksBack) {
+    return [blocksBack](const DamagedFile& f) {
+      for (const SampleRecord* r : {&Middle(), &NearEnd()})
+        f.Put<uint32_t>(r->offset + offsetof(FrameHeader, prevBlockLow),
+                        static_cast<uint32_t>(r->ownBlockLow - blocksBack));
+    };
+  }
+  static std::function<void(const DamagedFile&)> CutAt(std::function<uint64_t(const SampleFile&)> where) {
+    return [where](const DamagedFile& f) { f.Cut(where(f.File())); };
+  }
+
+  static inline fs::path root_;
+  static inline SampleManifest backupManifest_;
+  static inline SampleManifest streamManifest_;
+};
+
+TEST_F(DamagedRecording, RecorderBackupsEndPausedOrAreRefused) {
+  const std::vector<Damage> damages = {
+      {"a back link to itself", BackLink(0)},
+      {"a back link pointing forward", BackLink(-40)},
+      {"a back link that loops onto a later record",
+       [](const DamagedFile& f) {
+         f.Put<uint32_t>(NearEnd().offset + offsetof(FrameHeader, prevBlockLow), NearEnd().ownBlockLow);
+         f.Put<uint32_t>(Middle().offset + offsetof(FrameHeader, prevBlockLow),
+                         Middle().ownBlockLow - (NearEnd().offset - Middle().offset) / 512);
+       }},
+      {"a back link before the file", BackLink(0x100000)},
+      {"block count 0", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0)},
+      {"block count 127", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 127)},
+      {"block count 128", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 128)},
+      {"block count 2^31", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0x80000000u)},
+      {"block count 2^32 - 1", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0xFFFFFFFFu)},
+      {"camera at the count", AtTwoRecords<uint32_t>(offsetof(FrameHeader, camera), 8)},
+      {"camera far beyond the count", AtTwoRecords<uint32_t>(offsetof(FrameHeader, camera), 0x7FFFFFFF)},
+      {"no payload marker", AtTwoRecords<uint32_t>(512, 0)},
+      {"a zeroed range", [](const DamagedFile& f) { f.Zero(Middle().offset, 64 * 1024); }},
+      {"the last records zeroed", [](const DamagedFile& f) { f.Zero(NearEnd().offset, f.File().recordsEnd - NearEnd().offset); }},
+      {"no first record before 131,072", [](const DamagedFile& f) { f.Zero(65'536, 65'536 + 512); }, true},
+      {"cut one byte short", CutAt([](const SampleFile& s) { return uint64_t{s.fileSize} - 1; })},
+      {"cut inside the last window", CutAt([](const SampleFile& s) { return uint64_t{s.fileSize} - 655'360 - 700; })},
+      {"cut inside the last record", CutAt([](const SampleFile& s) { return uint64_t{s.recordsEnd} - 1'000; })},
+      {"cut after the first record", CutAt([](const SampleFile& s) { return uint64_t{s.firstRecord} + 3'000; }), true},
+      {"cut in the leading area", CutAt([](const SampleFile&) { return 65'536 + 100; }), true},
+      {"cut to one block", CutAt([](const SampleFile&) { return 512; }), true},
+  };
+  PlayEach(damages, backupManifest_);
+}
+
+TEST_F(DamagedRecording, BlockStreamsEndPausedOrAreRefused) {
+  const auto everyBlock = [](std::function<void(const DamagedFile&, const SampleBlock&)> change) {
+    return [change](const DamagedFile& f) {
+      for (const SampleBlock& b : f.Manifest().blocks) change(f, b);
+    };
+  };
+  const auto channelsAt = [everyBlock](int64_t blocksFromHeader) {
+    return everyBlock([blocksFromHeader](const DamagedFile& f, const SampleBlock& b) {
+      const uint64_t own = f.Get<uint64_t>(b.offset + offsetof(RvdeBlockHeader, ownBlock));
+      for (int c = 0; c < kRvdeChannels; ++c)
+        f.Put<uint64_t>(b.offset + offsetof(RvdeBlockHeader, channelBlock) + 8 * c, own + blocksFromHeader);
+    });
+  };
+  const auto counts = [everyBlock](uint32_t count) {
+    return everyBlock([count](const DamagedFile& f, const SampleBlock& b) {
+      for (int c = 0; c < kRvdeChannels; ++c)
+        f.Put<uint32_t>(b.offset + offsetof(RvdeBlockHeader, channelBlockCount) + 4 * c, count);
+    });
+  };
+  const std::vector<Damage> damages = {
+      {"channels pointing past the end", channelsAt(1'000'000)},
+      {"channels pointing before the file", channelsAt(-1'000'000)},
+      {"channels pointing at a distance that wraps", channelsAt(0x800000)},
+      {"channel counts adding up past the slot", counts(400)},
+      {"channel counts of 2^31", counts(0x80000000u)},
+      {"a zeroed range", [](const DamagedFile& f) { f.Zero(f.Manifest().blocks[2].offset, 64 * 1024); }},
+      {"cut inside the last block", CutAt([](const SampleFile& s) { return uint64_t{s.recordsEnd} - 700; })},
+      {"cut inside the first window", CutAt([](const SampleFile&) { return 300'000; })},
+      {"cut to one block", CutAt([](const SampleFile&) { return 512; }), true},
+  };
+  PlayEach(damages, streamManifest_, kBlockStreamModes);
+}
+
+// A disc image at the end of the 32-bit range: the records sit just before
+// where the backward search of a 4 GiB - 1 byte file starts, and the first
+// record at the usual place says its body reaches them.
+TEST_F(DamagedRecording, RecordsNearTheEndOfA4GiBFileArePlayedTo) {
+  const SampleFile& source = backupManifest_.files.front();
+  const fs::path folder = root_ / "sparse";
+  fs::create_directories(folder);
+  const fs::path path = folder / "BIG.ajp";
+  constexpr uint64_t kSize = 0xFFFFFFFFu;
+  {
+    std::ofstream create(path, std::ios::binary);
+  }
+  fs::resize_file(path, kSize);
+  std::vector<char> records(source.recordsEnd - source.firstRecord);
+  {
+    std::ifstream in(source.path, std::ios::binary);
+    in.seekg(source.firstRecord);
+    in.read(records.data(), static_cast<std::streamsize>(records.size()));
+  }
+  const uint64_t units = kSize / FileIO::kWindowSize;
+  const uint64_t searchStart = units * FileIO::kWindowSize - FileIO::kWindowSize;
+  const uint64_t end = (searchStart - records.size()) / 512 * 512;
+  FrameHeader first = FrameHeader::FromBytes(records.data());
+  FrameHeader atEnd = first;
+  first.blockCount = static_cast<uint32_t>((end - source.firstRecord) / 512);
+  atEnd.prevBlockLow = atEnd.ownBlockLow - first.blockCount;
+  {
+    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(end));
+    out.write(records.data(), static_cast<std::streamsize>(records.size()));
+    char block[512];
+    atEnd.ToBytes(block);
+    out.seekp(static_cast<std::streamoff>(end));
+    out.write(block, sizeof block);
+    out.seekp(source.firstRecord);
+    out.write(records.data(), 1024);
+    first.ToBytes(block);
+    out.seekp(source.firstRecord);
+    out.write(block, sizeof block);
+  }
+  WalkOptions walk;
+  walk.modes = kEveryMode;
+  walk.passTimeout = kWalkBound;
+  const WalkOutcome outcome = WalkRecording(path.string(), walk);
+  fs::remove_all(folder);
+  ASSERT_TRUE(outcome.opened);
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.passResults.size(), kEveryMode.size());
+  bool nearTheEnd = false;
+  for (const WalkedRecord& r : outcome.records) nearTheEnd = nearTheEnd || r.offset >= end;
+  EXPECT_TRUE(nearTheEnd);
+}
+
+}  // namespace
+}  // namespace varnel
