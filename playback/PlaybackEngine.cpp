@@ -158,14 +158,15 @@ uint32_t PlaybackEngine::LoadLoop() {
     }
 
     if (result == kPassNothing) continue;
+    // The observer hears of a pass that pauses once the pause is set.
     if (result != kPassShown) {
-      if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
       SetPlayMode(PlayMode::Pause);
+      if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
       Sleep(5);
     } else if (IsOneShotMode(mode)) {
       Sleep(100);
-      if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
       SetPlayMode(PlayMode::Pause);
+      if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
     }
   }
   return 0;
@@ -232,7 +233,9 @@ void PlaybackEngine::BlockStreamRenderPath() {
   FrameSlot& slot = pipeline_.Slot(index);
   const bool drawn = renderer_.ShowBlockStreamBlock(slot.buffer.get(), slot.size);
   (drawn ? statistics_.shown : statistics_.dropped).fetch_add(1);
-  if (drawn && !settings_.pacingOff.load()) {
+  // The stepping is not pacing: backward block-stream play moves back only by
+  // it, so it stays on for the headless tools too.
+  if (drawn) {
     if (panel_.IsAviRecording()) renderer_.CaptureCameraPicture();
     else StepBlockStream();
   }

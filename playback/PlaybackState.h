@@ -43,7 +43,7 @@ struct PlaybackSettings {
   std::atomic<int32_t> audioOn{0};
   std::atomic<int32_t> audioChannel{0};    // 0..3
   std::atomic<int32_t> audioSkipIndex{0};  // pictures passed over per picture shown with audio
-  // Headless tools only: every picture drawn at once, no block-stream stepping.
+  // Headless tools only: every recorder-backup picture drawn at once, without the clock.
   std::atomic<int32_t> pacingOff{0};
 };
 

@@ -93,7 +93,8 @@ WalkOutcome WalkRecording(const std::string& path, const WalkOptions& options) {
   // The opening's first picture, then each mode in turn; a mode is set only
   // once the loading thread has paused after the previous pass.
   const auto waitForPause = [&] {
-    for (int i = 0; i < 5000 && engine.GetPlayMode() != PlayMode::Pause; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
+    while (engine.GetPlayMode() != PlayMode::Pause && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
   bool ok = collector.WaitForPassEnd(0, options.passTimeout);
