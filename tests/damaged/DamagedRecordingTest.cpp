@@ -24,13 +24,6 @@ const std::vector<PlayMode> kEveryMode = {
     PlayMode::Play,          PlayMode::LastPosition, PlayMode::ReversePlay,  PlayMode::FastForward,
     PlayMode::FirstPosition, PlayMode::StepForward,  PlayMode::StepBackward, PlayMode::Rewind,
 };
-// Backward play of a block-stream file moves on by the seeks of the display
-// side's stepping, which a walk without pacing does not make: there the
-// backward modes would show the same block again and again.
-const std::vector<PlayMode> kBlockStreamModes = {
-    PlayMode::Play,         PlayMode::LastPosition, PlayMode::FastForward,
-    PlayMode::FirstPosition, PlayMode::StepForward, PlayMode::StepBackward,
-};
 // A walk of a few seconds of recording ends well within this, sanitizers included.
 constexpr auto kWalkBound = std::chrono::seconds(20);
 
@@ -227,7 +220,7 @@ TEST_F(DamagedRecording, BlockStreamsEndPausedOrAreRefused) {
       {"cut inside the first window", CutAt([](const SampleFile&) { return 300'000; })},
       {"cut to one block", CutAt([](const SampleFile&) { return 512; }), true},
   };
-  PlayEach(damages, streamManifest_, kBlockStreamModes);
+  PlayEach(damages, streamManifest_, kEveryMode);
 }
 
 // A disc image at the end of the 32-bit range: the records sit just before
