@@ -1,6 +1,7 @@
 #include "playback/PlaybackEngine.h"
 
 #include "backup/BackupClassifier.h"
+#include "backup/BackupDiscovery.h"
 #include "backup/BackupSetIndex.h"
 #include "backup/BlockStreamScan.h"
 #include "backup/SetNavigation.h"
@@ -354,6 +355,10 @@ void PlaybackEngine::OpenAndPlay(const std::string& path) {
   } else if (kind == 1) {
     OpenRecorderBackup(path, PlayMode::Play);
   }
+}
+
+void PlaybackEngine::AutoSearch(int32_t enabled, const OpticalDrives& drives) {
+  BackupDiscovery(drives, [this](const std::string& path) { OpenAndPlay(path); }).AutoSearch(enabled);
 }
 
 }  // namespace varnel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backup/FileIO.h"
+#include "platform/OpticalDrives.h"
 #include "backup/IndexHooks.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
@@ -63,6 +64,10 @@ class PlaybackEngine {
   bool OpenRecorderBackup(const std::string& path, PlayMode firstMode);
   // kind is ClassifyBackupFile's answer; only 2 is opened.
   bool OpenBlockStreamRecording(const std::string& path, int kind);
+  // Every ".AJP" in the root folder of every optical drive opened and played
+  // in turn (the last one found stays playing); nothing unless the low byte
+  // of enabled is set.
+  void AutoSearch(int32_t enabled, const OpticalDrives& drives);
   // Stop, then both threads stopped (the view's teardown).
   void StopThreads();
 

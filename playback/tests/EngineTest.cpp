@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 #include <chrono>
@@ -125,6 +127,39 @@ TEST(Engine, BlockStreamFastForwardStepsByTheAverageBlock) {
   const auto eightTimes = BlockStreamFastForward(fixture.Path(), 4);
   EXPECT_LT(eightTimes.size(), blockOffsets.size() / 2);
   EXPECT_GE(largestStep(eightTimes), 4) << "factor 8 jumps about eight average blocks ahead";
+}
+
+TEST(Engine, AutoSearchPlaysTheLastBackupOfTheDisc) {
+  SampleOptions options;
+  options.recorderType = 1;
+  options.cameras = 4;
+  options.seconds = 4;
+  options.seed = 33;
+  SampleFixture disc(options, "A.AJP");
+  const std::filesystem::path root = std::filesystem::path(disc.Path()).parent_path();
+  // Also on the disc: a second backup, one with a lower-case extension and a
+  // folder; a hard disk mounted below it holds one more, never searched.
+  std::filesystem::copy_file(disc.Path(), root / "B.AJP");
+  std::filesystem::copy_file(disc.Path(), root / "C.ajp");
+  std::filesystem::create_directories(root / "ZZ.AJP");
+  std::filesystem::create_directories(root / "zz-disk");
+  std::filesystem::copy_file(disc.Path(), root / "zz-disk" / "D.AJP");
+  const std::string table = (root / "mountinfo").string();
+  std::ofstream(table) << "36 35 11:0 / " << root.string() << " ro - iso9660 /dev/sr0 ro\n"
+                       << "38 35 8:1 / " << (root / "zz-disk").string() << " rw - ext4 /dev/sda1 rw\n";
+  const OpticalDrives drives(table);
+
+  RecordingEnginePanel panel;
+  CountingFrameRenderer renderer;
+  IndexHooks hooks;
+  MonotonicMillisecondClock clock;
+  PlaybackEngine engine(panel, renderer, hooks, clock);
+  engine.AutoSearch(0x100, drives);  // only the low byte counts
+  EXPECT_EQ(engine.State().set.fileCount, 0);
+  engine.AutoSearch(1, drives);
+  EXPECT_EQ(engine.State().set.files[0].path, (root / "B.AJP").string()) << "opened in listing order";
+  EXPECT_EQ(engine.GetPlayMode(), PlayMode::Play) << "a recorder backup found by the search starts in Play";
+  engine.StopThreads();
 }
 
 TEST(Engine, PlayModeIndicatorsAndTheFileButton) {
