@@ -15,6 +15,7 @@ struct Command {
 
 // One row per subcommand; each lives in its own file.
 constexpr Command kCommands[] = {
+    {"bench", "time the display thread's work on every picture of a recording", RunBench},
     {"info", "index a backup and print it as JSON", RunInfo},
     {"sample", "write a recording as a recorder would", varnel::RunSampleCommand},
     {"play", "play a backup headless in real time, with pacing, decoding and drawing", RunPlay},
