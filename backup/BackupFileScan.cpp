@@ -1,5 +1,8 @@
 #include "backup/BackupFileScan.h"
 
+#include <cstring>
+#include <memory>
+
 #include "backup/BlockRead.h"
 #include "backup/FileIO.h"
 #include "records/FrameHeader.h"
@@ -50,7 +53,25 @@ int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& e
   const uint64_t units = info.fileSize / FileIO::kWindowSize;
   if (units < 2) return Fail(failure, ScanFailure::TooShort);
   uint64_t at = units * FileIO::kWindowSize - FileIO::kWindowSize - kBlockSize;
-  if (!ReadBlockAt(reader, at, block)) return Fail(failure, ScanFailure::NoLastRecord);
+  // The blocks are read a chunk at a time, from the block at hand backwards:
+  // a recorder's tail holds hundreds of zero blocks before the last record.
+  constexpr uint64_t kChunkBytes = 128 * kBlockSize;
+  const auto chunk = std::make_unique<uint8_t[]>(kChunkBytes);
+  uint64_t chunkBase = 0, chunkBytes = 0;
+  const auto readBlock = [&]() {
+    if (at < chunkBase || at + kBlockSize > chunkBase + chunkBytes) {
+      const uint64_t end = at + kBlockSize;
+      chunkBase = end > kChunkBytes ? end - kChunkBytes : 0;
+      chunkBytes = 0;
+      if (chunkBase > UINT32_MAX || !reader.Seek(0, static_cast<int32_t>(static_cast<uint32_t>(chunkBase))) ||
+          reader.Read(chunk.get(), static_cast<uint32_t>(end - chunkBase)) != end - chunkBase)
+        return false;
+      chunkBytes = end - chunkBase;
+    }
+    std::memcpy(block, chunk.get() + (at - chunkBase), kBlockSize);
+    return true;
+  };
+  if (!readBlock()) return Fail(failure, ScanFailure::NoLastRecord);
   bool pictureEndSeen = false;
   for (;;) {
     if (!pictureEndSeen) {
@@ -69,7 +90,7 @@ int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& e
     }
     if (at < kBlockSize) return Fail(failure, ScanFailure::NoLastRecord);
     at -= kBlockSize;
-    if (!ReadBlockAt(reader, at, block)) return Fail(failure, ScanFailure::NoLastRecord);
+    if (!readBlock()) return Fail(failure, ScanFailure::NoLastRecord);
   }
 }
 

@@ -20,14 +20,15 @@ namespace {
 
 constexpr uint64_t kUnit = 655'360;
 constexpr uint64_t kTargetBytes = 400'000'000;
-constexpr uint64_t kHeadBytes = 1u << 20;
+// The leading area and the blocks the first record is searched in.
+constexpr uint64_t kHeadBytes = 128 * 1024;
 
 bool Spread(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   in.close();
   const uint64_t size = bytes.size();
-  const uint64_t head = std::min<uint64_t>(kHeadBytes, size / 2 / 512 * 512);
+  const uint64_t head = std::min<uint64_t>(kHeadBytes, size);
   const uint64_t spread = kTargetBytes / kUnit * kUnit + size % kUnit;
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
   if (fd < 0) return false;

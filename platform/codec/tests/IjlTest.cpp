@@ -59,6 +59,26 @@ TEST(Ijl, ReadsTheHeaderThenDecodesInEitherRowOrder) {
   }
 }
 
+// Block-stream channels stamp their channel number over the JFIF version;
+// the library only warns about an unknown version and the picture decodes.
+TEST(Ijl, ReadsAPictureWithAnUnknownJfifVersion) {
+  auto jpeg = RampJpeg(6, 5);
+  ASSERT_EQ(std::memcmp(jpeg.data() + 6, "JFIF", 5), 0);
+  jpeg[11] = 3;
+  Session s(jpeg);
+  ASSERT_EQ(ijlRead(&s.p, IJL_JBUFF_READPARAMS), IJL_OK);
+  std::vector<uint8_t> out(5 * 20);
+  s.p.JPGColor = IJL_G;
+  s.p.DIBColor = IJL_BGR;
+  s.p.DIBChannels = 3;
+  s.p.DIBPadBytes = 2;
+  s.p.DIBWidth = 6;
+  s.p.DIBHeight = 5;
+  s.p.DIBBytes = out.data();
+  s.p.DIBSizeBytes = out.size();
+  EXPECT_EQ(ijlRead(&s.p, IJL_JBUFF_READWHOLEIMAGE), IJL_OK);
+}
+
 TEST(Ijl, RefusesInconsistentRequestsWithoutWriting) {
   const auto jpeg = RampJpeg(6, 5);
   std::vector<uint8_t> out(5 * 20, 0xAB);
