@@ -24,13 +24,14 @@ namespace {
 using namespace varnel;
 
 constexpr const char* kBenchHelp =
-    "usage: varnel-tool bench PATH [--extract DIR]\n"
+    "usage: varnel-tool bench PATH [--threads N] [--extract DIR]\n"
     "\n"
     "Plays PATH once from its first picture through the loading and display\n"
     "threads without the clock: every picture is decoded as the display thread\n"
     "decodes it. Prints pictures per second, milliseconds per picture (median\n"
     "and 95th percentile) and the peak resident memory.\n"
     "\n"
+    "  --threads N    decoders at work on the pictures (default 1)\n"
     "  --extract DIR  instead, write the codestream of every picture record\n"
     "                 (byte order restored) as DIR/NNNNN.j2k and print the count\n";
 
@@ -170,11 +171,19 @@ int Extract(const std::string& path, const std::string& folder) {
 
 int RunBench(int argc, char** argv) {
   std::string path, extractTo;
+  long threads = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kBenchHelp, stdout);
       return 0;
+    } else if (arg == "--threads" && i + 1 < argc) {
+      char* end = nullptr;
+      threads = std::strtol(argv[++i], &end, 10);
+      if (*end || threads < 1 || threads > 64) {
+        std::fprintf(stderr, "varnel-tool bench: --threads must lie between 1 and 64\n");
+        return 2;
+      }
     } else if (arg == "--extract" && i + 1 < argc) {
       extractTo = argv[++i];
     } else if (path.empty() && !arg.empty() && arg[0] != '-') {
