@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,13 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/HeadlessDisplay.h"
 #include "bench/PlayThrough.h"
 #include "display/CImageCodec.h"
-#include "platform/codec/J2KDecoder.h"
+#include "display/DisplayFrameRenderer.h"
+#include "display/PictureBuffer.h"
+#include "platform/ui/MessageQueue.h"
+#include "playback/PlaybackEngine.h"
 #include "records/RecordRules.h"
 
 namespace {
@@ -27,81 +32,66 @@ constexpr const char* kBenchHelp =
     "usage: varnel-tool bench PATH [--threads N] [--extract DIR]\n"
     "\n"
     "Plays PATH once from its first picture through the loading and display\n"
-    "threads without the clock: every picture is decoded as the display thread\n"
-    "decodes it. Prints pictures per second, milliseconds per picture (median\n"
-    "and 95th percentile) and the peak resident memory.\n"
+    "threads without the clock: every picture is decoded, split, stored and\n"
+    "drawn on a sixteen-pane display without a screen. Prints pictures per\n"
+    "second, milliseconds from one picture drawn to the next (median and 95th\n"
+    "percentile) and the peak resident memory.\n"
     "\n"
-    "  --threads N    decoders at work on the pictures (default 1)\n"
+    "  --threads N    decoders: 1 decodes on the display thread, more decode\n"
+    "                 ahead of it on threads of their own (default 1)\n"
     "  --extract DIR  instead, write the codestream of every picture record\n"
     "                 (byte order restored) as DIR/NNNNN.j2k and print the count\n";
 
-// Durations of the pictures handled since Arm, kept without allocating.
-class PictureTimes {
- public:
-  explicit PictureTimes(size_t capacity) : ms_(capacity) {}
-  void Arm() { armed_.store(true); }
-  template <class Work>
-  bool Measure(Work work) {
-    if (!armed_.load(std::memory_order_relaxed)) return work();
-    const auto start = std::chrono::steady_clock::now();
-    const bool result = work();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (count_ < ms_.size()) ms_[count_++] = ms;
-    return result;
-  }
-  // Sorts what was measured; call once the threads are stopped.
-  std::vector<double> Sorted() {
-    std::vector<double> all(ms_.begin(), ms_.begin() + static_cast<std::ptrdiff_t>(count_));
-    std::sort(all.begin(), all.end());
-    return all;
-  }
+// The layout of sixteen panes, one per camera.
+constexpr ScreenLayout kSixteenPanes = 4;
 
- private:
-  std::vector<double> ms_;
-  size_t count_ = 0;
-  std::atomic<bool> armed_{false};
-};
-
-// The decode of both render paths into one picture buffer.
-class DecodingRenderer final : public FrameRenderer {
+// Forwards to the display's renderer and notes when each picture was done.
+// The notes are preallocated: timing allocates nothing per picture.
+class TimedRenderer final : public FrameRenderer {
  public:
-  explicit DecodingRenderer(PictureTimes& times) : times_(times), pixels_(new uint8_t[kJ2KDestinationBytes]) {}
+  TimedRenderer(FrameRenderer& inner, size_t capacity) : inner_(inner), done_(capacity) {}
+  void Arm() {
+    start_ = Clock::now();
+    armed_.store(true);
+  }
 
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
-    return times_.Measure([&] {
-      if (size <= static_cast<int32_t>(sizeof(FrameHeader))) return false;
-      const uint32_t p = PictureOffset(FrameHeader::FromBytes(record));
-      if (static_cast<uint32_t>(size) <= p) return false;
-      int width = 0, height = 0;
-      return j2k_.DecodeBuf(record + p, size - static_cast<int32_t>(p), pixels_.get(), width, height, &info_) ==
-             kJ2KOk;
-    });
+    return Note(inner_.ShowRecorderPicture(record, size));
+  }
+  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
+    return Note(inner_.ShowBlockStreamBlock(block, size));
+  }
+  void CaptureCameraPicture() override { inner_.CaptureCameraPicture(); }
+  bool CanShowDecoded() const override { return inner_.CanShowDecoded(); }
+  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
+                                  size_t pixelBytes) override {
+    return Note(inner_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes));
   }
 
-  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
-    return times_.Measure([&] {
-      if (size < static_cast<int32_t>(sizeof(RvdeBlockHeader))) return false;
-      const RvdeBlockHeader header = RvdeBlockHeader::FromBytes(block);
-      bool drawn = false;
-      for (int32_t offset = 512; offset + 11 <= size;) {
-        const int c = block[offset + 10] & 3;
-        const int64_t n = int64_t{header.channelBlockCount[c]} * 512;
-        if (n == 0 || n > size - offset) break;
-        int32_t width = 0, height = 0;
-        drawn |= jpeg_.DecodeJpeg(block + offset, static_cast<int32_t>(n), pixels_.get(), width, height, info_,
-                                  kJ2KDestinationBytes);
-        offset += static_cast<int32_t>(n);
-      }
-      return drawn;
-    });
+  // Milliseconds from one picture done to the next (the first from Arm),
+  // sorted; call once the engine's threads are stopped.
+  std::vector<double> SortedIntervals() const {
+    std::vector<double> ms;
+    Clock::time_point last = start_;
+    for (size_t i = 0; i < count_; ++i) {
+      ms.push_back(std::chrono::duration<double, std::milli>(done_[i] - last).count());
+      last = done_[i];
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
   }
 
  private:
-  PictureTimes& times_;
-  J2KDecoder j2k_;
-  CImageCodec jpeg_;
-  std::unique_ptr<uint8_t[]> pixels_;
-  BITMAPINFO info_{};
+  using Clock = std::chrono::steady_clock;
+  bool Note(bool result) {
+    if (armed_.load(std::memory_order_relaxed) && count_ < done_.size()) done_[count_++] = Clock::now();
+    return result;
+  }
+  FrameRenderer& inner_;
+  std::vector<Clock::time_point> done_;
+  size_t count_ = 0;  // display thread while the engine runs
+  Clock::time_point start_;
+  std::atomic<bool> armed_{false};
 };
 
 // Writes each recorder picture's codestream, cut at its end marker (what
@@ -199,9 +189,25 @@ int RunBench(int argc, char** argv) {
   }
   if (!extractTo.empty()) return Extract(path, extractTo);
 
-  PictureTimes times(1u << 20);
-  DecodingRenderer renderer(times);
-  const PlayThroughResult result = PlayThrough(path, renderer, [&] { times.Arm(); });
+  HeadlessDisplay host;
+  if (!host.Create(672, 504, kSixteenPanes, true)) {
+    std::fputs("varnel-tool bench: the display window cannot be made\n", stderr);
+    return 1;
+  }
+  std::vector<uint8_t> cameras;
+  for (uint8_t c = 0; c < 16; ++c) cameras.push_back(c);
+  host.Display().SetLayout(kSixteenPanes, cameras);
+  CImageCodec codec;
+  PictureBuffer picture;
+  DisplayFrameRenderer display(host.Display(), codec, picture);
+  TimedRenderer renderer(display, 1u << 20);
+
+  PlayThroughOptions options;
+  options.configure = [threads](PlaybackEngine& engine) {
+    engine.Settings().decodeThreads.store(static_cast<int32_t>(threads));
+  };
+  options.sleep = [](uint32_t ms) { SleepHandlingSentMessages(ms); };
+  const PlayThroughResult result = PlayThrough(path, renderer, [&] { renderer.Arm(); }, options);
   if (result.kind == 0) {
     std::fprintf(stderr, "varnel-tool bench: %s is not a backup file\n", path.c_str());
     return 2;
@@ -210,10 +216,10 @@ int RunBench(int argc, char** argv) {
     std::fprintf(stderr, "varnel-tool bench: the run over %s did not complete\n", path.c_str());
     return 1;
   }
-  const std::vector<double> ms = times.Sorted();
+  const std::vector<double> ms = renderer.SortedIntervals();
   const double rate = result.seconds > 0 ? result.shown / result.seconds : 0;
   std::printf("pictures: %u shown, %u dropped in %.3f s\n", result.shown, result.dropped, result.seconds);
-  std::printf("threads: 1 (decode only)\n");
+  std::printf("threads: %ld\n", threads);
   std::printf("pictures per second: %.1f\n", rate);
   std::printf("ms per picture: median %.2f, p95 %.2f\n", Percentile(ms, 0.5), Percentile(ms, 0.95));
   std::printf("peak resident MB: %.1f\n", PeakResidentMegabytes());

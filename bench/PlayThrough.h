@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/FrameRenderer.h"
+#include "platform/Thread.h"
 
 namespace varnel {
 
@@ -14,18 +15,26 @@ struct PlayThroughResult {
   int kind = 0;  // ClassifyBackupFile's answer
   bool opened = false;
   bool timedOut = false;
-  uint32_t shown = 0;    // in Play, after the opening's picture
+  uint32_t handedOver = 0;  // records the loading thread handed over in Play
+  uint32_t shown = 0;       // of them
   uint32_t dropped = 0;
-  double seconds = 0;    // from the start of Play to the pass that ends it
+  double seconds = 0;  // from the start of Play until the last one was handled
+};
+
+struct PlayThroughOptions {
+  // Runs before the opening: settings beyond every camera and pacing off.
+  std::function<void(PlaybackEngine&)> configure;
+  // Waits of this (the user-interface) thread; a window layer's keeps
+  // handling sent messages. Default: a plain sleep.
+  SleepFunction sleep;
+  std::chrono::seconds timeout{1800};
 };
 
 // Opens a recording as the file dialog does, with every camera selected and
 // the clock pacing off, waits for the opening's picture, tells the renderer
 // to start counting (armRenderer) and plays the whole recording once through
-// the real loading and display threads. configure runs before the opening.
+// the real loading and display threads.
 PlayThroughResult PlayThrough(const std::string& path, FrameRenderer& renderer,
-                              const std::function<void()>& armRenderer,
-                              const std::function<void(PlaybackEngine&)>& configure = {},
-                              std::chrono::seconds timeout = std::chrono::seconds(1800));
+                              const std::function<void()>& armRenderer, const PlayThroughOptions& options = {});
 
 }  // namespace varnel

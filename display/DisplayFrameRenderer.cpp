@@ -23,6 +23,15 @@ bool DisplayFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t si
   return mask != 0;
 }
 
+bool DisplayFrameRenderer::ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info,
+                                                      const uint8_t* pixels, size_t pixelBytes) {
+  lastShown_ = 0;
+  if (!record || size <= static_cast<int32_t>(sizeof(FrameHeader)) || !pixels) return false;
+  const ChannelMask mask = display_.ShowSplitPicture(info, record, static_cast<size_t>(size), pixels, pixelBytes);
+  lastShown_ = mask;
+  return mask != 0;
+}
+
 bool DisplayFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t size) {
   lastShown_ = 0;
   if (!block || size < static_cast<int32_t>(sizeof(RvdeBlockHeader))) return false;

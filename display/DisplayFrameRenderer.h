@@ -21,6 +21,10 @@ class DisplayFrameRenderer final : public FrameRenderer {
 
   // The JPEG 2000 picture after the payload sub-header, split into its cameras.
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override;
+  // A picture decoded elsewhere, split into its cameras straight from pixels.
+  bool CanShowDecoded() const override { return true; }
+  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
+                                  size_t pixelBytes) override;
   // Every channel picture of the block.
   bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override;
 

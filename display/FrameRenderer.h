@@ -1,6 +1,9 @@
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/Dib.h"
 
 namespace varnel {
 
@@ -19,6 +22,16 @@ class FrameRenderer {
   // The recorded camera's latest picture to the AVI capture; the capture
   // stops itself at its size limit.
   virtual void CaptureCameraPicture() {}
+
+  // Storing and drawing a recorder picture that another thread has decoded
+  // (info and pixels as J2KDecoder::DecodeBuf leaves them), so that the
+  // engine can decode on several cores: a renderer that can answers true to
+  // CanShowDecoded, and is then given either form.
+  virtual bool CanShowDecoded() const { return false; }
+  virtual bool ShowDecodedRecorderPicture(const uint8_t* /*record*/, int32_t /*size*/, const BITMAPINFO& /*info*/,
+                                          const uint8_t* /*pixels*/, size_t /*pixelBytes*/) {
+    return false;
+  }
 };
 
 // Counts and accepts every picture without drawing: headless walks and tests.

@@ -112,6 +112,9 @@ int PlaybackEngine::StartDisplayThread() {
   displayThread_.Join();
   displayEvent_->Reset();
   displayRunning_.store(1);
+  const int32_t decoders = settings_.decodeThreads.load();
+  if (decoders <= 1) decodePool_.reset();
+  else if (!decodePool_ || decodePool_->Workers() != decoders) decodePool_ = std::make_unique<PictureDecodePool>(decoders);
   if (!displayThread_.Start("Data Display", [this] { return DisplayLoop(); })) {
     displayRunning_.store(0);
     return 0;
@@ -195,7 +198,12 @@ void PlaybackEngine::RecorderRenderPath() {
   const PlayMode mode = state_.playMode.load();
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   const bool recording = panel_.IsAviRecording();
-  if (recording || (IsAudioRecorderKind(state_.recorderKind) && settings_.audioOn.load())) {
+  const bool unpaced = recording || (IsAudioRecorderKind(state_.recorderKind) && settings_.audioOn.load());
+  if (decodePool_ && renderer_.CanShowDecoded() && (unpaced || settings_.pacingOff.load())) {
+    DecodeAheadRenderPath(index);
+    return;
+  }
+  if (unpaced) {
     // Capture or the audio output sets the pace.
     pacer_.RequestClockRestart();
     const bool decoded = renderer_.ShowRecorderPicture(slot.buffer.get(), slot.size);

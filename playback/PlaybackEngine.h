@@ -15,6 +15,7 @@
 #include "display/FrameRenderer.h"
 #include "playback/MillisecondClock.h"
 #include "playback/PassResult.h"
+#include "playback/PictureDecodePool.h"
 #include "playback/PicturePacer.h"
 #include "playback/PlaybackState.h"
 #include "playback/RecordLoader.h"
@@ -83,6 +84,10 @@ class PlaybackEngine {
   uint32_t LoadLoop();
   uint32_t DisplayLoop();
   void RecorderRenderPath();
+  // The unpaced recorder pictures from slot index on, decoded by the pool.
+  void DecodeAheadRenderPath(int index);
+  bool TakeUnpaced(int index);
+  void ShowDecodedUnpaced(const DecodedPicture& picture);
   void BlockStreamRenderPath();
   void StepBlockStream();
   void SleepOnUserThread(uint32_t milliseconds) { sleep_(milliseconds); }
@@ -125,6 +130,8 @@ class PlaybackEngine {
   EngineParts parts_;
   RecordLoader recordLoader_;
   BlockStreamLoader blockLoader_;
+
+  std::unique_ptr<PictureDecodePool> decodePool_;  // display thread, made at its start
 
   // Last, so that they are joined before anything they use is destroyed.
   Thread loadThread_;

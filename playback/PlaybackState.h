@@ -45,6 +45,10 @@ struct PlaybackSettings {
   std::atomic<int32_t> audioSkipIndex{0};  // pictures passed over per picture shown with audio
   // Headless tools only: every recorder-backup picture drawn at once, without the clock.
   std::atomic<int32_t> pacingOff{0};
+  // Decoders for the pictures that are all shown as they come (AVI recording,
+  // sound, pacing off); above 1, that many decode ahead of the display thread.
+  // Read when the display thread starts.
+  std::atomic<int32_t> decodeThreads{1};
 };
 
 // The engine's state beside the index: the walkers' record offsets, the

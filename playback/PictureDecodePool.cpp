@@ -1,0 +1,122 @@
+#include "playback/PictureDecodePool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/codec/J2KDecoder.h"
+#include "playback/FrameSlot.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+
+struct PictureDecodePool::Job {
+  std::unique_ptr<uint8_t[]> record{new uint8_t[kFrameSlotCapacity]};
+  std::unique_ptr<uint8_t[]> pixels{new uint8_t[kJ2KDestinationBytes]};
+  DecodedPicture picture;
+  bool done = false;  // under mutex_
+};
+
+namespace {
+
+// Two jobs beyond one per worker keep every worker busy while the display
+// thread stores one picture and copies in the next.
+constexpr int kSpareJobs = 2;
+
+void Decode(J2KDecoder& decoder, DecodedPicture& p) {
+  p.decoded = false;
+  if (p.size <= static_cast<int32_t>(sizeof(FrameHeader))) return;
+  const uint32_t offset = PictureOffset(FrameHeader::FromBytes(p.record));
+  if (static_cast<uint32_t>(p.size) <= offset) return;
+  int width = 0, height = 0;
+  p.decoded = decoder.DecodeBuf(p.record + offset, p.size - static_cast<int32_t>(offset),
+                                const_cast<uint8_t*>(p.pixels), width, height, &p.info, p.pixelBytes) == kJ2KOk;
+}
+
+}  // namespace
+
+PictureDecodePool::PictureDecodePool(int workers) {
+  workers = std::max(workers, 1);
+  for (int i = 0; i < workers + kSpareJobs; ++i) {
+    auto job = std::make_unique<Job>();
+    job->picture.record = job->record.get();
+    job->picture.pixels = job->pixels.get();
+    job->picture.pixelBytes = kJ2KDestinationBytes;
+    jobs_.push_back(std::move(job));
+  }
+  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+}
+
+PictureDecodePool::~PictureDecodePool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+bool PictureDecodePool::HasRoom() const {
+  std::lock_guard lock(mutex_);
+  return submitted_ - collected_ < jobs_.size();
+}
+
+bool PictureDecodePool::Empty() const {
+  std::lock_guard lock(mutex_);
+  return submitted_ == collected_;
+}
+
+void PictureDecodePool::Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording) {
+  std::unique_lock lock(mutex_);
+  if (submitted_ - collected_ >= jobs_.size()) return;
+  Job& job = *jobs_[submitted_ % jobs_.size()];
+  lock.unlock();
+  // The job is the display thread's until it is counted as submitted.
+  const int32_t n = std::clamp<int32_t>(size, 0, kFrameSlotCapacity);
+  std::memcpy(job.record.get(), record, static_cast<size_t>(n));
+  job.picture.size = n;
+  job.picture.mode = mode;
+  job.picture.recording = recording;
+  lock.lock();
+  job.done = false;
+  ++submitted_;
+  lock.unlock();
+  work_.notify_one();
+}
+
+const DecodedPicture* PictureDecodePool::Oldest(int waitMs) {
+  std::unique_lock lock(mutex_);
+  const auto ready = [&] { return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done; };
+  if (!done_.wait_for(lock, std::chrono::milliseconds(waitMs), ready)) return nullptr;
+  return &jobs_[collected_ % jobs_.size()]->picture;
+}
+
+void PictureDecodePool::PopOldest() {
+  std::lock_guard lock(mutex_);
+  if (collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done) ++collected_;
+}
+
+void PictureDecodePool::Discard() {
+  std::unique_lock lock(mutex_);
+  while (collected_ < submitted_) {
+    done_.wait(lock, [&] { return jobs_[collected_ % jobs_.size()]->done; });
+    ++collected_;
+  }
+}
+
+uint32_t PictureDecodePool::WorkerLoop() {
+  J2KDecoder decoder;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [&] { return stopping_ || taken_ < submitted_; });
+    if (stopping_) return 0;
+    Job& job = *jobs_[taken_++ % jobs_.size()];
+    lock.unlock();
+    Decode(decoder, job.picture);
+    lock.lock();
+    job.done = true;
+    done_.notify_all();
+  }
+}
+
+}  // namespace varnel

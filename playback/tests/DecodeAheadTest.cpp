@@ -1,0 +1,170 @@
+// The pictures decoded ahead by the pool: the same pixels in the order they
+// were handed in, the same pictures as with the display thread's own decoder,
+// and no allocation per picture anywhere while they play (operator new is
+// counted in this executable only).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "bench/PlayThrough.h"
+#include "bench/RecordingPictures.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/tests/SampleFixture.h"
+#include "platform/codec/J2KDecoder.h"
+#include "records/RecordRules.h"
+
+namespace {
+std::atomic<size_t> allocations{0};
+}
+
+void* operator new(size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace varnel {
+namespace {
+
+constexpr size_t kSettled = 8;  // pictures before the count starts: buffers grow to size
+
+// Notes each picture's field counter and camera; decodes on this thread as
+// the display's renderer does when it is handed whole records.
+class NotingRenderer final : public FrameRenderer {
+ public:
+  NotingRenderer() : pixels_(new uint8_t[kJ2KDestinationBytes]) { seen_.reserve(4096); }
+  void Arm() { armed_.store(true); }
+
+  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
+    const FrameHeader h = FrameHeader::FromBytes(record);
+    const uint32_t p = PictureOffset(h);
+    int width = 0, height = 0;
+    const bool ok = decoder_.DecodeBuf(record + p, size - static_cast<int32_t>(p), pixels_.get(), width, height,
+                                       &info_) == kJ2KOk;
+    return Note(record, ok && width > 0);
+  }
+  bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return false; }
+  bool CanShowDecoded() const override { return true; }
+  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t, const BITMAPINFO& info, const uint8_t* pixels,
+                                  size_t) override {
+    return Note(record, pixels && info.bmiHeader.biWidth > 0 && info.bmiHeader.biBitCount == 32);
+  }
+
+  std::vector<uint64_t> seen_;  // field counter << 8 | camera
+  size_t allocationsSettled = 0, allocationsLast = 0;
+
+ private:
+  bool Note(const uint8_t* record, bool ok) {
+    if (!armed_.load() || !ok) return ok;
+    const FrameHeader h = FrameHeader::FromBytes(record);
+    if (seen_.size() < seen_.capacity()) seen_.push_back(uint64_t{h.fieldCounter} << 8 | h.camera);
+    if (seen_.size() == kSettled) allocationsSettled = allocations.load();
+    allocationsLast = allocations.load();
+    return true;
+  }
+  J2KDecoder decoder_;
+  std::unique_ptr<uint8_t[]> pixels_;
+  BITMAPINFO info_{};
+  std::atomic<bool> armed_{false};
+};
+
+struct PlayRun {
+  PlayThroughResult result;
+  std::vector<uint64_t> seen;
+  size_t allocationsWhilePlaying = 0;
+};
+
+PlayRun PlayWith(const std::string& path, int decoders) {
+  NotingRenderer renderer;
+  PlayThroughOptions options;
+  options.configure = [decoders](PlaybackEngine& e) { e.Settings().decodeThreads.store(decoders); };
+  options.timeout = std::chrono::seconds(120);
+  PlayRun run;
+  run.result = PlayThrough(path, renderer, [&] { renderer.Arm(); }, options);
+  run.seen = renderer.seen_;
+  run.allocationsWhilePlaying = renderer.allocationsLast - renderer.allocationsSettled;
+  return run;
+}
+
+SampleOptions MixedSixteen() {
+  SampleOptions o;
+  o.cameras = 16;
+  o.grouping = SampleGrouping::Mixed;
+  o.seconds = 6;
+  o.picturesPerSecond = 10;
+  return o;
+}
+
+// Pictures of three sizes finish out of order on four workers; they come out
+// in the order they went in, each as the one-thread decoder makes it.
+TEST(DecodeAhead, PoolGivesThePicturesBackInOrder) {
+  SampleFixture sample(MixedSixteen());
+  RecordingPictures pictures;
+  ASSERT_TRUE(CollectRecordingPictures(sample.Path(), pictures));
+  ASSERT_GT(pictures.records.size(), 40u);
+
+  J2KDecoder reference;
+  std::vector<uint8_t> expected(kJ2KDestinationBytes);
+  PictureDecodePool pool(4);
+  size_t in = 0, out = 0;
+  while (out < pictures.records.size()) {
+    while (in < pictures.records.size() && pool.HasRoom()) {
+      const auto& r = pictures.records[in++];
+      pool.Submit(r.data(), static_cast<int32_t>(r.size()), PlayMode::Play, false);
+    }
+    const DecodedPicture* p = pool.Oldest(1000);
+    ASSERT_NE(p, nullptr);
+    const auto& r = pictures.records[out++];
+    ASSERT_EQ(p->size, static_cast<int32_t>(r.size()));
+    ASSERT_EQ(std::memcmp(p->record, r.data(), r.size()), 0);
+    ASSERT_TRUE(p->decoded);
+    const PictureSpan c = RecorderCodestream(r);
+    int width = 0, height = 0;
+    BITMAPINFO info{};
+    ASSERT_EQ(reference.DecodeBuf(c.data, c.size, expected.data(), width, height, &info), kJ2KOk);
+    ASSERT_EQ(p->info.bmiHeader.biWidth, width);
+    ASSERT_EQ(p->info.bmiHeader.biHeight, -height);
+    ASSERT_EQ(std::memcmp(p->pixels, expected.data(), static_cast<size_t>(width) * height * 4), 0) << out;
+    pool.PopOldest();
+  }
+  EXPECT_TRUE(pool.Empty());
+}
+
+// Through the engine: every record handed over is shown once, nothing is
+// dropped, and nothing is allocated once the first pictures have been shown.
+// (Which of two filled frame slots goes first depends on timing with either
+// decoder, so the pictures are compared as a set.)
+TEST(DecodeAhead, EngineShowsEveryPictureWithoutAllocating) {
+  SampleFixture sample(MixedSixteen());
+  ASSERT_TRUE(sample.Indexed());
+
+  PlayRun one = PlayWith(sample.Path(), 1);
+  ASSERT_TRUE(one.result.opened && !one.result.timedOut);
+  ASSERT_GT(one.seen.size(), 40u);
+  EXPECT_EQ(one.seen.size(), one.result.handedOver);
+  EXPECT_EQ(one.allocationsWhilePlaying, 0u);
+  std::sort(one.seen.begin(), one.seen.end());
+  for (int decoders : {2, 5}) {
+    SCOPED_TRACE(decoders);
+    PlayRun pooled = PlayWith(sample.Path(), decoders);
+    ASSERT_TRUE(pooled.result.opened && !pooled.result.timedOut);
+    EXPECT_EQ(pooled.result.dropped, 0u);
+    EXPECT_EQ(pooled.seen.size(), pooled.result.handedOver);
+    EXPECT_EQ(pooled.allocationsWhilePlaying, 0u);
+    std::sort(pooled.seen.begin(), pooled.seen.end());
+    EXPECT_EQ(pooled.seen, one.seen);
+  }
+}
+
+}  // namespace
+}  // namespace varnel
