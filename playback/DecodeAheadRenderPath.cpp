@@ -41,7 +41,9 @@ void PlaybackEngine::ShowDecodedUnpaced(const DecodedPicture& picture) {
 
 void PlaybackEngine::DecodeAheadRenderPath(int index) {
   PictureDecodePool& pool = *decodePool_;
-  if (!TakeUnpaced(index)) return;  // not reached: the caller has decided
+  // The settings may have changed since the caller looked: the slot then
+  // stays filled for the paced path.
+  if (!TakeUnpaced(index)) return;
   // A paced record ends the run: it waits in its slot until the pictures
   // before it are shown.
   bool pacedNext = false;
