@@ -37,8 +37,9 @@ constexpr const char* kBenchHelp =
     "second, milliseconds from one picture drawn to the next (median and 95th\n"
     "percentile) and the peak resident memory.\n"
     "\n"
-    "  --threads N    decoders: 1 decodes on the display thread, more decode\n"
-    "                 ahead of it on threads of their own (default 1)\n"
+    "  --threads N    decoder threads that decode ahead while the display\n"
+    "                 thread stores and draws; 0: the display thread decodes\n"
+    "                 (default 1)\n"
     "  --extract DIR  instead, write the codestream of every picture record\n"
     "                 (byte order restored) as DIR/NNNNN.j2k and print the count\n";
 
@@ -170,8 +171,8 @@ int RunBench(int argc, char** argv) {
     } else if (arg == "--threads" && i + 1 < argc) {
       char* end = nullptr;
       threads = std::strtol(argv[++i], &end, 10);
-      if (*end || threads < 1 || threads > 64) {
-        std::fprintf(stderr, "varnel-tool bench: --threads must lie between 1 and 64\n");
+      if (*end || threads < 0 || threads > 64) {
+        std::fprintf(stderr, "varnel-tool bench: --threads must lie between 0 and 64\n");
         return 2;
       }
     } else if (arg == "--extract" && i + 1 < argc) {

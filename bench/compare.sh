@@ -76,7 +76,7 @@ opj_rate() {
 }
 
 ours_rate() {
-  "$tool" bench "$path" --threads "$1" | sed -n 's/^pictures per second: //p'
+  "$tool" bench "$path" --threads "$1" 2>/dev/null | sed -n 's/^pictures per second: //p'
 }
 
 echo "pictures: $count from $path; machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -113,7 +113,7 @@ int PlaybackEngine::StartDisplayThread() {
   displayEvent_->Reset();
   displayRunning_.store(1);
   const int32_t decoders = settings_.decodeThreads.load();
-  if (decoders <= 1) decodePool_.reset();
+  if (decoders <= 0) decodePool_.reset();
   else if (!decodePool_ || decodePool_->Workers() != decoders) decodePool_ = std::make_unique<PictureDecodePool>(decoders);
   if (!displayThread_.Start("Data Display", [this] { return DisplayLoop(); })) {
     displayRunning_.store(0);

@@ -46,9 +46,10 @@ struct PlaybackSettings {
   // Headless tools only: every recorder-backup picture drawn at once, without the clock.
   std::atomic<int32_t> pacingOff{0};
   // Decoders for the pictures that are all shown as they come (AVI recording,
-  // sound, pacing off); above 1, that many decode ahead of the display thread.
-  // Read when the display thread starts.
-  std::atomic<int32_t> decodeThreads{1};
+  // sound, pacing off): 0, the display thread decodes them itself; more, that
+  // many threads decode ahead while it stores and draws. Read when the
+  // display thread starts.
+  std::atomic<int32_t> decodeThreads{0};
 };
 
 // The engine's state beside the index: the walkers' record offsets, the

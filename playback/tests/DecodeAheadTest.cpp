@@ -148,13 +148,13 @@ TEST(DecodeAhead, EngineShowsEveryPictureWithoutAllocating) {
   SampleFixture sample(MixedSixteen());
   ASSERT_TRUE(sample.Indexed());
 
-  PlayRun one = PlayWith(sample.Path(), 1);
+  PlayRun one = PlayWith(sample.Path(), 0);
   ASSERT_TRUE(one.result.opened && !one.result.timedOut);
   ASSERT_GT(one.seen.size(), 40u);
   EXPECT_EQ(one.seen.size(), one.result.handedOver);
   EXPECT_EQ(one.allocationsWhilePlaying, 0u);
   std::sort(one.seen.begin(), one.seen.end());
-  for (int decoders : {2, 5}) {
+  for (int decoders : {1, 4}) {
     SCOPED_TRACE(decoders);
     PlayRun pooled = PlayWith(sample.Path(), decoders);
     ASSERT_TRUE(pooled.result.opened && !pooled.result.timedOut);
