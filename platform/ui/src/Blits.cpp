@@ -75,9 +75,24 @@ int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t hei
   if (width <= 0 || height <= 0) return 0;
   DibShape shape;
   if (!ReadDibShape(info->bmiHeader, bitsBytes, &shape)) return 0;
-  QImage part = DibRectToImage(shape, bits, sourceX, sourceY, sourceWidth, sourceHeight);
-  if (part.isNull()) return 0;
-  QImage scaled = Scale(part, width, height, d->stretchMode);
+  QImage scaled;
+  // Only a reduction averages into opaque pixels; enlarging keeps the source's fourth byte.
+  const bool averaged = d->stretchMode == HALFTONE && width <= sourceWidth && height <= sourceHeight &&
+                        (width != sourceWidth || height != sourceHeight);
+  if (averaged && !shape.bottomUp && shape.bytesPerPixel == 4 && sourceX >= 0 && sourceY >= 0 &&
+      int64_t{sourceX} + sourceWidth <= shape.width && int64_t{sourceY} + sourceHeight <= shape.height) {
+    // A top-down 32-bit picture is read where it lies: the reduction writes
+    // opaque pixels whatever the unused byte holds, so no copy is needed first.
+    const auto* at = static_cast<const uint8_t*>(bits) + static_cast<size_t>(sourceY) * shape.rowBytes +
+                     static_cast<size_t>(sourceX) * 4;
+    const QImage view(at, sourceWidth, sourceHeight, static_cast<qsizetype>(shape.rowBytes), QImage::Format_RGB32);
+    scaled = Scale(view, width, height, HALFTONE);
+  } else {
+    QImage part = DibRectToImage(shape, bits, sourceX, sourceY, sourceWidth, sourceHeight);
+    if (part.isNull()) return 0;
+    scaled = Scale(part, width, height, d->stretchMode);
+  }
+  if (scaled.isNull()) return 0;
   DrawOn(*d, [&](QImage& target) {
     Put(target, QPoint(x, y), scaled);
     return true;

@@ -108,6 +108,9 @@ TEST(StretchDIBits, HalftoneAveragesTheAreaColorOnColorPicksAPixel) {
   ASSERT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 1, 0, 0, 4, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
   EXPECT_NEAR(GetRValue(GetPixel(canvas.dc, 0, 0)), 127.5, 1.5);
   EXPECT_NEAR(GetRValue(GetPixel(canvas.dc, 1, 0)), 90, 1.5);
+  // A source rectangle inside the picture: the ramp alone.
+  ASSERT_EQ(StretchDIBits(canvas.dc, 0, 0, 1, 1, 2, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_NEAR(GetRValue(GetPixel(canvas.dc, 0, 0)), 90, 1.5);
 
   SetStretchBltMode(canvas.dc, COLORONCOLOR);
   ASSERT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 1, 0, 0, 4, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
