@@ -13,15 +13,6 @@
 namespace varnel {
 namespace {
 
-struct CodecDeleter {
-  void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
-};
-struct ImageDeleter {
-  void operator()(opj_image_t* image) const { opj_image_destroy(image); }
-};
-
-void Quiet(const char*, void*) {}
-
 // One component as the conversion reads it.
 struct Plane {
   const int32_t* data = nullptr;
@@ -137,11 +128,9 @@ int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char
 
   // OpenJPEG 2.5 cannot restart a codec on a second codestream: each picture
   // gets a fresh one (its set-up costs microseconds against milliseconds of decoding).
-  std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(OPJ_CODEC_J2K));
+  OpjCodec codec(opj_create_decompress(OPJ_CODEC_J2K));
   if (!codec) return kJ2KMemoryError;
-  opj_set_info_handler(codec.get(), Quiet, nullptr);
-  opj_set_warning_handler(codec.get(), Quiet, nullptr);
-  opj_set_error_handler(codec.get(), Quiet, nullptr);
+  SilenceJ2KCodec(codec.get());
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
   if (!opj_setup_decoder(codec.get(), &parameters)) return kJ2KMemoryError;
@@ -156,7 +145,7 @@ int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char
 
   opj_image_t* rawImage = nullptr;
   const bool headerRead = opj_read_header(stream.get(), codec.get(), &rawImage);
-  std::unique_ptr<opj_image_t, ImageDeleter> image(rawImage);
+  OpjImage image(rawImage);
   if (!headerRead || !image || image->numcomps < 1 || !image->comps) return kJ2KHeaderError;
   if (image->x1 <= image->x0 || image->y1 <= image->y0) return kJ2KHeaderError;
   const uint64_t w = image->x1 - image->x0;

@@ -12,15 +12,6 @@
 namespace varnel {
 namespace {
 
-struct CodecDeleter {
-  void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
-};
-struct ImageDeleter {
-  void operator()(opj_image_t* image) const { opj_image_destroy(image); }
-};
-
-void Quiet(const char*, void*) {}
-
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 }  // namespace
@@ -48,7 +39,7 @@ std::vector<uint8_t> EncodeJ2KPlanes(const std::vector<J2KPlane>& planes, int wi
   }
 
   const bool colour = planes.size() >= 3;
-  std::unique_ptr<opj_image_t, ImageDeleter> image(
+  OpjImage image(
       opj_image_create(static_cast<OPJ_UINT32>(planes.size()), parameters.data(),
                        colour ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY));
   if (!image) return {};
@@ -73,11 +64,9 @@ std::vector<uint8_t> EncodeJ2KPlanes(const std::vector<J2KPlane>& planes, int wi
   while (levels < 6 && (smallest >> levels) > 0) ++levels;
   settings.numresolution = levels;
 
-  std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_compress(OPJ_CODEC_J2K));
+  OpjCodec codec(opj_create_compress(OPJ_CODEC_J2K));
   if (!codec) return {};
-  opj_set_info_handler(codec.get(), Quiet, nullptr);
-  opj_set_warning_handler(codec.get(), Quiet, nullptr);
-  opj_set_error_handler(codec.get(), Quiet, nullptr);
+  SilenceJ2KCodec(codec.get());
   if (!opj_setup_encoder(codec.get(), &settings, image.get())) return {};
 
   std::vector<uint8_t> bytes;

@@ -17,6 +17,24 @@ struct OpjStreamDeleter {
 };
 using OpjStream = std::unique_ptr<opj_stream_t, OpjStreamDeleter>;
 
+struct OpjCodecDeleter {
+  void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+};
+using OpjCodec = std::unique_ptr<opj_codec_t, OpjCodecDeleter>;
+
+struct OpjImageDeleter {
+  void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+};
+using OpjImage = std::unique_ptr<opj_image_t, OpjImageDeleter>;
+
+// The library's messages go nowhere: a damaged picture is a result, not a report.
+inline void SilenceJ2KCodec(opj_codec_t* codec) {
+  const auto quiet = [](const char*, void*) {};
+  opj_set_info_handler(codec, quiet, nullptr);
+  opj_set_warning_handler(codec, quiet, nullptr);
+  opj_set_error_handler(codec, quiet, nullptr);
+}
+
 struct J2KMemorySource {
   const uint8_t* data = nullptr;
   size_t size = 0;
