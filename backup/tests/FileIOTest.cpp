@@ -145,9 +145,9 @@ TEST(FileIO, SeekIntoTheUnmappableUnitAfterAFailedFetchLandsOneWindowBack) {
   FileIO reader;
   reader.OpenMapped(PatternFile(folder, "two-and-a-bit", 2 * kWindow + 100));
   ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
-  reader.EnablePreload();
+  reader.EnablePreload();  // asks for the unit after the last whole window, which cannot be mapped
   uint8_t buffer[16];
-  ASSERT_EQ(reader.Read(buffer, 16), 16u);  // asks for the unit after the last whole window
+  // The seek waits for that fetch, whenever the thread finishes it.
   ASSERT_EQ(reader.Seek(0, 2 * kWindow + 50), 1);
   EXPECT_EQ(reader.GetPosition(), kWindow + 50) << "a failed fetch holds no window to adopt";
   reader.DisablePreload();
