@@ -24,7 +24,7 @@ using namespace varnel;
 
 constexpr const char* kPlayHelp =
     "usage: varnel-tool play PATH [--mode M] [--speed 0..6] [--delay 0..5]\n"
-    "                        [--division 0..3 --camera N] [--seconds S] [--png DIR]\n"
+    "                        [--division 0..3 --camera N] [--fraction F] [--seconds S] [--png DIR]\n"
     "\n"
     "Opens PATH as the file dialog does and plays it in real time on a display\n"
     "without a screen: paced by the recorded field counters, decoded and drawn.\n"
@@ -37,6 +37,7 @@ constexpr const char* kPlayHelp =
     "  --delay N      delay step (default 0)\n"
     "  --division D   0 one pane, 1 four, 2 nine, 3 sixteen (default 3)\n"
     "  --camera N     the camera of the single pane, 1..16 (default 1)\n"
+    "  --fraction F   the slider moved to F (0..1) before the mode is set\n"
     "  --seconds S    stop after S seconds (default 10; playing also stops at the end)\n"
     "  --png DIR      write the display as DIR/display-NNN.png every second\n";
 
@@ -72,6 +73,7 @@ int RunPlay(int argc, char** argv) {
   std::string path, pngDir;
   PlayMode mode = PlayMode::Play;
   long speed = 2, delay = 0, division = 3, camera = 1, seconds = 10;
+  double fraction = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -91,6 +93,10 @@ int RunPlay(int argc, char** argv) {
       ok = ParseInt(argv[++i], 1, 16, camera);
     } else if (arg == "--seconds" && hasValue) {
       ok = ParseInt(argv[++i], 1, 86400, seconds);
+    } else if (arg == "--fraction" && hasValue) {
+      char* end = nullptr;
+      fraction = std::strtod(argv[++i], &end);
+      ok = *argv[i] && !*end && fraction >= 0 && fraction <= 1;
     } else if (arg == "--png" && hasValue) {
       pngDir = argv[++i];
     } else if (path.empty() && arg[0] != '-') {
@@ -162,6 +168,7 @@ int RunPlay(int argc, char** argv) {
   }
   // The opening's first picture, then the mode asked for.
   host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 5000);
+  if (fraction >= 0) engine.RequestSliderSeek(fraction);
   engine.SetPlayMode(mode);
 
   int png = 0;
