@@ -6,6 +6,7 @@
 #include "backup/BlockStreamScan.h"
 #include "backup/SetNavigation.h"
 #include "platform/Sleep.h"
+#include "playback/ReaderOpening.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
@@ -313,13 +314,7 @@ bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstM
   StopThreadsForOpening();
   if (!OpenBackupSet(path, state_, hooks_) || !SetRecordingTimes(state_)) return false;
   PrepareOpening();
-  reader_.EndMapping();
-  reader_.Close();
-  if (!OpenCurrentFile(state_, reader_, 0, 0, hooks_)) return false;
-  state_.fileSize.store(reader_.GetSize());
-  SeekToOffset(reader_, state_.currentFirst);
-  state_.curRecord.store(reader_.GetPosition());
-  state_.loadedPosition.store(reader_.GetPosition());
+  if (!OpenSetForPlaying(state_, reader_, hooks_)) return false;
   panel_.EnablePlayerControls();
   StartLoadThread();
   StartDisplayThread();
@@ -338,12 +333,7 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind)
   StopThreadsForOpening();
   if (!ScanBlockStreamFile(path, state_)) return false;
   PrepareOpening();
-  reader_.EndMapping();
-  reader_.OpenMapped(path);
-  state_.fileSize.store(reader_.GetSize());
-  SeekToOffset(reader_, state_.currentFirst);
-  state_.curRecord.store(state_.currentFirst);
-  state_.loadedPosition.store(state_.currentFirst);
+  OpenBlockStreamForPlaying(state_, reader_, path);
   panel_.EnablePlayerControls();
   StartLoadThread();
   StartDisplayThread();

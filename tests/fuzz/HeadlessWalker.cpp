@@ -4,6 +4,7 @@
 #include "backup/BlockStreamScan.h"
 #include "backup/SetNavigation.h"
 #include "playback/PassResult.h"
+#include "playback/ReaderOpening.h"
 
 namespace varnel {
 
@@ -16,12 +17,7 @@ HeadlessWalker::HeadlessWalker()
 bool HeadlessWalker::OpenRecorderBackup(const std::string& path) {
   if (!OpenBackupSet(path, state_, hooks_) || !SetRecordingTimes(state_)) return false;
   state_.ClearForOpening(12288);
-  reader_.EndMapping();
-  reader_.Close();
-  if (!OpenCurrentFile(state_, reader_, 0, 0, hooks_)) return false;
-  state_.fileSize.store(reader_.GetSize());
-  SeekToOffset(reader_, state_.currentFirst);
-  state_.curRecord.store(reader_.GetPosition());
+  if (!OpenSetForPlaying(state_, reader_, hooks_)) return false;
   const int count = state_.cameraCount;
   settings_.selectedCameras.store(count >= 32 ? ~0u : (1u << count) - 1);
   blockStream_ = false;
@@ -31,11 +27,7 @@ bool HeadlessWalker::OpenRecorderBackup(const std::string& path) {
 bool HeadlessWalker::OpenBlockStream(const std::string& path) {
   if (!ScanBlockStreamFile(path, state_)) return false;
   state_.ClearForOpening(12288);
-  reader_.EndMapping();
-  reader_.OpenMapped(path);
-  state_.fileSize.store(reader_.GetSize());
-  SeekToOffset(reader_, state_.currentFirst);
-  state_.curRecord.store(state_.currentFirst);
+  OpenBlockStreamForPlaying(state_, reader_, path);
   blockStream_ = true;
   return true;
 }
