@@ -322,16 +322,11 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
         blockNumber += h.blockCount;
       }
     }
-    info.recordsEnd = static_cast<uint32_t>(file.Position());
-    if (TimeValue(info.startTime) >= TimeValue(info.endTime)) {
-      error = "each part needs pictures in at least two different seconds: give more --seconds or fewer --parts";
+    if (!FinishSampleFile(file, rng, info,
+                          "each part needs pictures in at least two different seconds: give more --seconds or fewer "
+                          "--parts",
+                          written, manifest, error))
       return false;
-    }
-    if (!WriteFileTail(file, rng, error)) return false;
-    info.fileSize = static_cast<uint32_t>(file.Position());
-    if (!file.Finish(error)) return false;
-    written.Add(info.path);
-    manifest.files.push_back(info);
     blockNumber += 64 + rng() % 1024;  // the recorder's disk moved on between parts
   }
   return true;

@@ -176,17 +176,9 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
       manifest.blocks.push_back(m);
     }
   }
-  info.recordsEnd = static_cast<uint32_t>(file.Position());
-  if (TimeValue(info.startTime) >= TimeValue(info.endTime)) {
-    error = "the recording needs blocks in at least two different seconds: give more --seconds";
-    return false;
-  }
-  if (!WriteFileTail(file, rng, error)) return false;
-  info.fileSize = static_cast<uint32_t>(file.Position());
-  if (!file.Finish(error)) return false;
-  written.Add(info.path);
-  manifest.files.push_back(info);
-  return true;
+  return FinishSampleFile(file, rng, info,
+                          "the recording needs blocks in at least two different seconds: give more --seconds",
+                          written, manifest, error);
 }
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "writer/OutputFile.h"
+#include "writer/SampleManifest.h"
 
 namespace varnel {
 
@@ -15,5 +16,11 @@ inline constexpr uint32_t kScanUnit = 655'360;  // the 640 KB unit readers scan 
 // record, a block header or a picture end, and the backward scans, which
 // start before the last whole unit, meet only zeros before the records.
 bool WriteFileTail(OutputFile& file, std::mt19937& rng, std::string& error);
+
+// After the last record of a file: its tail, its closing and its entry in
+// the manifest. A file whose records all lie in one second cannot be indexed
+// (its last record must be later than its first): tooShort says why.
+bool FinishSampleFile(OutputFile& file, std::mt19937& rng, SampleFile& info, const char* tooShort,
+                      WrittenFiles& written, SampleManifest& manifest, std::string& error);
 
 }  // namespace varnel
