@@ -40,6 +40,16 @@ bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::se
   return true;
 }
 
+// An engine without a window: a panel that remembers, a renderer that counts.
+template <typename Clock = MonotonicMillisecondClock>
+struct HeadlessEngine {
+  RecordingEnginePanel panel;
+  CountingFrameRenderer renderer;
+  IndexHooks hooks;
+  Clock clock;
+  PlaybackEngine engine{panel, renderer, hooks, clock};
+};
+
 TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
   SampleOptions options;
   options.recorderType = 4;
@@ -50,12 +60,11 @@ TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
   SampleFixture fixture(options);
   ASSERT_TRUE(fixture.Indexed());
 
-  RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
   PassWatcher watcher;
-  PlaybackEngine engine(panel, renderer, hooks, clock);
+  HeadlessEngine<> headless;
+  PlaybackEngine& engine = headless.engine;
+  RecordingEnginePanel& panel = headless.panel;
+  CountingFrameRenderer& renderer = headless.renderer;
   engine.SetLoadObserver(&watcher);
   engine.Settings().speedIndex.store(6);
   ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
@@ -88,11 +97,8 @@ std::vector<uint32_t> BlockStreamFastForward(const std::string& path, int speedI
     std::vector<uint32_t> offsets;
     std::atomic<bool> ended{false};
   } observer;
-  RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock);
+  HeadlessEngine<> headless;
+  PlaybackEngine& engine = headless.engine;
   engine.SetLoadObserver(&observer);
   engine.Settings().speedIndex.store(speedIndex);
   EXPECT_TRUE(engine.OpenBlockStreamRecording(path, 2));
@@ -149,11 +155,8 @@ TEST(Engine, AutoSearchPlaysTheLastBackupOfTheDisc) {
                        << "38 35 8:1 / " << (root / "zz-disk").string() << " rw - ext4 /dev/sda1 rw\n";
   const OpticalDrives drives(table);
 
-  RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock);
+  HeadlessEngine<> headless;
+  PlaybackEngine& engine = headless.engine;
   engine.AutoSearch(0x100, drives);  // only the low byte counts
   EXPECT_EQ(engine.State().set.fileCount, 0);
   engine.AutoSearch(1, drives);
@@ -163,11 +166,9 @@ TEST(Engine, AutoSearchPlaysTheLastBackupOfTheDisc) {
 }
 
 TEST(Engine, PlayModeIndicatorsAndTheFileButton) {
-  RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  ManualMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock);
+  HeadlessEngine<ManualMillisecondClock> headless;
+  PlaybackEngine& engine = headless.engine;
+  RecordingEnginePanel& panel = headless.panel;
   engine.SetPlayMode(PlayMode::Play);
   EXPECT_FALSE(panel.fileOpenEnabled.load());
   engine.SetPlayMode(PlayMode::Play);  // no change: nothing happens
