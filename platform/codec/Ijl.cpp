@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/codec/VectorState.h"
+
 namespace varnel {
 namespace {
 
@@ -134,6 +136,7 @@ int ijlRead(JPEG_CORE_PROPERTIES* jcprops, int mode) {
       return IJL_OK;
     }
     case IJL_JBUFF_READWHOLEIMAGE:
+      ClearUpperVectorState();
       return ReadWholeImage(handle, *jcprops);
     default:
       return IJL_BAD_MODE;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/codec/J2KMemoryStream.h"
+#include "platform/codec/VectorState.h"
 
 namespace varnel {
 namespace {
@@ -125,6 +126,7 @@ J2KDecoder::~J2KDecoder() = default;
 int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char* destination,
                           int& width, int& height, BITMAPINFO* info, size_t destinationSize) {
   if (!source || length <= 0 || !destination || !info) return kJ2KBadArguments;
+  ClearUpperVectorState();
 
   // OpenJPEG 2.5 cannot restart a codec on a second codestream: each picture
   // gets a fresh one (its set-up costs microseconds against milliseconds of decoding).

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/codec/J2KMemoryStream.h"
+#include "platform/codec/VectorState.h"
 
 namespace varnel {
 namespace {
@@ -64,6 +65,7 @@ std::vector<uint8_t> EncodeJ2KPlanes(const std::vector<J2KPlane>& planes, int wi
   while (levels < 6 && (smallest >> levels) > 0) ++levels;
   settings.numresolution = levels;
 
+  ClearUpperVectorState();
   OpjCodec codec(opj_create_compress(OPJ_CODEC_J2K));
   if (!codec) return {};
   SilenceJ2KCodec(codec.get());
