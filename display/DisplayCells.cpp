@@ -7,14 +7,14 @@
 
 namespace varnel {
 
-void DisplayManager::DrawCell(HDC dc, int k) {
+RECT DisplayManager::DrawCell(HDC dc, int k) {
   std::lock_guard guard(lock_);
-  if (!IsScreenLayout(layout_)) return;
+  if (!IsScreenLayout(layout_)) return {};
   const LayoutDescriptor& descriptor = layouts_[layout_];
   // Layout 0 lists one cell for the camera mapping but has none to draw.
-  if (k < 0 || k >= static_cast<int>(descriptor.cells.size())) return;
+  if (k < 0 || k >= static_cast<int>(descriptor.cells.size())) return {};
   const uint8_t c = cellCamera_[k];
-  if (c >= kCameraSlots) return;
+  if (c >= kCameraSlots) return {};
   const LayoutCell& cell = descriptor.cells[k];
   const int32_t x0 = cell.left, y0 = cell.top, x1 = cell.right, y1 = cell.bottom;
   const CellStyle style = CellStyleOf(layout_, k);
@@ -41,6 +41,10 @@ void DisplayManager::DrawCell(HDC dc, int k) {
     LineTo(dc, x0, y0);
   }
   DrawOverlays(dc, slot, {x0 + 4, y0 + 4, x1 - 4, y1 - 4}, style.points);
+  // The border's lines include x1 and y1 and are penWidth wide about them;
+  // the overlays stay inside the cell (their outline is a pixel wider).
+  const int32_t margin = style.penWidth / 2 + 2;
+  return InflateRect({x0, y0, x1 + 1, y1 + 1}, margin, margin);
 }
 
 void DisplayManager::DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& area, int32_t points) {

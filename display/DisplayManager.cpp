@@ -245,9 +245,15 @@ void DisplayManager::Refresh(ChannelMask mask) {
   WindowDc dc(window_);
   MemoryDc memory(dc);
   SelectedObject selected(memory, backBuffer_.Get());
+  RECT changed{};
   for (int i = 0; i < kCameraSlots && mask; ++i)
-    if ((mask >> i) & 1 && cameraCell_[i] != kNoCamera) DrawCell(memory, cameraCell_[i]);
-  BitBlt(dc, 0, 0, RectWidth(area_), RectHeight(area_), memory, 0, 0, SRCCOPY);
+    if ((mask >> i) & 1 && cameraCell_[i] != kNoCamera) changed = UnionRect(changed, DrawCell(memory, cameraCell_[i]));
+  // Only what the cells changed goes to the window: one camera's picture in
+  // sixteen panes copies a sixteenth of the display, not all of it.
+  changed = IntersectRect(changed, {0, 0, RectWidth(area_), RectHeight(area_)});
+  if (!IsRectEmpty(changed))
+    BitBlt(dc, changed.left, changed.top, RectWidth(changed), RectHeight(changed), memory, changed.left, changed.top,
+           SRCCOPY);
 }
 
 // ---- Picture access -------------------------------------------------------

@@ -79,8 +79,9 @@ class DisplayManager {
   void ReleaseDisplayDC(HDC dc);
 
   // ---- Drawing ----
-  // Cell k of the current layout into dc: picture, border, overlays.
-  void DrawCell(HDC dc, int cell);
+  // Cell k of the current layout into dc: picture, border, overlays. Returns
+  // the part of dc it may have changed (empty when it drew nothing).
+  RECT DrawCell(HDC dc, int cell);
   // A new bitmap of the camera's picture at frame height, with its title and
   // time when overlay is 1; null when the slot holds no readable picture.
   OwnedBitmap MakeCameraBitmap(int32_t overlay, int camera);

@@ -10,6 +10,7 @@
 #include "display/CellDrawing.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowDc.h"
 #include "records/FrameHeader.h"
 
 namespace varnel {
@@ -98,6 +99,48 @@ TEST(DisplayManager, RefreshRedrawsOnlyTheCellsOfItsCameras) {
   EXPECT_EQ(BackPixel(d, 300, 75), 0x4B4B4Bu) << "an empty cell is not redrawn";
   // The border: a 3-pixel white frame at the cell's edge (layout 2).
   EXPECT_EQ(BackPixel(d, 0, 150), 0xFFFFFFu);
+}
+
+// The window's own pixels, read back through a memory DC.
+std::vector<uint32_t> WindowPixels(const DisplayManager& d, int32_t w, int32_t h) {
+  WindowDc window(d.Window());
+  MemoryDc memory(window);
+  OwnedBitmap bitmap(CreateCompatibleBitmap(window, w, h));
+  {
+    SelectedObject selected(memory, bitmap.Get());
+    BitBlt(memory, 0, 0, w, h, window, 0, 0, SRCCOPY);
+  }
+  return GetBitmapPixels(bitmap.Get());
+}
+
+TEST(DisplayManager, EveryRefreshLeavesTheWindowShowingTheBackBuffer) {
+  DisplayHost h(400, 300, 4);  // sixteen panes
+  DisplayManager& d = h.display;
+  d.SetOverlays(1, 1);
+  InvalidateRect(d.Window(), nullptr, false);
+  UpdateWindow(d.Window());
+  const auto same = [&](const char* step) {
+    OwnedBitmap back = d.CopyBackBuffer();
+    const auto shown = WindowPixels(d, 400, 300);
+    const auto held = GetBitmapPixels(back.Get());
+    ASSERT_EQ(shown.size(), held.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != held[i];
+    EXPECT_EQ(differing, 0u) << step;
+  };
+  same("painted");
+  ShowGrey(d, 1, 200);
+  same("one camera of sixteen");
+  ShowGrey(d, 0, 90);
+  ShowGrey(d, 3, 30);
+  same("two more cells");
+  d.SetBorderColour(RGB(255, 0, 0));
+  same("a new border colour");
+  const uint8_t four[] = {3, kNoCamera, 0, kNoCamera};
+  d.SetLayout(2, four);
+  same("four panes, two of them empty");
+  ShowGrey(d, 0, 160);
+  same("a picture in four panes");
 }
 
 TEST(DisplayManager, OverlaysNeedAPictureAndTheirSwitch) {

@@ -36,6 +36,19 @@ constexpr RECT OffsetRect(RECT r, int32_t dx, int32_t dy) {
 constexpr RECT InflateRect(RECT r, int32_t dx, int32_t dy) {
   return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
 }
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr RECT UnionRect(const RECT& a, const RECT& b) {
+  if (IsRectEmpty(a)) return b;
+  if (IsRectEmpty(b)) return a;
+  return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+          a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+// The common part, or an empty rectangle.
+constexpr RECT IntersectRect(const RECT& a, const RECT& b) {
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  return IsRectEmpty(r) ? RECT{} : r;
+}
 
 // a * b / c rounded to nearest, as font heights are computed from points.
 // Returns -1 when c is 0 or the result does not fit.

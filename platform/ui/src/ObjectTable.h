@@ -47,6 +47,8 @@ struct FontObject {
 
 // The state of one DC. Selected objects are held by shared pointer, so that
 // deleting an object while it is selected cannot free it under the DC.
+struct TextLayout;
+
 struct DcObject {
   std::shared_ptr<Surface> surface;
   bool windowDc = false;
@@ -64,6 +66,9 @@ struct DcObject {
   int stretchMode = BLACKONWHITE;
   int mapMode = MM_TEXT;
   POINT position;
+  // The last text laid out on this DC: an outlined label draws the same text
+  // five times, one pixel apart.
+  std::shared_ptr<TextLayout> lastText;
 };
 
 using AnyObject = std::variant<std::shared_ptr<BitmapObject>, std::shared_ptr<PenObject>,

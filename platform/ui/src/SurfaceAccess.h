@@ -19,12 +19,30 @@ bool DrawOn(DcObject& dc, F&& f) {
   return drew;
 }
 
-// Copies the rectangle (x, y, w, h) of the source DC's surface, clipped to it,
-// and hands the copy with the clipped rectangle's offset to f under the
-// destination's lock. Works when both DCs draw onto the same surface.
+// Hands the rectangle (x, y, w, h) of the source DC's surface, clipped to it,
+// with the clipped rectangle's offset to f under the destination's lock.
+// Between two surfaces f reads the source where it lies, under both locks;
+// on one surface (a DC drawing onto itself) it gets a copy, as the parts may
+// overlap.
 template <typename F>
 bool DrawFrom(DcObject& dest, DcObject& source, QRect rect, F&& f) {
   if (!dest.surface || !source.surface) return false;
+  if (dest.surface != source.surface) {
+    bool drew;
+    {
+      std::scoped_lock locks(dest.surface->mutex, source.surface->mutex);
+      const QImage& from = source.surface->image;
+      const QRect clipped = rect.intersected(from.rect());
+      if (clipped.isEmpty()) return false;
+      const qsizetype bytesPerPixel = from.depth() / 8;
+      // Read-only view: constructing a QImage on const bits copies nothing.
+      const QImage part(from.constScanLine(clipped.top()) + clipped.left() * bytesPerPixel, clipped.width(),
+                        clipped.height(), from.bytesPerLine(), from.format());
+      drew = f(dest.surface->image, part, clipped.topLeft() - rect.topLeft());
+    }
+    if (drew) dest.surface->NotifyChanged();
+    return drew;
+  }
   QImage part;
   QRect clipped;
   {

@@ -1,6 +1,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStaticText>
 #include <QStringList>
 
 #include "platform/ui/Gdi.h"
@@ -8,15 +9,32 @@
 
 namespace varnel {
 
-using namespace raster;
-
-namespace {
+namespace raster {
 
 struct Layout {
   QStringList lines;
   QList<int> widths;
   int lineHeight = 0;
+  int ascent = 0;
 };
+
+// A laid-out text with its lines prepared for drawing, and what it was laid
+// out from.
+struct TextLayout {
+  std::shared_ptr<FontObject> font;
+  QString text;
+  uint32_t format = 0;
+  int available = 0;
+  int tabPixels = 0;
+  Layout layout;
+  std::vector<QStaticText> lines;
+};
+
+}  // namespace raster
+
+using namespace raster;
+
+namespace {
 
 QString ExpandTabs(const QString& line, const QFontMetrics& metrics, int tabPixels) {
   if (!line.contains(u'\t') || tabPixels <= 0) return line;
@@ -55,6 +73,7 @@ Layout LayOut(const QString& text, const QFontMetrics& metrics, uint32_t format,
               int tabPixels) {
   Layout layout;
   layout.lineHeight = metrics.height();
+  layout.ascent = metrics.ascent();
   QStringList raw;
   if (format & DT_SINGLELINE) {
     QString flat = text;
@@ -109,11 +128,26 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
   int rightMargin = params ? params->iRightMargin : 0;
   if (params) params->uiLengthDrawn = static_cast<uint32_t>(text.size());
 
-  QFontMetrics metrics(*font);
   QString string = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
   int available = rect->right - rect->left - leftMargin - rightMargin;
-  Layout layout = LayOut(string, metrics, format, (format & DT_CALCRECT) ? INT32_MAX / 2 : available,
-                         tabLength * metrics.averageCharWidth());
+  const int layoutWidth = (format & DT_CALCRECT) ? INT32_MAX / 2 : available;
+  const uint32_t layoutFormat = format & (DT_SINGLELINE | DT_EXPANDTABS | DT_WORDBREAK | DT_PATH_ELLIPSIS |
+                                          DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
+  const QFontMetrics metrics(*font);
+  const int tabPixels = tabLength * metrics.averageCharWidth();
+  std::shared_ptr<TextLayout>& cached = dc->lastText;
+  if (!cached || cached->font != dc->fontObject || cached->text != string || cached->format != layoutFormat ||
+      cached->available != layoutWidth || cached->tabPixels != tabPixels) {
+    auto fresh = std::make_shared<TextLayout>();
+    fresh->font = dc->fontObject;
+    fresh->text = string;
+    fresh->format = layoutFormat;
+    fresh->available = layoutWidth;
+    fresh->tabPixels = tabPixels;
+    fresh->layout = LayOut(string, metrics, format, layoutWidth, tabPixels);
+    cached = std::move(fresh);
+  }
+  const Layout& layout = cached->layout;
   int total = layout.lineHeight * static_cast<int>(layout.lines.size());
 
   if (format & DT_CALCRECT) {
@@ -124,6 +158,15 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
     return total;
   }
 
+  if (cached->lines.empty()) {
+    for (const QString& line : layout.lines) {
+      QStaticText prepared(line);
+      prepared.setTextFormat(Qt::PlainText);
+      prepared.prepare(QTransform(), *font);
+      cached->lines.push_back(std::move(prepared));
+    }
+  }
+
   int top = rect->top;
   if (format & DT_SINGLELINE) {
     if (format & DT_BOTTOM)
@@ -132,6 +175,7 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
       top = rect->top + (rect->bottom - rect->top - layout.lineHeight) / 2;
   }
   const RECT box = *rect;
+  const TextLayout& prepared = *cached;
   DrawOn(*dc, [&](QImage& image) {
     QPainter painter(&image);
     painter.setFont(*font);
@@ -148,7 +192,7 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
         x = box.right - rightMargin - w;
       if (dc->bkMode == OPAQUE)
         painter.fillRect(QRect(x, y, w, layout.lineHeight), QColor::fromRgb(ToQRgb(dc->bkColour)));
-      painter.drawText(QPoint(x, y + metrics.ascent()), layout.lines[i]);
+      painter.drawStaticText(QPoint(x, y), prepared.lines[static_cast<size_t>(i)]);
     }
     return true;
   });
