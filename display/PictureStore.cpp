@@ -54,6 +54,59 @@ void Row(uint8_t* slot, size_t slotRow, size_t length, const SplitSource& s, siz
   std::memcpy(slot + slotRow * length, s.pixels + from, length);
 }
 
+// A split picture that its Store* call accepts: the first camera, the parts'
+// size, and (quarters) the first picture step of the lower parts.
+struct SplitPlan {
+  SplitSource s;
+  int camera = 0;
+  int count = 0;
+  int32_t width = 0;
+  int32_t rows = 0;
+  size_t k0 = 0;
+};
+
+bool InCameraRange(const SplitPlan& p) { return p.camera >= 0 && p.camera + p.count <= kCameraSlots; }
+
+bool PlanSingle(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, FrameKind kind,
+                SplitPlan& p) {
+  if (!ReadableSplit(info, pixels, pixelBytes, p.s) || p.s.rows < kCodeRows + 1) return false;
+  p.rows = ntsc ? p.s.rows - kCodeRows : p.s.rows;
+  if (size_t(p.rows) * p.s.rowBytes > kSlotBytes) return false;
+  p.camera = ReadCameraCode(info, pixels, p.s.bytes, kind);
+  p.count = 1;
+  p.width = info.bmiHeader.biWidth;
+  return InCameraRange(p);
+}
+
+bool PlanHalves(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, FrameKind kind,
+                SplitPlan& p) {
+  if (!ReadableSplit(info, pixels, pixelBytes, p.s) || p.s.rows < kCodeRows + 1 || p.s.halfWidth < 1) return false;
+  p.rows = ntsc ? p.s.rows - kCodeRows : p.s.rows;
+  if (size_t(p.rows) * p.s.halfBytes > kSlotBytes) return false;
+  p.camera = ReadCameraCode(info, pixels, p.s.bytes, kind) & ~1;
+  p.count = 2;
+  p.width = p.s.halfWidth;
+  return InCameraRange(p);
+}
+
+bool PlanQuarters(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, FrameKind kind,
+                  SplitPlan& p) {
+  if (!ReadableSplit(info, pixels, pixelBytes, p.s) || p.s.halfWidth < 1) return false;
+  const int32_t hq = (p.s.rows - kCodeRows - (ntsc ? 0 : 1)) / 2;
+  // Rows 0 and 1 of the upper parts, and row hq - 2 that the last row repeats.
+  if (hq < 2) return false;
+  const size_t S2 = p.s.halfBytes;
+  if (size_t(hq) * S2 > kSlotBytes) return false;
+  p.k0 = size_t(std::max(hq - 3, 0)) + (ntsc ? 0 : 1);
+  // The last step read must lie inside the picture (odd widths make steps shorter than rows).
+  if (kCodeRows * p.s.rowBytes + (p.k0 + size_t(hq)) * 2 * S2 > p.s.bytes) return false;
+  p.camera = ReadCameraCode(info, pixels, p.s.bytes, kind) & ~3;
+  p.count = 4;
+  p.width = p.s.halfWidth;
+  p.rows = hq;
+  return InCameraRange(p);
+}
+
 }  // namespace
 
 ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info,
@@ -68,12 +121,11 @@ ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPI
 
 ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                         const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
-  SplitSource s;
-  if (!ReadableSplit(info, pixels, pixelBytes, s) || s.rows < kCodeRows + 1) return 0;
-  const int32_t h = ntsc ? s.rows - kCodeRows : s.rows;
-  if (size_t(h) * s.rowBytes > kSlotBytes) return 0;
-  const int c = ReadCameraCode(info, pixels, s.bytes, kind);
-  if (!SlotsWritable(slots, c, 1)) return 0;
+  SplitPlan p;
+  if (!PlanSingle(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 1)) return 0;
+  const SplitSource& s = p.s;
+  const int32_t h = p.rows;
+  const int c = p.camera;
   uint8_t* out = slots[c].pixels.get();
   const size_t S = s.rowBytes;
   if (ntsc) {
@@ -83,19 +135,18 @@ ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, con
     for (int d = 3; d <= h - 2; ++d) Row(out, d, S, s, size_t(d + 1) * S);
     Row(out, h - 1, S, s, size_t(h - 1) * S);
   }
-  Stamp(slots[c], time, info, info.bmiHeader.biWidth, h);
+  Stamp(slots[c], time, info, p.width, h);
   return ChannelMask{1} << c;
 }
 
 ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                         const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
-  SplitSource s;
-  if (!ReadableSplit(info, pixels, pixelBytes, s) || s.rows < kCodeRows + 1 || s.halfWidth < 1) return 0;
-  const int32_t h = ntsc ? s.rows - kCodeRows : s.rows;
+  SplitPlan p;
+  if (!PlanHalves(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 2)) return 0;
+  const SplitSource& s = p.s;
+  const int32_t h = p.rows;
+  const int c = p.camera;
   const size_t S2 = s.halfBytes;
-  if (size_t(h) * S2 > kSlotBytes) return 0;
-  const int c = ReadCameraCode(info, pixels, s.bytes, kind) & ~1;
-  if (!SlotsWritable(slots, c, 2)) return 0;
   uint8_t* left = slots[c].pixels.get();
   uint8_t* right = slots[c + 1].pixels.get();
   const size_t p3 = kCodeRows * s.rowBytes;
@@ -112,26 +163,21 @@ ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, con
     std::memcpy(left + size_t(h - 1) * S2, left + size_t(h - 2) * S2, S2);
     std::memcpy(right + size_t(h - 1) * S2, right + size_t(h - 2) * S2, S2);
   }
-  Stamp(slots[c], time, info, s.halfWidth, h);
-  Stamp(slots[c + 1], time, info, s.halfWidth, h);
+  Stamp(slots[c], time, info, p.width, h);
+  Stamp(slots[c + 1], time, info, p.width, h);
   return ChannelMask{3} << c;
 }
 
 ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                           const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
-  SplitSource s;
-  if (!ReadableSplit(info, pixels, pixelBytes, s) || s.halfWidth < 1) return 0;
-  const int32_t hq = (s.rows - kCodeRows - (ntsc ? 0 : 1)) / 2;
-  // Rows 0 and 1 of the upper parts, and row hq - 2 that the last row repeats.
-  if (hq < 2) return 0;
+  SplitPlan p;
+  if (!PlanQuarters(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 4)) return 0;
+  const SplitSource& s = p.s;
+  const int32_t hq = p.rows;
+  const int c = p.camera;
   const size_t S2 = s.halfBytes;
-  if (size_t(hq) * S2 > kSlotBytes) return 0;
-  const int c = ReadCameraCode(info, pixels, s.bytes, kind) & ~3;
-  if (!SlotsWritable(slots, c, 4)) return 0;
-  const size_t k0 = size_t(std::max(hq - 3, 0)) + (ntsc ? 0 : 1);
+  const size_t k0 = p.k0;
   const size_t p3 = kCodeRows * s.rowBytes;
-  // The last step read must lie inside the picture (odd widths make steps shorter than rows).
-  if (p3 + (k0 + size_t(hq)) * 2 * S2 > s.bytes) return 0;
   uint8_t* part[4];
   for (int i = 0; i < 4; ++i) part[i] = slots[c + i].pixels.get();
   auto step = [&](uint8_t* l, uint8_t* r, size_t slotRow, size_t k) {
@@ -143,8 +189,52 @@ ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, c
   for (int d = 2; d <= hq - 2; ++d) step(part[0], part[1], d, d - 2);
   for (int i = 0; i < 2; ++i) std::memcpy(part[i] + size_t(hq - 1) * S2, part[i] + size_t(hq - 2) * S2, S2);
   for (int d = 0; d < hq; ++d) step(part[2], part[3], d, k0 + d);
-  for (int i = 0; i < 4; ++i) Stamp(slots[c + i], time, info, s.halfWidth, hq);
+  for (int i = 0; i < 4; ++i) Stamp(slots[c + i], time, info, p.width, hq);
   return ChannelMask{0xF} << c;
+}
+
+int SplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
+               FrameKind kind, SplitPart (&parts)[4]) {
+  SplitPlan p;
+  bool planned = false;
+  switch (layout) {
+    case 0: planned = PlanSingle(ntsc, info, pixels, pixelBytes, kind, p); break;
+    case 1: planned = PlanHalves(ntsc, info, pixels, pixelBytes, kind, p); break;
+    case 2: planned = PlanQuarters(ntsc, info, pixels, pixelBytes, kind, p); break;
+    default: break;
+  }
+  if (!planned) return 0;
+  const int32_t height = info.bmiHeader.biHeight < 0 ? -p.rows : p.rows;
+  const size_t p3 = kCodeRows * p.s.rowBytes;
+  const size_t S2 = p.s.halfBytes;
+  for (int i = 0; i < p.count; ++i) {
+    SplitPart& part = parts[i];
+    part = SplitPart{p.camera + i, p.width, height};
+    const size_t column = (i & 1) ? S2 : 0;
+    if (layout == 0) {
+      // ntsc: every row from row 3 on; else slot row d is picture row d + 1
+      // from row 3 to the last but one.
+      part.firstRow = ntsc ? 0 : 3;
+      part.lastRow = p.rows - (ntsc ? 1 : 2);
+      part.first = pixels + (ntsc ? p3 : 4 * p.s.rowBytes);
+      part.stride = p.s.rowBytes;
+    } else if (layout == 1 || i < 2) {
+      // Pairs, and the upper parts of a quad: slot row d is step d - 2
+      // (ntsc pairs: step d).
+      const bool allRows = layout == 1 && ntsc;
+      part.firstRow = allRows ? 0 : 2;
+      part.lastRow = p.rows - (allRows ? 1 : 2);
+      part.first = pixels + p3 + column;
+      part.stride = 2 * S2;
+    } else {
+      // The lower parts of a quad: slot row d is step k0 + d.
+      part.firstRow = 0;
+      part.lastRow = p.rows - 1;
+      part.first = pixels + p3 + p.k0 * 2 * S2 + column;
+      part.stride = 2 * S2;
+    }
+  }
+  return p.count;
 }
 
 }  // namespace varnel

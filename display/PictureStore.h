@@ -32,4 +32,24 @@ ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, con
 ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                           const uint8_t* pixels, size_t pixelBytes, FrameKind kind);
 
+// Where the rows a split stores for each camera lie in the picture, for work
+// done on a picture before it is stored (another thread may prepare a cell
+// from it). Slot rows [firstRow, lastRow] of the part are plain copies of
+// the picture rows at first, first + stride, ...; the other rows repeat one
+// of those. Camera, width and height are those the Store* call of the
+// picture's layout gives the part's slot.
+struct SplitPart {
+  int camera = -1;
+  int32_t width = 0;
+  int32_t height = 0;  // biHeight, its sign kept
+  int32_t firstRow = 0;
+  int32_t lastRow = -1;
+  const uint8_t* first = nullptr;
+  size_t stride = 0;
+};
+// The parts of a split picture of layout (the record's layout flags & 3):
+// how many (0 for a picture its Store* call refuses), into parts[0..3].
+int SplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
+               FrameKind kind, SplitPart (&parts)[4]);
+
 }  // namespace varnel

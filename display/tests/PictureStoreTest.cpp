@@ -1,6 +1,7 @@
 // Camera codes and the splitting of recorder pictures into camera slots.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 
 #include "DisplayTestSupport.h"
@@ -206,6 +207,54 @@ TEST(PictureSplit, RefusedPicturesLeaveTheSlotsAlone) {
   // Odd widths make the half steps shorter than rows; the walk stays inside.
   TestPicture odd(705, 9);
   EXPECT_EQ(StoreQuarters(slots, false, {}, odd.info, odd.pixels.data(), odd.pixels.size(), 6), 0xFu);
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// What SplitParts says of a picture is what the store then holds: the same
+// cameras and sizes, and slot rows [firstRow, lastRow] equal to the picture
+// rows it names. Refused pictures have no parts.
+TEST(PictureSplit, PartsDescribeWhatTheStoresCopy) {
+  const struct {
+    uint32_t layout;
+    int32_t w, h;
+    int camera;
+  } cases[] = {{0, 720, 288, 9}, {0, 352, 240, 2}, {1, 720, 288, 5}, {1, 722, 200, 12}, {2, 704, 576, 6}, {2, 705, 483, 13}};
+  for (const auto& c : cases) {
+    for (const bool ntsc : {false, true}) {
+      auto slots = MakeSlots();
+      TestPicture p = CodedPicture(c.w, c.h, c.camera);
+      SplitPart parts[4];
+      const int n = SplitParts(c.layout, ntsc, p.info, p.pixels.data(), p.pixels.size(), 6, parts);
+      ChannelMask mask = 0;
+      if (c.layout == 0) mask = StoreSingle(slots, ntsc, {}, p.info, p.pixels.data(), p.pixels.size(), 6);
+      if (c.layout == 1) mask = StoreHalves(slots, ntsc, {}, p.info, p.pixels.data(), p.pixels.size(), 6);
+      if (c.layout == 2) mask = StoreQuarters(slots, ntsc, {}, p.info, p.pixels.data(), p.pixels.size(), 6);
+      ASSERT_EQ(n, std::popcount(mask)) << c.layout << " " << c.w << " " << ntsc;
+      for (int i = 0; i < n; ++i) {
+        const SplitPart& part = parts[i];
+        ASSERT_TRUE((mask >> part.camera) & 1) << part.camera;
+        const PictureSlot& slot = slots[part.camera];
+        EXPECT_EQ(part.width, slot.info.bmiHeader.biWidth);
+        EXPECT_EQ(part.height, slot.info.bmiHeader.biHeight);
+        const size_t rowBytes = DibRowBytes(part.width, 32);
+        ASSERT_LE(part.firstRow, part.lastRow);
+        for (int32_t d = part.firstRow; d <= part.lastRow; ++d)
+          ASSERT_EQ(std::memcmp(slot.pixels.get() + size_t(d) * rowBytes, part.first + size_t(d - part.firstRow) * part.stride,
+                                rowBytes),
+                    0)
+              << "layout " << c.layout << " width " << c.w << " ntsc " << ntsc << " part " << i << " row " << d;
+      }
+    }
+  }
+  TestPicture tiny(720, 3);
+  SplitPart parts[4];
+  EXPECT_EQ(SplitParts(0, false, tiny.info, tiny.pixels.data(), tiny.pixels.size(), 6, parts), 0);
+  EXPECT_EQ(SplitParts(3, false, tiny.info, tiny.pixels.data(), tiny.pixels.size(), 6, parts), 0);
 }
 
 }  // namespace
