@@ -65,8 +65,14 @@ class TimedRenderer final : public FrameRenderer {
   void CaptureCameraPicture() override { inner_.CaptureCameraPicture(); }
   bool CanShowDecoded() const override { return inner_.CanShowDecoded(); }
   bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
-                                  size_t pixelBytes) override {
-    return Note(inner_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes));
+                                  size_t pixelBytes, const DecodedPictureWork* work) override {
+    return Note(inner_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work));
+  }
+  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override { return inner_.MakeDecodedPictureWork(); }
+  void BeforeDecode(DecodedPictureWork& work) override { inner_.BeforeDecode(work); }
+  void AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
+                   const uint8_t* pixels, size_t pixelBytes) override {
+    inner_.AfterDecode(work, record, size, info, pixels, pixelBytes);
   }
 
   // Milliseconds from one picture done to the next (the first from Arm),

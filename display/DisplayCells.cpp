@@ -7,7 +7,7 @@
 
 namespace varnel {
 
-RECT DisplayManager::DrawCell(HDC dc, int k) {
+RECT DisplayManager::DrawCell(HDC dc, int k, const CellPreparation* prepared) {
   std::lock_guard guard(lock_);
   if (!IsScreenLayout(layout_)) return {};
   const LayoutDescriptor& descriptor = layouts_[layout_];
@@ -22,7 +22,19 @@ RECT DisplayManager::DrawCell(HDC dc, int k) {
 
   const auto bytes = PictureBytes(slot.info);
   const RECT source = StretchSource(slot.info.bmiHeader.biWidth, slot.info.bmiHeader.biHeight);
-  if (slot.pixels && bytes && *bytes <= kSlotBytes && !IsRectEmpty(source)) {
+  const PreparedCell* ready = prepared ? prepared->Find(c, x1 - x0, y1 - y0, slot.info) : nullptr;
+  if (ready && slot.pixels) {
+    // Reduced on the decoding thread from the rows just stored: copied as it is.
+    BITMAPINFO cellInfo{};
+    cellInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    cellInfo.bmiHeader.biWidth = ready->width;
+    cellInfo.bmiHeader.biHeight = -ready->height;
+    cellInfo.bmiHeader.biPlanes = 1;
+    cellInfo.bmiHeader.biBitCount = 32;
+    cellInfo.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, x0, y0, ready->width, ready->height, 0, 0, ready->width, ready->height, ready->pixels.get(),
+                  &cellInfo, DIB_RGB_COLORS, SRCCOPY, kSlotBytes);
+  } else if (slot.pixels && bytes && *bytes <= kSlotBytes && !IsRectEmpty(source)) {
     SetStretchBltMode(dc, HALFTONE);
     StretchDIBits(dc, x0, y0, x1 - x0, y1 - y0, source.left, source.top, RectWidth(source), RectHeight(source),
                   slot.pixels.get(), &slot.info, DIB_RGB_COLORS, SRCCOPY, kSlotBytes);
@@ -57,6 +69,19 @@ void DisplayManager::DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& a
   if (showTime_ == 1 && slot.hasPicture == 1) {
     const TextPlacement place = PlaceText(kTimePosition, area, points);
     DrawOutlinedText(dc, place.rect, place.format, outlineColour_, textColour_, FormatOverlayTime(slot.time));
+  }
+}
+
+void DisplayManager::NoteCellSizes(CellPreparation& work) const {
+  std::lock_guard guard(lock_);
+  work.cellSizes.fill({});
+  if (!IsScreenLayout(layout_)) return;
+  const LayoutDescriptor& descriptor = layouts_[layout_];
+  for (int c = 0; c < kCameraSlots; ++c) {
+    const uint8_t k = cameraCell_[c];
+    if (k == kNoCamera || k >= descriptor.cells.size()) continue;
+    const LayoutCell& cell = descriptor.cells[k];
+    work.cellSizes[c] = {cell.right - cell.left, cell.bottom - cell.top};
   }
 }
 

@@ -24,12 +24,27 @@ bool DisplayFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t si
 }
 
 bool DisplayFrameRenderer::ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info,
-                                                      const uint8_t* pixels, size_t pixelBytes) {
+                                                      const uint8_t* pixels, size_t pixelBytes,
+                                                      const DecodedPictureWork* work) {
   lastShown_ = 0;
   if (!record || size <= static_cast<int32_t>(sizeof(FrameHeader)) || !pixels) return false;
-  const ChannelMask mask = display_.ShowSplitPicture(info, record, static_cast<size_t>(size), pixels, pixelBytes);
+  const ChannelMask mask = display_.ShowSplitPicture(info, record, static_cast<size_t>(size), pixels, pixelBytes,
+                                                     dynamic_cast<const CellPreparation*>(work));
   lastShown_ = mask;
   return mask != 0;
+}
+
+std::unique_ptr<DecodedPictureWork> DisplayFrameRenderer::MakeDecodedPictureWork() {
+  return std::make_unique<CellPreparation>();
+}
+
+void DisplayFrameRenderer::BeforeDecode(DecodedPictureWork& work) {
+  if (auto* cells = dynamic_cast<CellPreparation*>(&work)) display_.NoteCellSizes(*cells);
+}
+
+void DisplayFrameRenderer::AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size,
+                                       const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes) {
+  if (auto* cells = dynamic_cast<CellPreparation*>(&work)) PrepareCells(*cells, record, size, info, pixels, pixelBytes);
 }
 
 bool DisplayFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t size) {

@@ -24,7 +24,12 @@ class DisplayFrameRenderer final : public FrameRenderer {
   // A picture decoded elsewhere, split into its cameras straight from pixels.
   bool CanShowDecoded() const override { return true; }
   bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
-                                  size_t pixelBytes) override;
+                                  size_t pixelBytes, const DecodedPictureWork* work) override;
+  // The cells of a picture are reduced on its decoding thread (CellPreparation).
+  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override;
+  void BeforeDecode(DecodedPictureWork& work) override;
+  void AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
+                   const uint8_t* pixels, size_t pixelBytes) override;
   // Every channel picture of the block.
   bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override;
 

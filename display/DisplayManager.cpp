@@ -239,7 +239,7 @@ void DisplayManager::ClearPictures(int32_t redraw) {
   if (redraw == 1) Refresh(0xFFFF);
 }
 
-void DisplayManager::Refresh(ChannelMask mask) {
+void DisplayManager::Refresh(ChannelMask mask, const CellPreparation* prepared) {
   std::lock_guard guard(lock_);
   if (!window_) return;
   WindowDc dc(window_);
@@ -247,7 +247,7 @@ void DisplayManager::Refresh(ChannelMask mask) {
   SelectedObject selected(memory, backBuffer_.Get());
   RECT changed{};
   for (int i = 0; i < kCameraSlots && mask; ++i)
-    if ((mask >> i) & 1 && cameraCell_[i] != kNoCamera) changed = UnionRect(changed, DrawCell(memory, cameraCell_[i]));
+    if ((mask >> i) & 1 && cameraCell_[i] != kNoCamera) changed = UnionRect(changed, DrawCell(memory, cameraCell_[i], prepared));
   // Only what the cells changed goes to the window: one camera's picture in
   // sixteen panes copies a sixteenth of the display, not all of it.
   changed = IntersectRect(changed, {0, 0, RectWidth(area_), RectHeight(area_)});

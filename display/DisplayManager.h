@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "display/CellPreparation.h"
 #include "display/PictureSlot.h"
 #include "display/ScreenLayout.h"
 #include "platform/Dib.h"
@@ -63,8 +64,10 @@ class DisplayManager {
   void SetLayout(ScreenLayout layout, std::span<const uint8_t> cameras);
   // Every slot back to the background grey; redraw 1 redraws cameras 0..15.
   void ClearPictures(int32_t redraw);
-  // Redraws the cells of the cameras in mask and copies the back buffer to the window.
-  void Refresh(ChannelMask mask);
+  // Redraws the cells of the cameras in mask and copies them to the window;
+  // prepared cells of the picture just stored (CellPreparation) are used
+  // where they fit.
+  void Refresh(ChannelMask mask, const CellPreparation* prepared = nullptr);
 
   // ---- Picture access (capture, snapshot, image editing) ----
   // The slot's header; with pixels, also its rows (at most capacity bytes).
@@ -81,7 +84,9 @@ class DisplayManager {
   // ---- Drawing ----
   // Cell k of the current layout into dc: picture, border, overlays. Returns
   // the part of dc it may have changed (empty when it drew nothing).
-  RECT DrawCell(HDC dc, int cell);
+  RECT DrawCell(HDC dc, int cell, const CellPreparation* prepared = nullptr);
+  // Each camera's cell size in the layout in use, for cells prepared ahead.
+  void NoteCellSizes(CellPreparation& work) const;
   // A new bitmap of the camera's picture at frame height, with its title and
   // time when overlay is 1; null when the slot holds no readable picture.
   OwnedBitmap MakeCameraBitmap(int32_t overlay, int camera);
@@ -94,8 +99,9 @@ class DisplayManager {
   // A recorder picture into the slots of the camera(s) its code and the
   // record's grouping name; the cameras stored and drawn, or 0. record holds
   // the FrameHeader and at least the first payload byte.
+  // prepared: what PrepareCells made of this picture, or null.
   ChannelMask ShowSplitPicture(const BITMAPINFO& info, const uint8_t* record, size_t recordBytes,
-                               const uint8_t* pixels, size_t pixelBytes);
+                               const uint8_t* pixels, size_t pixelBytes, const CellPreparation* prepared = nullptr);
 
   // ---- Observers ----
   HWND Window() const;

@@ -24,7 +24,8 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
 }
 
 ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8_t* record, size_t recordBytes,
-                                             const uint8_t* pixels, size_t pixelBytes) {
+                                             const uint8_t* pixels, size_t pixelBytes,
+                                             const CellPreparation* prepared) {
   if (!record || recordBytes <= sizeof(FrameHeader)) return 0;
   std::lock_guard guard(lock_);
   if (!window_) return 0;
@@ -49,7 +50,7 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
   }
   const uint8_t marker = record[sizeof(FrameHeader)];
   if (marker != 0xF0 && marker != 0xF1) return 0;  // stored, shown at the cameras' next refresh
-  if (mask) Refresh(mask);
+  if (mask) Refresh(mask, prepared);
   return mask;
 }
 

@@ -2,14 +2,23 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/Dib.h"
 
 namespace varnel {
 
+// What a renderer does to a picture on the thread that decoded it, kept with
+// the picture until it is shown (one per decode job, made once).
+class DecodedPictureWork {
+ public:
+  virtual ~DecodedPictureWork() = default;
+};
+
 // The display side of the render paths: decoding a filled frame slot's
 // pictures, storing them in the camera slots and drawing the cells, and the
-// AVI capture of the recorded camera. Display thread only.
+// AVI capture of the recorded camera. Display thread only, but for
+// AfterDecode.
 class FrameRenderer {
  public:
   virtual ~FrameRenderer() = default;
@@ -28,10 +37,21 @@ class FrameRenderer {
   // engine can decode on several cores: a renderer that can answers true to
   // CanShowDecoded, and is then given either form.
   virtual bool CanShowDecoded() const { return false; }
+  // work is what AfterDecode left for this picture, or null.
   virtual bool ShowDecodedRecorderPicture(const uint8_t* /*record*/, int32_t /*size*/, const BITMAPINFO& /*info*/,
-                                          const uint8_t* /*pixels*/, size_t /*pixelBytes*/) {
+                                          const uint8_t* /*pixels*/, size_t /*pixelBytes*/,
+                                          const DecodedPictureWork* /*work*/) {
     return false;
   }
+  // Optional work beside the decode, so that showing costs the display
+  // thread less: the decoders' owner makes one per job (display thread), the
+  // display thread notes in it what the work needs as it hands a record to a
+  // decoder, and the decoding thread does the work once the picture is
+  // decoded. AfterDecode must read nothing but its arguments.
+  virtual std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() { return nullptr; }
+  virtual void BeforeDecode(DecodedPictureWork& /*work*/) {}
+  virtual void AfterDecode(DecodedPictureWork& /*work*/, const uint8_t* /*record*/, int32_t /*size*/,
+                           const BITMAPINFO& /*info*/, const uint8_t* /*pixels*/, size_t /*pixelBytes*/) {}
 };
 
 // Counts and accepts every picture without drawing: headless walks and tests.

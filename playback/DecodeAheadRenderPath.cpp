@@ -27,7 +27,7 @@ bool PlaybackEngine::TakeUnpaced(int index) {
 
 void PlaybackEngine::ShowDecodedUnpaced(const DecodedPicture& picture) {
   const bool shown = picture.decoded && renderer_.ShowDecodedRecorderPicture(picture.record, picture.size, picture.info,
-                                                                             picture.pixels, picture.pixelBytes);
+                                                                             picture.pixels, picture.pixelBytes, picture.work);
   (shown ? statistics_.shown : statistics_.dropped).fetch_add(1);
   if (shown && picture.recording) {
     // The record's own camera: the loading thread's frame information has

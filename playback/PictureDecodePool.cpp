@@ -13,15 +13,18 @@ namespace varnel {
 struct PictureDecodePool::Job {
   std::unique_ptr<uint8_t[]> record{new uint8_t[kFrameSlotCapacity]};
   std::unique_ptr<uint8_t[]> pixels{new uint8_t[kJ2KDestinationBytes]};
+  std::unique_ptr<DecodedPictureWork> work;
   DecodedPicture picture;
   bool done = false;  // under mutex_
 };
 
 namespace {
 
-// Two jobs beyond one per worker keep every worker busy while the display
-// thread stores one picture and copies in the next.
-constexpr int kSpareJobs = 2;
+// Pictures are shown in order: while the display thread waits for the
+// oldest one, a second job per worker keeps every worker busy (with one job
+// each and two spare, 16 workers spent a seventh of their time idle). A
+// single worker still gets two spare jobs: one being shown, one copied in.
+int JobCount(int workers) { return std::max(2 * workers, workers + 2); }
 
 void Decode(J2KDecoder& decoder, DecodedPicture& p) {
   p.decoded = false;
@@ -35,13 +38,15 @@ void Decode(J2KDecoder& decoder, DecodedPicture& p) {
 
 }  // namespace
 
-PictureDecodePool::PictureDecodePool(int workers) {
+PictureDecodePool::PictureDecodePool(int workers, FrameRenderer* renderer) : renderer_(renderer) {
   workers = std::max(workers, 1);
-  for (int i = 0; i < workers + kSpareJobs; ++i) {
+  for (int i = 0; i < JobCount(workers); ++i) {
     auto job = std::make_unique<Job>();
     job->picture.record = job->record.get();
     job->picture.pixels = job->pixels.get();
     job->picture.pixelBytes = kJ2KDestinationBytes;
+    if (renderer_) job->work = renderer_->MakeDecodedPictureWork();
+    job->picture.work = job->work.get();
     jobs_.push_back(std::move(job));
   }
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
@@ -77,6 +82,7 @@ void PictureDecodePool::Submit(const uint8_t* record, int32_t size, PlayMode mod
   job.picture.size = n;
   job.picture.mode = mode;
   job.picture.recording = recording;
+  if (job.work) renderer_->BeforeDecode(*job.work);
   lock.lock();
   job.done = false;
   ++submitted_;
@@ -113,6 +119,9 @@ uint32_t PictureDecodePool::WorkerLoop() {
     Job& job = *jobs_[taken_++ % jobs_.size()];
     lock.unlock();
     Decode(decoder, job.picture);
+    if (job.work && job.picture.decoded)
+      renderer_->AfterDecode(*job.work, job.picture.record, job.picture.size, job.picture.info, job.picture.pixels,
+                             job.picture.pixelBytes);
     lock.lock();
     job.done = true;
     done_.notify_all();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/PlayMode.h"
+#include "display/FrameRenderer.h"
 #include "platform/Dib.h"
 
 namespace varnel {
@@ -23,6 +24,7 @@ struct DecodedPicture {
   size_t pixelBytes = 0;
   PlayMode mode = PlayMode::Stop;
   bool recording = false;
+  DecodedPictureWork* work = nullptr;  // the renderer's, done after the decode; or null
 };
 
 // Decoders on threads of their own, one J2KDecoder each, fed in record order
@@ -31,10 +33,13 @@ struct DecodedPicture {
 // of its pixels out (the display stores them straight from the pool).
 //
 // Threads: Submit, Oldest, PopOldest and Discard belong to one thread (the
-// display thread); the workers touch only the jobs handed to them.
+// display thread); the workers touch only the jobs handed to them. The
+// renderer's work beside the decode (FrameRenderer::AfterDecode) runs on the
+// workers, its BeforeDecode in Submit.
 class PictureDecodePool {
  public:
-  explicit PictureDecodePool(int workers);
+  // renderer (may be null) outlives the pool.
+  PictureDecodePool(int workers, FrameRenderer* renderer);
   ~PictureDecodePool();
   PictureDecodePool(const PictureDecodePool&) = delete;
   PictureDecodePool& operator=(const PictureDecodePool&) = delete;
@@ -57,6 +62,7 @@ class PictureDecodePool {
   struct Job;
   uint32_t WorkerLoop();
 
+  FrameRenderer* renderer_;
   std::vector<std::unique_ptr<Job>> jobs_;
   mutable std::mutex mutex_;
   std::condition_variable work_;

@@ -115,7 +115,7 @@ int PlaybackEngine::StartDisplayThread() {
   displayRunning_.store(1);
   const int32_t decoders = settings_.decodeThreads.load();
   if (decoders <= 0) decodePool_.reset();
-  else if (!decodePool_ || decodePool_->Workers() != decoders) decodePool_ = std::make_unique<PictureDecodePool>(decoders);
+  else if (!decodePool_ || decodePool_->Workers() != decoders) decodePool_ = std::make_unique<PictureDecodePool>(decoders, &renderer_);
   if (!displayThread_.Start("Data Display", [this] { return DisplayLoop(); })) {
     displayRunning_.store(0);
     return 0;

@@ -10,9 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "DisplayTestSupport.h"
+#include "display/CellPreparation.h"
 #include "display/DisplayFrameRenderer.h"
+#include "platform/codec/J2KDecoder.h"
 #include "platform/ui/Gdi.h"
 #include "records/RecordRules.h"
 #include "writer/SampleWriter.h"
@@ -157,6 +160,61 @@ TEST(RenderPath, BlockStreamChannelsLandInTheirSlots) {
 
 // Golden picture: four cameras of one composite in a 352 x 288 four-pane display.
 // VARNEL_UPDATE_GOLDEN=1 writes it anew.
+// Cells reduced on a decoding thread draw the very pixels the display thread
+// would have drawn, in every layout that reduces; where a cell is taller
+// than the picture (one pane; four panes of 240-row pictures) the display
+// thread scales it.
+TEST(RenderPath, CellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
+  const struct {
+    ScreenLayout layout;
+    bool ntsc;
+    bool prepares;
+  } cases[] = {{4, false, true}, {4, true, true}, {3, false, true}, {2, false, true}, {2, true, false}, {1, false, false}};
+  SampleOptions o;
+  o.cameras = 16;
+  o.grouping = SampleGrouping::Mixed;
+  o.seconds = 2;
+  o.picturesPerSecond = 10;
+  const Recording pal = Write(o, "pal.ajp");
+  o.ntsc = true;
+  const Recording ntsc = Write(o, "ntsc.ajp");
+  for (const auto& c : cases) {
+    const Recording& rec = c.ntsc ? ntsc : pal;
+    DisplayHost plain(672, 504, c.layout), ahead(672, 504, c.layout);
+    std::vector<uint8_t> cameras;
+    for (uint8_t k = 0; k < 16; ++k) cameras.push_back(k);
+    for (DisplayHost* h : {&plain, &ahead}) {
+      h->display.SetLayout(c.layout, cameras);
+      h->display.SetOverlays(1, 1);
+    }
+    Renderer a(plain.display), b(ahead.display);
+    const auto work = b.renderer.MakeDecodedPictureWork();
+    ASSERT_NE(work, nullptr);
+    const auto& cells = dynamic_cast<const CellPreparation&>(*work);
+    J2KDecoder decoder;
+    std::vector<uint8_t> pixels(kJ2KDestinationBytes);
+    int prepared = 0;
+    for (const SampleRecord& record : rec.manifest.records) {
+      if (record.type != SampleRecordType::Picture) continue;
+      const auto slot = LoadRecord(rec, record);
+      BITMAPINFO info{};
+      int width = 0, height = 0;
+      ASSERT_EQ(decoder.DecodeBuf(slot.data() + record.pictureOffset, static_cast<int>(slot.size() - record.pictureOffset),
+                                  pixels.data(), width, height, &info),
+                kJ2KOk);
+      const auto size = static_cast<int32_t>(slot.size());
+      b.renderer.BeforeDecode(*work);
+      std::thread([&] { b.renderer.AfterDecode(*work, slot.data(), size, info, pixels.data(), pixels.size()); }).join();
+      prepared += cells.count;
+      ASSERT_TRUE(a.renderer.ShowDecodedRecorderPicture(slot.data(), size, info, pixels.data(), pixels.size(), nullptr));
+      ASSERT_TRUE(b.renderer.ShowDecodedRecorderPicture(slot.data(), size, info, pixels.data(), pixels.size(), work.get()));
+    }
+    OwnedBitmap x = plain.display.CopyBackBuffer(), y = ahead.display.CopyBackBuffer();
+    EXPECT_TRUE(GetBitmapPixels(x.Get()) == GetBitmapPixels(y.Get())) << "layout " << int(c.layout) << " ntsc " << c.ntsc;
+    EXPECT_EQ(prepared > 0, c.prepares) << "layout " << int(c.layout);
+  }
+}
+
 TEST(RenderPath, FourPaneDisplayMatchesItsGolden) {
   SampleOptions o;
   o.cameras = 4;

@@ -56,7 +56,7 @@ class NotingRenderer final : public FrameRenderer {
   bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return false; }
   bool CanShowDecoded() const override { return true; }
   bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t, const BITMAPINFO& info, const uint8_t* pixels,
-                                  size_t) override {
+                                  size_t, const DecodedPictureWork*) override {
     return Note(record, pixels && info.bmiHeader.biWidth > 0 && info.bmiHeader.biBitCount == 32);
   }
 
@@ -115,7 +115,7 @@ TEST(DecodeAhead, PoolGivesThePicturesBackInOrder) {
 
   J2KDecoder reference;
   std::vector<uint8_t> expected(kJ2KDestinationBytes);
-  PictureDecodePool pool(4);
+  PictureDecodePool pool(4, nullptr);
   size_t in = 0, out = 0;
   while (out < pictures.records.size()) {
     while (in < pictures.records.size() && pool.HasRoom()) {

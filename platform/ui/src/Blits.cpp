@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <cstring>
 
 #include "platform/ui/Gdi.h"
 #include "src/DibImage.h"
@@ -20,6 +21,18 @@ QImage Scale(const QImage& part, int width, int height, int stretchMode) {
   if (part.width() == width && part.height() == height) return part;
   return part.scaled(width, height, Qt::IgnoreAspectRatio,
                      stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
+bool IsReduction(int32_t width, int32_t height, int32_t sourceWidth, int32_t sourceHeight) {
+  return width <= sourceWidth && height <= sourceHeight && (width != sourceWidth || height != sourceHeight);
+}
+
+// The halftone reduction of a top-down 32-bit picture read in place: it writes
+// opaque pixels whatever the unused byte holds, so no copy is needed first.
+QImage ReduceInPlace(const uint8_t* at, int32_t width, int32_t height, size_t rowBytes, int32_t toWidth,
+                     int32_t toHeight) {
+  const QImage view(at, width, height, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32);
+  return Scale(view, toWidth, toHeight, HALFTONE);
 }
 
 // The destination rectangle of the part of a stretched source that remains
@@ -77,16 +90,12 @@ int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t hei
   if (!ReadDibShape(info->bmiHeader, bitsBytes, &shape)) return 0;
   QImage scaled;
   // Only a reduction averages into opaque pixels; enlarging keeps the source's fourth byte.
-  const bool averaged = d->stretchMode == HALFTONE && width <= sourceWidth && height <= sourceHeight &&
-                        (width != sourceWidth || height != sourceHeight);
+  const bool averaged = d->stretchMode == HALFTONE && IsReduction(width, height, sourceWidth, sourceHeight);
   if (averaged && !shape.bottomUp && shape.bytesPerPixel == 4 && sourceX >= 0 && sourceY >= 0 &&
       int64_t{sourceX} + sourceWidth <= shape.width && int64_t{sourceY} + sourceHeight <= shape.height) {
-    // A top-down 32-bit picture is read where it lies: the reduction writes
-    // opaque pixels whatever the unused byte holds, so no copy is needed first.
     const auto* at = static_cast<const uint8_t*>(bits) + static_cast<size_t>(sourceY) * shape.rowBytes +
                      static_cast<size_t>(sourceX) * 4;
-    const QImage view(at, sourceWidth, sourceHeight, static_cast<qsizetype>(shape.rowBytes), QImage::Format_RGB32);
-    scaled = Scale(view, width, height, HALFTONE);
+    scaled = ReduceInPlace(at, sourceWidth, sourceHeight, shape.rowBytes, width, height);
   } else {
     QImage part = DibRectToImage(shape, bits, sourceX, sourceY, sourceWidth, sourceHeight);
     if (part.isNull()) return 0;
@@ -98,6 +107,18 @@ int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t hei
     return true;
   });
   return sourceHeight;
+}
+
+bool HalftoneReduce(const uint8_t* source, int32_t width, int32_t height, size_t rowBytes, int32_t toWidth,
+                    int32_t toHeight, uint8_t* out, size_t outBytes) {
+  if (!source || !out || width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0) return false;
+  if (!IsReduction(toWidth, toHeight, width, height) || rowBytes < static_cast<size_t>(width) * 4) return false;
+  const size_t outRow = static_cast<size_t>(toWidth) * 4;
+  if (outBytes / outRow < static_cast<size_t>(toHeight)) return false;
+  const QImage scaled = ReduceInPlace(source, width, height, rowBytes, toWidth, toHeight);
+  if (scaled.isNull() || scaled.width() != toWidth || scaled.height() != toHeight) return false;
+  for (int32_t row = 0; row < toHeight; ++row) std::memcpy(out + row * outRow, scaled.constScanLine(row), outRow);
+  return true;
 }
 
 bool TransparentBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,

@@ -1,0 +1,47 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "display/FrameRenderer.h"
+#include "display/PictureSlot.h"
+#include "platform/Dib.h"
+#include "platform/ui/Geometry.h"
+
+namespace varnel {
+
+// One camera's cell picture of a split recorder picture, reduced on the
+// thread that decoded it: exactly what drawing the cell would have made of
+// the stored part, so the display thread only copies it into place.
+struct PreparedCell {
+  int camera = -1;
+  int32_t width = 0;   // the cell's
+  int32_t height = 0;
+  int32_t partWidth = 0;   // the stored part it was made from (biWidth, biHeight)
+  int32_t partHeight = 0;
+  std::unique_ptr<uint8_t[]> pixels{new uint8_t[kSlotBytes]};  // top-down, 32 bits, width * 4 a row
+};
+
+// The cells of one decoded picture. The display thread fills cellSizes as
+// it hands the record to a decoder; the decoding thread then fills cells.
+class CellPreparation final : public DecodedPictureWork {
+ public:
+  // The size of each camera's cell at hand-over; empty for a camera in no cell.
+  std::array<SIZE, kCameraSlots> cellSizes{};
+  std::array<PreparedCell, 4> cells;
+  int count = 0;
+
+  // The prepared picture of camera for a cell of width x height showing the
+  // stored part described by slotInfo, or null.
+  const PreparedCell* Find(int camera, int32_t width, int32_t height, const BITMAPINFO& slotInfo) const;
+};
+
+// Reduces the parts of a decoded recorder picture (record: header at 0) to
+// their cells' sizes. Pictures or parts that drawing would not reduce in
+// place (an enlargement, a bottom-up picture) are left to the display thread.
+// Any thread: reads only its arguments.
+void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
+                  const uint8_t* pixels, size_t pixelBytes);
+
+}  // namespace varnel
