@@ -3,24 +3,27 @@
 # OpenJPEG wrapper, opj_decompress and our whole display pipeline, at one
 # thread and at every core, in one run.
 #
-# usage: bench/compare.sh PATH [--threads N]
+# usage: bench/compare.sh PATH [--threads N] [--runs N]
 #   PATH         a recorder backup (.ajp)
 #   --threads N  the "all cores" count (default: nproc)
+#   --runs N     runs of each decoder, taken in turns; the best counts (default 3)
 # VARNEL_TOOL names the varnel-tool to use (default: build/app/varnel-tool).
 set -euo pipefail
 
-usage() { sed -n '6,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '6,10p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
-path="" threads=$(nproc)
+path="" threads=$(nproc) runs=3
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --threads) [[ $# -ge 2 ]] || usage; threads="$2"; shift 2 ;;
+    --runs) [[ $# -ge 2 ]] || usage; runs="$2"; shift 2 ;;
     -h|--help) usage ;;
     *) [[ -z "$path" ]] || usage; path="$1"; shift ;;
   esac
 done
 [[ -n "$path" && -f "$path" ]] || usage
 [[ "$threads" =~ ^[1-9][0-9]*$ ]] || usage
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 tool="${VARNEL_TOOL:-$here/build/app/varnel-tool}"
@@ -79,15 +82,20 @@ ours_rate() {
   "$tool" bench "$path" --threads "$1" 2>/dev/null | sed -n 's/^pictures per second: //p'
 }
 
+larger() { awk -v a="${1:-0}" -v b="${2:-0}" 'BEGIN { print (a + 0 > b + 0 ? a : b) }'; }
+
 echo "pictures: $count from $path; machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "each figure the best of $runs runs, the decoders taking turns (the machine's speed drifts)"
 printf '%-24s %8s %14s %16s\n' "decoder" "threads" "pictures/s" "ours / theirs"
 for t in 1 "$threads"; do
-  ours=$(ours_rate "$t")
-  declare -A r=(
-    ["ffmpeg jpeg2000"]=$(ffmpeg_rate jpeg2000 "$t")
-    ["ffmpeg libopenjpeg"]=$(ffmpeg_rate libopenjpeg "$t")
-    ["opj_decompress"]=$(opj_rate "$t")
-  )
+  ours=0
+  declare -A r=(["ffmpeg jpeg2000"]=0 ["ffmpeg libopenjpeg"]=0 ["opj_decompress"]=0)
+  for ((run = 0; run < runs; run++)); do
+    ours=$(larger "$ours" "$(ours_rate "$t")")
+    r["ffmpeg jpeg2000"]=$(larger "${r["ffmpeg jpeg2000"]}" "$(ffmpeg_rate jpeg2000 "$t")")
+    r["ffmpeg libopenjpeg"]=$(larger "${r["ffmpeg libopenjpeg"]}" "$(ffmpeg_rate libopenjpeg "$t")")
+    r["opj_decompress"]=$(larger "${r["opj_decompress"]}" "$(opj_rate "$t")")
+  done
   for name in "ffmpeg jpeg2000" "ffmpeg libopenjpeg" "opj_decompress"; do
     printf '%-24s %8s %14s %16s\n' "$name" "$t" "${r[$name]}" \
       "$(awk -v a="$ours" -v b="${r[$name]}" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }')"

@@ -174,7 +174,7 @@ TEST(RenderPath, CellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
   o.cameras = 16;
   o.grouping = SampleGrouping::Mixed;
   o.seconds = 2;
-  o.picturesPerSecond = 10;
+  o.picturesPerSecond = 6;
   const Recording pal = Write(o, "pal.ajp");
   o.ntsc = true;
   const Recording ntsc = Write(o, "ntsc.ajp");
@@ -194,8 +194,10 @@ TEST(RenderPath, CellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
     J2KDecoder decoder;
     std::vector<uint8_t> pixels(kJ2KDestinationBytes);
     int prepared = 0;
+    bool groupings[3] = {};
     for (const SampleRecord& record : rec.manifest.records) {
       if (record.type != SampleRecordType::Picture) continue;
+      groupings[record.grouping] = true;
       const auto slot = LoadRecord(rec, record);
       BITMAPINFO info{};
       int width = 0, height = 0;
@@ -212,6 +214,7 @@ TEST(RenderPath, CellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
     OwnedBitmap x = plain.display.CopyBackBuffer(), y = ahead.display.CopyBackBuffer();
     EXPECT_TRUE(GetBitmapPixels(x.Get()) == GetBitmapPixels(y.Get())) << "layout " << int(c.layout) << " ntsc " << c.ntsc;
     EXPECT_EQ(prepared > 0, c.prepares) << "layout " << int(c.layout);
+    EXPECT_TRUE(groupings[0] && groupings[1] && groupings[2]) << "the mixture shows every grouping";
   }
 }
 
