@@ -15,8 +15,17 @@ namespace {
 
 constexpr char16_t kClassName[] = u"DisplayManager";
 
+// Only the rows the slot's header describes are ever read (drawn, copied,
+// kept): filling those, not all of the slot, keeps the untouched rest of the
+// sixteen slots out of memory.
+void FillBackground(PictureSlot& slot, uint8_t level) {
+  if (!slot.pixels) return;
+  const auto bytes = PictureBytes(slot.info);
+  std::memset(slot.pixels.get(), level, bytes ? std::min(*bytes, kSlotBytes) : kSlotBytes);
+}
+
 std::u16string CameraTitle(int slot) {
-  char text[16];
+  char text[24];  // room for any int, though slots are 0..15
   std::snprintf(text, sizeof text, "Camera %02d", slot + 1);
   return std::u16string(text, text + std::strlen(text));
 }
@@ -29,8 +38,8 @@ DisplayManager::DisplayManager() {
     slot.slotNumber = static_cast<uint8_t>(s);
     slot.title = CameraTitle(s);
     slot.pixels = std::make_unique_for_overwrite<uint8_t[]>(kSlotBytes);
-    std::memset(slot.pixels.get(), backgroundLevel_, kSlotBytes);
     slot.info = InitialSlotInfo();
+    FillBackground(slot, backgroundLevel_);
   }
   InitialiseTables();
 }
@@ -228,7 +237,7 @@ void DisplayManager::SetLayout(ScreenLayout layout, std::span<const uint8_t> cam
 
 void DisplayManager::ClearSlots() {
   for (PictureSlot& slot : slots_) {
-    if (slot.pixels) std::memset(slot.pixels.get(), backgroundLevel_, kSlotBytes);
+    FillBackground(slot, backgroundLevel_);
     slot.hasPicture = 0;
   }
 }
