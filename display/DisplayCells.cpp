@@ -74,6 +74,7 @@ void DisplayManager::DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& a
 
 void DisplayManager::NoteCellSizes(CellPreparation& work) const {
   std::lock_guard guard(lock_);
+  work.count = 0;  // nothing of an earlier picture may be found in it
   work.cellSizes.fill({});
   if (!IsScreenLayout(layout_)) return;
   const LayoutDescriptor& descriptor = layouts_[layout_];

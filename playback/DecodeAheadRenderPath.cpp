@@ -20,7 +20,10 @@ bool PlaybackEngine::TakeUnpaced(int index) {
   const bool outsidePaced = recording || (IsAudioRecorderKind(state_.recorderKind) && settings_.audioOn.load());
   if (!outsidePaced && !settings_.pacingOff.load()) return false;
   if (outsidePaced) pacer_.RequestClockRestart();
-  decodePool_->Submit(slot.buffer.get(), slot.size, state_.playMode.load(), recording);
+  // The workers take on some of the showing only while the display thread is
+  // the one behind; with few workers it has time to spare, and the work would
+  // only lengthen each decode.
+  decodePool_->Submit(slot.buffer.get(), slot.size, state_.playMode.load(), recording, decodePool_->OldestDone());
   pipeline_.ReleaseSlot(index);
   return true;
 }

@@ -46,7 +46,6 @@ PictureDecodePool::PictureDecodePool(int workers, FrameRenderer* renderer) : ren
     job->picture.pixels = job->pixels.get();
     job->picture.pixelBytes = kJ2KDestinationBytes;
     if (renderer_) job->work = renderer_->MakeDecodedPictureWork();
-    job->picture.work = job->work.get();
     jobs_.push_back(std::move(job));
   }
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
@@ -71,7 +70,12 @@ bool PictureDecodePool::Empty() const {
   return submitted_ == collected_;
 }
 
-void PictureDecodePool::Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording) {
+bool PictureDecodePool::OldestDone() const {
+  std::lock_guard lock(mutex_);
+  return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done;
+}
+
+void PictureDecodePool::Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording, bool withWork) {
   std::unique_lock lock(mutex_);
   if (submitted_ - collected_ >= jobs_.size()) return;
   Job& job = *jobs_[submitted_ % jobs_.size()];
@@ -82,7 +86,8 @@ void PictureDecodePool::Submit(const uint8_t* record, int32_t size, PlayMode mod
   job.picture.size = n;
   job.picture.mode = mode;
   job.picture.recording = recording;
-  if (job.work) renderer_->BeforeDecode(*job.work);
+  job.picture.work = withWork ? job.work.get() : nullptr;
+  if (job.picture.work) renderer_->BeforeDecode(*job.picture.work);
   lock.lock();
   job.done = false;
   ++submitted_;
@@ -119,8 +124,8 @@ uint32_t PictureDecodePool::WorkerLoop() {
     Job& job = *jobs_[taken_++ % jobs_.size()];
     lock.unlock();
     Decode(decoder, job.picture);
-    if (job.work && job.picture.decoded)
-      renderer_->AfterDecode(*job.work, job.picture.record, job.picture.size, job.picture.info, job.picture.pixels,
+    if (job.picture.work && job.picture.decoded)
+      renderer_->AfterDecode(*job.picture.work, job.picture.record, job.picture.size, job.picture.info, job.picture.pixels,
                              job.picture.pixelBytes);
     lock.lock();
     job.done = true;

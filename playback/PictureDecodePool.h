@@ -47,9 +47,12 @@ class PictureDecodePool {
   int Workers() const { return static_cast<int>(threads_.size()); }
   bool HasRoom() const;
   bool Empty() const;
-  // Copies the record (at most the frame-slot capacity) and queues it.
-  // Only while HasRoom.
-  void Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording);
+  // Copies the record (at most the frame-slot capacity) and queues it, with
+  // the renderer's work beside the decode when withWork. Only while HasRoom.
+  void Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording, bool withWork);
+  // True when the oldest queued picture is decoded and waits to be shown:
+  // then the display thread, not the workers, sets the pace.
+  bool OldestDone() const;
   // The oldest queued picture once its decode is done, waiting at most
   // waitMs for it; null when there is none yet.
   const DecodedPicture* Oldest(int waitMs);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <cstring>
 #include <cstdlib>
 #include <new>
@@ -110,8 +111,34 @@ SampleOptions MixedSixteen() {
   return o;
 }
 
+// The renderer's work beside the decode: made once per job, noted on the
+// submitting thread, done on a worker, handed back with its picture.
+class WorkCountingRenderer final : public FrameRenderer {
+ public:
+  struct Work final : DecodedPictureWork {
+    int noted = 0;  // the how-manieth BeforeDecode of the renderer
+    const uint8_t* decodedRecord = nullptr;
+    std::thread::id doneOn;
+  };
+  bool ShowRecorderPicture(const uint8_t*, int32_t) override { return false; }
+  bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return false; }
+  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override {
+    ++made;
+    return std::make_unique<Work>();
+  }
+  void BeforeDecode(DecodedPictureWork& w) override { static_cast<Work&>(w).noted = ++before; }
+  void AfterDecode(DecodedPictureWork& w, const uint8_t* record, int32_t, const BITMAPINFO&, const uint8_t*,
+                   size_t) override {
+    static_cast<Work&>(w).decodedRecord = record;
+    static_cast<Work&>(w).doneOn = std::this_thread::get_id();
+  }
+  int made = 0;
+  int before = 0;
+};
+
 // Pictures of three sizes finish out of order on four workers; they come out
-// in the order they went in, each as the one-thread decoder makes it.
+// in the order they went in, each as the one-thread decoder makes it, with
+// the renderer's work done beside the decode only when it was asked for.
 TEST(DecodeAhead, PoolGivesThePicturesBackInOrder) {
   SampleFixture sample(MixedSixteen());
   RecordingPictures pictures;
@@ -120,15 +147,29 @@ TEST(DecodeAhead, PoolGivesThePicturesBackInOrder) {
 
   J2KDecoder reference;
   std::vector<uint8_t> expected(kJ2KDestinationBytes);
-  PictureDecodePool pool(4, nullptr);
+  WorkCountingRenderer renderer;
+  PictureDecodePool pool(4, &renderer);
+  EXPECT_EQ(renderer.made, 8) << "two jobs a worker, each with its work";
+  EXPECT_FALSE(pool.OldestDone());
   size_t in = 0, out = 0;
   while (out < pictures.records.size()) {
     while (in < pictures.records.size() && pool.HasRoom()) {
-      const auto& r = pictures.records[in++];
-      pool.Submit(r.data(), static_cast<int32_t>(r.size()), PlayMode::Play, false);
+      const auto& r = pictures.records[in];
+      pool.Submit(r.data(), static_cast<int32_t>(r.size()), PlayMode::Play, false, in % 3 == 0);
+      ++in;
     }
     const DecodedPicture* p = pool.Oldest(1000);
     ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(pool.OldestDone());
+    if (out % 3 == 0) {
+      ASSERT_NE(p->work, nullptr) << out;
+      const auto& work = static_cast<const WorkCountingRenderer::Work&>(*p->work);
+      EXPECT_EQ(work.noted, static_cast<int>(out / 3 + 1));
+      EXPECT_EQ(work.decodedRecord, p->record);
+      EXPECT_NE(work.doneOn, std::this_thread::get_id());
+    } else {
+      EXPECT_EQ(p->work, nullptr) << out;
+    }
     const auto& r = pictures.records[out++];
     ASSERT_EQ(p->size, static_cast<int32_t>(r.size()));
     ASSERT_EQ(std::memcmp(p->record, r.data(), r.size()), 0);
