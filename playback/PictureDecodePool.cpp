@@ -21,8 +21,8 @@ struct PictureDecodePool::Job {
 namespace {
 
 // Pictures are shown in order: while the display thread waits for the
-// oldest one, a second job per worker keeps every worker busy (with one job
-// each and two spare, 16 workers spent a seventh of their time idle). A
+// oldest one, a second job per worker keeps every worker busy (16 workers
+// showed 15-20 % more pictures than with one job each and two spare). A
 // single worker still gets two spare jobs: one being shown, one copied in.
 int JobCount(int workers) { return std::max(2 * workers, workers + 2); }
 
