@@ -24,9 +24,7 @@ void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, co
                   const uint8_t* pixels, size_t pixelBytes) {
   work.count = 0;
   if (!record || !pixels || size <= static_cast<int32_t>(sizeof(FrameHeader))) return;
-  // Only pictures with the payload marker are drawn when stored.
-  const uint8_t marker = record[sizeof(FrameHeader)];
-  if (marker != 0xF0 && marker != 0xF1) return;
+  if (!IsDrawnWhenStored(record)) return;
   const FrameHeader header = FrameHeader::FromBytes(record);
   SplitPart parts[4];
   const int n = SplitParts(header.layoutFlags & 3, header.ntscMarker == kNtscMarker, info, pixels, pixelBytes,

@@ -25,13 +25,7 @@ RECT DisplayManager::DrawCell(HDC dc, int k, const CellPreparation* prepared) {
   const PreparedCell* ready = prepared ? prepared->Find(c, x1 - x0, y1 - y0, slot.info) : nullptr;
   if (ready && slot.pixels) {
     // Reduced on the decoding thread from the rows just stored: copied as it is.
-    BITMAPINFO cellInfo{};
-    cellInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    cellInfo.bmiHeader.biWidth = ready->width;
-    cellInfo.bmiHeader.biHeight = -ready->height;
-    cellInfo.bmiHeader.biPlanes = 1;
-    cellInfo.bmiHeader.biBitCount = 32;
-    cellInfo.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO cellInfo = TopDown32Info(ready->width, ready->height);
     StretchDIBits(dc, x0, y0, ready->width, ready->height, 0, 0, ready->width, ready->height, ready->pixels.get(),
                   &cellInfo, DIB_RGB_COLORS, SRCCOPY, kSlotBytes);
   } else if (slot.pixels && bytes && *bytes <= kSlotBytes && !IsRectEmpty(source)) {

@@ -48,8 +48,7 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
     case 2: mask = StoreQuarters(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
     default: return 0;
   }
-  const uint8_t marker = record[sizeof(FrameHeader)];
-  if (marker != 0xF0 && marker != 0xF1) return 0;  // stored, shown at the cameras' next refresh
+  if (!IsDrawnWhenStored(record)) return 0;
   if (mask) Refresh(mask, prepared);
   return mask;
 }

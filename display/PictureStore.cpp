@@ -107,6 +107,13 @@ bool PlanQuarters(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size
   return InCameraRange(p);
 }
 
+// One step of a split picture: the left and right halves of the picture's
+// bytes [at, at + 2 * S2) into row slotRow of two parts.
+void StepPair(uint8_t* left, uint8_t* right, size_t slotRow, const SplitSource& s, size_t at) {
+  Row(left, slotRow, s.halfBytes, s, at);
+  Row(right, slotRow, s.halfBytes, s, at + s.halfBytes);
+}
+
 }  // namespace
 
 ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info,
@@ -150,10 +157,7 @@ ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, con
   uint8_t* left = slots[c].pixels.get();
   uint8_t* right = slots[c + 1].pixels.get();
   const size_t p3 = kCodeRows * s.rowBytes;
-  auto step = [&](size_t slotRow, size_t k) {
-    Row(left, slotRow, S2, s, p3 + k * 2 * S2);
-    Row(right, slotRow, S2, s, p3 + k * 2 * S2 + S2);
-  };
+  auto step = [&](size_t slotRow, size_t k) { StepPair(left, right, slotRow, s, p3 + k * 2 * S2); };
   if (ntsc) {
     for (int d = 0; d < h; ++d) step(d, d);
   } else {
@@ -180,10 +184,7 @@ ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, c
   const size_t p3 = kCodeRows * s.rowBytes;
   uint8_t* part[4];
   for (int i = 0; i < 4; ++i) part[i] = slots[c + i].pixels.get();
-  auto step = [&](uint8_t* l, uint8_t* r, size_t slotRow, size_t k) {
-    Row(l, slotRow, S2, s, p3 + k * 2 * S2);
-    Row(r, slotRow, S2, s, p3 + k * 2 * S2 + S2);
-  };
+  auto step = [&](uint8_t* l, uint8_t* r, size_t slotRow, size_t k) { StepPair(l, r, slotRow, s, p3 + k * 2 * S2); };
   step(part[0], part[1], 0, 0);
   step(part[0], part[1], 1, 0);
   for (int d = 2; d <= hq - 2; ++d) step(part[0], part[1], d, d - 2);
@@ -191,6 +192,11 @@ ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, c
   for (int d = 0; d < hq; ++d) step(part[2], part[3], d, k0 + d);
   for (int i = 0; i < 4; ++i) Stamp(slots[c + i], time, info, p.width, hq);
   return ChannelMask{0xF} << c;
+}
+
+bool IsDrawnWhenStored(const uint8_t* record) {
+  const uint8_t marker = record[sizeof(FrameHeader)];
+  return marker == 0xF0 || marker == 0xF1;
 }
 
 int SplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,

@@ -32,6 +32,11 @@ ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, con
 ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                           const uint8_t* pixels, size_t pixelBytes, FrameKind kind);
 
+// A split picture is drawn as it is stored only when its record's first
+// payload byte (after the FrameHeader) is 0xF0 or 0xF1; other pictures are
+// shown at their cameras' next refresh. recordBytes must exceed the header.
+bool IsDrawnWhenStored(const uint8_t* record);
+
 // Where the rows a split stores for each camera lie in the picture, for work
 // done on a picture before it is stored (another thread may prepare a cell
 // from it). Slot rows [firstRow, lastRow] of the part are plain copies of

@@ -40,4 +40,18 @@ constexpr uint32_t DibRowBytes(int32_t width, uint16_t bitCount) {
   return ((static_cast<uint32_t>(width) * bitCount + 31) / 32) * 4;
 }
 
+// The header of a top-down 32-bit picture of width x height (both positive
+// and small enough that width * height * 4 fits 32 bits).
+constexpr BITMAPINFO TopDown32Info(int32_t width, int32_t height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4;
+  return info;
+}
+
 }  // namespace varnel

@@ -170,14 +170,7 @@ int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char
   const int pictureHeight = static_cast<int>(h);
   if (int rc = Convert(*image, destination, pictureWidth, pictureHeight); rc != kJ2KOk) return rc;
 
-  BITMAPINFO result{};
-  result.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  result.bmiHeader.biWidth = pictureWidth;
-  result.bmiHeader.biHeight = -pictureHeight;
-  result.bmiHeader.biPlanes = 1;
-  result.bmiHeader.biBitCount = 32;
-  result.bmiHeader.biCompression = BI_RGB;
-  result.bmiHeader.biSizeImage = static_cast<uint32_t>(w * h * 4);
+  const BITMAPINFO result = TopDown32Info(pictureWidth, pictureHeight);
   std::memcpy(info, &result, sizeof(result));
   width = pictureWidth;
   height = pictureHeight;
