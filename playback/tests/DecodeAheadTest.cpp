@@ -14,7 +14,7 @@
 
 #include "bench/PlayThrough.h"
 #include "bench/RecordingPictures.h"
-#include "playback/PlaybackEngine.h"
+#include "player/PlayerCore.h"
 #include "playback/tests/SampleFixture.h"
 #include "platform/codec/J2KDecoder.h"
 #include "records/RecordRules.h"
@@ -91,12 +91,13 @@ struct PlayRun {
 };
 
 PlayRun PlayWith(const std::string& path, int decoders) {
-  NotingRenderer renderer;
+  PlayerCore core({.renderer = [](DisplayFrameRenderer&) { return std::make_unique<NotingRenderer>(); },
+                   .decodeWorkers = decoders});
+  NotingRenderer& renderer = core.RendererAs<NotingRenderer>();
   PlayThroughOptions options;
-  options.configure = [decoders](PlaybackEngine& e) { e.Settings().decodeThreads.store(decoders); };
   options.timeout = std::chrono::seconds(120);
   PlayRun run;
-  run.result = PlayThrough(path, renderer, [&] { renderer.Arm(); }, options);
+  run.result = PlayThrough(path, core, [&] { renderer.Arm(); }, options);
   run.seen = renderer.seen_;
   run.allocationsWhilePlaying = renderer.allocationsLast - renderer.allocationsSettled;
   return run;

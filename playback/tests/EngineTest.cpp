@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
+#include "player/PlayerCore.h"
 #include "playback/tests/SampleFixture.h"
 
 namespace varnel {
@@ -40,14 +40,17 @@ bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::se
   return true;
 }
 
-// An engine without a window: a panel that remembers, a renderer that counts.
+// An engine without a window: a panel that remembers, a renderer that counts
+// (it takes no decoded pictures, so no decode workers).
 template <typename Clock = MonotonicMillisecondClock>
 struct HeadlessEngine {
   RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  Clock clock;
-  PlaybackEngine engine{panel, renderer, hooks, clock};
+  PlayerCore core{{.panel = &panel,
+                   .clock = std::make_unique<Clock>(),
+                   .renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
+                   .decodeWorkers = 0}};
+  PlaybackEngine& engine = core.Engine();
+  CountingFrameRenderer& renderer = core.RendererAs<CountingFrameRenderer>();
 };
 
 TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
