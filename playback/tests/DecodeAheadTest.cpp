@@ -15,7 +15,7 @@
 #include "bench/PlayThrough.h"
 #include "bench/RecordingPictures.h"
 #include "player/PlayerCore.h"
-#include "playback/tests/SampleFixture.h"
+#include "tests/support/SampleFixture.h"
 #include "platform/codec/J2KDecoder.h"
 #include "records/RecordRules.h"
 
@@ -41,6 +41,8 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace varnel {
 namespace {
+
+using test::SampleFixture;
 
 constexpr size_t kSettled = 8;  // pictures before the count starts: buffers grow to size
 
