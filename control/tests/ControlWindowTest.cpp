@@ -8,11 +8,12 @@
 #include "control/VarnelIds.h"
 #include "control/VarnelPropPage.h"
 #include "platform/com/ComPtr.h"
-#include "platform/com/tests/ScratchFolder.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/tests/RecordingWindow.h"
-#include "platform/ui/tests/UiTestEnvironment.h"
+#include "tests/support/UiTestEnvironment.h"
 
 namespace varnel {
 namespace {
@@ -24,7 +25,7 @@ class ControlWindowTest : public ::testing::Test {
   void SetUp() override { MessageLog::Get().Take(); }
   void TearDown() override {
     for (HWND w : windows) DestroyWindow(w);
-    TestApp().ProcessPendingEvents();
+    test::TestApp().ProcessPendingEvents();
   }
   HWND TopLevel(std::u16string_view title = u"") {
     HWND w = CreateWindow(RecordingClass(), title, WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, 0,
@@ -48,8 +49,8 @@ class ControlWindowTest : public ::testing::Test {
     return control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, parent, &kPlace);
   }
 
-  ScratchFolder runtime;
-  ScopedEnvironment runtimeFolder{"XDG_RUNTIME_DIR", runtime.Path()};
+  test::ScratchDir runtime;
+  test::ScopedEnvironment runtimeFolder{"XDG_RUNTIME_DIR", runtime.Path()};
   ViewLog log;
   CVarnelApp app{FakeViews(log), "/m"};
   std::vector<HWND> windows;
@@ -83,7 +84,7 @@ TEST_F(ControlWindowTest, APlainContainerIsToldOfTheExitAndNothingCloses) {
   ASSERT_EQ(Activate(control, parent), S_OK);
   EXPECT_FALSE(Ctrl(control)->BrowserWindow());
   PostMessage(Ctrl(control)->ControlWindow(), WM_PLAYER_EXIT, 0, 0);
-  TestApp().RunUntil([&] { return MessageLog::Get().Count(parent, WM_PLAYER_EXIT) > 0; }, 2000);
+  test::TestApp().RunUntil([&] { return MessageLog::Get().Count(parent, WM_PLAYER_EXIT) > 0; }, 2000);
   EXPECT_EQ(MessageLog::Get().Count(parent, WM_PLAYER_EXIT), 1u);
   EXPECT_TRUE(IsWindow(Ctrl(control)->ControlWindow()));
 }
@@ -105,7 +106,7 @@ TEST_F(ControlWindowTest, InABrowserTheBarsGoTheTitleEmptiesAndExitClosesIt) {
 
   HWND controlWindow = ctrl->ControlWindow();
   PostMessage(controlWindow, WM_PLAYER_EXIT, 0, 0);
-  EXPECT_TRUE(TestApp().RunUntil([&] { return !IsWindow(browserWindow); }, 2000));
+  EXPECT_TRUE(test::TestApp().RunUntil([&] { return !IsWindow(browserWindow); }, 2000));
   EXPECT_FALSE(IsWindow(controlWindow));
   EXPECT_EQ(MessageLog::Get().Count(page, WM_PLAYER_EXIT), 0u);
   (void)before;

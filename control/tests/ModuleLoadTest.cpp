@@ -9,7 +9,8 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ObjectSafety.h"
 #include "platform/com/Registry.h"
-#include "platform/com/tests/ScratchFolder.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel {
 namespace {
@@ -38,8 +39,8 @@ class LoadedModule {
 };
 
 TEST(ControlModule, WorksThroughItsFourEntryPoints) {
-  ScratchFolder data;
-  ScopedEnvironment home("XDG_DATA_HOME", data.Path());
+  test::ScratchDir data;
+  test::ScopedEnvironment home("XDG_DATA_HOME", data.Path());
   LoadedModule module;
   ASSERT_TRUE(module.Loaded()) << dlerror();
   auto registerServer = module.Get<DllRegisterServerFunction>("DllRegisterServer");

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/com/tests/ScratchFolder.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
 #include "control/CVarnelApp.h"
 #include "control/ControlRegistration.h"
 #include "control/VarnelIds.h"
@@ -25,8 +26,8 @@ class RegistrationTest : public ::testing::Test {
     EXPECT_TRUE(r);
     return r.value_or(Registry{});
   }
-  ScratchFolder data;
-  ScopedEnvironment home{"XDG_DATA_HOME", data.Path()};
+  test::ScratchDir data;
+  test::ScopedEnvironment home{"XDG_DATA_HOME", data.Path()};
   CVarnelApp app{{}, "/opt/varnel/libvarnel.so"};
 };
 

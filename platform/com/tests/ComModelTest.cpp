@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ScratchFolder.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
 #include "platform/com/ClassObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
@@ -42,8 +43,8 @@ TEST(ClassObject, LockServerHoldsTheModuleAndRefusesAnUnbalancedUnlock) {
 
 class TypeLibTest : public ::testing::Test {
  protected:
-  ScratchFolder data;
-  ScopedEnvironment home{"XDG_DATA_HOME", data.Path()};
+  test::ScratchDir data;
+  test::ScopedEnvironment home{"XDG_DATA_HOME", data.Path()};
   TypeLibDescription library{
       .name = "SampleLib",
       .libid = kSample,

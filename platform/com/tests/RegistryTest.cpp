@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ScratchFolder.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
 #include "platform/com/AtomicFile.h"
 #include "platform/com/Registry.h"
 
@@ -60,8 +61,8 @@ TEST(Registry, DamagedTextIsRefusedWhole) {
 }
 
 TEST(RegistryFile, UpdateLeavesADamagedFileAsItWas) {
-  ScratchFolder folder;
-  const std::string path = folder / "registry";
+  test::ScratchDir folder;
+  const std::string path = folder.Path("registry");
   std::ofstream(path) << "not a registry";
   RegistryFile file(path);
   EXPECT_FALSE(file.Update([](Registry& r) {
@@ -73,23 +74,23 @@ TEST(RegistryFile, UpdateLeavesADamagedFileAsItWas) {
 }
 
 TEST(RegistryFile, MissingFileIsEmptyAndAFolderInItsPlaceFails) {
-  ScratchFolder folder;
-  RegistryFile file(folder / "sub/registry");
+  test::ScratchDir folder;
+  RegistryFile file(folder.Path("sub/registry"));
   ASSERT_TRUE(file.Update([](Registry& r) {
     r.SetValue("K", "", "v");
     return true;
   }));
   EXPECT_EQ(file.Load()->GetValue("K"), "v");
 
-  std::filesystem::create_directory(folder / "blocked");
-  EXPECT_FALSE(RegistryFile(folder / "blocked").Update([](Registry&) { return true; }));
+  std::filesystem::create_directory(folder.Path("blocked"));
+  EXPECT_FALSE(RegistryFile(folder.Path("blocked")).Update([](Registry&) { return true; }));
 }
 
 // A writer killed at any moment leaves the old or the new registry, whole,
 // and no temporary file that a later reader would take for it.
 TEST(RegistryFile, AKilledWriterNeverLeavesItHalfWritten) {
-  ScratchFolder folder;
-  const std::string path = folder / "registry";
+  test::ScratchDir folder;
+  const std::string path = folder.Path("registry");
   auto makeRegistry = [](char mark) {
     Registry r;
     for (int i = 0; i < 3000; ++i) r.SetValue("Key\\" + std::to_string(i), "Value", std::string(40, mark));
@@ -130,10 +131,10 @@ TEST(RegistryFile, AKilledWriterNeverLeavesItHalfWritten) {
 }
 
 TEST(AtomicFile, AFailedReplaceLeavesNoTemporary) {
-  ScratchFolder folder;
+  test::ScratchDir folder;
   // A folder with content in the file's place: the rename fails late, after
   // the temporary file is written.
-  const std::string path = folder / "file";
+  const std::string path = folder.Path("file");
   std::filesystem::create_directories(path + "/inside");
   EXPECT_FALSE(WriteFileAtomically(path, "new"));
   EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
@@ -141,11 +142,11 @@ TEST(AtomicFile, AFailedReplaceLeavesNoTemporary) {
 }
 
 TEST(AtomicFile, ReadWholeFileRefusesWhatIsLargerThanItsBound) {
-  ScratchFolder folder;
-  ASSERT_TRUE(WriteFileAtomically(folder / "f", std::string(1000, 'x')));
-  EXPECT_EQ(ReadWholeFile(folder / "f", 1000)->size(), 1000u);
-  EXPECT_FALSE(ReadWholeFile(folder / "f", 999));
-  EXPECT_FALSE(ReadWholeFile(folder / "missing", 999));
+  test::ScratchDir folder;
+  ASSERT_TRUE(WriteFileAtomically(folder.Path("f"), std::string(1000, 'x')));
+  EXPECT_EQ(ReadWholeFile(folder.Path("f"), 1000)->size(), 1000u);
+  EXPECT_FALSE(ReadWholeFile(folder.Path("f"), 999));
+  EXPECT_FALSE(ReadWholeFile(folder.Path("missing"), 999));
 }
 
 }  // namespace
