@@ -9,15 +9,10 @@
 
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
-#include "app/HeadlessDisplay.h"
 #include "backup/BackupClassifier.h"
 #include "display/AudioOutputs.h"
-#include "display/CImageCodec.h"
-#include "display/DisplayFrameRenderer.h"
-#include "display/PictureBuffer.h"
 #include "platform/ui/Gdi.h"
-#include "platform/ui/MessageQueue.h"
-#include "playback/PlaybackEngine.h"
+#include "player/HeadlessPlayer.h"
 
 namespace {
 
@@ -55,26 +50,6 @@ class ToolHooks final : public IndexHooks {
 
  private:
   AudioOutputs& outputs_;
-};
-
-// The panel of a tool: the display's pictures are cleared when the engine
-// asks; everything else is of no interest without a panel.
-class ToolPanel final : public EnginePanel {
- public:
-  explicit ToolPanel(DisplayManager& display) : display_(display) {}
-  void ShowModeIndicator(PlayMode, bool) override {}
-  void SetFileOpenEnabled(bool) override {}
-  void EnableAudioControls(bool) override {}
-  void PlaceThumb(uint64_t, uint64_t) override {}
-  void ClearPictures() override { display_.ClearPictures(1); }
-  void StopAviRecording() override {}
-  bool IsAviRecording() const override { return false; }
-  void ShowRecordingTimes(const RecTime&, const RecTime&) override {}
-  void EnablePlayerControls() override {}
-  void CloseAudioOutputs() override {}
-
- private:
-  DisplayManager& display_;
 };
 
 bool ParseInt(const char* text, long low, long high, long& value) {
@@ -153,7 +128,12 @@ int RunPlay(int argc, char** argv) {
   // The panel's divisions: one, four, nine or sixteen panes.
   const int panes[4] = {1, 4, 9, 16};
   const ScreenLayout layout = static_cast<ScreenLayout>(division + 1);
-  HeadlessDisplay host;
+  // The outputs outlive the player, whose engine writes to them.
+  AudioOutputs outputs;
+  ToolHooks hooks(outputs);
+  PlayerCoreSeams seams;
+  seams.hooks = &hooks;
+  HeadlessPlayer host(std::move(seams));
   if (!host.Create(672, 504, layout, true)) {
     std::fputs("varnel-tool play: the display window cannot be made\n", stderr);
     return 1;
@@ -168,14 +148,7 @@ int RunPlay(int argc, char** argv) {
   }
   display.SetLayout(layout, cameras);
 
-  CImageCodec codec;
-  PictureBuffer picture;
-  DisplayFrameRenderer renderer(display, codec, picture);
-  ToolPanel panel(display);
-  AudioOutputs outputs;
-  ToolHooks hooks(outputs);
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock, [](uint32_t ms) { SleepHandlingSentMessages(ms); });
+  PlaybackEngine& engine = host.Engine();
   PlaybackSettings& settings = engine.Settings();
   settings.selectedCameras.store(mask);
   settings.singleDivision.store(division == 0);

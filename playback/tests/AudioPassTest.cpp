@@ -9,23 +9,18 @@
 #include "display/AudioOutputs.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
-#include "playback/tests/SampleFixture.h"
+#include "player/PlayerCore.h"
+#include "tests/support/SampleFixture.h"
+#include "tests/support/WaitUntil.h"
 #include "writer/AudioTone.h"
 
 namespace varnel {
 namespace {
 
-using std::chrono::milliseconds;
+using test::SampleFixture;
+using test::WaitUntil;
 
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(milliseconds(2));
-  }
-  return true;
-}
+using std::chrono::milliseconds;
 
 // A device that keeps every sample it is given; it plays each block at once,
 // or never when stuck.
@@ -115,11 +110,13 @@ struct SoundEngine : IndexHooks {
   std::vector<int> formatCodes;
   AudioOutputs outputs;
   RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  MonotonicMillisecondClock clock;
   PassWatcher watcher;
   // Last: its threads stop before the outputs go.
-  PlaybackEngine engine{panel, renderer, *this, clock};
+  PlayerCore core{{.panel = &panel,
+                   .hooks = this,
+                   .renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
+                   .decodeWorkers = 0}};
+  PlaybackEngine& engine = core.Engine();
 };
 
 SampleOptions SoundRecording(int recorderType, uint32_t seed) {
@@ -195,7 +192,7 @@ TEST(AudioPass, PlaysTheChosenChannelOfEveryBlockOnceAndThinsThePicturesBySkip) 
 
     SoundEngine sound;
     ASSERT_TRUE(sound.PlayWithSound(fixture.Path(), kCamera, c.channel, c.skip));
-    ASSERT_TRUE(WaitFor([&] { return sound.watcher.playEnded.load() >= 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return sound.watcher.playEnded.load() >= 0; }));
     EXPECT_EQ(sound.watcher.playEnded.load(), kPassEnd);
     sound.engine.StopThreads();
 
@@ -214,7 +211,7 @@ TEST(AudioPass, StoppingTheLoadingThreadWhileTheOutputIsFullEndsAtOnce) {
   ASSERT_TRUE(fixture.Indexed());
   SoundEngine sound(/*stuck=*/true);
   ASSERT_TRUE(sound.PlayWithSound(fixture.Path(), 0, 0, 0));
-  ASSERT_TRUE(WaitFor([&] { return sound.First() && sound.First()->Blocks() == CAudioCodec::kQueueEntries; }));
+  ASSERT_TRUE(WaitUntil([&] { return sound.First() && sound.First()->Blocks() == CAudioCodec::kQueueEntries; }));
   const auto start = std::chrono::steady_clock::now();
   sound.engine.StopThreads();
   // The handshake gives up on a thread only after about 2.5 s.

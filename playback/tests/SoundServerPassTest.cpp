@@ -11,24 +11,19 @@
 #include "platform/audio/tests/PrivateSoundServer.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
-#include "playback/tests/SampleFixture.h"
+#include "player/PlayerCore.h"
+#include "tests/support/SampleFixture.h"
+#include "tests/support/WaitUntil.h"
 #include "writer/AudioTone.h"
 
 namespace varnel {
 namespace {
 
+using test::SampleFixture;
+using test::WaitUntil;
+
 constexpr int kRate = 8008;
 constexpr int kChannel = 2;
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 struct Ended final : LoadObserver {
   void OnPassEnded(PlayMode mode, int result) override {
@@ -114,11 +109,13 @@ TEST_P(SoundServerPass, TheChosenChannelIsHeardAtTheRecordingsPace) {
   AudioOutputs outputs;
   Opener opener(outputs);
   RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  MonotonicMillisecondClock clock;
   Ended ended;
   {
-    PlaybackEngine engine(panel, renderer, opener, clock);
+    PlayerCore core{{.panel = &panel,
+                     .hooks = &opener,
+                     .renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
+                     .decodeWorkers = 0}};
+    PlaybackEngine& engine = core.Engine();
     engine.SetAudioOutput(&outputs.First());
     engine.SetLoadObserver(&ended);
     engine.Settings().selectedCameras.store(1);
@@ -127,7 +124,7 @@ TEST_P(SoundServerPass, TheChosenChannelIsHeardAtTheRecordingsPace) {
     engine.Settings().audioChannel.store(kChannel);
     const auto start = std::chrono::steady_clock::now();
     engine.SetPlayMode(PlayMode::Play);
-    ASSERT_TRUE(WaitFor([&] { return ended.playEnded.load() >= 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return ended.playEnded.load() >= 0; }));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The pass keeps to the sound: it ends about half a second of queue before the sound does.
     EXPECT_GT(took, static_cast<double>(frames) / kRate - 0.8);
@@ -136,7 +133,7 @@ TEST_P(SoundServerPass, TheChosenChannelIsHeardAtTheRecordingsPace) {
   }
   outputs.CloseAll();
   const size_t heardAtClose = server.RecordedBytes();
-  ASSERT_TRUE(WaitFor([&] { return server.RecordedBytes() > heardAtClose + kRate / 2; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return server.RecordedBytes() > heardAtClose + kRate / 2; }, std::chrono::seconds(10)));
   server.StopRecording();
 
   std::ifstream in(capture, std::ios::binary | std::ios::ate);
