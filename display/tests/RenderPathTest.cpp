@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "DisplayTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "display/CellPreparation.h"
 #include "display/DisplayFrameRenderer.h"
 #include "platform/codec/J2KDecoder.h"
@@ -32,15 +33,13 @@ struct Recording {
 };
 
 Recording Write(SampleOptions options, const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("varnel_display_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  options.outPath = (dir / name).string();
+  test::ScratchDir dir;
+  options.outPath = dir.Path(name);
   Recording r;
   std::string error;
   EXPECT_TRUE(WriteSample(options, r.manifest, error)) << error;
   std::ifstream in(options.outPath, std::ios::binary);
   r.bytes.assign(std::istreambuf_iterator<char>(in), {});
-  fs::remove_all(dir);
   return r;
 }
 

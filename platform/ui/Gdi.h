@@ -51,6 +51,8 @@ HPEN CreatePen(int style, int32_t width, COLORREF colour);
 HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH GetStockBrush(StockBrush which);
 HPEN GetStockPen(StockPen which);
+// The colour of a solid brush; false for a hollow brush or a bad handle.
+bool GetBrushColour(HBRUSH brush, COLORREF* colour);
 // height < 0: character height of -height pixels (use -MulDiv(points, 96, 72));
 // height > 0: cell height (ascent + descent); 0: a default size. "Arial",
 // "Tahoma", "Fixedsys" and a few other faces of the original platform map to
@@ -84,6 +86,8 @@ int32_t GetDeviceCaps(HDC hdc, int index);
 // Each returns the previous value (0 on a bad DC).
 COLORREF SetTextColor(HDC hdc, COLORREF colour);
 COLORREF SetBkColor(HDC hdc, COLORREF colour);
+COLORREF GetTextColor(HDC hdc);
+COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
 int SetStretchBltMode(HDC hdc, int mode);
