@@ -12,12 +12,13 @@
 
 #include "DisplayTestSupport.h"
 #include "ExportTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "export/AviRecording.h"
 
 namespace varnel {
 namespace {
 
-using test::TempFolder;
+using test::ScratchDir;
 
 class FakeHost final : public AviRecordingHost {
  public:
@@ -42,13 +43,13 @@ class AviRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override { (void)test::TestApp(); }
   void Show(uint32_t seed) { test::ShowPicture(host.display, 0, test::NoisePicture(704, 576, seed)); }
-  std::string Clip() const { return folder / "WEB_BACKUP/CAM01_20080314_090507.avi"; }
+  std::string Clip() const { return folder.Path("WEB_BACKUP/CAM01_20080314_090507.avi"); }
 
-  TempFolder folder;
+  ScratchDir folder;
   test::DisplayHost host{704, 576, 1};
   CaptureLibrary library;
   FakeHost view;
-  AviRecording recording{library, host.display, view, folder / "WEB_BACKUP"};
+  AviRecording recording{library, host.display, view, folder.Path("WEB_BACKUP")};
 };
 
 TEST_F(AviRecordingTest, StartWritesTheShownPictureAndPlays) {
@@ -109,7 +110,7 @@ TEST_F(AviRecordingTest, TheSizeLimitStopsAfterThePictureThatPassesIt) {
 TEST_F(AviRecordingTest, AFileThatCannotBeMadeLeavesEverythingAsItWas) {
   Show(1);
   // The folder's place is taken by a file.
-  { std::ofstream(folder / "WEB_BACKUP") << "not a folder"; }
+  { std::ofstream(folder.Path("WEB_BACKUP")) << "not a folder"; }
   EXPECT_FALSE(recording.Start({0, 10, 10}));
   EXPECT_FALSE(recording.IsRecording());
   EXPECT_TRUE(view.modes.empty());

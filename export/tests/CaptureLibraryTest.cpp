@@ -10,6 +10,7 @@
 
 #include "DisplayTestSupport.h"
 #include "ExportTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "export/CaptureLibrary.h"
 #include "export/PrintLayout.h"
 #include "platform/ui/GdiObjects.h"
@@ -18,7 +19,7 @@ namespace varnel {
 namespace {
 
 using test::Picture;
-using test::TempFolder;
+using test::ScratchDir;
 
 struct DecodedJpeg {
   int width = 0, height = 0, sampling = -1;
@@ -72,13 +73,13 @@ double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 class CaptureLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override { (void)test::TestApp(); }
-  TempFolder folder;
+  ScratchDir folder;
   CaptureLibrary library;
 };
 
 TEST_F(CaptureLibraryTest, AClipIsAnIndexedMotionJpegAviAtTheChosenRate) {
   ASSERT_TRUE(library.CreateNewBackupFile(folder.Path().c_str(), "CAM05_20080314_090507.avi", 12, 0));
-  const std::string path = folder / "CAM05_20080314_090507.avi";
+  const std::string path = folder.Path("CAM05_20080314_090507.avi");
   EXPECT_EQ(library.LastPath(), path);
   uint64_t total = 0;
   for (uint32_t i = 0; i < 30; ++i) {
@@ -117,7 +118,7 @@ TEST_F(CaptureLibraryTest, ClosingWithoutAFileAndFailedCallsChangeNothing) {
   const std::string tooLong(260, 'x');
   EXPECT_EQ(library.CreateNewBackupFile(folder.Path().c_str(), tooLong.c_str(), 10, 0), 0);
   EXPECT_EQ(library.CreateNewBackupFile(folder.Path().c_str(), "a.avi", 0, 0), 0) << "rate 0";
-  EXPECT_EQ(library.CreateNewBackupFile((folder / "missing").c_str(), "a.avi", 10, 0), 0);
+  EXPECT_EQ(library.CreateNewBackupFile(folder.Path("missing").c_str(), "a.avi", 10, 0), 0);
   // A file that never received a picture is not left behind empty.
   ASSERT_TRUE(library.CreateNewBackupFile(folder.Path().c_str(), "a.avi", 10, 0));
   EXPECT_EQ(library.CapScr2Avi({}, bitmap.Get(), 64, 48, tooLong.c_str(), 1, 0), 0u);
@@ -133,8 +134,8 @@ TEST_F(CaptureLibraryTest, ASecondClipOfTheSameSecondKeepsTheFirstIntact) {
   ASSERT_TRUE(library.CreateNewBackupFile(folder.Path().c_str(), "CAM01_20080314_090507.avi", 5, 0));
   library.CapScr2Avi({}, bitmap.Get(), 160, 120, "t", 1, 0);
   library.CapCloseAvi();
-  EXPECT_EQ(test::ProbeVideo(folder / "CAM01_20080314_090507.avi")["nb_read_frames"], "3");
-  EXPECT_EQ(test::ProbeVideo(folder / "CAM01_20080314_090507_2.avi")["nb_read_frames"], "1");
+  EXPECT_EQ(test::ProbeVideo(folder.Path("CAM01_20080314_090507.avi"))["nb_read_frames"], "3");
+  EXPECT_EQ(test::ProbeVideo(folder.Path("CAM01_20080314_090507_2.avi"))["nb_read_frames"], "1");
 }
 
 TEST_F(CaptureLibraryTest, AStillIsAFaithfulHighQualityJpegAndNeverOverwrites) {
@@ -155,9 +156,9 @@ TEST_F(CaptureLibraryTest, AStillIsAFaithfulHighQualityJpegAndNeverOverwrites) {
 
   ASSERT_EQ(library.CapImageJpg({}, withOverlay.Get(), area, 1, 0, "20080314_090507", folder.Path().c_str()), 1);
   ASSERT_EQ(library.CapImageJpg({}, plain.Get(), area, 1, 0, "20080314_090507", folder.Path().c_str()), 1);
-  const auto first = test::ReadFile(folder / "20080314_090507.jpg");
-  const auto second = test::ReadFile(folder / "20080314_090507_2.jpg");
-  EXPECT_EQ(library.LastPath(), folder / "20080314_090507_2.jpg");
+  const auto first = test::ReadFile(folder.Path("20080314_090507.jpg"));
+  const auto second = test::ReadFile(folder.Path("20080314_090507_2.jpg"));
+  EXPECT_EQ(library.LastPath(), folder.Path("20080314_090507_2.jpg"));
 
   const DecodedJpeg still = DecodeJpeg(first);
   ASSERT_EQ(still.width, size.cx);
@@ -177,7 +178,7 @@ TEST_F(CaptureLibraryTest, AStillIsAFaithfulHighQualityJpegAndNeverOverwrites) {
   EXPECT_GT(MeanDifference(still.bgrx, plainPixels, w, w / 4, h - 30, w / 2, 20), 8.0) << "no time";
   EXPECT_LT(MeanDifference(still.bgrx, plainPixels, w, w / 4, h / 3, w / 2, h / 4), 1.5);
   EXPECT_LT(MeanDifference(DecodeJpeg(second).bgrx, plainPixels, w, 0, 0, w, h), 1.5) << "the second is its own";
-  EXPECT_EQ(test::ReadFile(folder / "20080314_090507.jpg"), first) << "the first file was changed";
+  EXPECT_EQ(test::ReadFile(folder.Path("20080314_090507.jpg")), first) << "the first file was changed";
 }
 
 std::string PdfText(const std::string& path) { return test::RunCommand("pdftotext " + test::Quote(path) + " - 2>&1"); }
@@ -190,7 +191,7 @@ TEST_F(CaptureLibraryTest, APrintedPageCarriesThePictureAndTheCaptionsAsChosen) 
     bool times;
   };
   for (const Case& c : {Case{1, 1, true}, Case{0, 0, false}}) {
-    const std::string pdf = folder / ("page" + std::to_string(c.channel) + ".pdf");
+    const std::string pdf = folder.Path("page" + std::to_string(c.channel) + ".pdf");
     library.SetPrintTarget({PrintDestination::PdfFile, pdf});
     library.BPrintChTime(c.channel, c.time);
     library.SetTextShadow(0, 0xFFFFFF);

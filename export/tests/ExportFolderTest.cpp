@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "ExportTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "export/AnsiText.h"
 #include "export/EvidenceNames.h"
 #include "export/ExportFolder.h"
@@ -14,7 +15,7 @@
 namespace varnel {
 namespace {
 
-using test::TempFolder;
+using test::ScratchDir;
 
 void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -22,16 +23,16 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 TEST(ExportFolderTest, HomeFolderUnlessTheUsersConfigMovesIt) {
-  TempFolder home;
-  EXPECT_EQ(ExportFolderFor(home.Path().c_str(), nullptr), home / "WEB_BACKUP");
+  ScratchDir home;
+  EXPECT_EQ(ExportFolderFor(home.Path().c_str(), nullptr), home.Path("WEB_BACKUP"));
   EXPECT_EQ(ExportFolderFor(nullptr, nullptr), "");
 
-  WriteText(home / ".config/varnel/export.conf", "# evidence\nfolder=~/cases/2026\n");
-  EXPECT_EQ(ExportFolderFor(home.Path().c_str(), nullptr), home / "cases/2026");
+  WriteText(home.Path(".config/varnel/export.conf"), "# evidence\nfolder=~/cases/2026\n");
+  EXPECT_EQ(ExportFolderFor(home.Path().c_str(), nullptr), home.Path("cases/2026"));
   // XDG_CONFIG_HOME wins over ~/.config; a relative one is not a base folder.
-  WriteText(home / "xdg/varnel/export.conf", "folder=/srv/evidence\r\n");
-  EXPECT_EQ(ExportFolderFor(home.Path().c_str(), (home / "xdg").c_str()), "/srv/evidence");
-  EXPECT_EQ(ExportFolderFor(home.Path().c_str(), "xdg"), home / "cases/2026");
+  WriteText(home.Path("xdg/varnel/export.conf"), "folder=/srv/evidence\r\n");
+  EXPECT_EQ(ExportFolderFor(home.Path().c_str(), home.Path("xdg").c_str()), "/srv/evidence");
+  EXPECT_EQ(ExportFolderFor(home.Path().c_str(), "xdg"), home.Path("cases/2026"));
 }
 
 TEST(ExportFolderTest, TakenNamesGetANumberBeforeTheExtension) {
@@ -48,21 +49,21 @@ TEST(ExportFolderTest, TakenNamesGetANumberBeforeTheExtension) {
       {{"v1.2.avi"}, "v1.2.avi", "v1.2_2.avi"},
   };
   for (const Case& c : cases) {
-    TempFolder folder;
-    for (const std::string& name : c.existing) WriteText(folder / name, "user's " + name);
+    ScratchDir folder;
+    for (const std::string& name : c.existing) WriteText(folder.Path(name), "user's " + name);
     auto created = CreateUniqueFile(folder.Path(), c.name);
     ASSERT_TRUE(created) << c.name;
     ::close(created->fd);
-    EXPECT_EQ(created->path, folder / c.expected);
+    EXPECT_EQ(created->path, folder.Path(c.expected));
     for (const std::string& name : c.existing) {
-      std::ifstream in(folder / name);
+      std::ifstream in(folder.Path(name));
       std::string content((std::istreambuf_iterator<char>(in)), {});
       EXPECT_EQ(content, "user's " + name) << "overwritten";
     }
   }
-  TempFolder folder;
+  ScratchDir folder;
   for (const char* bad : {"", "..", "../x.jpg", "sub/x.jpg"}) EXPECT_FALSE(CreateUniqueFile(folder.Path(), bad)) << bad;
-  EXPECT_FALSE(CreateUniqueFile(folder / "missing", "x.jpg"));
+  EXPECT_FALSE(CreateUniqueFile(folder.Path("missing"), "x.jpg"));
 }
 
 TEST(ExportFolderTest, NamesAndCaptionsOfAPictureTime) {

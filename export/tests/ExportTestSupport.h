@@ -9,20 +9,6 @@
 
 namespace varnel::test {
 
-// A fresh folder under the build's temporary space, removed at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 // Standard output of a shell command; exitCode set when given.
 std::string RunCommand(const std::string& command, int* exitCode = nullptr);
 std::string Quote(const std::string& text);
