@@ -34,7 +34,6 @@ struct EngineParts {
   IndexHooks& hooks;
   std::atomic<int32_t>& loadRunning;
   Event& displayEvent;
-  SleepFunction sleep;
   LoadObserver* observer = nullptr;
 };
 

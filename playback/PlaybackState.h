@@ -66,7 +66,10 @@ struct PlaybackState : EngineState {
   uint32_t prevRecord = 0;
   uint32_t nextRecord = 0;
   uint8_t currentHeader[512] = {};
-  bool longPayload = false;  // the last valid header had the 28-byte payload sub-header
+  // Where the next backward block-stream search starts: the header of the
+  // block found last, or where a Rewind jump lands; kNoOffset after a seek.
+  static constexpr uint32_t kNoOffset = UINT32_MAX;
+  uint32_t backwardStart = kNoOffset;
 
   FrameInformation frame;
   uint32_t minBlockCount = 0;

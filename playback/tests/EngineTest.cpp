@@ -11,6 +11,7 @@
 
 #include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
+#include "playback/tests/EngineHarness.h"
 #include "playback/tests/SampleFixture.h"
 
 namespace varnel {
@@ -29,16 +30,6 @@ class PassWatcher final : public LoadObserver {
   std::atomic<int> lastResult{-1};
   std::atomic<bool> fastForwardEnded{false};
 };
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 // An engine without a window: a panel that remembers, a renderer that counts.
 template <typename Clock = MonotonicMillisecondClock>
@@ -97,7 +88,8 @@ std::vector<uint32_t> BlockStreamFastForward(const std::string& path, int speedI
     std::vector<uint32_t> offsets;
     std::atomic<bool> ended{false};
   } observer;
-  HeadlessEngine<> headless;
+  // The clock moves only by the pacing's own waits.
+  HeadlessEngine<ManualMillisecondClock> headless;
   PlaybackEngine& engine = headless.engine;
   engine.SetLoadObserver(&observer);
   engine.Settings().speedIndex.store(speedIndex);
@@ -127,9 +119,8 @@ TEST(Engine, BlockStreamFastForwardStepsByTheAverageBlock) {
     return largest;
   };
   const auto halfSpeed = BlockStreamFastForward(fixture.Path(), 1);
-  // Factor 0.5 waits after each block and does not jump: every block but the
-  // last (at the index's last record, where the forward walk ends) shows.
-  EXPECT_EQ(halfSpeed, std::vector<uint32_t>(blockOffsets.begin(), blockOffsets.end() - 1));
+  // Factor 0.5 does not jump: every block shows, the last one too.
+  EXPECT_EQ(halfSpeed, blockOffsets);
   const auto eightTimes = BlockStreamFastForward(fixture.Path(), 4);
   EXPECT_LT(eightTimes.size(), blockOffsets.size() / 2);
   EXPECT_GE(largestStep(eightTimes), 4) << "factor 8 jumps about eight average blocks ahead";

@@ -24,13 +24,13 @@ SampleOptions FourCameras(uint32_t seed, int parts = 2) {
 }
 
 // The records a forward walk shows, from the manifest and the index: pictures
-// of the selected cameras, not passed over, before each file's last record.
+// of the selected cameras, not passed over, up to each file's last record.
 std::vector<Place> ExpectedForward(const SampleFixture& fixture, ChannelMask mask = ~0u) {
   std::vector<Place> places;
   const EngineState& index = fixture.Index();
   for (const SampleRecord& r : fixture.Manifest().records) {
     const BackupFileInfo& file = index.set.files[r.fileIndex];
-    if (r.type != SampleRecordType::Picture || r.offset >= file.lastRecord || r.offset < file.firstRecord) continue;
+    if (r.type != SampleRecordType::Picture || r.offset > file.lastRecord || r.offset < file.firstRecord) continue;
     if ((r.layoutFlags & 2) && r.payloadMarker == 0xF1) continue;
     FrameHeader h{};
     h.camera = r.camera;
