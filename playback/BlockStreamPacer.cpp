@@ -28,8 +28,8 @@ bool BlockStreamPacer::IsGap(int64_t distanceMs) const {
   return distanceMs >= 1000 && distanceMs > int64_t{PicturePacer::kGapToPeriod} * periodMs_;
 }
 
-void BlockStreamPacer::Wait(int64_t timeValue, PlayMode mode, int delayIndex, int speedIndex,
-                            const std::function<bool()>& keepWaiting) {
+void BlockStreamPacer::Wait(int64_t timeValue, uint32_t averagePerSecond, PlayMode mode, int delayIndex,
+                            int speedIndex, const std::function<bool()>& keepWaiting) {
   const bool fast = IsFastMode(mode);
   if (mode != PlayMode::Play && mode != PlayMode::ReversePlay && !fast) {
     lastMode_ = mode;
@@ -46,7 +46,7 @@ void BlockStreamPacer::Wait(int64_t timeValue, PlayMode mode, int delayIndex, in
     second_ = timeValue;
     indexInSecond_ = 0;
     wholeSecond_ = false;
-    const uint32_t n = blocksPerSecond_;
+    const uint32_t n = blocksPerSecond_ ? blocksPerSecond_ : averagePerSecond;
     Anchor(timeValue * 1000 + (backward && n ? int64_t{n - 1} * 1000 / n : 0));
     return;
   }
@@ -61,7 +61,7 @@ void BlockStreamPacer::Wait(int64_t timeValue, PlayMode mode, int delayIndex, in
     indexInSecond_ = 0;
   }
   int64_t within = 0;
-  if (const uint32_t n = blocksPerSecond_) {
+  if (const uint32_t n = blocksPerSecond_ ? blocksPerSecond_ : averagePerSecond) {
     const uint32_t k = std::min(indexInSecond_, n - 1);
     within = int64_t{backward ? n - 1 - k : k} * 1000 / n;
   }

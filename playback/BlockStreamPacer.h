@@ -11,7 +11,8 @@ namespace varnel {
 // Holds each block-stream block back until its recording time has come on the
 // millisecond clock, at the speed of the play mode. A block carries its time
 // to the second only: the blocks of one second are spread over it, as many
-// as the last whole second held. A jump in the recording far longer than the
+// as the last whole second held (until one has been seen, as many as the
+// recording holds on average). A jump in the recording far longer than the
 // blocks' own distance (the recorder stopped) is not waited for in Play and
 // ReversePlay; the fast modes wait through it at their speed, as they do for
 // recorder backups.
@@ -27,11 +28,9 @@ class BlockStreamPacer {
 
   // Returns once the block recorded at timeValue (seconds, TimeValue) is due
   // in mode, or at once when keepWaiting says no. The one-shot and idle
-  // modes show at once.
-  void Wait(int64_t timeValue, PlayMode mode, int delayIndex, int speedIndex, const std::function<bool()>& keepWaiting);
-
-  // The block's place in the recording as the pacing sees it, in ms.
-  int64_t LastTimeMs() const { return lastTimeMs_; }
+  // modes show at once. averagePerSecond: the recording's blocks a second.
+  void Wait(int64_t timeValue, uint32_t averagePerSecond, PlayMode mode, int delayIndex, int speedIndex,
+            const std::function<bool()>& keepWaiting);
 
  private:
   void Anchor(int64_t timeMs);

@@ -153,7 +153,12 @@ uint32_t PlaybackEngine::LoadLoop() {
     if (result == kPassNothing) continue;
     // The observer hears of a pass that pauses once the pause is set.
     if (result != kPassShown) {
-      SetPlayMode(PlayMode::Pause);
+      // The pictures already handed over are shown in their time before the
+      // pause, which would end their waits; a command given meanwhile stands.
+      while (loadRunning_.load() && state_.playMode.load() == mode &&
+             !(pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree()))
+        Sleep(1);
+      if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
       if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
       Sleep(5);
     } else if (IsOneShotMode(mode)) {
@@ -224,6 +229,15 @@ void PlaybackEngine::RecorderRenderPath() {
   pipeline_.ReleaseSlot(index);
 }
 
+uint32_t PlaybackEngine::BlocksPerSecond() const {
+  // The index's length and times are the opening's, read while nothing writes them.
+  const int64_t seconds = TimeValue(state_.endTime) - TimeValue(state_.startTime) + 1;
+  const uint64_t average = state_.averageRecordBytes.load();
+  if (seconds <= 0 || average == 0) return 0;
+  return static_cast<uint32_t>((uint64_t{state_.currentLength} / average + static_cast<uint64_t>(seconds) / 2) /
+                               static_cast<uint64_t>(seconds));
+}
+
 void PlaybackEngine::BlockStreamRenderPath() {
   const int index = pipeline_.AcquireFilledSlot(displayRunning_);
   if (index == FramePipeline::kStopping) {
@@ -238,7 +252,7 @@ void PlaybackEngine::BlockStreamRenderPath() {
     blockPacer_.RequestReset();
   } else {
     const int64_t time = TimeValue(RecTimeOf(RvdeBlockHeader::FromBytes(slot.buffer.get())));
-    blockPacer_.Wait(time, mode, settings_.delayIndex.load(), settings_.speedIndex.load(),
+    blockPacer_.Wait(time, BlocksPerSecond(), mode, settings_.delayIndex.load(), settings_.speedIndex.load(),
                      [this, mode] { return displayRunning_.load() != 0 && state_.playMode.load() == mode; });
   }
   const bool drawn = renderer_.ShowBlockStreamBlock(slot.buffer.get(), slot.size);

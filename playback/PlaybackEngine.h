@@ -90,6 +90,8 @@ class PlaybackEngine {
   bool TakeUnpaced(int index);
   void ShowDecodedUnpaced(const DecodedPicture& picture);
   void BlockStreamRenderPath();
+  // The recording's blocks a second on average, from its index.
+  uint32_t BlocksPerSecond() const;
   void SleepOnUserThread(uint32_t milliseconds) { sleep_(milliseconds); }
   // The part of opening shared by both kinds once the file is indexed.
   void PrepareOpening();

@@ -156,6 +156,79 @@ TEST(Engine, AutoSearchPlaysTheLastBackupOfTheDisc) {
   engine.StopThreads();
 }
 
+// Shows a recorder picture only once the loading thread has filled the other
+// slot too, so that the engine's frame information has moved on to the next
+// record; notes the camera of each record shown and of each one captured.
+class SlowCaptureRenderer final : public FrameRenderer {
+ public:
+  bool ShowRecorderPicture(const uint8_t* record, int32_t) override {
+    WaitFor([&] { return pipeline->Slot(0).IsFilled() && pipeline->Slot(1).IsFilled(); }, std::chrono::seconds(1));
+    std::lock_guard lock(mutex);
+    shown.push_back(FrameHeader::FromBytes(record).camera);
+    return true;
+  }
+  bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return true; }
+  void CaptureCameraPicture() override {
+    std::lock_guard lock(mutex);
+    captured.push_back(shown.back());
+  }
+  FramePipeline* pipeline = nullptr;
+  std::mutex mutex;
+  std::vector<uint32_t> shown;
+  std::vector<uint32_t> captured;
+};
+
+TEST(Engine, TheCaptureComparesTheCameraOfTheRecordShown) {
+  SampleOptions options;
+  options.recorderType = 1;
+  options.cameras = 4;
+  options.grouping = SampleGrouping::Single;
+  options.seconds = 4;
+  options.seed = 34;
+  SampleFixture fixture(options);
+  SlowCaptureRenderer renderer;
+  ManualClockEngine h(renderer);
+  renderer.pipeline = &h.engine.Pipeline();
+  h.engine.Settings().currentCamera.store(2);
+  ASSERT_TRUE(h.engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
+  ASSERT_TRUE(WaitFor([&] { return h.log.PassesEnded() == 1 && h.engine.GetPlayMode() == PlayMode::Pause; }));
+  h.panel.aviRecording.store(true);
+  ASSERT_TRUE(h.Run(PlayMode::Play));
+  h.engine.StopThreads();
+  std::lock_guard lock(renderer.mutex);
+  const auto ofCamera2 = std::count(renderer.shown.begin() + 1, renderer.shown.end(), 2u);
+  ASSERT_GT(ofCamera2, 3);
+  EXPECT_EQ(renderer.captured, std::vector<uint32_t>(static_cast<size_t>(ofCamera2), 2u));
+}
+
+TEST(Engine, TheDisplayTakesTheSlotFilledFirst) {
+  // The loader refills a slot as soon as it is free; the other one must not
+  // wait behind it.
+  FramePipeline pipeline;
+  std::atomic<int32_t> running{1};
+  std::vector<int> order;
+  int filledWith[2] = {-1, -1};
+  const auto fill = [&](int record) {
+    const int slot = pipeline.AcquireFreeSlot(running);
+    filledWith[slot] = record;
+    pipeline.MarkFilled(slot);
+  };
+  const auto show = [&] {
+    const int slot = pipeline.AcquireFilledSlot(running);
+    order.push_back(filledWith[slot]);
+    pipeline.ReleaseSlot(slot);
+  };
+  fill(0);
+  fill(1);
+  for (int record = 2; record < 6; ++record) {
+    show();
+    fill(record);
+  }
+  show();
+  show();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
 TEST(Engine, PlayModeIndicatorsAndTheFileButton) {
   HeadlessEngine<ManualMillisecondClock> headless;
   PlaybackEngine& engine = headless.engine;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "playback/WalkSession.h"
+#include "playback/tests/EngineHarness.h"
 #include "playback/tests/SampleFixture.h"
 #include "records/RecordRules.h"
 
@@ -142,6 +144,55 @@ TEST(Walk, LastPositionGivesUpAfterTwentyFailedLoads) {
   ASSERT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.records.size(), 1u) << "only the opening's picture";
   EXPECT_EQ(outcome.passResults, std::vector<int>{4});
+}
+
+TEST(Walk, ARecordOfADamagedLengthIsPassedOverAndNotCounted) {
+  SampleOptions options = FourCameras(16, 1);
+  options.grouping = SampleGrouping::Single;
+  SampleFixture fixture(options);
+  ASSERT_TRUE(fixture.Indexed());
+  const auto expected = ExpectedForward(fixture);
+  ASSERT_GT(expected.size(), 10u);
+  const Place damaged = expected[expected.size() / 2];
+  uint32_t longest = 0;
+  for (const SampleRecord& r : fixture.Manifest().records) longest = std::max(longest, r.blockCount);
+  ASSERT_LT(longest, kLoadableBlockLimit);
+
+  struct Case {
+    const char* name;
+    uint32_t blockCount;
+    bool playsOn;  // else Play pauses at the record, as at any that cannot be loaded
+  };
+  const Case cases[] = {
+      {"past the end of the file", 1u << 20, true},
+      {"past 4 GiB", 0xFFFFFFF0u, true},
+      {"inside the file, too long to load", 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SampleRecord* record = nullptr;
+    for (const SampleRecord& r : fixture.Manifest().records)
+      if (r.offset == damaged.second) record = &r;
+    ASSERT_NE(record, nullptr);
+    fixture.PatchValue<uint32_t>(0, damaged.second + 0x40, c.blockCount);
+    ManualClockEngine h;
+    ASSERT_TRUE(h.engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
+    ASSERT_TRUE(WaitFor([&] { return h.log.PassesEnded() == 1 && h.engine.GetPlayMode() == PlayMode::Pause; }));
+    ASSERT_TRUE(h.Run(PlayMode::Play, std::chrono::seconds(30)));
+    std::vector<Place> want;
+    for (const Place& p : expected) {
+      if (p == damaged) {
+        if (!c.playsOn) break;
+        continue;
+      }
+      want.push_back(p);
+    }
+    EXPECT_EQ(h.log.Handed(), want);
+    EXPECT_EQ(h.log.Results(), (std::vector<int>{kPassShown, kPassError}));
+    h.engine.StopThreads();
+    EXPECT_LE(h.engine.State().maxBlockCount, longest) << "only loaded records set the fast-forward jump";
+    fixture.PatchValue<uint32_t>(0, damaged.second + 0x40, record->blockCount);
+  }
 }
 
 TEST(Walk, BlockStreamForwardAndBack) {
