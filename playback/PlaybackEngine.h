@@ -21,6 +21,7 @@
 #include "playback/RecordLoader.h"
 #include "playback/BlockStreamLoader.h"
 #include "playback/BlockStreamPacer.h"
+#include "playback/AudioPass.h"
 
 namespace varnel {
 
@@ -80,6 +81,10 @@ class PlaybackEngine {
   const DisplayStatistics& Statistics() const { return statistics_; }
   // Loading-thread observer; set while the threads are stopped.
   void SetLoadObserver(LoadObserver* observer) { parts_.observer = observer; }
+  // The output the audio pass plays on (the first of the player's four), or
+  // none; set while the threads are stopped. Without one, Play with audio on
+  // walks as without sound.
+  void SetAudioOutput(CAudioCodec* output) { audioPass_.SetOutput(output); }
 
  private:
   uint32_t LoadLoop();
@@ -133,6 +138,7 @@ class PlaybackEngine {
   EngineParts parts_;
   RecordLoader recordLoader_;
   BlockStreamLoader blockLoader_;
+  AudioPass audioPass_{parts_, recordLoader_};
 
   std::unique_ptr<PictureDecodePool> decodePool_;  // display thread, made at its start
 

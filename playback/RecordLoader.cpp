@@ -208,8 +208,20 @@ PassResult RecordLoader::FindPreviousRecord() {
 }
 
 PassResult RecordLoader::LoadFrame(bool deliver) {
+  int index;
+  const PassResult filled = FillFrameSlot(index);
+  if (filled != kPassShown || !deliver) return filled;
   PlaybackState& s = p_.state;
-  const int index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
+  FrameSlot& slot = p_.pipeline.Slot(index);
+  const uint32_t pictureOffset = PictureOffset(FrameHeader::FromBytes(slot.buffer.get()));
+  ReverseWords(slot.buffer.get() + pictureOffset, static_cast<size_t>(slot.size) - pictureOffset);
+  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
+  return kPassShown;
+}
+
+PassResult RecordLoader::FillFrameSlot(int& index) {
+  PlaybackState& s = p_.state;
+  index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
   if (index == FramePipeline::kStopping) return kPassNothing;
   FrameSlot& slot = p_.pipeline.Slot(index);
   std::memcpy(slot.buffer.get(), s.currentHeader, 512);
@@ -237,11 +249,6 @@ PassResult RecordLoader::LoadFrame(bool deliver) {
   if (header.blockCount > s.maxBlockCount) s.maxBlockCount = header.blockCount;
   s.recordCount += 1;
   s.blockSum += header.blockCount;
-  if (!deliver) return kPassShown;
-
-  const uint32_t pictureOffset = PictureOffset(header);
-  ReverseWords(slot.buffer.get() + pictureOffset, static_cast<size_t>(slot.size) - pictureOffset);
-  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
   return kPassShown;
 }
 

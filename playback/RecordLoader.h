@@ -20,12 +20,15 @@ class RecordLoader {
   PassResult FindPreviousRecord();
   // Shown: loaded (and handed over when deliver); Nothing: stopping; Error.
   PassResult LoadFrame(bool deliver);
+  // The current record read into a free slot (index), its picture's byte
+  // order not yet restored; results as LoadFrame's.
+  PassResult FillFrameSlot(int& index);
   // One pass in direction d (1 forward, 2 backward, 3 first, 4 last).
   PassResult PlayRecorderBackup(int direction);
+  // The seek prologue shared by the walkers; false when the seek failed.
+  bool PerformSeek();
 
  private:
-  // The seek prologue shared by both walkers; false when the seek failed.
-  bool PerformSeek();
   // The jump prologue; backward jumps move towards the start. false on failure.
   bool PerformSkip(bool backward);
   void Found(const FrameHeader& header, uint32_t offset);

@@ -76,6 +76,8 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind)
 }
 
 void PlaybackEngine::OpenAndPlay(const std::string& path) {
+  // The loading thread may be writing to the outputs.
+  StopThreadsForOpening();
   panel_.CloseAudioOutputs();
   const int kind = ClassifyBackupFile(path);
   if (kind == 2) {

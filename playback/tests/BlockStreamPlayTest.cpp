@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "playback/tests/EngineHarness.h"
-#include "playback/tests/SampleFixture.h"
+#include "tests/support/SampleFixture.h"
 
 namespace varnel {
 namespace {
+
+using test::SampleFixture;
 
 constexpr auto kPassTimeout = std::chrono::seconds(20);
 
@@ -74,7 +76,7 @@ TEST(BlockStreamPlay, BackwardModesPassEveryBlockOnceAndEndAtTheBeginning) {
     h.engine.Settings().speedIndex.store(c.speedIndex);
     h.engine.Settings().singleDivision.store(c.singleChannel ? 1 : 0);
     ASSERT_TRUE(h.engine.OpenBlockStreamRecording(fixture.Path(), 2));
-    ASSERT_TRUE(WaitFor([&] { return h.log.PassesEnded() == 1 && h.engine.GetPlayMode() == PlayMode::Pause; }));
+    ASSERT_TRUE(h.Opened());
     ASSERT_TRUE(h.Run(PlayMode::LastPosition, kPassTimeout));
     ASSERT_FALSE(h.log.Offsets().empty());
     EXPECT_EQ(h.log.Offsets().back(), all.back()) << "LastPosition shows the last block";
@@ -97,7 +99,7 @@ TEST(BlockStreamPlay, StepBackwardShowsThePreviousBlockAndPausesAtTheFirst) {
   const std::vector<uint32_t> all = OffsetsOf(fixture.Manifest().blocks);
   ManualClockEngine h;
   ASSERT_TRUE(h.engine.OpenBlockStreamRecording(fixture.Path(), 2));
-  ASSERT_TRUE(WaitFor([&] { return h.log.PassesEnded() == 1 && h.engine.GetPlayMode() == PlayMode::Pause; }));
+  ASSERT_TRUE(h.Opened());
   for (PlayMode mode : {PlayMode::StepForward, PlayMode::StepForward, PlayMode::StepBackward, PlayMode::StepBackward,
                         PlayMode::StepBackward, PlayMode::LastPosition, PlayMode::StepBackward})
     ASSERT_TRUE(h.Run(mode, kPassTimeout));

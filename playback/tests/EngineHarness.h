@@ -4,24 +4,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "playback/PlaybackEngine.h"
+#include "player/PlayerCore.h"
 #include "playback/RecordingEnginePanel.h"
+#include "tests/support/WaitUntil.h"
 
 namespace varnel {
 
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using test::WaitUntil;
 
 // What the loading thread hands over and how its passes end, in order.
 class HandOverLog final : public LoadObserver {
@@ -73,7 +68,6 @@ class NotingRenderer final : public FrameRenderer {
     uint32_t tick;
     uint8_t header[512];
   };
-  explicit NotingRenderer(const MillisecondClock& clock) : clock_(clock) {}
   bool ShowRecorderPicture(const uint8_t* record, int32_t) override { return Note(record), true; }
   bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
     for (int32_t i = 512; i < size; ++i)
@@ -84,50 +78,60 @@ class NotingRenderer final : public FrameRenderer {
     std::lock_guard lock(mutex_);
     return drawn_;
   }
+  const MillisecondClock* clock = nullptr;  // set before the engine draws
 
  private:
   void Note(const uint8_t* header) {
-    Shown shown{clock_.TickCount(), {}};
+    Shown shown{clock ? clock->TickCount() : 0, {}};
     std::memcpy(shown.header, header, sizeof shown.header);
     std::lock_guard lock(mutex_);
     drawn_.push_back(shown);
   }
-  const MillisecondClock& clock_;
   mutable std::mutex mutex_;
   std::vector<Shown> drawn_;
 };
 
-// An engine without a window on a clock that moves only by the pacing's own
-// waits, so that timing is checked without waiting for it. The renderer is
-// the test's.
+// The player's core without a window, on a clock that moves only by the
+// pacing's own waits, so that timing is checked without waiting for it. The
+// renderer is the test's: a NotingRenderer unless make gives another.
 struct ManualClockEngine {
-  ManualClockEngine() : ManualClockEngine(noting) {}
-  explicit ManualClockEngine(FrameRenderer& renderer) : engine(panel, renderer, hooks, clock) {
+  using MakeRenderer = std::function<std::unique_ptr<FrameRenderer>()>;
+  explicit ManualClockEngine(MakeRenderer make = nullptr)
+      : core({.panel = &panel,
+              .clock = std::make_unique<ManualMillisecondClock>(),
+              .renderer = [make](DisplayFrameRenderer&) -> std::unique_ptr<FrameRenderer> {
+                return make ? make() : std::make_unique<NotingRenderer>();
+              },
+              .decodeWorkers = 0}) {
+    if (auto* noting = dynamic_cast<NotingRenderer*>(&core.Renderer())) noting->clock = &core.Clock();
     engine.SetLoadObserver(&log);
   }
   ~ManualClockEngine() { engine.StopThreads(); }
 
   // The mode played until the loading thread pauses after it; false on a
   // pass that does not end.
-  bool Run(PlayMode mode, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+  bool Run(PlayMode mode, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     const size_t ended = log.PassesEnded();
     engine.SetPlayMode(mode);
-    return WaitFor([&] { return log.PassesEnded() > ended && engine.GetPlayMode() == PlayMode::Pause; }, timeout);
+    return WaitUntil([&] { return log.PassesEnded() > ended && engine.GetPlayMode() == PlayMode::Pause; }, timeout);
+  }
+  // The opening's first picture shown and the engine paused after it.
+  bool Opened() {
+    return WaitUntil([&] { return log.PassesEnded() == 1 && engine.GetPlayMode() == PlayMode::Pause; });
   }
   // The display thread has taken every slot handed over.
   bool DisplayCaughtUp() {
-    return WaitFor([&] {
+    return WaitUntil([&] {
       const auto& stats = engine.Statistics();
       return stats.shown.load() + stats.dropped.load() == log.Handed().size();
     });
   }
+  NotingRenderer& Noting() { return core.RendererAs<NotingRenderer>(); }
 
   RecordingEnginePanel panel;
-  IndexHooks hooks;
-  ManualMillisecondClock clock;
-  NotingRenderer noting{clock};
   HandOverLog log;
-  PlaybackEngine engine;
+  PlayerCore core;
+  PlaybackEngine& engine = core.Engine();
 };
 
 }  // namespace varnel

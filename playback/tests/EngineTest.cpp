@@ -7,15 +7,18 @@
 #include <mutex>
 #include <vector>
 #include <chrono>
-#include <thread>
 
-#include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
+#include "player/PlayerCore.h"
 #include "playback/tests/EngineHarness.h"
-#include "playback/tests/SampleFixture.h"
+#include "tests/support/SampleFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace varnel {
 namespace {
+
+using test::SampleFixture;
+using test::WaitUntil;
 
 class PassWatcher final : public LoadObserver {
  public:
@@ -31,14 +34,17 @@ class PassWatcher final : public LoadObserver {
   std::atomic<bool> fastForwardEnded{false};
 };
 
-// An engine without a window: a panel that remembers, a renderer that counts.
+// An engine without a window: a panel that remembers, a renderer that counts
+// (it takes no decoded pictures, so no decode workers).
 template <typename Clock = MonotonicMillisecondClock>
 struct HeadlessEngine {
   RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  Clock clock;
-  PlaybackEngine engine{panel, renderer, hooks, clock};
+  PlayerCore core{{.panel = &panel,
+                   .clock = std::make_unique<Clock>(),
+                   .renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
+                   .decodeWorkers = 0}};
+  PlaybackEngine& engine = core.Engine();
+  CountingFrameRenderer& renderer = core.RendererAs<CountingFrameRenderer>();
 };
 
 TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
@@ -59,11 +65,11 @@ TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
   engine.SetLoadObserver(&watcher);
   engine.Settings().speedIndex.store(6);
   ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
-  ASSERT_TRUE(WaitFor([&] { return watcher.passesEnded.load() == 1 && engine.GetPlayMode() == PlayMode::Pause; }));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.passesEnded.load() == 1 && engine.GetPlayMode() == PlayMode::Pause; }));
   engine.SetPlayMode(PlayMode::FastForward);
-  ASSERT_TRUE(WaitFor([&] { return watcher.fastForwardEnded.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.fastForwardEnded.load(); }));
   // The display thread takes the last slot a moment after the loader ends.
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     const auto& stats = engine.Statistics();
     return static_cast<int>(stats.shown.load() + stats.dropped.load()) == watcher.handedOver.load();
   }));
@@ -94,9 +100,9 @@ std::vector<uint32_t> BlockStreamFastForward(const std::string& path, int speedI
   engine.SetLoadObserver(&observer);
   engine.Settings().speedIndex.store(speedIndex);
   EXPECT_TRUE(engine.OpenBlockStreamRecording(path, 2));
-  EXPECT_TRUE(WaitFor([&] { return engine.GetPlayMode() == PlayMode::Pause; }));
+  EXPECT_TRUE(WaitUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }));
   engine.SetPlayMode(PlayMode::FastForward);
-  EXPECT_TRUE(WaitFor([&] { return observer.ended.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return observer.ended.load(); }));
   engine.StopThreads();
   std::lock_guard lock(observer.mutex);
   return observer.offsets;
@@ -162,7 +168,7 @@ TEST(Engine, AutoSearchPlaysTheLastBackupOfTheDisc) {
 class SlowCaptureRenderer final : public FrameRenderer {
  public:
   bool ShowRecorderPicture(const uint8_t* record, int32_t) override {
-    WaitFor([&] { return pipeline->Slot(0).IsFilled() && pipeline->Slot(1).IsFilled(); }, std::chrono::seconds(1));
+    WaitUntil([&] { return pipeline->Slot(0).IsFilled() && pipeline->Slot(1).IsFilled(); }, std::chrono::seconds(1));
     std::lock_guard lock(mutex);
     shown.push_back(FrameHeader::FromBytes(record).camera);
     return true;
@@ -186,12 +192,12 @@ TEST(Engine, TheCaptureComparesTheCameraOfTheRecordShown) {
   options.seconds = 4;
   options.seed = 34;
   SampleFixture fixture(options);
-  SlowCaptureRenderer renderer;
-  ManualClockEngine h(renderer);
+  ManualClockEngine h([] { return std::make_unique<SlowCaptureRenderer>(); });
+  SlowCaptureRenderer& renderer = h.core.RendererAs<SlowCaptureRenderer>();
   renderer.pipeline = &h.engine.Pipeline();
   h.engine.Settings().currentCamera.store(2);
   ASSERT_TRUE(h.engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
-  ASSERT_TRUE(WaitFor([&] { return h.log.PassesEnded() == 1 && h.engine.GetPlayMode() == PlayMode::Pause; }));
+  ASSERT_TRUE(h.Opened());
   h.panel.aviRecording.store(true);
   ASSERT_TRUE(h.Run(PlayMode::Play));
   h.engine.StopThreads();

@@ -7,11 +7,13 @@
 #include "playback/BlockStreamPacer.h"
 #include "playback/BlockStreamStepping.h"
 #include "playback/tests/EngineHarness.h"
-#include "playback/tests/SampleFixture.h"
+#include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
 namespace {
+
+using test::SampleFixture;
 
 constexpr auto kPassTimeout = std::chrono::seconds(60);
 
@@ -22,15 +24,15 @@ std::vector<NotingRenderer::Shown> DrawnIn(ManualClockEngine& h, PlayMode mode, 
   const bool opened = blockStream ? h.engine.OpenBlockStreamRecording(path, 2)
                                   : h.engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
   EXPECT_TRUE(opened);
-  EXPECT_TRUE(WaitFor([&] { return h.log.PassesEnded() == 1 && h.engine.GetPlayMode() == PlayMode::Pause; }));
+  EXPECT_TRUE(h.Opened());
   if (mode == PlayMode::ReversePlay || mode == PlayMode::Rewind) {
     EXPECT_TRUE(h.Run(PlayMode::LastPosition));
   }
-  const size_t before = h.noting.Drawn().size();
+  const size_t before = h.Noting().Drawn().size();
   EXPECT_TRUE(h.Run(mode, kPassTimeout));
   EXPECT_TRUE(h.DisplayCaughtUp());
   h.engine.StopThreads();
-  const auto drawn = h.noting.Drawn();
+  const auto drawn = h.Noting().Drawn();
   return {drawn.begin() + static_cast<std::ptrdiff_t>(before), drawn.end()};
 }
 

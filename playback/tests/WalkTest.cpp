@@ -7,11 +7,13 @@
 
 #include "playback/WalkSession.h"
 #include "playback/tests/EngineHarness.h"
-#include "playback/tests/SampleFixture.h"
+#include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
 namespace {
+
+using test::SampleFixture;
 
 using Place = std::pair<int, uint32_t>;  // file of the set, offset
 
@@ -177,7 +179,7 @@ TEST(Walk, ARecordOfADamagedLengthIsPassedOverAndNotCounted) {
     fixture.PatchValue<uint32_t>(0, damaged.second + 0x40, c.blockCount);
     ManualClockEngine h;
     ASSERT_TRUE(h.engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
-    ASSERT_TRUE(WaitFor([&] { return h.log.PassesEnded() == 1 && h.engine.GetPlayMode() == PlayMode::Pause; }));
+    ASSERT_TRUE(h.Opened());
     ASSERT_TRUE(h.Run(PlayMode::Play, std::chrono::seconds(30)));
     std::vector<Place> want;
     for (const Place& p : expected) {
