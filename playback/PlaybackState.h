@@ -43,7 +43,7 @@ struct PlaybackSettings {
   std::atomic<int32_t> audioOn{0};
   std::atomic<int32_t> audioChannel{0};    // 0..3
   std::atomic<int32_t> audioSkipIndex{0};  // pictures passed over per picture shown with audio
-  // Headless tools only: every recorder-backup picture drawn at once, without the clock.
+  // Headless tools only: every picture drawn at once, without the clock.
   std::atomic<int32_t> pacingOff{0};
   // Decoders for the pictures that are all shown as they come (AVI recording,
   // sound, pacing off): 0, the display thread decodes them itself; more, that

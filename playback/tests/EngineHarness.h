@@ -25,7 +25,7 @@ class HandOverLog final : public LoadObserver {
     std::lock_guard lock(mutex_);
     handed_.push_back({fileIndex, offset});
   }
-  void OnPassEnded(PlayMode, int result) override {
+  void OnPassEnded(PlayMode, PassResult result) override {
     std::lock_guard lock(mutex_);
     results_.push_back(result);
   }

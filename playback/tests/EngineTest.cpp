@@ -23,7 +23,7 @@ using test::WaitUntil;
 class PassWatcher final : public LoadObserver {
  public:
   void OnHandOver(const FrameSlot&, int, uint32_t) override { handedOver.fetch_add(1); }
-  void OnPassEnded(PlayMode mode, int result) override {
+  void OnPassEnded(PlayMode mode, PassResult result) override {
     lastResult.store(result);
     if (mode == PlayMode::FastForward) fastForwardEnded.store(true);
     passesEnded.fetch_add(1);
@@ -87,7 +87,7 @@ std::vector<uint32_t> BlockStreamFastForward(const std::string& path, int speedI
       std::lock_guard lock(mutex);
       offsets.push_back(offset);
     }
-    void OnPassEnded(PlayMode mode, int) override {
+    void OnPassEnded(PlayMode mode, PassResult) override {
       if (mode == PlayMode::FastForward) ended.store(true);
     }
     std::mutex mutex;
