@@ -263,12 +263,17 @@ int RunExport(int argc, char** argv) {
   if (!opened) return Fail(path + " cannot be indexed", 1);
   auto paused = [&] { return engine.GetPlayMode() == PlayMode::Pause || terminatedBy.load() != 0; };
   player.App().RunUntil(paused, 10'000);
+  player.App().RunUntil([&] { return engine.Statistics().shown.load() > 0; }, 10'000);
   auto now = [&] { return TimeValue(FrameTimeOf(engine.State().frame)); };
+  // One picture on: false at the end of the data. The loading thread pauses
+  // once it has handed the picture over; the display may still be drawing it.
   auto step = [&] {
+    const uint64_t position = engine.State().loadedPosition.load();
     const uint32_t shown = engine.Statistics().shown.load();
     engine.SetPlayMode(PlayMode::StepForward);
     player.App().RunUntil(paused, 10'000);
-    return engine.Statistics().shown.load() != shown;
+    if (engine.State().loadedPosition.load() == position) return false;
+    return player.App().RunUntil([&] { return engine.Statistics().shown.load() != shown; }, 10'000);
   };
   // Near --from by the slider first (data is roughly proportional to time),
   // a little short of it; back to the start when that overshot.
