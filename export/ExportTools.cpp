@@ -72,6 +72,11 @@ void ExportTools::ImageEditRequest(WPARAM command) {
   }
 }
 
+void ExportTools::EngineStopsRecording() {
+  recording_.Close();
+  view_.PostAviStop();
+}
+
 void ExportTools::PlaceDialogs() {
   if (aviDialog_) aviDialog_->PlaceBesideOwner();
   if (editDialog_) editDialog_->PlaceBesideOwner();

@@ -57,6 +57,10 @@ class ExportTools final : private AviRecordingHost {
   // WM_AVI_SAVE_REQUEST and WM_IMAGE_EDIT_REQUEST.
   void AviSaveRequest(WPARAM command, LPARAM argument);
   void ImageEditRequest(WPARAM command);
+  // The engine's panel call StopAviRecording (a pause while recording),
+  // which may come on the loading thread: the file is completed at once and
+  // the rest of the stop posted, as for the size limit. Any thread.
+  void EngineStopsRecording();
   // WM_CONTAINER_MOVED.
   void PlaceDialogs();
   // The view's teardown (also before a window close or at a signal): a

@@ -2,7 +2,9 @@
 // dialogs' requests become clips, stills, edits and their restoring.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "DisplayTestSupport.h"
@@ -25,12 +27,12 @@ class FakeView final : public ExportViewHost {
   std::u16string VersionText() const override { return u"Varnel 0.1.0"; }
   void DialogCloseRequested(bool avi) override { closeRequests.push_back(avi); }
   RecTime CurrentFrameTime() const override { return {2008, 3, 0, 14, 9, 5, 7, 0}; }
-  void PostAviStop() override { ++stopsPosted; }
+  void PostAviStop() override { stopsPosted.fetch_add(1); }
 
   int camera = 0;
   std::vector<PlayMode> modes;
   std::vector<bool> closeRequests;
-  int stopsPosted = 0;
+  std::atomic<int> stopsPosted{0};
 };
 
 class ExportToolsTest : public ::testing::Test {
@@ -70,6 +72,17 @@ TEST_F(ExportToolsTest, AClipFromTheDialogsStartToItsStop) {
   EXPECT_EQ(probe["r_frame_rate"], "10/1") << "the dialog starts from 10 pictures a second";
   tools.AviToggle(false);
   EXPECT_FALSE(IsWindowVisible(tools.AviDialog()->Window()));
+}
+
+TEST_F(ExportToolsTest, APauseFromTheEngineCompletesTheClipAndPostsTheRest) {
+  tools.AviToggle(true);
+  tools.AviSaveRequest(static_cast<WPARAM>(AviCommand::Start), 0);
+  // The loading thread pauses at the end of the data.
+  std::thread loader([&] { tools.EngineStopsRecording(); });
+  loader.join();
+  EXPECT_FALSE(tools.Recording().IsRecording());
+  EXPECT_EQ(view.stopsPosted, 1);
+  EXPECT_EQ(test::ProbeVideo(folder.Path("WEB_BACKUP/CAM01_20080314_090507.avi"))["nb_read_frames"], "1");
 }
 
 TEST_F(ExportToolsTest, TeardownCompletesARunningClip) {
