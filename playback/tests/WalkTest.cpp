@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "playback/WalkSession.h"
+#include "player/WalkSession.h"
 #include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
 
