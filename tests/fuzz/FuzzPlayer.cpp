@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <memory>
 
 #include "backup/PlayMode.h"
@@ -25,48 +24,33 @@ constexpr std::array<uint32_t, 4> kPictureCost = {0, 40, 400, 1500};
 // Counts every picture as drawn, after its cost on the clock.
 class CostlyRenderer final : public FrameRenderer {
  public:
-  explicit CostlyRenderer(ManualMillisecondClock& clock) : clock_(clock) {}
-  // Between walks only.
-  void SetCost(uint32_t milliseconds) { costMs_.store(milliseconds); }
+  CostlyRenderer(ManualMillisecondClock& clock, uint32_t costMs) : clock_(clock), costMs_(costMs) {}
   bool ShowRecorderPicture(const uint8_t*, int32_t) override { return Spend(); }
   bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return Spend(); }
 
  private:
   bool Spend() {
-    clock_.Advance(costMs_.load());
+    clock_.Advance(costMs_);
     return true;
   }
   ManualMillisecondClock& clock_;
-  std::atomic<uint32_t> costMs_{0};
+  const uint32_t costMs_;
 };
-
-// One engine for the process, as the player has: each input is a file opened
-// after the one before.
-struct FuzzPlayer {
-  FuzzPlayer()
-      : clock(new ManualMillisecondClock),
-        core({.clock = std::unique_ptr<MillisecondClock>(clock),
-              .renderer = [this](DisplayFrameRenderer&) { return std::make_unique<CostlyRenderer>(*clock); },
-              // The thread handshakes poll at 1 ms instead of 50: the threads
-              // end within a few polls, and a file a second is slow.
-              .sleep = [](uint32_t ms) { Sleep(std::min<uint32_t>(ms, 1)); },
-              .decodeWorkers = 0}) {}
-  ManualMillisecondClock* clock;  // owned by the core
-  PlayerCore core;
-};
-
-FuzzPlayer& Player() {
-  static FuzzPlayer* player = new FuzzPlayer;  // lives as long as the process
-  return *player;
-}
 
 }  // namespace
 
 void WalkEveryMode(const std::string& path, const uint8_t (&control)[kControlBytes], uint64_t fileBytes) {
-  PlayerCore& core = Player().core;
-  core.RendererAs<CostlyRenderer>().SetCost(kPictureCost[(control[6] >> 4) & 3]);
-  // What an input does not choose is as a fresh player has it.
-  core.Engine().Settings().selectedCameras.store(PlaybackSettings{}.selectedCameras.load());
+  // A player of its own for each input, so that a fault found with one input
+  // shows again with that input alone.
+  auto clock = std::make_unique<ManualMillisecondClock>();
+  ManualMillisecondClock& manual = *clock;
+  const uint32_t cost = kPictureCost[(control[6] >> 4) & 3];
+  PlayerCore core({.clock = std::move(clock),
+                   .renderer = [&](DisplayFrameRenderer&) { return std::make_unique<CostlyRenderer>(manual, cost); },
+                   // The thread handshakes poll at 1 ms instead of 50: the
+                   // threads end within a few polls, and a file a second is slow.
+                   .sleep = [](uint32_t ms) { Sleep(std::min<uint32_t>(ms, 1)); },
+                   .decodeWorkers = 0});
 
   WalkOptions walk;
   const size_t first = control[0] % kEveryMode.size();
