@@ -1,5 +1,7 @@
 // varnel-tool play: a recording played headless in real time, with the
 // engine's pacing, decoding and drawing on an offscreen display.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
 #include "app/HeadlessDisplay.h"
+#include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "display/CImageCodec.h"
 #include "display/DisplayFrameRenderer.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageQueue.h"
 #include "playback/PlaybackEngine.h"
+#include "records/RecTimeText.h"
 
 namespace {
 
@@ -39,7 +43,9 @@ constexpr const char* kPlayHelp =
     "  --camera N     the camera of the single pane, 1..16 (default 1)\n"
     "  --fraction F   the slider moved to F (0..1) before the mode is set\n"
     "  --seconds S    stop after S seconds (default 10; playing also stops at the end)\n"
-    "  --png DIR      write the display as DIR/display-NNN.png every second\n";
+    "  --png DIR      write the display as DIR/display-NNN.png every second\n"
+    "\n"
+    "On a terminal, standard error shows the recording time reached, every second.\n";
 
 // The panel of a tool: the display's pictures are cleared when the engine
 // asks; everything else is of no interest without a panel.
@@ -60,6 +66,14 @@ class ToolPanel final : public EnginePanel {
  private:
   DisplayManager& display_;
 };
+
+// The time of the record the loading thread reached last.
+std::string TimeReached(const PlaybackState& state) {
+  const FrameInformation& f = state.frame;
+  const auto field = [](const std::atomic<int32_t>& v) { return static_cast<uint16_t>(v.load()); };
+  return FormatRecTime(
+      {field(f.year), field(f.month), 0, field(f.day), field(f.hour), field(f.minute), field(f.second), 0});
+}
 
 bool ParseInt(const char* text, long low, long high, long& value) {
   char* end = nullptr;
@@ -113,11 +127,8 @@ int RunPlay(int argc, char** argv) {
     std::fputs(kPlayHelp, stderr);
     return 2;
   }
-  const int kind = ClassifyBackupFile(path);
-  if (kind == 0) {
-    std::fprintf(stderr, "varnel-tool play: %s is not a backup file\n", path.c_str());
-    return 2;
-  }
+  const int kind = ClassifyToolInput("play", path);
+  if (kind == kNotABackup) return kUsageStatus;
   if (!pngDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(pngDir, error);
@@ -163,8 +174,8 @@ int RunPlay(int argc, char** argv) {
   const bool opened = kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
                                 : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
   if (!opened) {
-    std::fprintf(stderr, "varnel-tool play: %s cannot be indexed\n", path.c_str());
-    return 1;
+    std::fprintf(stderr, "varnel-tool play: %s: cannot be indexed\n", path.c_str());
+    return kUnusableStatus;
   }
   // The opening's first picture, then the mode asked for.
   host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 5000);
@@ -173,8 +184,11 @@ int RunPlay(int argc, char** argv) {
 
   int png = 0;
   bool ended = false;
+  // Someone watching a headless run wants to see it move; a log does not.
+  const bool watched = ::isatty(STDERR_FILENO) == 1;
   for (long second = 0; second < seconds && !ended; ++second) {
     ended = host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 1000);
+    if (watched) std::fprintf(stderr, "\rvarnel-tool play: %s", TimeReached(engine.State()).c_str());
     if (!pngDir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "display-%03d.png", png++);
@@ -187,6 +201,7 @@ int RunPlay(int argc, char** argv) {
     }
   }
   engine.StopThreads();
+  if (watched) std::fputc('\n', stderr);
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const DisplayStatistics& stats = engine.Statistics();
   std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s}\n", stats.shown.load(),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/PlayMode.h"
+#include "platform/Thread.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
@@ -27,6 +28,13 @@ struct WalkOptions {
   long limit = 0;           // stop after this many records (0 = no limit)
   std::chrono::seconds passTimeout{600};
   std::function<void(const WalkedRecord&)> onRecord;  // on the loading thread
+  // After the opening's first picture, before the modes (caller's thread).
+  std::function<void()> onOpened;
+  // Asked at each hand-over (loading thread): true ends the walk as the limit does.
+  std::function<bool()> enough;
+  // The caller's waits, in steps of 1 ms; a window layer's keeps handling
+  // sent messages. Default: plain waits.
+  SleepFunction sleep;
 };
 
 struct WalkOutcome {
@@ -38,9 +46,15 @@ struct WalkOutcome {
   std::vector<WalkedRecord> records;
 };
 
+class PlaybackEngine;
+
 // Opens a recording as the file dialog does (the opening shows the first
 // picture), then plays the modes with the real loading thread and a display
 // side that takes every slot at once, without pacing or decoding.
 WalkOutcome WalkRecording(const std::string& path, const WalkOptions& options);
+// The same walk on an engine of the caller's, whose renderer is the display
+// side (the caller's thread is the engine's user-interface thread). Pacing is
+// switched off; the engine's threads are stopped at the end.
+WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const WalkOptions& options);
 
 }  // namespace varnel
