@@ -11,15 +11,10 @@
 
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
-#include "app/HeadlessDisplay.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
-#include "display/CImageCodec.h"
-#include "display/DisplayFrameRenderer.h"
-#include "display/PictureBuffer.h"
 #include "platform/ui/Gdi.h"
-#include "platform/ui/MessageQueue.h"
-#include "playback/PlaybackEngine.h"
+#include "player/HeadlessPlayer.h"
 #include "records/RecTimeText.h"
 
 namespace {
@@ -46,26 +41,6 @@ constexpr const char* kPlayHelp =
     "  --png DIR      write the display as DIR/display-NNN.png every second\n"
     "\n"
     "On a terminal, standard error shows the recording time reached, every second.\n";
-
-// The panel of a tool: the display's pictures are cleared when the engine
-// asks; everything else is of no interest without a panel.
-class ToolPanel final : public EnginePanel {
- public:
-  explicit ToolPanel(DisplayManager& display) : display_(display) {}
-  void ShowModeIndicator(PlayMode, bool) override {}
-  void SetFileOpenEnabled(bool) override {}
-  void EnableAudioControls(bool) override {}
-  void PlaceThumb(uint64_t, uint64_t) override {}
-  void ClearPictures() override { display_.ClearPictures(1); }
-  void StopAviRecording() override {}
-  bool IsAviRecording() const override { return false; }
-  void ShowRecordingTimes(const RecTime&, const RecTime&) override {}
-  void EnablePlayerControls() override {}
-  void CloseAudioOutputs() override {}
-
- private:
-  DisplayManager& display_;
-};
 
 // The time of the record the loading thread reached last.
 std::string TimeReached(const PlaybackState& state) {
@@ -141,7 +116,7 @@ int RunPlay(int argc, char** argv) {
   // The panel's divisions: one, four, nine or sixteen panes.
   const int panes[4] = {1, 4, 9, 16};
   const ScreenLayout layout = static_cast<ScreenLayout>(division + 1);
-  HeadlessDisplay host;
+  HeadlessPlayer host;
   if (!host.Create(672, 504, layout, true)) {
     std::fputs("varnel-tool play: the display window cannot be made\n", stderr);
     return 1;
@@ -156,13 +131,7 @@ int RunPlay(int argc, char** argv) {
   }
   display.SetLayout(layout, cameras);
 
-  CImageCodec codec;
-  PictureBuffer picture;
-  DisplayFrameRenderer renderer(display, codec, picture);
-  ToolPanel panel(display);
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock, [](uint32_t ms) { SleepHandlingSentMessages(ms); });
+  PlaybackEngine& engine = host.Engine();
   PlaybackSettings& settings = engine.Settings();
   settings.selectedCameras.store(mask);
   settings.singleDivision.store(division == 0);

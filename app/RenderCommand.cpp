@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "app/HeadlessDisplay.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "backup/BackupFileScan.h"
@@ -18,8 +17,7 @@
 #include "display/DisplayManager.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageQueue.h"
-#include "playback/PlaybackEngine.h"
-#include "playback/RecordingEnginePanel.h"
+#include "player/HeadlessPlayer.h"
 #include "playback/WalkSession.h"
 #include "records/RecTimeText.h"
 #include "records/RecordRules.h"
@@ -208,15 +206,9 @@ int RunRender(int argc, char** argv) {
   for (const uint8_t c : o.cameras)
     if (c != kNoCamera && c >= cameraCount) return refuse(c);
 
-  HeadlessDisplay host;
-  if (!host.Create(o.width, o.height, o.layout, o.overlay))
-    return std::fputs("varnel-tool render: the display window cannot be made\n", stderr), 1;
-  DisplayManager& display = host.Display();
   if (!o.haveCameras)
     for (int k = 0; k < kLayoutCellCounts[o.layout]; ++k)
       o.cameras.push_back(k < cameraCount ? static_cast<uint8_t>(k) : kNoCamera);
-  display.SetLayout(o.layout, o.cameras);
-
   ChannelMask wanted = 0;
   if (o.camera >= 0) {
     wanted = ChannelMask{1} << o.camera;
@@ -225,21 +217,21 @@ int RunRender(int argc, char** argv) {
     for (int k = 0; k < cells; ++k)
       if (o.cameras[k] != kNoCamera) wanted |= ChannelMask{1} << o.cameras[k];
   }
-  CImageCodec codec;
-  PictureBuffer picture;
-  DisplayFrameRenderer renderer(display, codec, picture);
-  CountingDisplayRenderer counting(renderer, wanted, o.records);
-  RecordingEnginePanel panel;
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, counting, hooks, clock, [](uint32_t ms) { SleepHandlingSentMessages(ms); });
+  HeadlessPlayer host({.renderer = [&](DisplayFrameRenderer& display) {
+                         return std::make_unique<CountingDisplayRenderer>(display, wanted, o.records);
+                       }});
+  if (!host.Create(o.width, o.height, o.layout, o.overlay))
+    return std::fputs("varnel-tool render: the display window cannot be made\n", stderr), 1;
+  DisplayManager& display = host.Display();
+  display.SetLayout(o.layout, o.cameras);
+  CountingDisplayRenderer& counting = host.Core().RendererAs<CountingDisplayRenderer>();
 
   WalkOptions walk;
   walk.fraction = o.fraction;
   walk.onOpened = [&] { counting.Arm(); };
   walk.enough = [&] { return counting.Enough(); };
   walk.sleep = [](uint32_t ms) { SleepHandlingSentMessages(ms); };
-  const WalkOutcome outcome = WalkRecording(engine, o.path, walk);
+  const WalkOutcome outcome = WalkRecording(host.Engine(), o.path, walk);
   if (!outcome.opened)
     return std::fprintf(stderr, "varnel-tool render: %s: cannot be indexed\n", o.path.c_str()), kUnusableStatus;
   if (outcome.timedOut)

@@ -15,26 +15,26 @@ namespace {
 using test::FixtureFile;
 using test::Quoted;
 using test::RunTool;
-using test::TempFolder;
+using test::ScratchDir;
 using test::ToolOutcome;
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 TEST(ToolCommands, SayWhyAPathIsNoBackupAndExitWithTwo) {
-  TempFolder folder;
-  ASSERT_EQ(::mkfifo((folder / "pipe.rvd").c_str(), 0600), 0);  // opening it used to wait for ever
-  FixtureFile(folder / "zeros.ajp", 4'096);
-  std::string deep = folder.path();
+  ScratchDir folder;
+  ASSERT_EQ(::mkfifo((folder.Path("pipe.rvd")).c_str(), 0600), 0);  // opening it used to wait for ever
+  FixtureFile(folder.Path("zeros.ajp"), 4'096);
+  std::string deep = folder.Path();
   while (deep.size() < 300) deep += "/deeper";
   const std::pair<std::string, std::string> inputs[] = {
-      {folder / "missing.ajp", "cannot be opened: No such file or directory"},
-      {folder.path(), "cannot be opened: Is a directory"},
-      {folder / "pipe.rvd", "cannot be opened: not a regular file"},
+      {folder.Path("missing.ajp"), "cannot be opened: No such file or directory"},
+      {folder.Path(), "cannot be opened: Is a directory"},
+      {folder.Path("pipe.rvd"), "cannot be opened: not a regular file"},
       {deep + "/x.ajp", "cannot be opened: path too long"},
-      {folder / "zeros.ajp", "not a backup file"},
+      {folder.Path("zeros.ajp"), "not a backup file"},
   };
-  const std::string commands[] = {"info", "walk", "play", "render --out " + Quoted(folder / "r.png"), "bench",
-                                  "bench --extract " + Quoted(folder / "pictures")};
+  const std::string commands[] = {"info", "walk", "play", "render --out " + Quoted(folder.Path("r.png")), "bench",
+                                  "bench --extract " + Quoted(folder.Path("pictures"))};
   for (const auto& command : commands) {
     for (const auto& [path, reason] : inputs) {
       const ToolOutcome o = RunTool(folder, command + " " + Quoted(path));
@@ -47,21 +47,21 @@ TEST(ToolCommands, SayWhyAPathIsNoBackupAndExitWithTwo) {
 }
 
 TEST(ToolCommands, ABackupThatCannotBeIndexedExitsWithOne) {
-  TempFolder folder;
+  ScratchDir folder;
   // A first record, but no last one: the file is too short for the backward search.
-  FixtureFile(folder / "short.ajp", 2 * test::kWindow - 512).Put(65'536, test::RecordBlock({2007, 3, 5, 14, 7, 9}));
-  const std::string commands[] = {"info", "walk", "play", "render --out " + Quoted(folder / "r.png"), "bench",
-                                  "bench --extract " + Quoted(folder / "pictures")};
+  FixtureFile(folder.Path("short.ajp"), 2 * test::kWindow - 512).Put(65'536, test::RecordBlock({2007, 3, 5, 14, 7, 9}));
+  const std::string commands[] = {"info", "walk", "play", "render --out " + Quoted(folder.Path("r.png")), "bench",
+                                  "bench --extract " + Quoted(folder.Path("pictures"))};
   for (const auto& command : commands) {
-    const ToolOutcome o = RunTool(folder, command + " " + Quoted(folder / "short.ajp"));
+    const ToolOutcome o = RunTool(folder, command + " " + Quoted(folder.Path("short.ajp")));
     EXPECT_EQ(o.status, 1) << command << "\n" << o.err;
-    EXPECT_NE(o.err.find(folder / "short.ajp"), std::string::npos) << command << "\n" << o.err;
+    EXPECT_NE(o.err.find(folder.Path("short.ajp")), std::string::npos) << command << "\n" << o.err;
   }
 }
 
 TEST(SampleCommand, UsageErrorsExitWithTwoAndGiveTheRealRange) {
-  TempFolder folder;
-  const std::string out = " --out " + Quoted(folder / "x.ajp");
+  ScratchDir folder;
+  const std::string out = " --out " + Quoted(folder.Path("x.ajp"));
   struct Case {
     std::string args;
     int status;
@@ -76,7 +76,7 @@ TEST(SampleCommand, UsageErrorsExitWithTwoAndGiveTheRealRange) {
       {out + " --cameras 5", 2, "--cameras must be 4, 8 or 16"},
       {out + " --bogus", 2, "unknown option --bogus"},
       {"--seconds 2", 2, "--out PATH is required"},
-      {" --out " + Quoted(folder / "none/x.ajp") + " --seconds 2", 1, "No such file or directory"},
+      {" --out " + Quoted(folder.Path("none/x.ajp")) + " --seconds 2", 1, "No such file or directory"},
   };
   for (const auto& c : cases) {
     const ToolOutcome o = RunTool(folder, "sample " + c.args);
@@ -84,20 +84,20 @@ TEST(SampleCommand, UsageErrorsExitWithTwoAndGiveTheRealRange) {
     EXPECT_EQ(Lines(o.err), 1) << c.args << "\n" << o.err;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args << "\n" << o.err;
   }
-  EXPECT_FALSE(std::filesystem::exists(folder / "x.ajp"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("x.ajp")));
 }
 
 TEST(BenchCommand, ExtractMakesItsFolderAndSaysWhyItCannotWrite) {
-  TempFolder folder;
+  ScratchDir folder;
   SampleOptions options;
-  options.outPath = folder / "S.ajp";
+  options.outPath = folder.Path("S.ajp");
   options.cameras = 4;
   options.seconds = 3;
   SampleManifest manifest;
   std::string error;
   ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
 
-  const std::string into = folder / "new/pictures";
+  const std::string into = folder.Path("new/pictures");
   const ToolOutcome made = RunTool(folder, "bench " + Quoted(options.outPath) + " --extract " + Quoted(into));
   ASSERT_EQ(made.status, 0) << made.err;
   const int count = std::stoi(made.out);
@@ -105,18 +105,18 @@ TEST(BenchCommand, ExtractMakesItsFolderAndSaysWhyItCannotWrite) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(into), {}), count);
 
   // Where the first picture should go stands a folder.
-  const std::string blocked = folder / "blocked";
+  const std::string blocked = folder.Path("blocked");
   std::filesystem::create_directories(blocked + "/00000.j2k");
   const ToolOutcome refused = RunTool(folder, "bench " + Quoted(options.outPath) + " --extract " + Quoted(blocked));
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("cannot write " + blocked + "/00000.j2k: Is a directory"), std::string::npos)
       << refused.err;
 
-  FixtureFile(folder / "plain", 10);
+  FixtureFile(folder.Path("plain"), 10);
   const ToolOutcome notMade =
-      RunTool(folder, "bench " + Quoted(options.outPath) + " --extract " + Quoted(folder / "plain/sub"));
+      RunTool(folder, "bench " + Quoted(options.outPath) + " --extract " + Quoted(folder.Path("plain/sub")));
   EXPECT_EQ(notMade.status, 1);
-  EXPECT_NE(notMade.err.find("cannot make " + folder / "plain/sub"), std::string::npos) << notMade.err;
+  EXPECT_NE(notMade.err.find("cannot make " + folder.Path("plain/sub")), std::string::npos) << notMade.err;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 using test::Quoted;
 using test::RunTool;
-using test::TempFolder;
+using test::ScratchDir;
 using test::ToolOutcome;
 
 std::string WriteRecording(const SampleOptions& options) {
@@ -27,9 +27,9 @@ std::string WriteRecording(const SampleOptions& options) {
   return options.outPath;
 }
 
-SampleOptions ThreeParts(const TempFolder& folder) {
+SampleOptions ThreeParts(const ScratchDir& folder) {
   SampleOptions o;
-  o.outPath = folder / "SET.ajp";
+  o.outPath = folder.Path("SET.ajp");
   o.cameras = 4;
   o.parts = 3;
   o.seconds = 12;
@@ -43,7 +43,7 @@ std::string FirstMatch(const std::string& text, const std::string& pattern) {
 }
 
 TEST(RenderCommand, DrawsWhereTheWalkGoesInTheWholeSet) {
-  TempFolder folder;
+  ScratchDir folder;
   const std::string path = WriteRecording(ThreeParts(folder));
   for (const char* fraction : {"0", "0.5", "0.9"}) {
     // The walk's first line is the opening's picture, the second the first one after the seek.
@@ -54,25 +54,25 @@ TEST(RenderCommand, DrawsWhereTheWalkGoesInTheWholeSet) {
     ASSERT_FALSE(walked.empty()) << walk.out;
 
     const ToolOutcome render = RunTool(
-        folder, "render " + Quoted(path) + " --fraction " + fraction + " --records 1 --out " + Quoted(folder / "r.png"));
+        folder, "render " + Quoted(path) + " --fraction " + fraction + " --records 1 --out " + Quoted(folder.Path("r.png")));
     ASSERT_EQ(render.status, 0) << render.err;
     EXPECT_EQ(FirstMatch(render.out, "\"records\":([0-9]+)"), "1") << render.out;
     EXPECT_EQ(FirstMatch(render.out, "\"first\":\"([^\"]+)\""), walked) << fraction << ": " << render.out;
   }
   // By default the walk goes on until every camera placed in a cell has a picture.
   const ToolOutcome all = RunTool(folder, "render " + Quoted(path) + " --layout 2 --fraction 0.9 --out " +
-                                              Quoted(folder / "r.png"));
+                                              Quoted(folder.Path("r.png")));
   ASSERT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(FirstMatch(all.out, "\"shown\":\"(0x[0-9A-F]+)\""), "0xF") << all.out;
 }
 
 TEST(RenderCommand, RefusesCamerasTheRecordingDoesNotHave) {
-  TempFolder folder;
+  ScratchDir folder;
   SampleOptions o = ThreeParts(folder);
   o.parts = 1;
   const std::string path = WriteRecording(o);
   SampleOptions stream;
-  stream.outPath = folder / "S.rvd";
+  stream.outPath = folder.Path("S.rvd");
   stream.blockStream = true;
   stream.seconds = 3;
   const std::string streamPath = WriteRecording(stream);
@@ -82,24 +82,24 @@ TEST(RenderCommand, RefusesCamerasTheRecordingDoesNotHave) {
       {Quoted(streamPath) + " --camera 5", "camera 5 is not in this recording (it has 4)"},
   };
   for (const auto& [args, message] : cases) {
-    const ToolOutcome o = RunTool(folder, "render " + args + " --out " + Quoted(folder / "r.png"));
+    const ToolOutcome o = RunTool(folder, "render " + args + " --out " + Quoted(folder.Path("r.png")));
     EXPECT_EQ(o.status, 2) << args;
     EXPECT_NE(o.err.find(message), std::string::npos) << args << "\n" << o.err;
   }
   // The cells of the cameras a recording lacks stay empty.
-  const ToolOutcome ok = RunTool(folder, "render " + Quoted(streamPath) + " --out " + Quoted(folder / "r.png"));
+  const ToolOutcome ok = RunTool(folder, "render " + Quoted(streamPath) + " --out " + Quoted(folder.Path("r.png")));
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(FirstMatch(ok.out, "\"shown\":\"(0x[0-9A-F]+)\""), "0xF") << ok.out;
 }
 
 // What `play` writes to standard error when that is a terminal.
-std::string PlayOnATerminal(const TempFolder& folder, const std::string& path, int seconds) {
+std::string PlayOnATerminal(const ScratchDir& folder, const std::string& path, int seconds) {
   int master = -1, slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no terminal";
   const std::string secondsText = std::to_string(seconds);
   const pid_t child = ::fork();
   if (child == 0) {
-    const int out = ::open((folder / "play.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open((folder.Path("play.out")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(slave, STDERR_FILENO);
     ::execl(VARNEL_TOOL, VARNEL_TOOL, "play", path.c_str(), "--seconds", secondsText.c_str(), nullptr);
@@ -125,7 +125,7 @@ std::string PlayOnATerminal(const TempFolder& folder, const std::string& path, i
 }
 
 TEST(PlayCommand, ShowsTheRecordingTimeReachedOnATerminalOnly) {
-  TempFolder folder;
+  ScratchDir folder;
   SampleOptions o = ThreeParts(folder);
   o.parts = 1;
   o.seconds = 20;
@@ -135,7 +135,7 @@ TEST(PlayCommand, ShowsTheRecordingTimeReachedOnATerminalOnly) {
   const std::regex progress("varnel-tool play: 2007-03-05 14:07:[0-9][0-9]");
   const auto shown = std::distance(std::sregex_iterator(watched.begin(), watched.end(), progress), {});
   EXPECT_GE(shown, 2) << watched;
-  EXPECT_NE(test::Slurp(folder / "play.out").find("\"shown\":"), std::string::npos);
+  EXPECT_NE(test::Slurp(folder.Path("play.out")).find("\"shown\":"), std::string::npos);
 
   const ToolOutcome logged = RunTool(folder, "play " + Quoted(path) + " --seconds 2");
   EXPECT_EQ(logged.status, 0) << logged.err;

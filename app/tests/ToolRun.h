@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backup/tests/Fixtures.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel::test {
 
@@ -30,15 +31,15 @@ inline std::string Quoted(const std::string& s) {
 
 // Runs varnel-tool with args (shell words) and the output in the scratch
 // folder; a tool that does not end within a minute counts as hung.
-inline ToolOutcome RunTool(const TempFolder& scratch, const std::string& args) {
+inline ToolOutcome RunTool(const ScratchDir& scratch, const std::string& args) {
   const std::string command = "timeout -s KILL 60 " + Quoted(VARNEL_TOOL) + " " + args + " >" +
-                              Quoted(scratch / "tool.out") + " 2>" + Quoted(scratch / "tool.err") + " </dev/null";
+                              Quoted(scratch.Path("tool.out")) + " 2>" + Quoted(scratch.Path("tool.err")) + " </dev/null";
   const int raw = std::system(command.c_str());
   ToolOutcome outcome;
   const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   outcome.status = status == 137 ? -1 : status;
-  outcome.out = Slurp(scratch / "tool.out");
-  outcome.err = Slurp(scratch / "tool.err");
+  outcome.out = Slurp(scratch.Path("tool.out"));
+  outcome.err = Slurp(scratch.Path("tool.err"));
   return outcome;
 }
 

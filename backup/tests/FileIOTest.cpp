@@ -14,13 +14,13 @@ namespace {
 
 using test::FixtureFile;
 using test::kWindow;
-using test::TempFolder;
+using test::ScratchDir;
 
 uint8_t PatternAt(uint64_t offset) { return static_cast<uint8_t>(offset ^ (offset >> 8) ^ (offset >> 16) ^ 0x5A); }
 
 // A file whose every byte tells where it is.
-std::string PatternFile(const TempFolder& folder, const std::string& name, uint64_t size) {
-  const std::string path = folder / name;
+std::string PatternFile(const ScratchDir& folder, const std::string& name, uint64_t size) {
+  const std::string path = folder.Path(name);
   std::vector<uint8_t> bytes(size);
   for (uint64_t i = 0; i < size; ++i) bytes[i] = PatternAt(i);
   FixtureFile(path, size).Put(0, bytes.data(), bytes.size());
@@ -48,7 +48,7 @@ class MappedReader : public ::testing::TestWithParam<bool> {
   }
 
   static constexpr uint64_t kSize = 3 * kWindow + 1'000;
-  TempFolder folder_;
+  ScratchDir folder_;
   std::string path_;
   FileIO reader_;
 };
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(ReadAhead, MappedReader, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
 TEST(FileIO, ReadAheadFetchesTheLastPartialWindow) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader(NoSleep);
   reader.OpenMapped(PatternFile(folder, "two-and-a-bit", 2 * kWindow + 100));
   ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
@@ -144,7 +144,7 @@ TEST(FileIO, ReadAheadFetchesTheLastPartialWindow) {
 }
 
 TEST(FileIO, AWindowFetchedBeforeTheReadAheadWasSwitchedOffIsNotAdopted) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader;
   reader.OpenMapped(PatternFile(folder, "five", 5 * kWindow));
   reader.EnablePreload();  // fetches the second window
@@ -159,7 +159,7 @@ TEST(FileIO, AWindowFetchedBeforeTheReadAheadWasSwitchedOffIsNotAdopted) {
 }
 
 TEST(FileIO, FilesOfAnySizeAreReadWholeInMappedMode) {
-  TempFolder folder;
+  ScratchDir folder;
   // Shorter than a window, exactly one, exactly two (the end is a window boundary).
   for (const uint64_t size : {uint64_t{kWindow} - 1, uint64_t{kWindow}, 2 * uint64_t{kWindow}}) {
     for (const bool readAhead : {false, true}) {
@@ -188,7 +188,7 @@ TEST(FileIO, FilesOfAnySizeAreReadWholeInMappedMode) {
 // A file cut short under the reader (or a disc that stops answering) ends the
 // data where it now ends, whatever the reader had seen of it before.
 TEST(FileIO, AFileCutShortEndsTheDataInsteadOfFaulting) {
-  TempFolder folder;
+  ScratchDir folder;
   for (const bool readAhead : {false, true}) {
     const std::string path = PatternFile(folder, "cut", 6 * kWindow);
     FileIO reader(NoSleep);
@@ -213,7 +213,7 @@ TEST(FileIO, AFileCutShortEndsTheDataInsteadOfFaulting) {
 }
 
 TEST(FileIO, DirectSeekBeyondTheEndFailsAndKeepsThePosition) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader;
   ASSERT_EQ(reader.Open(PatternFile(folder, "small", 10'000), 1, 0, 1, 0), 1);
   EXPECT_EQ(reader.GetSize(), 10'000u);
@@ -238,9 +238,9 @@ TEST(FileIO, DirectSeekBeyondTheEndFailsAndKeepsThePosition) {
 }
 
 TEST(FileIO, OpenEndsTheMappingOfTheOldFile) {
-  TempFolder folder;
+  ScratchDir folder;
   const std::string mappedPath = PatternFile(folder, "mapped", kWindow * 2);
-  const std::string otherPath = folder / "other";
+  const std::string otherPath = folder.Path("other");
   const uint8_t text[] = "other file";
   FixtureFile(otherPath, sizeof text).Put(0, text, sizeof text);
 
@@ -256,24 +256,24 @@ TEST(FileIO, OpenEndsTheMappingOfTheOldFile) {
 }
 
 TEST(FileIO, RefusesMissingFilesOverlongPathsAndWhatIsNotAFileSayingWhy) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader;
-  ASSERT_EQ(::mkfifo((folder / "fifo.rvd").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder.Path("fifo.rvd")).c_str(), 0600), 0);
   const std::pair<std::string, std::string> refused[] = {
-      {folder / "missing", "No such file or directory"},
-      {folder.path(), "Is a directory"},
-      {folder / "fifo.rvd", "not a regular file"},  // must not wait for a writer
+      {folder.Path("missing"), "No such file or directory"},
+      {folder.Path(), "Is a directory"},
+      {folder.Path("fifo.rvd"), "not a regular file"},  // must not wait for a writer
   };
   for (const auto& [path, reason] : refused) {
     EXPECT_EQ(reader.Open(path, 1, 0, 1, 0), 0) << path;
     EXPECT_EQ(DescribeOpenError(reader.LastOpenError()), reason) << path;
   }
-  reader.OpenMapped(folder / "fifo.rvd");
+  reader.OpenMapped(folder.Path("fifo.rvd"));
   EXPECT_FALSE(reader.IsOpen());
 
   PatternFile(folder, "f", 10);
   // 259 units and the terminator fill the path field; 260 units do not fit.
-  const std::string fits = folder.path() + std::string(259 - folder.path().size() - 1, '/') + "f";
+  const std::string fits = folder.Path() + std::string(259 - folder.Path().size() - 1, '/') + "f";
   ASSERT_EQ(fits.size(), 259u);
   EXPECT_EQ(reader.Open(fits, 1, 0, 1, 0), 1);
   EXPECT_EQ(reader.Path(), fits);
@@ -283,7 +283,7 @@ TEST(FileIO, RefusesMissingFilesOverlongPathsAndWhatIsNotAFileSayingWhy) {
 }
 
 TEST(FileIO, StopHandshakeEndsTheReadAheadThreadWhateverTheWaits) {
-  TempFolder folder;
+  ScratchDir folder;
   const std::string path = PatternFile(folder, "two", 2 * kWindow);
   for (const bool realSleep : {true, false}) {
     FileIO reader(realSleep ? SleepFunction{} : SleepFunction(NoSleep));

@@ -6,7 +6,7 @@
 #include "backup/FileIO.h"
 #include "records/RvdeBlockHeader.h"
 #include "writer/SampleWriter.h"
-#include "writer/tests/SampleFixture.h"
+#include "writer/tests/RecordingChecks.h"
 
 namespace varnel {
 namespace {
