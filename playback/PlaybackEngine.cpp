@@ -150,16 +150,15 @@ uint32_t PlaybackEngine::LoadLoop() {
       }
       result = blockLoader_.PlayBlockStream(direction);
     } else {
-      // The audio pass takes over Play when audio is on; until the audio
-      // output exists the ordinary forward pass plays the pictures.
+      // The audio pass takes over Play when audio is on and there is an output.
+      const bool audioPass = settings_.audioOn.load() && IsAudioRecorderKind(state_.recorderKind) &&
+                             mode == PlayMode::Play && audioPass_.HasOutput();
       if (sliderSeek) {
         SeekToFraction(state_, reader_, state_.sliderFraction.load(), hooks_);
-        const bool audioPass = settings_.audioOn.load() && IsAudioRecorderKind(state_.recorderKind) &&
-                               mode == PlayMode::Play;
         if (!audioPass) state_.sliderFraction.store(0);
         state_.sliderSeekRequested.store(0);
       }
-      result = recordLoader_.PlayRecorderBackup(direction);
+      result = audioPass ? audioPass_.PlayWithAudio() : recordLoader_.PlayRecorderBackup(direction);
     }
 
     if (result == kPassNothing) continue;
@@ -344,6 +343,8 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind)
 }
 
 void PlaybackEngine::OpenAndPlay(const std::string& path) {
+  // The loading thread may be writing to the outputs.
+  StopThreadsForOpening();
   panel_.CloseAudioOutputs();
   const int kind = ClassifyBackupFile(path);
   if (kind == 2) {

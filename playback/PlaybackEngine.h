@@ -20,6 +20,7 @@
 #include "playback/PlaybackState.h"
 #include "playback/RecordLoader.h"
 #include "playback/BlockStreamLoader.h"
+#include "playback/AudioPass.h"
 
 namespace varnel {
 
@@ -79,6 +80,10 @@ class PlaybackEngine {
   const DisplayStatistics& Statistics() const { return statistics_; }
   // Loading-thread observer; set while the threads are stopped.
   void SetLoadObserver(LoadObserver* observer) { parts_.observer = observer; }
+  // The output the audio pass plays on (the first of the player's four), or
+  // none; set while the threads are stopped. Without one, Play with audio on
+  // walks as without sound.
+  void SetAudioOutput(CAudioCodec* output) { audioPass_.SetOutput(output); }
 
  private:
   uint32_t LoadLoop();
@@ -130,6 +135,7 @@ class PlaybackEngine {
   EngineParts parts_;
   RecordLoader recordLoader_;
   BlockStreamLoader blockLoader_;
+  AudioPass audioPass_{parts_, recordLoader_};
 
   std::unique_ptr<PictureDecodePool> decodePool_;  // display thread, made at its start
 

@@ -226,8 +226,20 @@ int RecordLoader::FindPreviousRecord() {
 }
 
 int RecordLoader::LoadFrame(bool deliver) {
+  int index;
+  const int filled = FillFrameSlot(index);
+  if (filled != kPassShown || !deliver) return filled;
   PlaybackState& s = p_.state;
-  const int index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
+  FrameSlot& slot = p_.pipeline.Slot(index);
+  const uint32_t pictureOffset = s.longPayload ? 540 : 528;
+  ReverseWords(slot.buffer.get() + pictureOffset, static_cast<size_t>(slot.size) - pictureOffset);
+  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
+  return kPassShown;
+}
+
+int RecordLoader::FillFrameSlot(int& index) {
+  PlaybackState& s = p_.state;
+  index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
   if (index == FramePipeline::kStopping) return kPassNothing;
   FrameSlot& slot = p_.pipeline.Slot(index);
   std::memcpy(slot.buffer.get(), s.currentHeader, 512);
@@ -253,11 +265,6 @@ int RecordLoader::LoadFrame(bool deliver) {
   if (rest > 0 && !ReadExact(p_.reader, slot.buffer.get() + 1024, rest)) return kPassError;
   slot.size += static_cast<int32_t>(rest);
   s.loadedPosition.store(p_.reader.GetPosition());
-  if (!deliver) return kPassShown;
-
-  const uint32_t pictureOffset = s.longPayload ? 540 : 528;
-  ReverseWords(slot.buffer.get() + pictureOffset, static_cast<size_t>(slot.size) - pictureOffset);
-  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
   return kPassShown;
 }
 

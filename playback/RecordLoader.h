@@ -20,12 +20,15 @@ class RecordLoader {
   int FindPreviousRecord();
   // 0 loaded (and handed over when deliver), 1 stopping, 4 read error.
   int LoadFrame(bool deliver);
+  // The current record read into a free slot (index), its picture's byte
+  // order not yet restored; results as LoadFrame's.
+  int FillFrameSlot(int& index);
   // One pass in direction d (1 forward, 2 backward, 3 first, 4 last).
   int PlayRecorderBackup(int direction);
+  // The seek prologue shared by the walkers; false when the seek failed.
+  bool PerformSeek();
 
  private:
-  // The seek prologue shared by both walkers; false when the seek failed.
-  bool PerformSeek();
   // The jump prologue; backward jumps move towards the start. false on failure.
   bool PerformSkip(bool backward);
   void Found(const FrameHeader& header, uint32_t offset);
