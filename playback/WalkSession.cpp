@@ -123,7 +123,18 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
     const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
     while (engine.GetPlayMode() != PlayMode::Pause && std::chrono::steady_clock::now() < deadline) waitStep();
   };
-  bool ok = collector.WaitForPassEnd(0, options.passTimeout);
+  // The display side may still hold records handed over: they are shown
+  // before the walk goes on (or ends).
+  const auto waitForDisplay = [&] {
+    const DisplayStatistics& statistics = engine.Statistics();
+    const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
+    while (statistics.shown.load() + statistics.dropped.load() < collector.HandedOver()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      waitStep();
+    }
+    return true;
+  };
+  bool ok = collector.WaitForPassEnd(0, options.passTimeout) && waitForDisplay();
   if (ok && options.onOpened) options.onOpened();
   for (size_t i = 0; ok && i < options.modes.size() && !collector.LimitReached(); ++i) {
     waitForPause();
@@ -132,15 +143,7 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
     engine.SetPlayMode(options.modes[i]);
     ok = collector.WaitForPassEnd(ended, options.passTimeout);
   }
-  // A pass ends on the loading thread while the display side may still hold
-  // its last records: they are shown before the threads stop.
-  if (ok && !collector.LimitReached()) {
-    const DisplayStatistics& statistics = engine.Statistics();
-    const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
-    while (statistics.shown.load() + statistics.dropped.load() < collector.HandedOver() &&
-           (ok = std::chrono::steady_clock::now() < deadline))
-      waitStep();
-  }
+  if (ok && !collector.LimitReached()) ok = waitForDisplay();
   outcome.timedOut = !ok;
   engine.StopThreads();
   engine.SetLoadObserver(nullptr);
