@@ -32,6 +32,7 @@ class PageContainer final : private IOleClientSite,
 
   HWND Window() const { return window_; }
   HWND ControlWindow() const { return control_.Window(); }
+  IOleObject* Control() const { return control_.Object(); }
   bool AddressBarVisible() const { return addressBarShown_; }
   bool MenuBarVisible() const { return menuBarShown_; }
   bool ToolBarVisible() const { return toolBarShown_; }
