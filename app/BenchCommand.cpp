@@ -15,13 +15,8 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "app/HeadlessDisplay.h"
 #include "bench/PlayThrough.h"
-#include "display/CImageCodec.h"
-#include "display/DisplayFrameRenderer.h"
-#include "display/PictureBuffer.h"
-#include "platform/ui/MessageQueue.h"
-#include "playback/PlaybackEngine.h"
+#include "player/HeadlessPlayer.h"
 #include "records/RecordRules.h"
 
 namespace {
@@ -39,7 +34,7 @@ constexpr const char* kBenchHelp =
     "\n"
     "  --threads N    decoder threads that decode ahead while the display\n"
     "                 thread stores and draws; 0: the display thread decodes\n"
-    "                 (default 1)\n"
+    "                 (default 4, as the player)\n"
     "  --extract DIR  instead, write the codestream of every picture record\n"
     "                 (byte order restored) as DIR/NNNNN.j2k and print the count\n";
 
@@ -150,8 +145,10 @@ double PeakResidentMegabytes() {
 }
 
 int Extract(const std::string& path, const std::string& folder) {
-  ExtractingRenderer renderer(folder);
-  const PlayThroughResult result = PlayThrough(path, renderer, [&] { renderer.Arm(); });
+  PlayerCore core({.renderer = [&](DisplayFrameRenderer&) { return std::make_unique<ExtractingRenderer>(folder); },
+                   .decodeWorkers = 0});
+  ExtractingRenderer& renderer = core.RendererAs<ExtractingRenderer>();
+  const PlayThroughResult result = PlayThrough(path, core, [&] { renderer.Arm(); });
   if (result.kind != 1) {
     std::fprintf(stderr, "varnel-tool bench: %s is not a recorder backup\n", path.c_str());
     return 2;
@@ -168,7 +165,7 @@ int Extract(const std::string& path, const std::string& folder) {
 
 int RunBench(int argc, char** argv) {
   std::string path, extractTo;
-  long threads = 1;
+  long threads = kPlayerDecodeWorkers;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -196,7 +193,8 @@ int RunBench(int argc, char** argv) {
   }
   if (!extractTo.empty()) return Extract(path, extractTo);
 
-  HeadlessDisplay host;
+  HeadlessPlayer host({.renderer = [](DisplayFrameRenderer& display) { return std::make_unique<TimedRenderer>(display, 1u << 20); },
+                       .decodeWorkers = static_cast<int32_t>(threads)});
   if (!host.Create(672, 504, kSixteenPanes, true)) {
     std::fputs("varnel-tool bench: the display window cannot be made\n", stderr);
     return 1;
@@ -204,17 +202,8 @@ int RunBench(int argc, char** argv) {
   std::vector<uint8_t> cameras;
   for (uint8_t c = 0; c < 16; ++c) cameras.push_back(c);
   host.Display().SetLayout(kSixteenPanes, cameras);
-  CImageCodec codec;
-  PictureBuffer picture;
-  DisplayFrameRenderer display(host.Display(), codec, picture);
-  TimedRenderer renderer(display, 1u << 20);
-
-  PlayThroughOptions options;
-  options.configure = [threads](PlaybackEngine& engine) {
-    engine.Settings().decodeThreads.store(static_cast<int32_t>(threads));
-  };
-  options.sleep = [](uint32_t ms) { SleepHandlingSentMessages(ms); };
-  const PlayThroughResult result = PlayThrough(path, renderer, [&] { renderer.Arm(); }, options);
+  TimedRenderer& renderer = host.Core().RendererAs<TimedRenderer>();
+  const PlayThroughResult result = PlayThrough(path, host.Core(), [&] { renderer.Arm(); });
   if (result.kind == 0) {
     std::fprintf(stderr, "varnel-tool bench: %s is not a backup file\n", path.c_str());
     return 2;

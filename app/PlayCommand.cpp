@@ -9,14 +9,9 @@
 
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
-#include "app/HeadlessDisplay.h"
 #include "backup/BackupClassifier.h"
-#include "display/CImageCodec.h"
-#include "display/DisplayFrameRenderer.h"
-#include "display/PictureBuffer.h"
 #include "platform/ui/Gdi.h"
-#include "platform/ui/MessageQueue.h"
-#include "playback/PlaybackEngine.h"
+#include "player/HeadlessPlayer.h"
 
 namespace {
 
@@ -40,26 +35,6 @@ constexpr const char* kPlayHelp =
     "  --fraction F   the slider moved to F (0..1) before the mode is set\n"
     "  --seconds S    stop after S seconds (default 10; playing also stops at the end)\n"
     "  --png DIR      write the display as DIR/display-NNN.png every second\n";
-
-// The panel of a tool: the display's pictures are cleared when the engine
-// asks; everything else is of no interest without a panel.
-class ToolPanel final : public EnginePanel {
- public:
-  explicit ToolPanel(DisplayManager& display) : display_(display) {}
-  void ShowModeIndicator(PlayMode, bool) override {}
-  void SetFileOpenEnabled(bool) override {}
-  void EnableAudioControls(bool) override {}
-  void PlaceThumb(uint64_t, uint64_t) override {}
-  void ClearPictures() override { display_.ClearPictures(1); }
-  void StopAviRecording() override {}
-  bool IsAviRecording() const override { return false; }
-  void ShowRecordingTimes(const RecTime&, const RecTime&) override {}
-  void EnablePlayerControls() override {}
-  void CloseAudioOutputs() override {}
-
- private:
-  DisplayManager& display_;
-};
 
 bool ParseInt(const char* text, long low, long high, long& value) {
   char* end = nullptr;
@@ -130,7 +105,7 @@ int RunPlay(int argc, char** argv) {
   // The panel's divisions: one, four, nine or sixteen panes.
   const int panes[4] = {1, 4, 9, 16};
   const ScreenLayout layout = static_cast<ScreenLayout>(division + 1);
-  HeadlessDisplay host;
+  HeadlessPlayer host;
   if (!host.Create(672, 504, layout, true)) {
     std::fputs("varnel-tool play: the display window cannot be made\n", stderr);
     return 1;
@@ -145,13 +120,7 @@ int RunPlay(int argc, char** argv) {
   }
   display.SetLayout(layout, cameras);
 
-  CImageCodec codec;
-  PictureBuffer picture;
-  DisplayFrameRenderer renderer(display, codec, picture);
-  ToolPanel panel(display);
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock, [](uint32_t ms) { SleepHandlingSentMessages(ms); });
+  PlaybackEngine& engine = host.Engine();
   PlaybackSettings& settings = engine.Settings();
   settings.selectedCameras.store(mask);
   settings.singleDivision.store(division == 0);

@@ -16,8 +16,8 @@
 #include "backup/FileIO.h"
 #include "display/DisplayFrameRenderer.h"
 #include "display/DisplayManager.h"
-#include "app/HeadlessDisplay.h"
 #include "platform/ui/Gdi.h"
+#include "player/HeadlessPlayer.h"
 #include "records/RecordRules.h"
 
 namespace {
@@ -215,7 +215,7 @@ int RunRender(int argc, char** argv) {
   const int kind = ClassifyBackupFile(o.path);
   if (kind == kNotABackup) return std::fprintf(stderr, "varnel-tool render: %s is not a backup file\n", o.path.c_str()), 2;
 
-  HeadlessDisplay host;
+  HeadlessPlayer host;
   if (!host.Create(o.width, o.height, o.layout, o.overlay))
     return std::fputs("varnel-tool render: the display window cannot be made\n", stderr), 1;
   DisplayManager& display = host.Display();
@@ -232,9 +232,7 @@ int RunRender(int argc, char** argv) {
       if (o.cameras[k] != kNoCamera) wanted |= ChannelMask{1} << o.cameras[k];
   }
   // Cameras a recording does not have never arrive; the walk then runs to its end.
-  CImageCodec codec;
-  PictureBuffer picture;
-  DisplayFrameRenderer renderer(display, codec, picture);
+  DisplayFrameRenderer& renderer = host.Core().DisplayRenderer();
   WalkResult result;
   const bool walked = kind == kBlockStreamFile ? WalkBlockStream(o, wanted, renderer, result)
                                                : WalkRecorderBackup(o, wanted, renderer, result);

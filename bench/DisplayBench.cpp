@@ -6,17 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "app/HeadlessDisplay.h"
 #include "bench/BenchRecordings.h"
 #include "platform/codec/J2KDecoder.h"
+#include "player/HeadlessPlayer.h"
 
 namespace varnel {
 namespace {
 
 constexpr ScreenLayout kSixteenPanes = 4;
 
-HeadlessDisplay& Display() {
-  static HeadlessDisplay host;
+HeadlessPlayer& Display() {
+  static HeadlessPlayer host;
   static const bool made = [] {
     std::vector<uint8_t> cameras;
     for (uint8_t c = 0; c < 16; ++c) cameras.push_back(c);

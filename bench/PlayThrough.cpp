@@ -3,9 +3,8 @@
 #include <atomic>
 
 #include "backup/BackupClassifier.h"
-#include "platform/Sleep.h"
-#include "playback/PlaybackEngine.h"
-#include "playback/RecordingEnginePanel.h"
+#include "platform/ui/MessageQueue.h"
+#include "player/PlayerCore.h"
 
 namespace varnel {
 namespace {
@@ -21,34 +20,31 @@ class PassWatcher final : public LoadObserver {
   std::atomic<int> ended{0};
 };
 
+// Waits of the user-interface thread keep handling sent messages, as the
+// engine's own do.
 template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout, const SleepFunction& sleep) {
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    sleep(1);
+    SleepHandlingSentMessages(1);
   }
   return true;
 }
 
 }  // namespace
 
-PlayThroughResult PlayThrough(const std::string& path, FrameRenderer& renderer,
-                              const std::function<void()>& armRenderer, const PlayThroughOptions& options) {
+PlayThroughResult PlayThrough(const std::string& path, PlayerCore& core, const std::function<void()>& armRenderer,
+                              const PlayThroughOptions& options) {
   PlayThroughResult result;
   result.kind = ClassifyBackupFile(path);
   if (result.kind == 0) return result;
-  const SleepFunction sleep = options.sleep ? options.sleep : [](uint32_t ms) { Sleep(ms); };
 
-  RecordingEnginePanel panel;
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock, sleep);
+  PlaybackEngine& engine = core.Engine();
   PassWatcher watcher;
   engine.SetLoadObserver(&watcher);
   engine.Settings().pacingOff.store(1);
   engine.Settings().selectedCameras.store(~0u);
-  if (options.configure) options.configure(engine);
 
   result.opened = result.kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
                                    : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
@@ -58,9 +54,10 @@ PlayThroughResult PlayThrough(const std::string& path, FrameRenderer& renderer,
   const DisplayStatistics& statistics = engine.Statistics();
   const auto handled = [&] { return statistics.shown.load() + statistics.dropped.load(); };
   if (!WaitUntil([&] { return watcher.ended.load() >= 1 && engine.GetPlayMode() == PlayMode::Pause && handled() >= 1; },
-                 options.timeout, sleep)) {
+                 options.timeout)) {
     result.timedOut = true;
     engine.StopThreads();
+    engine.SetLoadObserver(nullptr);
     return result;
   }
   const uint32_t before = handled();
@@ -73,10 +70,10 @@ PlayThroughResult PlayThrough(const std::string& path, FrameRenderer& renderer,
   // The pass ends on the loading thread once the last record is handed over;
   // the display side is done when it has handled every one of them.
   const bool ok = WaitUntil(
-      [&] { return watcher.ended.load() >= 2 && handled() - before >= watcher.handedOver.load(); }, options.timeout,
-      sleep);
+      [&] { return watcher.ended.load() >= 2 && handled() - before >= watcher.handedOver.load(); }, options.timeout);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   engine.StopThreads();
+  engine.SetLoadObserver(nullptr);
   result.timedOut = !ok;
   result.handedOver = watcher.handedOver.load();
   result.shown = statistics.shown.load() - shownBefore;

@@ -4,12 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "display/FrameRenderer.h"
 #include "platform/Thread.h"
 
 namespace varnel {
 
-class PlaybackEngine;
+class PlayerCore;
 
 struct PlayThroughResult {
   int kind = 0;  // ClassifyBackupFile's answer
@@ -22,19 +21,15 @@ struct PlayThroughResult {
 };
 
 struct PlayThroughOptions {
-  // Runs before the opening: settings beyond every camera and pacing off.
-  std::function<void(PlaybackEngine&)> configure;
-  // Waits of this (the user-interface) thread; a window layer's keeps
-  // handling sent messages. Default: a plain sleep.
-  SleepFunction sleep;
   std::chrono::seconds timeout{1800};
 };
 
-// Opens a recording as the file dialog does, with every camera selected and
-// the clock pacing off, waits for the opening's picture, tells the renderer
-// to start counting (armRenderer) and plays the whole recording once through
-// the real loading and display threads.
-PlayThroughResult PlayThrough(const std::string& path, FrameRenderer& renderer,
-                              const std::function<void()>& armRenderer, const PlayThroughOptions& options = {});
+// Opens a recording in core's engine as the file dialog does, with every
+// camera selected and the clock pacing off, waits for the opening's picture,
+// tells the renderer to start counting (armRenderer) and plays the whole
+// recording once through the real loading and display threads. Settings
+// beyond those (decode workers...) are the caller's, made beforehand.
+PlayThroughResult PlayThrough(const std::string& path, PlayerCore& core, const std::function<void()>& armRenderer,
+                              const PlayThroughOptions& options = {});
 
 }  // namespace varnel

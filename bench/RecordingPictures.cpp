@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "bench/PlayThrough.h"
+#include "player/PlayerCore.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
@@ -28,8 +29,10 @@ class CopyingRenderer final : public FrameRenderer {
 
 bool CollectRecordingPictures(const std::string& path, RecordingPictures& pictures) {
   pictures.records.clear();
-  CopyingRenderer renderer(pictures.records);
-  const PlayThroughResult result = PlayThrough(path, renderer, [&] { renderer.Arm(); });
+  PlayerCore core({.renderer = [&](DisplayFrameRenderer&) { return std::make_unique<CopyingRenderer>(pictures.records); },
+                   .decodeWorkers = 0});
+  CopyingRenderer& renderer = core.RendererAs<CopyingRenderer>();
+  const PlayThroughResult result = PlayThrough(path, core, [&] { renderer.Arm(); });
   pictures.kind = result.kind;
   return result.opened && !result.timedOut && !pictures.records.empty();
 }

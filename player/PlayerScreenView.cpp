@@ -32,11 +32,21 @@ constexpr COLORREF kPanelKey = RGB(0, 0, 255);
 
 PlayerScreenView::PlayerScreenView() : PlayerScreenView(Options{}) {}
 
+namespace {
+PlayerCoreSeams ViewSeams(EnginePanel& panel, IndexHooks& hooks, int decodeWorkers) {
+  PlayerCoreSeams seams;
+  seams.panel = &panel;
+  seams.hooks = &hooks;
+  seams.decodeWorkers = decodeWorkers;
+  return seams;
+}
+}  // namespace
+
 PlayerScreenView::PlayerScreenView(Options options)
     : options_(std::move(options)),
-      renderer_(display_, codec_, picture_),
-      engine_(*this, renderer_, *this, millisecondClock_, [](uint32_t ms) { SleepHandlingSentMessages(ms); }) {
-  engine_.Settings().decodeThreads.store(options_.decodeThreads);
+      core_(ViewSeams(*this, *this, options_.decodeThreads)),
+      display_(core_.Display()),
+      engine_(core_.Engine()) {
   view_.currentCamera = 0;
 }
 

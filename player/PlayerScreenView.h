@@ -7,17 +7,14 @@
 #include <string>
 
 #include "backup/IndexHooks.h"
-#include "display/CImageCodec.h"
-#include "display/DisplayFrameRenderer.h"
 #include "display/DisplayManager.h"
-#include "display/PictureBuffer.h"
 #include "platform/Thread.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Messages.h"
 #include "player/CameraSets.h"
 #include "player/PanelButtons.h"
+#include "player/PlayerCore.h"
 #include "playback/EnginePanel.h"
-#include "playback/MillisecondClock.h"
 #include "playback/PlaybackEngine.h"
 #include "records/RecTime.h"
 #include "skin/DisplayTimeDate.h"
@@ -75,7 +72,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks {
   using FileChooser = std::function<std::optional<std::string>(HWND owner, const std::string& startFolder)>;
 
   struct Options {
-    int decodeThreads = 4;
+    int decodeThreads = kPlayerDecodeWorkers;
     // Default: the system's open-file dialog.
     FileChooser chooseFile;
     // Where the file dialog begins and what it remembers; empty: no memory.
@@ -115,6 +112,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks {
   const PanelButtons& Buttons() const { return buttons_; }
   PlaybackEngine& Engine() { return engine_; }
   DisplayManager& Display() { return display_; }
+  PlayerCore& Core() { return core_; }
   HBITMAP PanelBackBuffer() const { return panelBackBuffer_.Get(); }
   const DisplayTimeDate& Clock() const { return clock_; }
 
@@ -193,14 +191,12 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks {
   void EnableAudioControlsNow(bool enabled);
 
   Options options_;
-  // Members in the order the view makes them.
+  // Members in the order the view makes them; the core holds the display,
+  // the codec, the picture buffer and the engine.
   DisplayTimeDate clock_;
-  DisplayManager display_;
-  CImageCodec codec_;
-  PictureBuffer picture_;
-  DisplayFrameRenderer renderer_;
-  MonotonicMillisecondClock millisecondClock_;
-  PlaybackEngine engine_;
+  PlayerCore core_;
+  DisplayManager& display_;
+  PlaybackEngine& engine_;
 
   HWND hwnd_;
   PlayerViewState view_;

@@ -10,7 +10,7 @@ namespace varnel {
 namespace {
 
 using test::FixtureFile;
-using test::TempFolder;
+using test::ScratchDir;
 
 void WriteText(const std::string& path, const std::string& text) {
   FixtureFile(path, text.size()).Put(0, text.data(), text.size());
@@ -32,9 +32,9 @@ TEST(OpticalDrives, ReadsOpticalMountsFromTheTable) {
   EXPECT_EQ(entries[1].fsType, "iso9660");
   EXPECT_EQ(entries[2].source, "/dev/sr1");
 
-  TempFolder folder;
-  WriteText(folder / "mountinfo", table);
-  const OpticalDrives drives(folder / "mountinfo");
+  ScratchDir folder;
+  WriteText(folder.Path("mountinfo"), table);
+  const OpticalDrives drives(folder.Path("mountinfo"));
   EXPECT_EQ(drives.MountPoints(), (std::vector<std::string>{"/media/cd rom", "/mnt/dvd", "/mnt/z"}));
   EXPECT_TRUE(drives.IsOnOpticalDrive("/media/cd rom/x.AJP"));
   EXPECT_TRUE(drives.IsOnOpticalDrive("/mnt/dvd"));
@@ -44,14 +44,14 @@ TEST(OpticalDrives, ReadsOpticalMountsFromTheTable) {
   EXPECT_FALSE(drives.IsOnOpticalDrive("/media/usb/x.AJP"));
   EXPECT_FALSE(drives.IsOnOpticalDrive("/home/x.AJP"));
 
-  const OpticalDrives none(folder / "missing");
+  const OpticalDrives none(folder.Path("missing"));
   EXPECT_TRUE(none.MountPoints().empty());
   EXPECT_FALSE(none.IsOnOpticalDrive("/mnt/dvd"));
 }
 
 TEST(BackupDiscovery, OpensEveryAjpInTheRootOfEveryDisc) {
-  TempFolder folder;
-  const std::string discA = folder / "a disc", discB = folder / "b", disk = folder / "disk";
+  ScratchDir folder;
+  const std::string discA = folder.Path("a disc"), discB = folder.Path("b"), disk = folder.Path("disk");
   for (const auto& d : {discA, discB, disk}) std::filesystem::create_directory(d);
   for (const char* name : {"b.AJP", "a.AJP", "c.ajp", "e.AJP.txt", "f.AJPX"}) WriteText(discA + "/" + name, "x");
   std::filesystem::create_directory(discA + "/d.AJP");
@@ -63,10 +63,10 @@ TEST(BackupDiscovery, OpensEveryAjpInTheRootOfEveryDisc) {
     for (size_t at = 0; (at = s.find(' ', at)) != std::string::npos;) s.replace(at, 1, "\\040");
     return s;
   };
-  WriteText(folder / "mountinfo", "1 0 8:1 / " + escape(disk) + " rw - ext4 /dev/sda1 rw\n" +
+  WriteText(folder.Path("mountinfo"), "1 0 8:1 / " + escape(disk) + " rw - ext4 /dev/sda1 rw\n" +
                                       "2 0 11:0 / " + escape(discB) + " ro - udf /dev/sr1 ro\n" +
                                       "3 0 11:1 / " + escape(discA) + " ro - iso9660 /dev/sr0 ro\n");
-  const OpticalDrives drives(folder / "mountinfo");
+  const OpticalDrives drives(folder.Path("mountinfo"));
   std::vector<std::string> opened;
   BackupDiscovery discovery(drives, [&](const std::string& path) { opened.push_back(path); });
 

@@ -11,13 +11,13 @@ namespace {
 
 using test::FixtureFile;
 using test::kWindow;
-using test::TempFolder;
+using test::ScratchDir;
 
 uint8_t PatternAt(uint64_t offset) { return static_cast<uint8_t>(offset ^ (offset >> 8) ^ (offset >> 16) ^ 0x5A); }
 
 // A file whose every byte tells where it is.
-std::string PatternFile(const TempFolder& folder, const std::string& name, uint64_t size) {
-  const std::string path = folder / name;
+std::string PatternFile(const ScratchDir& folder, const std::string& name, uint64_t size) {
+  const std::string path = folder.Path(name);
   std::vector<uint8_t> bytes(size);
   for (uint64_t i = 0; i < size; ++i) bytes[i] = PatternAt(i);
   FixtureFile(path, size).Put(0, bytes.data(), bytes.size());
@@ -45,7 +45,7 @@ class MappedReader : public ::testing::TestWithParam<bool> {
   }
 
   static constexpr uint64_t kSize = 3 * kWindow + 1'000;
-  TempFolder folder_;
+  ScratchDir folder_;
   std::string path_;
   FileIO reader_;
 };
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(ReadAhead, MappedReader, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
 TEST(FileIO, ReadAheadReportsTheUnmappableUnitInsideTheLastWindow) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader(NoSleep);
   reader.OpenMapped(PatternFile(folder, "two-and-a-bit", 2 * kWindow + 100));
   ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
@@ -141,7 +141,7 @@ TEST(FileIO, ReadAheadReportsTheUnmappableUnitInsideTheLastWindow) {
 }
 
 TEST(FileIO, SeekIntoTheUnmappableUnitAfterAFailedFetchLandsOneWindowBack) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader;
   reader.OpenMapped(PatternFile(folder, "two-and-a-bit", 2 * kWindow + 100));
   ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
@@ -156,7 +156,7 @@ TEST(FileIO, SeekIntoTheUnmappableUnitAfterAFailedFetchLandsOneWindowBack) {
 }
 
 TEST(FileIO, AWindowFetchedBeforeTheReadAheadWasSwitchedOffIsNotAdopted) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader;
   reader.OpenMapped(PatternFile(folder, "five", 5 * kWindow));
   reader.EnablePreload();  // fetches the second window
@@ -171,7 +171,7 @@ TEST(FileIO, AWindowFetchedBeforeTheReadAheadWasSwitchedOffIsNotAdopted) {
 }
 
 TEST(FileIO, MappingNeedsOneWholeWindow) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader;
   ASSERT_EQ(reader.Open(PatternFile(folder, "short", kWindow - 1), 0, 0, 1, 0), 1);
   EXPECT_EQ(reader.BeginMapping(), 0);
@@ -188,7 +188,7 @@ TEST(FileIO, MappingNeedsOneWholeWindow) {
 }
 
 TEST(FileIO, DirectSeekBeyondTheEndFailsAndKeepsThePosition) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader;
   ASSERT_EQ(reader.Open(PatternFile(folder, "small", 10'000), 1, 0, 1, 0), 1);
   EXPECT_EQ(reader.GetSize(), 10'000u);
@@ -213,9 +213,9 @@ TEST(FileIO, DirectSeekBeyondTheEndFailsAndKeepsThePosition) {
 }
 
 TEST(FileIO, OpenEndsTheMappingOfTheOldFile) {
-  TempFolder folder;
+  ScratchDir folder;
   const std::string mappedPath = PatternFile(folder, "mapped", kWindow * 2);
-  const std::string otherPath = folder / "other";
+  const std::string otherPath = folder.Path("other");
   const uint8_t text[] = "other file";
   FixtureFile(otherPath, sizeof text).Put(0, text, sizeof text);
 
@@ -231,13 +231,13 @@ TEST(FileIO, OpenEndsTheMappingOfTheOldFile) {
 }
 
 TEST(FileIO, RefusesMissingFilesAndOverlongPaths) {
-  TempFolder folder;
+  ScratchDir folder;
   FileIO reader;
-  EXPECT_EQ(reader.Open(folder / "missing", 1, 0, 1, 0), 0);
-  EXPECT_EQ(reader.Open(folder.path(), 1, 0, 1, 0), 0) << "a folder";
+  EXPECT_EQ(reader.Open(folder.Path("missing"), 1, 0, 1, 0), 0);
+  EXPECT_EQ(reader.Open(folder.Path(), 1, 0, 1, 0), 0) << "a folder";
   PatternFile(folder, "f", 10);
   // 259 units and the terminator fill the path field; 260 units do not fit.
-  const std::string fits = folder.path() + std::string(259 - folder.path().size() - 1, '/') + "f";
+  const std::string fits = folder.Path() + std::string(259 - folder.Path().size() - 1, '/') + "f";
   ASSERT_EQ(fits.size(), 259u);
   EXPECT_EQ(reader.Open(fits, 1, 0, 1, 0), 1);
   EXPECT_EQ(reader.Path(), fits);
@@ -246,7 +246,7 @@ TEST(FileIO, RefusesMissingFilesAndOverlongPaths) {
 }
 
 TEST(FileIO, StopHandshakeEndsTheReadAheadThreadWhateverTheWaits) {
-  TempFolder folder;
+  ScratchDir folder;
   const std::string path = PatternFile(folder, "two", 2 * kWindow);
   for (const bool realSleep : {true, false}) {
     FileIO reader(realSleep ? SleepFunction{} : SleepFunction(NoSleep));

@@ -10,6 +10,7 @@
 
 #include "records/FrameHeader.h"
 #include "records/RvdeBlockHeader.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel::test {
 
@@ -83,24 +84,6 @@ class FixtureFile {
     fd_ = -1;
   }
   int fd_;
-};
-
-// A fresh folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnel-backup-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
 inline constexpr uint32_t kWindow = 655'360;

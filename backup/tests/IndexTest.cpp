@@ -21,7 +21,7 @@ using test::RecordBlock;
 using test::RvdeBlock;
 using test::SimpleBackup;
 using test::Stamp;
-using test::TempFolder;
+using test::ScratchDir;
 
 bool SameTime(const RecTime& t, const Stamp& s) {
   return t.year == s.year && t.month == s.month && t.day == s.day && t.hour == s.hour && t.minute == s.minute &&
@@ -29,30 +29,30 @@ bool SameTime(const RecTime& t, const Stamp& s) {
 }
 
 TEST(ClassifyBackupFile, TheFirstRecognisableBlockDecides) {
-  TempFolder folder;
+  ScratchDir folder;
   const Stamp t{2007, 1, 1, 0, 0, 0};
-  FixtureFile(folder / "recorder", 8 * 512).Put(3 * 512, RecordBlock(t, 0x10, 9, -5));
-  FixtureFile(folder / "stream", 4 * 512).Put(512, RvdeBlock(t)).Put(2 * 512, RecordBlock(t));
-  FixtureFile(folder / "zeros", 64 * 512);
-  FixtureFile(folder / "tail", 512 + 100).Put(512, RecordBlock(t).data(), 100);  // only a short block holds it
-  EXPECT_EQ(ClassifyBackupFile(folder / "recorder"), kRecorderBackup);
-  EXPECT_EQ(ClassifyBackupFile(folder / "stream"), kBlockStreamFile);
-  EXPECT_EQ(ClassifyBackupFile(folder / "zeros"), kNotABackup);
-  EXPECT_EQ(ClassifyBackupFile(folder / "tail"), kNotABackup);
-  EXPECT_EQ(ClassifyBackupFile(folder / "missing"), kNotABackup);
+  FixtureFile(folder.Path("recorder"), 8 * 512).Put(3 * 512, RecordBlock(t, 0x10, 9, -5));
+  FixtureFile(folder.Path("stream"), 4 * 512).Put(512, RvdeBlock(t)).Put(2 * 512, RecordBlock(t));
+  FixtureFile(folder.Path("zeros"), 64 * 512);
+  FixtureFile(folder.Path("tail"), 512 + 100).Put(512, RecordBlock(t).data(), 100);  // only a short block holds it
+  EXPECT_EQ(ClassifyBackupFile(folder.Path("recorder")), kRecorderBackup);
+  EXPECT_EQ(ClassifyBackupFile(folder.Path("stream")), kBlockStreamFile);
+  EXPECT_EQ(ClassifyBackupFile(folder.Path("zeros")), kNotABackup);
+  EXPECT_EQ(ClassifyBackupFile(folder.Path("tail")), kNotABackup);
+  EXPECT_EQ(ClassifyBackupFile(folder.Path("missing")), kNotABackup);
 }
 
 TEST(ScanBackupFile, IndexesBothEnds) {
-  TempFolder folder;
+  ScratchDir folder;
   SimpleBackup backup;
   backup.recorderType = 3;
   backup.channelCountCode = 0x08;
   backup.hasAudio = 1;
-  ASSERT_TRUE(backup.Write(folder / "x.ajp"));
+  ASSERT_TRUE(backup.Write(folder.Path("x.ajp")));
   EngineState engine;
   BackupFileInfo info;
-  ASSERT_EQ(ScanBackupFile(folder / "x.ajp", info, engine), 1);
-  EXPECT_EQ(info.path, folder / "x.ajp");
+  ASSERT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine), 1);
+  EXPECT_EQ(info.path, folder.Path("x.ajp"));
   EXPECT_EQ(info.fileSize, backup.size);
   EXPECT_EQ(info.firstRecord, 65'536u);
   EXPECT_EQ(info.lastRecord, SimpleBackup::kLastAt) << "the header in front of the picture end does not count";
@@ -79,36 +79,36 @@ TEST(ScanBackupFile, EdgesOfTheSearch) {
       {"two whole units are the least", 65'536, 0x04, 2 * kWindow - 512, 0},
   };
   for (const auto& c : cases) {
-    TempFolder folder;
+    ScratchDir folder;
     SimpleBackup backup;
     backup.firstAt = c.firstAt;
     backup.channelCountCode = c.channelCountCode;
     backup.size = c.size;
-    ASSERT_TRUE(backup.Write(folder / "x.ajp"));
+    ASSERT_TRUE(backup.Write(folder.Path("x.ajp")));
     EngineState engine;
     BackupFileInfo info;
-    EXPECT_EQ(ScanBackupFile(folder / "x.ajp", info, engine), c.result) << c.what;
+    EXPECT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine), c.result) << c.what;
   }
 }
 
 TEST(ScanBackupFile, ALastRecordMustBeLaterThanTheFirst) {
-  TempFolder folder;
+  ScratchDir folder;
   SimpleBackup backup;
-  ASSERT_TRUE(backup.Write(folder / "x.ajp"));
+  ASSERT_TRUE(backup.Write(folder.Path("x.ajp")));
   // Between the picture end and the last record: one at the start time itself.
-  FixtureFile(folder / "x.ajp").Put(SimpleBackup::kLastAt + 512, RecordBlock(backup.start));
+  FixtureFile(folder.Path("x.ajp")).Put(SimpleBackup::kLastAt + 512, RecordBlock(backup.start));
   EngineState engine;
   BackupFileInfo info;
-  ASSERT_EQ(ScanBackupFile(folder / "x.ajp", info, engine), 1);
+  ASSERT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine), 1);
   EXPECT_EQ(info.lastRecord, SimpleBackup::kLastAt);
 
   // Without any later record the search runs to the start of the file.
-  FixtureFile(folder / "early.ajp", 2 * kWindow)
+  FixtureFile(folder.Path("early.ajp"), 2 * kWindow)
       .Put(65'536, RecordBlock(backup.start))
       .Put(SimpleBackup::kPictureEndAt, PictureEndBlock())
       .Put(SimpleBackup::kLastAt, RecordBlock(backup.start));
   ScanFailure why = ScanFailure::None;
-  EXPECT_EQ(ScanBackupFile(folder / "early.ajp", info, engine, &why), 0);
+  EXPECT_EQ(ScanBackupFile(folder.Path("early.ajp"), info, engine, &why), 0);
   EXPECT_EQ(why, ScanFailure::NoLastRecord);
 }
 
@@ -121,18 +121,18 @@ class BackupSetTest : public ::testing::Test {
     backup.start.minute = n;
     backup.end.minute = 30 + n;
     backup.firstAt = 65'536 + 512 * static_cast<uint32_t>(n);
-    ASSERT_TRUE(backup.Write(folder_ / name));
+    ASSERT_TRUE(backup.Write(folder_.Path(name)));
   }
   static uint32_t DataLengthOf(int n) { return SimpleBackup::kPictureEndAt + 512 - (65'536 + 512u * n); }
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (int i = 0; i < engine_.set.fileCount; ++i)
-      names.push_back(engine_.set.files[i].path.substr(folder_.path().size() + 1));
+      names.push_back(engine_.set.files[i].path.substr(folder_.Path().size() + 1));
     return names;
   }
 
-  TempFolder folder_;
+  ScratchDir folder_;
   EngineState engine_;
   IndexHooks hooks_;
 };
@@ -149,37 +149,37 @@ TEST_F(BackupSetTest, GathersThePartsInOrderUntilOneIsMissing) {
       {{"x.AJ0", "x.AJ2"}, {"x.ajp", "x.AJ0"}},
   };
   for (const auto& c : cases) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) std::filesystem::remove(entry);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) std::filesystem::remove(entry);
     Part("x.ajp", 0);
     int n = 1;
     for (const char* part : c.parts) Part(part, n++);
-    ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_), 1);
+    ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
     EXPECT_EQ(Names(), c.expected);
   }
 }
 
 TEST_F(BackupSetTest, AFailedPartStillAdvancesAndDirectoriesArePassedOver) {
   Part("x.ajp", 0);
-  std::filesystem::create_directory(folder_ / "x.AJ0");
-  FixtureFile(folder_ / "x.AJ0.AJ0", 100);  // its extension is .AJ0, but it is no backup
+  std::filesystem::create_directory(folder_.Path("x.AJ0"));
+  FixtureFile(folder_.Path("x.AJ0.AJ0"), 100);  // its extension is .AJ0, but it is no backup
   Part("x.AJ1", 1);
-  ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_), 1);
+  ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
   EXPECT_EQ(Names(), (std::vector<std::string>{"x.ajp", "x.AJ1"}));
 }
 
 TEST_F(BackupSetTest, TheTableHoldsTenFiles) {
   Part("x.ajp", 0);
   for (int i = 0; i <= 9; ++i) Part("x.AJ" + std::to_string(i), i + 1);
-  ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_), 1);
+  ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
   ASSERT_EQ(engine_.set.fileCount, 10);
   EXPECT_EQ(Names().back(), "x.AJ8");
 }
 
 TEST_F(BackupSetTest, RejectsOnlyWhenTheChosenFileIsUnusable) {
-  FixtureFile(folder_ / "x.ajp", 2 * kWindow);
+  FixtureFile(folder_.Path("x.ajp"), 2 * kWindow);
   Part("x.AJ0", 1);
   ScanFailure why = ScanFailure::None;
-  EXPECT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_, &why), 0);
+  EXPECT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_, &why), 0);
   EXPECT_EQ(why, ScanFailure::NoFirstRecord);
   EXPECT_EQ(engine_.set.fileCount, 0);
   EXPECT_EQ(SetRecordingTimes(engine_), 0);
@@ -195,7 +195,7 @@ TEST_F(BackupSetTest, OpensTheAudioOutputsTheFirstFileCallsFor) {
   for (const auto& [type, expected] : cases) {
     Part("x.ajp", 0, type);
     Recorder recorder;
-    ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, recorder), 1);
+    ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, recorder), 1);
     EXPECT_EQ(recorder.calls, expected) << type;
   }
 }
@@ -206,7 +206,7 @@ class SetNavigationTest : public BackupSetTest {
     Part("x.ajp", 0);
     Part("x.AJ0", 1);
     Part("x.AJ1", 2);
-    ASSERT_EQ(OpenBackupSet(folder_ / "x.ajp", engine_, hooks_), 1);
+    ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
     ASSERT_EQ(SetRecordingTimes(engine_), 1);
     ASSERT_EQ(OpenCurrentFile(engine_, reader_, 0, 0, hooks_), 1);
   }
@@ -279,18 +279,18 @@ TEST_F(SetNavigationTest, SliderPositions) {
 }
 
 TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
-  TempFolder folder;
+  ScratchDir folder;
   const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
   const uint64_t size = 40 * 512 + 300;
   const uint64_t firstRead = (size - 1'024) / 512 * 512;
-  FixtureFile(folder / "s.rv", size)
+  FixtureFile(folder.Path("s.rv"), size)
       .Put(2 * 512, RvdeBlock(start))
       .Put(firstRead, PictureEndBlock(10))
       .Put(firstRead - 512, RvdeBlock(start))  // not later than the start
       .Put(firstRead - 1'024, RvdeBlock(end));
-  const OpticalDrives noDrives(folder / "no-mounts");
+  const OpticalDrives noDrives(folder.Path("no-mounts"));
   EngineState engine;
-  ASSERT_EQ(ScanBlockStreamFile(folder / "s.rv", engine, noDrives), 1);
+  ASSERT_EQ(ScanBlockStreamFile(folder.Path("s.rv"), engine, noDrives), 1);
   EXPECT_EQ(engine.recorderKind.load(), kBlockStreamKind);
   EXPECT_EQ(engine.cameraCount, 4);
   EXPECT_EQ(engine.currentFirst, 1'024u);
@@ -304,15 +304,15 @@ TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
 }
 
 TEST(ScanBlockStreamFile, SmallFilesAreRejectedAndLeaveTheEngineAlone) {
-  TempFolder folder;
+  ScratchDir folder;
   const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
-  FixtureFile(folder / "tiny", 2'048).Put(0, RvdeBlock(start)).Put(1'024, PictureEndBlock()).Put(512, RvdeBlock(end));
-  FixtureFile(folder / "none", 2'048).Put(1'024, PictureEndBlock());
-  const OpticalDrives noDrives(folder / "no-mounts");
+  FixtureFile(folder.Path("tiny"), 2'048).Put(0, RvdeBlock(start)).Put(1'024, PictureEndBlock()).Put(512, RvdeBlock(end));
+  FixtureFile(folder.Path("none"), 2'048).Put(1'024, PictureEndBlock());
+  const OpticalDrives noDrives(folder.Path("no-mounts"));
   EngineState engine;
   engine.recorderKind = 4;
-  EXPECT_EQ(ScanBlockStreamFile(folder / "tiny", engine, noDrives), 0);
-  EXPECT_EQ(ScanBlockStreamFile(folder / "none", engine, noDrives), 0);
+  EXPECT_EQ(ScanBlockStreamFile(folder.Path("tiny"), engine, noDrives), 0);
+  EXPECT_EQ(ScanBlockStreamFile(folder.Path("none"), engine, noDrives), 0);
   EXPECT_EQ(engine.recorderKind.load(), 4);
 }
 
@@ -329,10 +329,10 @@ TEST(ScanBlockStreamFile, OnOpticalMediaTheSearchStartsFurtherBack) {
     EXPECT_EQ(BlockStreamStartDistance(c.size, false), 1'024u);
   }
 
-  TempFolder folder;
-  const std::string disc = folder / "disc";
+  ScratchDir folder;
+  const std::string disc = folder.Path("disc");
   std::filesystem::create_directory(disc);
-  const std::string table = folder / "mountinfo";
+  const std::string table = folder.Path("mountinfo");
   const std::string line = "40 1 11:0 / " + disc + " ro,relatime - iso9660 /dev/sr0 ro\n";
   FixtureFile(table, line.size()).Put(0, line.data(), line.size());
   const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};

@@ -15,7 +15,7 @@ using test::FixtureFile;
 using test::kWindow;
 using test::RecordBlock;
 using test::SimpleBackup;
-using test::TempFolder;
+using test::ScratchDir;
 
 struct Outcome {
   int status = -1;
@@ -35,28 +35,28 @@ std::string Quoted(const std::string& s) {
   return q + "'";
 }
 
-Outcome Info(const TempFolder& folder, const std::string& args) {
-  const std::string command = Quoted(VARNEL_TOOL) + " info " + args + " >" + Quoted(folder / "out") + " 2>" +
-                              Quoted(folder / "err");
+Outcome Info(const ScratchDir& folder, const std::string& args) {
+  const std::string command = Quoted(VARNEL_TOOL) + " info " + args + " >" + Quoted(folder.Path("out")) + " 2>" +
+                              Quoted(folder.Path("err"));
   const int raw = std::system(command.c_str());
   Outcome outcome;
   outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  outcome.out = Slurp(folder / "out");
-  outcome.err = Slurp(folder / "err");
+  outcome.out = Slurp(folder.Path("out"));
+  outcome.err = Slurp(folder.Path("err"));
   return outcome;
 }
 
 TEST(InfoCommand, PrintsTheSetInPlayingOrder) {
-  TempFolder folder;
+  ScratchDir folder;
   SimpleBackup first;
-  ASSERT_TRUE(first.Write(folder / "rec \"1\".ajp"));
+  ASSERT_TRUE(first.Write(folder.Path("rec \"1\".ajp")));
   SimpleBackup part;
   part.start.hour = 15;
   part.end = {2007, 3, 5, 16, 0, 0};
-  ASSERT_TRUE(part.Write(folder / "rec \"1\".AJ0"));
-  const Outcome o = Info(folder, Quoted(folder / "rec \"1\".ajp"));
+  ASSERT_TRUE(part.Write(folder.Path("rec \"1\".AJ0")));
+  const Outcome o = Info(folder, Quoted(folder.Path("rec \"1\".ajp")));
   ASSERT_EQ(o.status, 0) << o.err;
-  const std::string escapedFolder = folder.path();
+  const std::string escapedFolder = folder.Path();
   const std::string dataLength = std::to_string(first.DataLength());
   const std::string file0 = "{\"path\": \"" + escapedFolder + "/rec \\\"1\\\".ajp\", \"fileSize\": " +
                             std::to_string(first.size) + ", \"dataLength\": " + dataLength +
@@ -71,20 +71,20 @@ TEST(InfoCommand, PrintsTheSetInPlayingOrder) {
   EXPECT_EQ(o.out.find("sha256"), std::string::npos);
   EXPECT_EQ(o.out.back(), '\n');
 
-  const Outcome hashed = Info(folder, Quoted(folder / "rec \"1\".ajp") + " --hash");
+  const Outcome hashed = Info(folder, Quoted(folder.Path("rec \"1\".ajp")) + " --hash");
   ASSERT_EQ(hashed.status, 0);
-  EXPECT_NE(hashed.out.find("\"sha256\": \"" + *Sha256OfFile(folder / "rec \"1\".AJ0") + "\""), std::string::npos);
+  EXPECT_NE(hashed.out.find("\"sha256\": \"" + *Sha256OfFile(folder.Path("rec \"1\".AJ0")) + "\""), std::string::npos);
 }
 
 TEST(InfoCommand, BlockStreamFileAndFailures) {
-  TempFolder folder;
+  ScratchDir folder;
   const test::Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
   const uint64_t size = 16 * 512;
-  FixtureFile(folder / "s.rv", size)
+  FixtureFile(folder.Path("s.rv"), size)
       .Put(0, test::RvdeBlock(start))
       .Put(size - 1'024, test::PictureEndBlock())
       .Put(size - 1'536, test::RvdeBlock(end));
-  const Outcome stream = Info(folder, Quoted(folder / "s.rv"));
+  const Outcome stream = Info(folder, Quoted(folder.Path("s.rv")));
   ASSERT_EQ(stream.status, 0) << stream.err;
   EXPECT_NE(stream.out.find("{\"kind\": 2, \"recorderKind\": 17, \"cameras\": 4, \"start\": \"2007-03-05 14:07:09\", "
                             "\"end\": \"2007-03-05 15:00:00\", \"totalLength\": 5632, \"files\": [{"),
@@ -94,30 +94,30 @@ TEST(InfoCommand, BlockStreamFileAndFailures) {
             std::string::npos)
       << stream.out;
 
-  FixtureFile(folder / "zeros", 4'096);
-  FixtureFile(folder / "short.ajp", 2 * kWindow - 512).Put(65'536, RecordBlock(start));
+  FixtureFile(folder.Path("zeros"), 4'096);
+  FixtureFile(folder.Path("short.ajp"), 2 * kWindow - 512).Put(65'536, RecordBlock(start));
   // Each failure says why on one line of standard error.
   const std::pair<std::string, int> cases[] = {
-      {Quoted(folder / "zeros"), 2},
-      {Quoted(folder / "missing"), 2},
-      {Quoted(folder / "short.ajp"), 1},
+      {Quoted(folder.Path("zeros")), 2},
+      {Quoted(folder.Path("missing")), 2},
+      {Quoted(folder.Path("short.ajp")), 1},
   };
   for (const auto& [args, status] : cases) {
     const Outcome o = Info(folder, args);
     EXPECT_EQ(o.status, status) << args;
     EXPECT_TRUE(o.out.empty()) << args;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    EXPECT_NE(o.err.find(folder.path()), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(folder.Path()), std::string::npos) << o.err;
   }
-  EXPECT_EQ(Info(folder, Quoted(folder / "s.rv") + " extra").status, 2) << "usage";
+  EXPECT_EQ(Info(folder, Quoted(folder.Path("s.rv")) + " extra").status, 2) << "usage";
 }
 
 TEST(InfoCommand, NeverCrashesOnArbitraryBytes) {
-  TempFolder folder;
+  ScratchDir folder;
   std::mt19937 random(7);
   for (int round = 0; round < 6; ++round) {
     const uint64_t size = 2 * kWindow + random() % 100'000;
-    FixtureFile file(folder / "noise", size);
+    FixtureFile file(folder.Path("noise"), size);
     for (int i = 0; i < 400; ++i) {
       test::Block block;
       for (auto& byte : block) byte = static_cast<uint8_t>(random());
@@ -125,7 +125,7 @@ TEST(InfoCommand, NeverCrashesOnArbitraryBytes) {
       if (i % 5 == 0) block[4] = 0x16;
       file.Put((random() % (size / 512)) * 512, block);
     }
-    const Outcome o = Info(folder, Quoted(folder / "noise"));
+    const Outcome o = Info(folder, Quoted(folder.Path("noise")));
     EXPECT_TRUE(o.status == 0 || o.status == 1 || o.status == 2) << o.status;
   }
 }

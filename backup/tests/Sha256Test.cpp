@@ -28,10 +28,10 @@ TEST(Sha256, KnownDigestsInAnyPieces) {
 }
 
 TEST(Sha256, OfAFile) {
-  test::TempFolder folder;
-  test::FixtureFile(folder / "abc", 3).Put(0, "abc", 3);
-  EXPECT_EQ(Sha256OfFile(folder / "abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_FALSE(Sha256OfFile(folder / "missing"));
+  test::ScratchDir folder;
+  test::FixtureFile(folder.Path("abc"), 3).Put(0, "abc", 3);
+  EXPECT_EQ(Sha256OfFile(folder.Path("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_FALSE(Sha256OfFile(folder.Path("missing")));
 }
 
 }  // namespace

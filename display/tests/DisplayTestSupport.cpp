@@ -9,24 +9,14 @@
 namespace varnel::test {
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { app = std::make_unique<Application>(); }
-  void TearDown() override { app.reset(); }
-  std::unique_ptr<Application> app;
-};
-
-AppEnvironment* environment = static_cast<AppEnvironment*>(::testing::AddGlobalTestEnvironment(new AppEnvironment));
-
 LRESULT HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
-Application& TestApp() { return *environment->app; }
-
 DisplayHost::DisplayHost(int32_t width, int32_t height, ScreenLayout layout) {
+  (void)TestApp();
   WNDCLASS c;
   c.lpfnWndProc = HostProcedure;
   c.lpszClassName = u"DisplayTestHost";

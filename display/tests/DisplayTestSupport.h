@@ -5,12 +5,9 @@
 
 #include "display/DisplayManager.h"
 #include "platform/Dib.h"
-#include "platform/ui/Application.h"
+#include "tests/support/UiTestEnvironment.h"
 
 namespace varnel::test {
-
-// The one Application of the test program (windows and fonts need it).
-Application& TestApp();
 
 // A hidden top-level window that hosts a display of width x height.
 class DisplayHost {

@@ -8,12 +8,13 @@
 #include <unistd.h>
 
 #include "platform/FileMapping.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel {
 namespace {
 
-std::string WriteFile(const std::string& name, size_t size) {
-  const auto path = (std::filesystem::temp_directory_path() / (name + "." + std::to_string(::getpid()))).string();
+std::string WriteFile(const test::ScratchDir& dir, const std::string& name, size_t size) {
+  const std::string path = dir.Path(name);
   std::vector<char> bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i / 65536);
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
@@ -21,7 +22,8 @@ std::string WriteFile(const std::string& name, size_t size) {
 }
 
 TEST(FileMapping, ViewsMustBeAlignedAndInsideTheFile) {
-  const auto path = WriteFile("varnel_mapping_test.bin", 3 * 65536 + 100);
+  test::ScratchDir dir;
+  const auto path = WriteFile(dir, "mapping.bin", 3 * 65536 + 100);
   auto file = File::Open(path, true, false);
   ASSERT_TRUE(file);
   auto mapping = FileMapping::Create(*file);
@@ -35,11 +37,11 @@ TEST(FileMapping, ViewsMustBeAlignedAndInsideTheFile) {
   EXPECT_FALSE(mapping->Map(100, 512)) << "unaligned offset";
   EXPECT_FALSE(mapping->Map(2 * 65536, 2 * 65536)) << "runs past the end";
   EXPECT_TRUE(mapping->Map(3 * 65536, 100));
-  std::remove(path.c_str());
 }
 
 TEST(File, SeekAndShortReadAtTheEnd) {
-  const auto path = WriteFile("varnel_file_test.bin", 1000);
+  test::ScratchDir dir;
+  const auto path = WriteFile(dir, "file.bin", 1000);
   auto file = File::Open(path, true, false);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->Size(), 1000u);
@@ -48,7 +50,6 @@ TEST(File, SeekAndShortReadAtTheEnd) {
   EXPECT_EQ(file->Read(buffer, sizeof buffer), 10);
   EXPECT_FALSE(File::Open(path + ".missing", true, false));
   EXPECT_FALSE(File::Open(std::filesystem::temp_directory_path().string(), true, false)) << "directory";
-  std::remove(path.c_str());
 }
 
 }  // namespace

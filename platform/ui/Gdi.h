@@ -150,9 +150,10 @@ COLORREF GetPixel(HDC hdc, int32_t x, int32_t y);
 // ---- Text -----------------------------------------------------------------
 // Lines are broken at CR/LF unless DT_SINGLELINE, and at words with
 // DT_WORDBREAK. Vertical alignment applies to DT_SINGLELINE only. With
-// DT_TABSTOP the bits 8..15 of format are the tab length and not flags (so
-// DT_NOCLIP, DT_CALCRECT and DT_NOPREFIX cannot be combined with it);
-// DrawTextEx takes the tab length from params when given. Tabs are expanded
+// DT_TABSTOP and no tab length in params, the bits 8..15 of format are the
+// tab length and not flags (so DT_NOCLIP, DT_CALCRECT and DT_NOPREFIX cannot
+// be combined with it); DrawTextEx with a tab length in params takes it from
+// there and keeps those bits as flags. Tabs are expanded
 // with DT_EXPANDTABS. The ellipsis flags shorten a line that does not fit with
 // "...". DT_CALCRECT only measures: it sets rect's right and bottom. Returns
 // the height of the text, 0 on failure.

@@ -14,8 +14,8 @@
 
 #include "bench/PlayThrough.h"
 #include "bench/RecordingPictures.h"
-#include "playback/PlaybackEngine.h"
-#include "playback/tests/SampleFixture.h"
+#include "player/PlayerCore.h"
+#include "tests/support/SampleFixture.h"
 #include "platform/codec/J2KDecoder.h"
 #include "records/RecordRules.h"
 
@@ -41,6 +41,8 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace varnel {
 namespace {
+
+using test::SampleFixture;
 
 constexpr size_t kSettled = 8;  // pictures before the count starts: buffers grow to size
 
@@ -91,12 +93,13 @@ struct PlayRun {
 };
 
 PlayRun PlayWith(const std::string& path, int decoders) {
-  NotingRenderer renderer;
+  PlayerCore core({.renderer = [](DisplayFrameRenderer&) { return std::make_unique<NotingRenderer>(); },
+                   .decodeWorkers = decoders});
+  NotingRenderer& renderer = core.RendererAs<NotingRenderer>();
   PlayThroughOptions options;
-  options.configure = [decoders](PlaybackEngine& e) { e.Settings().decodeThreads.store(decoders); };
   options.timeout = std::chrono::seconds(120);
   PlayRun run;
-  run.result = PlayThrough(path, renderer, [&] { renderer.Arm(); }, options);
+  run.result = PlayThrough(path, core, [&] { renderer.Arm(); }, options);
   run.seen = renderer.seen_;
   run.allocationsWhilePlaying = renderer.allocationsLast - renderer.allocationsSettled;
   return run;

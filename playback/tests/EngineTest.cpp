@@ -7,14 +7,17 @@
 #include <mutex>
 #include <vector>
 #include <chrono>
-#include <thread>
 
-#include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
-#include "playback/tests/SampleFixture.h"
+#include "player/PlayerCore.h"
+#include "tests/support/SampleFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace varnel {
 namespace {
+
+using test::SampleFixture;
+using test::WaitUntil;
 
 class PassWatcher final : public LoadObserver {
  public:
@@ -30,24 +33,17 @@ class PassWatcher final : public LoadObserver {
   std::atomic<bool> fastForwardEnded{false};
 };
 
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// An engine without a window: a panel that remembers, a renderer that counts.
+// An engine without a window: a panel that remembers, a renderer that counts
+// (it takes no decoded pictures, so no decode workers).
 template <typename Clock = MonotonicMillisecondClock>
 struct HeadlessEngine {
   RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  Clock clock;
-  PlaybackEngine engine{panel, renderer, hooks, clock};
+  PlayerCore core{{.panel = &panel,
+                   .clock = std::make_unique<Clock>(),
+                   .renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
+                   .decodeWorkers = 0}};
+  PlaybackEngine& engine = core.Engine();
+  CountingFrameRenderer& renderer = core.RendererAs<CountingFrameRenderer>();
 };
 
 TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
@@ -68,11 +64,11 @@ TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
   engine.SetLoadObserver(&watcher);
   engine.Settings().speedIndex.store(6);
   ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
-  ASSERT_TRUE(WaitFor([&] { return watcher.passesEnded.load() == 1 && engine.GetPlayMode() == PlayMode::Pause; }));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.passesEnded.load() == 1 && engine.GetPlayMode() == PlayMode::Pause; }));
   engine.SetPlayMode(PlayMode::FastForward);
-  ASSERT_TRUE(WaitFor([&] { return watcher.fastForwardEnded.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.fastForwardEnded.load(); }));
   // The display thread takes the last slot a moment after the loader ends.
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     const auto& stats = engine.Statistics();
     return static_cast<int>(stats.shown.load() + stats.dropped.load()) == watcher.handedOver.load();
   }));
@@ -102,9 +98,9 @@ std::vector<uint32_t> BlockStreamFastForward(const std::string& path, int speedI
   engine.SetLoadObserver(&observer);
   engine.Settings().speedIndex.store(speedIndex);
   EXPECT_TRUE(engine.OpenBlockStreamRecording(path, 2));
-  EXPECT_TRUE(WaitFor([&] { return engine.GetPlayMode() == PlayMode::Pause; }));
+  EXPECT_TRUE(WaitUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }));
   engine.SetPlayMode(PlayMode::FastForward);
-  EXPECT_TRUE(WaitFor([&] { return observer.ended.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return observer.ended.load(); }));
   engine.StopThreads();
   std::lock_guard lock(observer.mutex);
   return observer.offsets;

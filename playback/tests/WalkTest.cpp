@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "playback/WalkSession.h"
-#include "playback/tests/SampleFixture.h"
+#include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
 namespace {
+
+using test::SampleFixture;
 
 using Place = std::pair<int, uint32_t>;  // file of the set, offset
 

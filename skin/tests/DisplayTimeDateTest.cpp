@@ -6,7 +6,7 @@
 #include "platform/ui/Window.h"
 #include "skin/DisplayTimeDate.h"
 #include "skin/SkinApi.h"
-#include "skin/tests/UiTestEnvironment.h"
+#include "tests/support/UiTestEnvironment.h"
 
 namespace varnel {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(ClockTest, TheTimerRefreshesTheImage) {
   clock.Start();
   const std::vector<uint32_t> first = GetBitmapPixels(clock.Image());
   now = At(9, 5, 8);
-  EXPECT_TRUE(testing_ui::App().RunUntil([&] { return GetBitmapPixels(clock.Image()) != first; }, 3000));
+  EXPECT_TRUE(test::TestApp().RunUntil([&] { return GetBitmapPixels(clock.Image()) != first; }, 3000));
 }
 
 }  // namespace

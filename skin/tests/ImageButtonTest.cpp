@@ -7,7 +7,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "skin/ImageButton.h"
-#include "skin/tests/UiTestEnvironment.h"
+#include "tests/support/UiTestEnvironment.h"
 
 namespace varnel {
 namespace {
@@ -86,14 +86,14 @@ class ImageButtonTest : public ::testing::Test {
 
   // Posted messages that have arrived, without the drawn notices.
   std::vector<Message> Delivered() {
-    testing_ui::App().ProcessPendingEvents();
+    test::TestApp().ProcessPendingEvents();
     std::vector<Message> out;
     for (const Message& m : messages)
       if (m.message != WM_BUTTON_DRAWN) out.push_back(m);
     return out;
   }
   int DrawnCount() {
-    testing_ui::App().ProcessPendingEvents();
+    test::TestApp().ProcessPendingEvents();
     int n = 0;
     for (const Message& m : messages) n += m.message == WM_BUTTON_DRAWN;
     return n;
@@ -242,7 +242,7 @@ TEST_F(ImageButtonTest, DrawPicksTheFaceAndFallsBackToNormalWhenDisabledHasNone)
   EXPECT_EQ(DrawnCount(), 0);
   // The drawn notice carries the button's rectangle.
   button.Paint(dc);
-  testing_ui::App().ProcessPendingEvents();
+  test::TestApp().ProcessPendingEvents();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (Message{WM_BUTTON_DRAWN, kId, reinterpret_cast<LPARAM>(&button.rect)}));
 }
@@ -373,7 +373,7 @@ TEST_F(AutoRepeatTest, TheWindowTimerDrivesTheRepetition) {
   button.repeatInterval = 5;
   button.OnButtonDown(dc, L, kIn.x, kIn.y);
   int clicks = 0;
-  EXPECT_TRUE(testing_ui::App().RunUntil([&] {
+  EXPECT_TRUE(test::TestApp().RunUntil([&] {
     for (const Message& m : messages) clicks += m.message == WM_BUTTON_CLICK;
     messages.clear();
     return clicks >= 2;

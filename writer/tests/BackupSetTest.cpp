@@ -13,7 +13,7 @@
 #include "writer/PictureEncoder.h"
 #include "writer/SampleWriter.h"
 #include "writer/SceneDrawing.h"
-#include "writer/tests/SampleFixture.h"
+#include "writer/tests/RecordingChecks.h"
 
 namespace varnel {
 namespace {

@@ -10,7 +10,7 @@
 #include "records/RvdeBlockHeader.h"
 #include "writer/BlockStreamWriter.h"
 #include "writer/SampleWriter.h"
-#include "writer/tests/SampleFixture.h"
+#include "writer/tests/RecordingChecks.h"
 
 namespace varnel {
 namespace {

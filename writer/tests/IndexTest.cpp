@@ -4,7 +4,7 @@
 #include "backup/BackupFileScan.h"
 #include "backup/BlockStreamScan.h"
 #include "writer/SampleWriter.h"
-#include "writer/tests/SampleFixture.h"
+#include "writer/tests/RecordingChecks.h"
 
 namespace varnel {
 namespace {

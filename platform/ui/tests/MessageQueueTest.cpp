@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "RecordingWindow.h"
-#include "UiTestEnvironment.h"
+#include "tests/support/UiTestEnvironment.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "platform/ui/MessageQueue.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr UINT kA = WM_USER + 1, kB = WM_USER + 2, kC = WM_USER + 3;
 
 TEST(MessageQueue, PostedInOrderAndDroppedForADestroyedWindow) {
-  Application& app = TestApp();
+  Application& app = test::TestApp();
   MessageLog::Get().Take();
   HWND kept = MakeRecordingWindow();
   HWND gone = MakeRecordingWindow();
@@ -32,7 +32,7 @@ TEST(MessageQueue, PostedInOrderAndDroppedForADestroyedWindow) {
 }
 
 TEST(MessageQueue, SendFromAnotherThreadWaitsForTheHandler) {
-  Application& app = TestApp();
+  Application& app = test::TestApp();
   MessageLog::Get().Take();
   HWND hwnd = MakeRecordingWindow();
   std::atomic<bool> returned{false};
@@ -53,7 +53,7 @@ TEST(MessageQueue, SendFromAnotherThreadWaitsForTheHandler) {
 }
 
 TEST(MessageQueue, SendWhileTheUiThreadStopsTheSenderDoesNotDeadlock) {
-  (void)TestApp();
+  (void)test::TestApp();
   MessageLog::Get().Take();
   HWND hwnd = MakeRecordingWindow();
   auto wake = OpenNamedEvent("");
@@ -77,13 +77,13 @@ TEST(MessageQueue, SendWhileTheUiThreadStopsTheSenderDoesNotDeadlock) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), kC);
   EXPECT_EQ(MessageLog::Get().Count(hwnd, kA), 0u) << "posted messages wait for the loop";
-  TestApp().RunUntil([&] { return MessageLog::Get().Count(hwnd, kA) == 1; }, 5000);
+  test::TestApp().RunUntil([&] { return MessageLog::Get().Count(hwnd, kA) == 1; }, 5000);
   EXPECT_EQ(MessageLog::Get().Count(hwnd, kA), 1u);
   DestroyWindow(hwnd);
 }
 
 TEST(MessageQueue, SendTimeoutAndSendToAWindowGoneBeforeDelivery) {
-  Application& app = TestApp();
+  Application& app = test::TestApp();
   MessageLog::Get().Take();
   HWND hwnd = MakeRecordingWindow();
   bool delivered = true;

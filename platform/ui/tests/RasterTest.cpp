@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "UiTestEnvironment.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/UiTestEnvironment.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/GdiObjects.h"
 
@@ -199,7 +200,7 @@ RECT Ink(HDC dc, int w, int h, COLORREF background) {
 }
 
 TEST(Text, FacesResolveToInstalledFamilies) {
-  (void)TestApp();
+  (void)test::TestApp();
   struct Case { std::u16string face; const char* family; } cases[] = {
       {u"Arial", "Liberation Sans"}, {u"Fixedsys", "DejaVu Sans Mono"}, {u"Tahoma", "DejaVu Sans"}};
   for (const Case& c : cases) {
@@ -211,7 +212,7 @@ TEST(Text, FacesResolveToInstalledFamilies) {
 }
 
 TEST(Text, CentresAndShortensWithEllipsis) {
-  (void)TestApp();
+  (void)test::TestApp();
   OwnedFont font(CreateFont(-MulDiv(10, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial"));
   Canvas canvas(120, 40);
   SelectedObject<HFONT> selected(canvas.dc, font.Get());
@@ -225,10 +226,12 @@ TEST(Text, CentresAndShortensWithEllipsis) {
   EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 20, 3);
 
   // A long date in a narrow box: without the ellipsis and clipping it runs
-  // past the box; with DT_WORD_ELLIPSIS it is shortened to fit.
+  // past the box; with DT_WORD_ELLIPSIS it is shortened to fit. The tab
+  // length comes from the parameters, so DT_TABSTOP leaves DT_NOCLIP a flag.
   const std::u16string date = u"2007/03/05 14:07:09";
   struct Case { uint32_t format; bool overruns; } cases[] = {
       {DT_LEFT | DT_NOCLIP, true}, {DT_LEFT | DT_NOCLIP | DT_WORD_ELLIPSIS, false},
+      {DT_LEFT | DT_TABSTOP | DT_NOCLIP, true}, {DT_LEFT | DT_TABSTOP, false},
       {DT_LEFT | DT_TABSTOP | DT_NOCLIP | DT_WORD_ELLIPSIS, false}};
   for (const Case& c : cases) {
     Canvas narrow(120, 40);
@@ -254,10 +257,10 @@ TEST(Text, CentresAndShortensWithEllipsis) {
 TEST(Bitmaps, PngAndDibRoundTrip) {
   Canvas canvas(3, 2, kGreen);
   SetPixel(canvas.dc, 2, 1, kRed);
-  auto path = std::filesystem::temp_directory_path() / ("varnel_raster_test." + std::to_string(::getpid()) + ".png");
-  ASSERT_TRUE(SaveBitmapPng(canvas.bitmap.Get(), path.string()));
-  OwnedBitmap loaded(LoadBitmapFile(path.string()));
-  std::filesystem::remove(path);
+  test::ScratchDir dir;
+  const std::string path = dir.Path("round-trip.png");
+  ASSERT_TRUE(SaveBitmapPng(canvas.bitmap.Get(), path));
+  OwnedBitmap loaded(LoadBitmapFile(path));
   ASSERT_TRUE(loaded);
   EXPECT_EQ(GetBitmapPixels(loaded.Get()), GetBitmapPixels(canvas.bitmap.Get()));
 

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "RecordingWindow.h"
-#include "UiTestEnvironment.h"
+#include "tests/support/UiTestEnvironment.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/MessageQueue.h"
@@ -33,7 +33,7 @@ LRESULT ParamProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST(Window, CreateWithParameterAndRefusal) {
-  (void)TestApp();
+  (void)test::TestApp();
   WNDCLASS c;
   c.lpfnWndProc = ParamProc;
   c.lpszClassName = u"ParamWindow";
@@ -55,7 +55,7 @@ TEST(Window, CreateWithParameterAndRefusal) {
 }
 
 TEST(Window, ChildrenByIdAndDestroyOrder) {
-  (void)TestApp();
+  (void)test::TestApp();
   MessageLog::Get().Take();
   HWND parent = MakeRecordingWindow();
   HWND child = MakeRecordingWindow(parent, 203);
@@ -87,7 +87,7 @@ LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST(Window, SubclassAndRestore) {
-  (void)TestApp();
+  (void)test::TestApp();
   HWND hwnd = MakeRecordingWindow();
   gPrevious = SetWindowProc(hwnd, SubclassProc);
   EXPECT_EQ(gPrevious, &RecordingProc);
@@ -100,7 +100,7 @@ TEST(Window, SubclassAndRestore) {
 }
 
 TEST(Window, TimersWithAndWithoutProcedure) {
-  Application& app = TestApp();
+  Application& app = test::TestApp();
   MessageLog::Get().Take();
   HWND hwnd = MakeRecordingWindow();
   ASSERT_EQ(SetTimer(hwnd, 2000, 5, nullptr), 2000u);
@@ -127,7 +127,7 @@ TEST(Window, TimersWithAndWithoutProcedure) {
 }
 
 TEST(Window, CaptureRoutesMouseAndReportsLoss) {
-  (void)TestApp();
+  (void)test::TestApp();
   HWND a = MakeRecordingWindow();
   HWND b = MakeRecordingWindow();
   MessageLog::Get().Take();
@@ -163,7 +163,7 @@ LRESULT BluePaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST(Window, ShowPaintsAndAnyThreadDrawsThroughItsDc) {
-  Application& app = TestApp();
+  Application& app = test::TestApp();
   WNDCLASS c;
   c.lpfnWndProc = BluePaintProc;
   c.hbrBackground = GetStockBrush(StockBrush::White);

@@ -1,24 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchDir.h"
 
 namespace varnel::test {
-
-// A scratch folder removed with everything in it when the test ends.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
- private:
-  std::filesystem::path dir_;
-};
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes);

@@ -1,20 +1,24 @@
-#include "UiTestEnvironment.h"
+#include "tests/support/UiTestEnvironment.h"
 
-namespace varnel {
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace varnel::test {
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
+class UiEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override { app = std::make_unique<Application>(); }
   void TearDown() override { app.reset(); }
   std::unique_ptr<Application> app;
 };
 
-UiEnvironment* environment =
+UiEnvironment* const environment =
     static_cast<UiEnvironment*>(::testing::AddGlobalTestEnvironment(new UiEnvironment));
 
 }  // namespace
 
 Application& TestApp() { return *environment->app; }
 
-}  // namespace varnel
+}  // namespace varnel::test

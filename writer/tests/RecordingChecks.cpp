@@ -1,9 +1,6 @@
-#include "writer/tests/SampleFixture.h"
-
-#include <unistd.h>
+#include "writer/tests/RecordingChecks.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,19 +9,6 @@
 #include "platform/codec/J2KDecoder.h"
 
 namespace varnel::test {
-
-ScratchDir::ScratchDir() {
-  static std::atomic<int> counter{0};
-  dir_ = std::filesystem::temp_directory_path() /
-         ("varnel-writer-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

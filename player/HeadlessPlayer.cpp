@@ -1,4 +1,4 @@
-#include "app/HeadlessDisplay.h"
+#include "player/HeadlessPlayer.h"
 
 #include <cstdlib>
 
@@ -19,24 +19,27 @@ std::unique_ptr<Application> MakeApplication() {
 
 }  // namespace
 
-HeadlessDisplay::HeadlessDisplay() : app_(MakeApplication()) {}
+HeadlessPlayer::HeadlessPlayer(PlayerCoreSeams seams) : app_(MakeApplication()), core_(std::move(seams)) {}
 
-HeadlessDisplay::~HeadlessDisplay() {
-  display_.DestroyDisplay();
+HeadlessPlayer::~HeadlessPlayer() {
+  // The engine draws into the display until its threads are gone.
+  core_.Engine().StopThreads();
+  core_.Display().DestroyDisplay();
   if (host_) DestroyWindow(host_);
 }
 
-bool HeadlessDisplay::Create(int32_t width, int32_t height, ScreenLayout layout, bool overlay) {
+bool HeadlessPlayer::Create(int32_t width, int32_t height, ScreenLayout layout, bool overlay) {
   WNDCLASS hostClass{};
   hostClass.lpfnWndProc = HostProcedure;
   hostClass.lpszClassName = u"ToolDisplayHost";
   RegisterClass(hostClass);
   host_ = CreateWindow(u"ToolDisplayHost", u"", WS_POPUP, 0, 0, width, height, nullptr, 0, kModuleInstance, nullptr);
-  if (!host_ || !display_.CreateDisplay(host_, {0, 0, width, height}, layout)) return false;
-  display_.SetBackgroundLevel(64);
-  display_.SetBorderColour(RGB(255, 255, 255));
-  display_.SetOverlays(overlay ? 1 : 0, overlay ? 1 : 0);
-  display_.ShowDisplay(1);
+  DisplayManager& display = core_.Display();
+  if (!host_ || !display.CreateDisplay(host_, {0, 0, width, height}, layout)) return false;
+  display.SetBackgroundLevel(64);
+  display.SetBorderColour(RGB(255, 255, 255));
+  display.SetOverlays(overlay ? 1 : 0, overlay ? 1 : 0);
+  display.ShowDisplay(1);
   return true;
 }
 
