@@ -348,6 +348,8 @@ void PlayerScreenView::Teardown() {
   engine_.State().playMode.store(PlayMode::Stop);
   engine_.StopLoadThread();
   engine_.StopDisplayThread();
+  // A pass that ended while the threads were being stopped may have paused.
+  engine_.State().playMode.store(PlayMode::Stop);
   buttons_.DestroyAll();
   panelBackBuffer_.Reset();
   panelBackground_.Reset();
