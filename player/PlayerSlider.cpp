@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Window.h"
 #include "player/PlayerForm.h"
@@ -84,6 +85,7 @@ void PlayerScreenView::FinishSeek() {
 
 void PlayerScreenView::OnLeftButtonDown(int32_t x, int32_t y) {
   if (!panelBackBuffer_) return;
+  if (GetFocus() != hwnd_) SetFocus(hwnd_);  // the panel's keys after a form control had them
   if (view_.mouseCaptured == 0) {
     view_.mouseCaptured = 1;
     SetCapture(hwnd_);
