@@ -28,6 +28,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+# Under LeakSanitizer: what the desktop's libraries keep is theirs.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp"
 
 "$tool" sample --out "$work/REC.ajp" --cameras 16 --type 4 --seconds 30 --fps 16 --seed 3 >/dev/null
 
@@ -37,6 +39,7 @@ read -r dl dt dw dh < <(rect 60)  # the display
 read -r pl pt pw ph < <(rect 9)   # PLAY
 read -r il it iw ih < <(rect 45)  # the PLAY light
 read -r el et ew eh < <(rect 4)   # EXIT
+read -r tl tt tw th < <(rect 38)  # the slider's track
 
 "$varnel" "$work/REC.ajp" >"$work/varnel.log" 2>&1 &
 player_pid=$!
@@ -69,6 +72,19 @@ convert "$skin/light_play.png" -crop "${iw}x${ih}+$((3 * iw))+0" +repage "$work/
 [ "$(differing "$work/light.png" "$work/light-checked.png")" = 0 ] || fail "the PLAY light is not on"
 [ "$(differing "$work/light.png" "$work/light-unchecked.png")" != 0 ] || fail "the PLAY light looks off"
 
+# The thumb dragged with the real pointer, released beyond the window's edge:
+# it follows the pointer to the track's end, and the window keeps going.
+shot $((tl + tw - 30)) "$tt" 30 "$th" "$work/track-end-1.png"
+xdotool mousemove $((X + tl + tw / 2)) $((Y + tt + th / 2)) mousedown 1
+for dx in 100 200 300 400 500 600 700 800; do
+  xdotool mousemove $((X + tl + tw / 2 + dx)) $((Y + tt + th / 2)); sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+shot $((tl + tw - 30)) "$tt" 30 "$th" "$work/track-end-2.png"
+[ "$(differing "$work/track-end-1.png" "$work/track-end-2.png")" != 0 ] || fail "the thumb did not reach the track's end"
+kill -0 "$player_pid" 2>/dev/null || fail "varnel ended during the drag"
+
 start=$(date +%s%N)
 xdotool mousemove $((X + el + ew / 2)) $((Y + et + eh / 2)) click 1
 status=""
@@ -81,5 +97,5 @@ for _ in $(seq 100); do
 done
 player_pid=""
 [ -n "$status" ] || fail "varnel still runs 5 s after EXIT"
-[ "$status" = 0 ] || fail "varnel ended with status $status: $(cat "$work/varnel.log")"
+[ "$status" = 0 ] || { cat "$work/varnel.log"; fail "varnel ended with status $status"; }
 echo "ok: EXIT ended the program in $(( ($(date +%s%N) - start) / 1000000 )) ms"
