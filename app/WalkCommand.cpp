@@ -14,7 +14,7 @@
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
 #include "backup/BackupClassifier.h"
-#include "playback/WalkSession.h"
+#include "player/WalkSession.h"
 #include "records/RecTimeText.h"
 #include "records/RecordRules.h"
 

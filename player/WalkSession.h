@@ -10,6 +10,8 @@
 
 namespace varnel {
 
+class PlaybackEngine;
+
 // One record handed to the display during a walk.
 struct WalkedRecord {
   int fileIndex = 0;
@@ -27,6 +29,11 @@ struct WalkOptions {
   long limit = 0;           // stop after this many records (0 = no limit)
   std::chrono::seconds passTimeout{600};
   std::function<void(const WalkedRecord&)> onRecord;  // on the loading thread
+  // Paced by the engine's clock (a test clock, or real time) instead of
+  // taking every slot at once.
+  bool paced = false;
+  // Settings that the opening resets (audio, speed...), made once it is done.
+  std::function<void(PlaybackEngine&)> afterOpening;
 };
 
 struct WalkOutcome {
@@ -42,5 +49,9 @@ struct WalkOutcome {
 // picture), then plays the modes with the real loading thread and a display
 // side that takes every slot at once, without pacing or decoding.
 WalkOutcome WalkRecording(const std::string& path, const WalkOptions& options);
+// The same walk in an engine of the caller's (its renderer and clock): the
+// engine's threads are stopped and its observer cleared at the end.
+// User-interface thread.
+WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const WalkOptions& options);
 
 }  // namespace varnel
