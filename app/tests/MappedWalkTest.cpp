@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "backup/BlockStreamScan.h"
 #include "backup/FileIO.h"
@@ -25,6 +27,28 @@ SampleManifest WriteBlockStream(const std::string& path, double seconds, bool ta
   std::string error;
   EXPECT_TRUE(WriteSample(o, manifest, error)) << error;
   return manifest;
+}
+
+// Without its padding tail a block stream ends with its last block, inside
+// the file's last, partial 640 KB unit, which the mapped reader once could
+// not read: Play stopped up to 1.25 MB before the end the index had found.
+TEST(MappedWalk, PlaysToTheLastBlockOfAFileWithoutItsTail) {
+  test::ScratchDir folder;
+  const std::string path = folder.Path("END.rvd");
+  const SampleManifest manifest = WriteBlockStream(path, 12, false);
+  const SampleBlock& last = manifest.blocks.back();
+  ASSERT_NE(manifest.files[0].fileSize % FileIO::kWindowSize, 0u) << "the last block ends in the partial unit";
+
+  const WalkOutcome outcome = WalkRecording(path, {});
+  ASSERT_TRUE(outcome.opened);
+  ASSERT_FALSE(outcome.records.empty());
+  std::vector<uint32_t> walked;
+  for (const WalkedRecord& record : outcome.records) walked.push_back(record.offset);
+  for (const SampleBlock& block : manifest.blocks)
+    EXPECT_NE(std::find(walked.begin(), walked.end(), block.offset), walked.end()) << "block at " << block.offset;
+  const WalkedRecord& end = outcome.records.back();
+  EXPECT_EQ(end.offset, last.offset);
+  EXPECT_EQ(end.offset + static_cast<uint32_t>(end.size), manifest.files[0].fileSize) << "its data, to the last byte";
 }
 
 // A recording copied to a disc that is then cut short (or a disc read that
