@@ -18,7 +18,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageQueue.h"
 #include "player/HeadlessPlayer.h"
-#include "playback/WalkSession.h"
+#include "player/WalkSession.h"
 #include "records/RecTimeText.h"
 #include "records/RecordRules.h"
 

@@ -15,7 +15,7 @@
 #include "app/PlayModeNames.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
-#include "playback/WalkSession.h"
+#include "player/WalkSession.h"
 #include "records/RecTimeText.h"
 #include "records/RecordRules.h"
 

@@ -9,7 +9,7 @@
 
 #include "backup/BlockStreamScan.h"
 #include "backup/FileIO.h"
-#include "playback/WalkSession.h"
+#include "player/WalkSession.h"
 #include "tests/support/ScratchDir.h"
 #include "writer/SampleWriter.h"
 

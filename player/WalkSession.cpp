@@ -1,4 +1,4 @@
-#include "playback/WalkSession.h"
+#include "player/WalkSession.h"
 
 #include <condition_variable>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "backup/BackupClassifier.h"
 #include "playback/PlaybackEngine.h"
-#include "playback/RecordingEnginePanel.h"
+#include "player/PlayerCore.h"
 
 namespace varnel {
 namespace {
@@ -84,12 +84,9 @@ class WalkCollector final : public LoadObserver {
 }  // namespace
 
 WalkOutcome WalkRecording(const std::string& path, const WalkOptions& options) {
-  RecordingEnginePanel panel;
-  CountingFrameRenderer renderer;
-  IndexHooks hooks;
-  MonotonicMillisecondClock clock;
-  PlaybackEngine engine(panel, renderer, hooks, clock);
-  return WalkRecording(engine, path, options);
+  PlayerCore core({.renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
+                   .decodeWorkers = 0});
+  return WalkRecording(core.Engine(), path, options);
 }
 
 WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const WalkOptions& options) {
@@ -99,12 +96,13 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
 
   WalkCollector collector(options);
   engine.SetLoadObserver(&collector);
-  engine.Settings().pacingOff.store(1);
+  engine.Settings().pacingOff.store(options.paced ? 0 : 1);
   if (options.haveCameras) engine.Settings().selectedCameras.store(options.cameras);
 
   outcome.opened = outcome.kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
                                      : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
   if (!outcome.opened) {
+    engine.StopThreads();
     engine.SetLoadObserver(nullptr);
     return outcome;
   }
@@ -112,6 +110,7 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
     const int count = engine.State().cameraCount;
     engine.Settings().selectedCameras.store(count >= 32 ? ~0u : (1u << count) - 1);
   }
+  if (options.afterOpening) options.afterOpening(engine);
 
   // The opening's first picture, then each mode in turn; a mode is set only
   // once the loading thread has paused after the previous pass.

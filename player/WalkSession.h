@@ -11,6 +11,8 @@
 
 namespace varnel {
 
+class PlaybackEngine;
+
 // One record handed to the display during a walk.
 struct WalkedRecord {
   int fileIndex = 0;
@@ -28,6 +30,11 @@ struct WalkOptions {
   long limit = 0;           // stop after this many records (0 = no limit)
   std::chrono::seconds passTimeout{600};
   std::function<void(const WalkedRecord&)> onRecord;  // on the loading thread
+  // Paced by the engine's clock (a test clock, or real time) instead of
+  // taking every slot at once.
+  bool paced = false;
+  // Settings that the opening resets (audio, speed...), made once it is done.
+  std::function<void(PlaybackEngine&)> afterOpening;
   // After the opening's first picture, before the modes (caller's thread).
   std::function<void()> onOpened;
   // Asked at each hand-over (loading thread): true ends the walk as the limit does.
@@ -52,9 +59,9 @@ class PlaybackEngine;
 // picture), then plays the modes with the real loading thread and a display
 // side that takes every slot at once, without pacing or decoding.
 WalkOutcome WalkRecording(const std::string& path, const WalkOptions& options);
-// The same walk on an engine of the caller's, whose renderer is the display
-// side (the caller's thread is the engine's user-interface thread). Pacing is
-// switched off; the engine's threads are stopped at the end.
+// The same walk in an engine of the caller's (its renderer and clock; the
+// caller's thread is the engine's user-interface thread): the engine's
+// threads are stopped and its observer cleared at the end.
 WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const WalkOptions& options);
 
 }  // namespace varnel
