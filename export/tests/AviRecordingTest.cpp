@@ -54,7 +54,7 @@ class AviRecordingTest : public ::testing::Test {
 
 TEST_F(AviRecordingTest, StartWritesTheShownPictureAndPlays) {
   Show(1);
-  ASSERT_TRUE(recording.Start({0, 25, 10}));
+  ASSERT_TRUE(recording.Start({0, 25, 10, ""}));
   EXPECT_TRUE(std::filesystem::exists(Clip())) << "the folder is made, the clip named after camera and time";
   EXPECT_TRUE(recording.IsRecording());
   EXPECT_EQ(recording.RecordLimitBytes(), 10u << 20);
@@ -85,7 +85,7 @@ TEST_F(AviRecordingTest, StartWritesTheShownPictureAndPlays) {
 
 TEST_F(AviRecordingTest, TheSizeLimitStopsAfterThePictureThatPassesIt) {
   Show(1);
-  ASSERT_TRUE(recording.Start({0, 10, 10}));
+  ASSERT_TRUE(recording.Start({0, 10, 10, ""}));
   uint32_t frames = 1, lastTotal = 0;
   while (recording.IsRecording() && frames < 200) {
     lastTotal = recording.RecordedBytes();
@@ -111,15 +111,15 @@ TEST_F(AviRecordingTest, AFileThatCannotBeMadeLeavesEverythingAsItWas) {
   Show(1);
   // The folder's place is taken by a file.
   { std::ofstream(folder.Path("WEB_BACKUP")) << "not a folder"; }
-  EXPECT_FALSE(recording.Start({0, 10, 10}));
+  EXPECT_FALSE(recording.Start({0, 10, 10, ""}));
   EXPECT_FALSE(recording.IsRecording());
   EXPECT_TRUE(view.modes.empty());
-  EXPECT_FALSE(recording.Start({16, 10, 10})) << "no such camera";
+  EXPECT_FALSE(recording.Start({16, 10, 10, ""})) << "no such camera";
 }
 
 TEST_F(AviRecordingTest, ClosingFromAnotherThreadWhileCapturingLeavesAWholeClip) {
   Show(1);
-  ASSERT_TRUE(recording.Start({0, 30, 650}));
+  ASSERT_TRUE(recording.Start({0, 30, 650, ""}));
   std::thread display([&] {
     while (recording.IsRecording()) recording.CaptureFrame(true);
   });

@@ -15,6 +15,7 @@
 #include "records/RecordRules.h"
 #include "records/RvdeBlockHeader.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "writer/BackupPage.h"
 #include "writer/SampleWriter.h"
 
 namespace fs = std::filesystem;
@@ -148,9 +149,12 @@ void RecorderSeeds(const fs::path& out, const fs::path& scratch) {
     const uint8_t control[kControlBytes] = {0, 0, 0, 0xFF, 0, 0, 0, 0};
     const uint8_t seek[kControlBytes] = {2, 0x0F, 0, 127, 1, 0, 0, 0};
     const uint8_t cut[kControlBytes] = {5, 0, 0, 0xFF, 2, 0, 0, 0};
+    // FastForward first, at x32, each picture costing 400 ms: late pictures make it jump.
+    const uint8_t late[kControlBytes] = {3, 0, 0, 0xFF, 0, 0, 0x24, 0};
     Save(out / "record_walk", std::string(k.name) + "_compact", JoinInput(control, compact));
     Save(out / "record_walk", std::string(k.name) + "_compact_seek", JoinInput(seek, compact));
     Save(out / "record_walk", std::string(k.name) + "_compact_cut", JoinInput(cut, compact));
+    Save(out / "record_walk", std::string(k.name) + "_compact_late", JoinInput(late, compact));
     Save(out / "index", std::string(k.name) + "_compact", JoinInput(control, compact));
     if (k.type == 1) Save(out / "record_walk", std::string(k.name) + "_full", JoinInput(control, full));
   }
@@ -175,6 +179,11 @@ void BlockStreamSeeds(const fs::path& out, const fs::path& scratch) {
                                             0, 0};
     Save(out / "block_walk", "rvde_" + std::to_string(variant), JoinInput(control, {blocks}));
   }
+  for (int windows = 1; windows <= 2; ++windows) {
+    // Audio on: the mapped reader reads ahead, across one or two windows.
+    const uint8_t control[kControlBytes] = {0, 0, 0, 0xFF, static_cast<uint8_t>(windows << 2), 0, 0, 1};
+    Save(out / "block_walk", "rvde_read_ahead_" + std::to_string(windows), JoinInput(control, {blocks}));
+  }
   const uint8_t raw[kControlBytes] = {0, 0, 0, 0, 0x0F, 0, 0, 0};
   Save(out / "index", "rvde_raw", JoinInput(raw, {blocks}));
   int pictures = 0;
@@ -190,6 +199,18 @@ void BlockStreamSeeds(const fs::path& out, const fs::path& scratch) {
   }
 }
 
+// Pages a recorder writes beside its backups, with and without a size.
+void PageSeeds(const fs::path& out) {
+  BackupPageOptions options;
+  options.classId = "29D7995E-0E07-4502-9B29-4D6141C777A3";
+  const std::string plain = BackupPageHtml(options);
+  options.width = 708;
+  options.height = 520;
+  const std::string sized = BackupPageHtml(options);
+  Save(out / "page", "backup_page", Bytes(plain.begin(), plain.end()));
+  Save(out / "page", "backup_page_sized", Bytes(sized.begin(), sized.end()));
+}
+
 }  // namespace
 }  // namespace varnel::fuzz
 
@@ -203,6 +224,7 @@ int main(int argc, char** argv) {
   fs::create_directories(scratch);
   varnel::fuzz::RecorderSeeds(out, scratch);
   varnel::fuzz::BlockStreamSeeds(out, scratch);
+  varnel::fuzz::PageSeeds(out);
   fs::remove_all(scratch);
   return 0;
 }
