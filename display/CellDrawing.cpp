@@ -31,14 +31,26 @@ TextPlacement PlaceText(int position, const RECT& area, int32_t e) {
           DT_LEFT | DT_TOP | DT_TABSTOP | DT_NOCLIP | DT_WORD_ELLIPSIS};
 }
 
+FittedText FitText(int position, const RECT& area, int32_t points, const std::function<int32_t(int32_t)>& widthAt) {
+  const auto fits = [&](const RECT& r, int32_t p) { return widthAt(p) <= RectWidth(r) - 2 * kOverlayTextMargin; };
+  TextPlacement place = PlaceText(position, area, points);
+  if (fits(place.rect, points)) return {place, points};
+  for (int32_t p = points;; --p) {
+    place = PlaceText(position, area, p);
+    place.rect.left = area.left;
+    place.rect.right = area.right;
+    if (p <= kSmallestOverlayPoints || fits(place.rect, p)) return {place, p};
+  }
+}
+
 void DrawOutlinedText(HDC dc, const RECT& rect, uint32_t format, COLORREF outline, COLORREF text,
                       std::u16string_view content) {
   const int oldBk = SetBkMode(dc, TRANSPARENT);
   const int oldMap = SetMapMode(dc, MM_TEXT);
   DRAWTEXTPARAMS params{};
   params.iTabLength = 1;
-  params.iLeftMargin = 4;
-  params.iRightMargin = 4;
+  params.iLeftMargin = kOverlayTextMargin;
+  params.iRightMargin = kOverlayTextMargin;
   SetTextColor(dc, outline);
   static constexpr int kOffsets[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
   for (const auto& o : kOffsets) {

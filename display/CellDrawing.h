@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,22 @@ struct TextPlacement {
   uint32_t format;
 };
 TextPlacement PlaceText(int position, const RECT& area, int32_t points);
+
+// Overlay text keeps this many pixels clear on each side of its rectangle.
+inline constexpr int32_t kOverlayTextMargin = 4;
+// Below this size the text is no longer read more easily than shortened.
+inline constexpr int32_t kSmallestOverlayPoints = 6;
+
+// Where and at which size an overlay text reads whole: its own placement
+// when it fits there; else across the whole text area, at the given size or
+// the largest smaller one that fits. Only text that does not fit even at the
+// smallest size is left to the format's ellipsis. widthAt gives the text's
+// width in pixels at a size in points.
+struct FittedText {
+  TextPlacement place;
+  int32_t points;
+};
+FittedText FitText(int position, const RECT& area, int32_t points, const std::function<int32_t(int32_t)>& widthAt);
 
 // Text drawn four times in the outline colour one pixel off in each diagonal,
 // then once in the text colour; the DC's background and mapping modes are

@@ -200,39 +200,55 @@ void DisplayManager::BuildBackBuffer(HDC dc, const RECT& rect) {
 void DisplayManager::SetBackgroundLevel(uint8_t level) {
   std::lock_guard guard(lock_);
   backgroundLevel_ = level;
-  Refresh(0xFFFF);
+  // The slots were filled at construction, before the view chose its grey.
+  for (PictureSlot& slot : slots_)
+    if (slot.hasPicture == 0) FillBackground(slot, level);
+  RedrawLayout(false);
 }
 
 void DisplayManager::SetBorderColour(COLORREF colour) {
   std::lock_guard guard(lock_);
   borderColour_ = colour;
-  Refresh(0xFFFF);
+  RedrawLayout(false);
 }
 
 void DisplayManager::SetOverlays(int32_t showTitle, int32_t showTime) {
   std::lock_guard guard(lock_);
   showTitle_ = showTitle;
   showTime_ = showTime;
-  Refresh(0xFFFF);
+  RedrawLayout(false);
 }
 
 void DisplayManager::SetLayout(ScreenLayout layout, std::span<const uint8_t> cameras) {
   if (!IsScreenLayout(layout)) return;
   std::lock_guard guard(lock_);
-  if (layout != layout_) ClearSlots();
+  const bool changed = layout != layout_;
+  if (changed) ClearSlots();
   layout_ = layout;
   const int n = kLayoutCellCounts[layout];
   cameraCell_.fill(kNoCamera);
   cellCamera_.fill(kNoCamera);
-  ChannelMask mask = 0;
   for (int k = 0; k < n; ++k) {
     const uint8_t c = k < static_cast<int>(cameras.size()) ? cameras[k] : kNoCamera;
     if (c >= kCameraSlots) continue;  // 255 = empty; other out-of-range numbers name no slot
     cellCamera_[k] = c;
     cameraCell_[c] = static_cast<uint8_t>(k);
-    mask |= ChannelMask{1} << c;
   }
-  Refresh(mask);
+  // A new layout's strips at the edges and the borders of the old one that
+  // fall there belong to no cell: only clearing the whole buffer removes them.
+  RedrawLayout(changed);
+}
+
+void DisplayManager::RedrawLayout(bool clearFirst) {
+  std::lock_guard guard(lock_);
+  if (!window_ || !backBuffer_ || !IsScreenLayout(layout_)) return;
+  WindowDc dc(window_);
+  MemoryDc memory(dc);
+  SelectedObject selected(memory, backBuffer_.Get());
+  const RECT whole{0, 0, RectWidth(area_), RectHeight(area_)};
+  if (clearFirst) FillRect(memory, whole, GetStockBrush(StockBrush::Black));
+  for (int k = 0; k < layouts_[layout_].cellCount; ++k) DrawCell(memory, k);
+  BitBlt(dc, 0, 0, whole.right, whole.bottom, memory, 0, 0, SRCCOPY);
 }
 
 void DisplayManager::ClearSlots() {

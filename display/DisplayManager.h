@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "display/CellPreparation.h"
@@ -53,14 +54,16 @@ class DisplayManager {
   // show nothing afterwards. Safe to call again.
   void ReleaseResources();
 
-  // ---- Settings (each redraws cameras 0..15) ----
+  // ---- Settings (each redraws every cell) ----
+  // A new level also refills the slots that hold no picture, so that the
+  // display shows one grey from its first screen on.
   void SetBackgroundLevel(uint8_t level);
   void SetBorderColour(COLORREF colour);
   void SetOverlays(int32_t showTitle, int32_t showTime);
 
   // Layout `layout` with cameras[k] in cell k (255 = empty; cells beyond the
-  // list are empty too). A new layout clears the pictures. Redraws the cells
-  // that received a camera. An unknown layout code is ignored.
+  // list are empty too). A new layout clears the pictures. Redraws every
+  // cell, an empty one as the background. An unknown layout code is ignored.
   void SetLayout(ScreenLayout layout, std::span<const uint8_t> cameras);
   // Every slot back to the background grey; redraw 1 redraws cameras 0..15.
   void ClearPictures(int32_t redraw);
@@ -121,7 +124,12 @@ class DisplayManager {
  private:
   void Paint(HDC dc);
   void BuildBackBuffer(HDC dc, const RECT& rect);
+  // Every cell of the layout, empty ones too, and the whole back buffer to
+  // the window; clearFirst also blackens the edge strips outside the cells.
+  void RedrawLayout(bool clearFirst);
+  void DrawCellPicture(HDC dc, const PictureSlot& slot, int camera, const RECT& cell, const CellPreparation* prepared);
   void DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& area, int32_t points);
+  void DrawOverlayText(HDC dc, int position, const RECT& area, int32_t points, std::u16string_view text) const;
   void ClearSlots();
   void InitialiseTables();
   bool ValidCamera(int camera) const { return camera >= 0 && camera < kCameraSlots; }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "DisplayTestSupport.h"
@@ -84,21 +85,93 @@ TEST(DisplayManager, RefreshRedrawsOnlyTheCellsOfItsCameras) {
   DisplayManager& d = h.display;
   d.SetBackgroundLevel(64);
   const uint8_t list[] = {3, kNoCamera, 0, kNoCamera};
-  d.SetLayout(2, list);  // the layout in use: nothing cleared, cells 0 and 2 redrawn
-  EXPECT_EQ(BackPixel(d, 100, 75), 0x4B4B4Bu) << "slots keep the level they were filled with";
+  d.SetLayout(2, list);  // the layout in use: nothing cleared
   ShowGrey(d, 3, 200);
   EXPECT_EQ(BackPixel(d, 100, 75), 0xC8C8C8u) << "camera 3 is in cell 0";
-  EXPECT_EQ(BackPixel(d, 100, 225), 0x4B4B4Bu);
-  ShowGrey(d, 1, 200);  // camera 1 is in no cell: cell 1 keeps what it showed
-  EXPECT_EQ(BackPixel(d, 300, 75), 0x4B4B4Bu);
+  ShowGrey(d, 0, 150);
+  EXPECT_EQ(BackPixel(d, 100, 225), 0x969696u) << "camera 0 is in cell 2";
+  ShowGrey(d, 1, 200);  // camera 1 is in no cell: nothing shows it
+  EXPECT_EQ(BackPixel(d, 300, 75), 0x404040u);
   d.ClearPictures(0);
   EXPECT_EQ(BackPixel(d, 100, 75), 0xC8C8C8u) << "ClearPictures(0) does not redraw";
-  d.ClearPictures(1);
+  d.Refresh(0x0008);
   EXPECT_EQ(BackPixel(d, 100, 75), 0x404040u);
+  EXPECT_EQ(BackPixel(d, 100, 225), 0x969696u) << "camera 0's cell waits for its own refresh";
+  d.ClearPictures(1);
   EXPECT_EQ(BackPixel(d, 100, 225), 0x404040u);
-  EXPECT_EQ(BackPixel(d, 300, 75), 0x4B4B4Bu) << "an empty cell is not redrawn";
   // The border: a 3-pixel white frame at the cell's edge (layout 2).
   EXPECT_EQ(BackPixel(d, 0, 150), 0xFFFFFFu);
+}
+
+// Cells that a new camera list leaves empty, and the strips at the edges that
+// a new layout leaves outside its cells, show nothing of what was there:
+// pictures, titles, times or the old layout's borders.
+TEST(DisplayManager, EmptyCellsAndEdgeStripsAreClearedByALayoutChange) {
+  // Nine panes leave a 1-pixel strip, sixteen a 3-pixel one.
+  constexpr int kWidth = 403, kHeight = 303;
+  const uint8_t four[] = {0, 1, 2, 3};
+  const uint8_t twoOfFour[] = {0, kNoCamera, 2, kNoCamera};
+  const uint8_t threeOfNine[] = {0, 1, 2};
+  const struct {
+    ScreenLayout from;
+    std::span<const uint8_t> fromCameras;
+    ScreenLayout to;
+    std::span<const uint8_t> toCameras;
+  } cases[] = {{4, four, 2, twoOfFour}, {4, four, 3, threeOfNine}, {2, four, 2, twoOfFour}, {3, four, 4, twoOfFour}};
+  for (const auto& c : cases) {
+    const std::string where = std::to_string(c.from) + " -> " + std::to_string(c.to);
+    DisplayHost h(kWidth, kHeight, c.from);
+    DisplayManager& d = h.display;
+    d.SetBackgroundLevel(64);
+    d.SetOverlays(1, 1);
+    d.SetLayout(c.from, c.fromCameras);
+    for (int camera = 0; camera < 4; ++camera) ShowGrey(d, camera, 200);
+    d.SetLayout(c.to, c.toCameras);
+
+    OwnedBitmap copy = d.CopyBackBuffer();
+    const auto px = GetBitmapPixels(copy.Get());
+    const LayoutDescriptor layout = d.LayoutOf(c.to);
+    const int pen = CellStyleOf(c.to, 0).penWidth;
+    for (size_t k = 0; k < layout.cells.size(); ++k) {
+      if (d.CellCamera(static_cast<int>(k)) != kNoCamera) continue;
+      const LayoutCell& cell = layout.cells[k];
+      size_t other = 0;
+      for (int y = cell.top + pen; y < cell.bottom - pen; ++y)
+        for (int x = cell.left + pen; x < cell.right - pen; ++x) other += px[size_t(y) * kWidth + x] != 0x404040u;
+      EXPECT_EQ(other, 0u) << where << ": empty cell " << k;
+    }
+    // The last border line is centred on the cells' right and bottom edges.
+    const int right = layout.cellWidth * (layout.grid & 0x0F) + (pen - 1) / 2;
+    const int bottom = layout.cellHeight * (layout.grid >> 4) + (pen - 1) / 2;
+    size_t lit = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (x > right || y > bottom) lit += px[size_t(y) * kWidth + x] != 0;
+    EXPECT_EQ(lit, 0u) << where << ": the strips beyond the cells and their borders";
+  }
+}
+
+// The view chooses its grey after the slots were first filled: the first
+// screen, a cleared picture and a new layout's cells all show that grey.
+TEST(DisplayManager, OneBackgroundGreyFromTheFirstScreenOn) {
+  DisplayHost h(672, 504, 4);
+  DisplayManager& d = h.display;
+  d.SetBackgroundLevel(64);
+  d.SetBorderColour(RGB(255, 255, 255));
+  d.SetOverlays(1, 1);
+  const COLORREF first = BackPixel(d, 84, 63);
+  EXPECT_EQ(first, 0x404040u);
+  ShowGrey(d, 0, 200);
+  d.ClearPictures(1);
+  EXPECT_EQ(BackPixel(d, 84, 63), first) << "a cleared picture";
+  const uint8_t four[] = {0, 1, 2, kNoCamera};
+  d.SetLayout(2, four);
+  EXPECT_EQ(BackPixel(d, 168, 126), first) << "a new layout's cell";
+  EXPECT_EQ(BackPixel(d, 504, 378), first) << "an empty cell";
+  BITMAPINFO info{};
+  std::vector<uint8_t> pixels(kSlotBytes);
+  d.GetCameraPicture(7, info, pixels.data(), pixels.size());
+  EXPECT_EQ(pixels[0], 64) << "a slot no layout shows";
 }
 
 // The window's own pixels, read back through a memory DC.

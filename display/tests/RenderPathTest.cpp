@@ -1,6 +1,6 @@
 // Writer-made recordings through the display's render paths: each picture in
 // the right camera slots at the right size, and one four-pane display
-// compared with its golden picture.
+// compared with its golden picture, which shows each camera's whole time.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "DisplayTestSupport.h"
+#include "OverlayInk.h"
 #include "tests/support/ScratchDir.h"
 #include "display/CellPreparation.h"
 #include "display/DisplayFrameRenderer.h"
@@ -256,6 +257,24 @@ TEST(RenderPath, FourPaneDisplayMatchesItsGolden) {
   }
   EXPECT_LT(double(total) / (3.0 * a.size()), 1.5);
   EXPECT_LT(far, a.size() * 3 / 200);
+
+  // The golden itself shows each camera's whole time: where it differs
+  // clearly from the same pictures drawn without overlays, in the lower half
+  // of each cell, it spans the font's width of the whole text.
+  h.display.SetOverlays(0, 0);
+  const auto plain = test::BackPixels(h.display);
+  std::vector<uint32_t> clear(b.size());
+  for (size_t i = 0; i < b.size(); ++i) {
+    int d = 0;
+    for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int(b[i] >> shift & 0xFF) - int(plain[i] >> shift & 0xFF)));
+    clear[i] = d > 48 ? b[i] : plain[i];
+  }
+  const int32_t full = test::OverlayTextWidth(h.display, 12, u"2007/03/05 14:07:09");
+  for (const LayoutCell& cell : h.display.LayoutOf(2).cells) {
+    const RECT lower{cell.left, (cell.top + cell.bottom) / 2, cell.right, cell.bottom};
+    const RECT ink = test::InkBetween(clear, plain, 352, lower);
+    EXPECT_NEAR(RectWidth(ink), full, 4) << "cell at " << cell.left << "," << cell.top;
+  }
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ HPEN CreatePen(int style, int32_t width, COLORREF colour);
 HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH GetStockBrush(StockBrush which);
 HPEN GetStockPen(StockPen which);
+// The colour of a solid brush; false for a hollow brush or a bad handle.
+bool GetBrushColour(HBRUSH brush, COLORREF* colour);
 // height < 0: character height of -height pixels (use -MulDiv(points, 96, 72));
 // height > 0: cell height (ascent + descent); 0: a default size. "Arial",
 // "Tahoma", "Fixedsys" and a few other faces of the original platform map to
@@ -84,6 +86,8 @@ int32_t GetDeviceCaps(HDC hdc, int index);
 // Each returns the previous value (0 on a bad DC).
 COLORREF SetTextColor(HDC hdc, COLORREF colour);
 COLORREF SetBkColor(HDC hdc, COLORREF colour);
+COLORREF GetTextColor(HDC hdc);
+COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
 int SetStretchBltMode(HDC hdc, int mode);
@@ -146,9 +150,10 @@ COLORREF GetPixel(HDC hdc, int32_t x, int32_t y);
 // ---- Text -----------------------------------------------------------------
 // Lines are broken at CR/LF unless DT_SINGLELINE, and at words with
 // DT_WORDBREAK. Vertical alignment applies to DT_SINGLELINE only. With
-// DT_TABSTOP the bits 8..15 of format are the tab length and not flags (so
-// DT_NOCLIP, DT_CALCRECT and DT_NOPREFIX cannot be combined with it);
-// DrawTextEx takes the tab length from params when given. Tabs are expanded
+// DT_TABSTOP and no tab length in params, the bits 8..15 of format are the
+// tab length and not flags (so DT_NOCLIP, DT_CALCRECT and DT_NOPREFIX cannot
+// be combined with it); DrawTextEx with a tab length in params takes it from
+// there and keeps those bits as flags. Tabs are expanded
 // with DT_EXPANDTABS. The ellipsis flags shorten a line that does not fit with
 // "...". DT_CALCRECT only measures: it sets rect's right and bottom. Returns
 // the height of the text, 0 on failure.

@@ -11,6 +11,8 @@ inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus
+inline constexpr UINT WM_KILLFOCUS = 0x0008;  // wParam: the window that gets it
 inline constexpr UINT WM_ENABLE = 0x000A;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_PAINT = 0x000F;
@@ -22,6 +24,9 @@ inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_KEYDOWN = 0x0100;  // wParam: virtual key; lParam: repeat count 1
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;     // wParam: the UTF-16 unit typed
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
@@ -35,6 +40,8 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_MOVING = 0x0216;
+inline constexpr UINT WM_DROPFILES = 0x0233;  // wParam: HDROP (platform/ui/DragDrop.h)
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;  // the pointer left the window (not while it holds the capture)
 inline constexpr UINT WM_USER = 0x0400;
 
 // Key flags in wParam of the mouse messages.

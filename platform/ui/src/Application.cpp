@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Window.h"
 #include "src/TimerHost.h"
 #include "src/UiCore.h"
@@ -54,6 +55,7 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
   impl_->waker = std::make_unique<Waker>();
   impl_->timers = std::make_unique<ui::TimerHost>();
   UiCore::Get().Start(impl_->waker.get());
+  RegisterControlClasses();
 }
 
 Application::~Application() {

@@ -134,6 +134,15 @@ int SetBkMode(HDC hdc, int mode) {
   return Exchange(hdc, &DcObject::bkMode, mode);
 }
 int GetBkMode(HDC hdc) { return Read(hdc, &DcObject::bkMode); }
+COLORREF GetTextColor(HDC hdc) { return Read(hdc, &DcObject::textColour); }
+COLORREF GetBkColor(HDC hdc) { return Read(hdc, &DcObject::bkColour); }
+
+bool GetBrushColour(HBRUSH brush, COLORREF* colour) {
+  auto found = ObjectTable::Instance().Find<BrushObject>(brush.value);
+  if (!found || found->hollow || !colour) return false;
+  *colour = found->colour;
+  return true;
+}
 int SetStretchBltMode(HDC hdc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
   return Exchange(hdc, &DcObject::stretchMode, mode);

@@ -119,11 +119,14 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
   const QFont* font = DcFont(*dc);
   if (!font) return 0;
   int tabLength = 8;
-  if (format & DT_TABSTOP) {
+  if (params && params->iTabLength > 0) {
+    tabLength = params->iTabLength;
+  } else if (format & DT_TABSTOP) {
+    // Without parameters the tab length travels in the format's second byte,
+    // which then holds no flags; with them that byte keeps its flags.
     tabLength = static_cast<int>((format >> 8) & 0xFF);
     format &= ~0xFF00u;
   }
-  if (params && params->iTabLength > 0) tabLength = params->iTabLength;
   int leftMargin = params ? params->iLeftMargin : 0;
   int rightMargin = params ? params->iRightMargin : 0;
   if (params) params->uiLengthDrawn = static_cast<uint32_t>(text.size());

@@ -89,10 +89,13 @@ void UiCore::RequestPresent(HWND hwnd) {
   WakeLocked();
 }
 
-void UiCore::RequestPaint(HWND hwnd, bool erase) {
+void UiCore::RequestPaint(HWND hwnd, bool erase, const RECT* rect) {
   std::lock_guard lock(mutex);
   auto it = windows.find(hwnd.value);
   if (!active || it == windows.end()) return;
+  WindowRecord& r = *it->second;
+  const RECT client{0, 0, RectWidth(r.rect), RectHeight(r.rect)};
+  r.updateRect = UnionRect(r.updateRect, rect ? IntersectRect(*rect, client) : client);
   it->second->invalid = true;
   it->second->eraseDue = it->second->eraseDue || erase;
   if (std::find(toPaint_.begin(), toPaint_.end(), hwnd.value) == toPaint_.end())
@@ -195,6 +198,7 @@ void UiCore::Stop() {
     toPaint_.clear();
     toPresent_.clear();
     capture = nullptr;
+    focus = nullptr;
   }
   sentDone_.notify_all();
   sentArrived_.notify_all();

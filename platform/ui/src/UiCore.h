@@ -18,10 +18,17 @@
 
 namespace varnel::ui {
 
+struct WindowRecord;
+
+// Makes the toolkit widget of a window of a standard control class instead
+// of the layer's own surface widget (UI thread).
+using WidgetFactory = std::function<QWidget*(WindowRecord& record, QWidget* parent)>;
+
 struct ClassRecord {
   WNDCLASS info;
   std::u16string name;
   int windows = 0;
+  WidgetFactory makeWidget;  // empty: the layer's own surface widget
 };
 
 // Everything the layer knows of one window. Fields other than the widget may
@@ -41,6 +48,13 @@ struct WindowRecord {
   bool enabled = true;
   bool invalid = false;
   bool eraseDue = false;
+  // The part of the client area to repaint; the first BeginPaint of a paint
+  // takes it, so a later one in the same paint (a subclassed control passing
+  // WM_PAINT on) finds nothing left to draw.
+  RECT updateRect;
+  HFONT font;  // WM_SETFONT's, kept by DefWindowProc
+  bool acceptsFiles = false;
+  bool nativeControl = false;  // the widget is the toolkit's control, not a WindowWidget
   bool destroying = false;
   std::shared_ptr<raster::Surface> surface;
   QPointer<QWidget> widget;
@@ -74,6 +88,8 @@ class UiCore {
   std::map<std::u16string, std::shared_ptr<ClassRecord>> classes;  // key: instance + lower-case name
   uint32_t nextWindow = 1;
   HWND capture;
+  HWND focus;
+  WPARAM keyModifiers = 0;  // MK_SHIFT / MK_CONTROL of the key message being delivered
 
   bool active = false;
   std::thread::id uiThread;
@@ -93,7 +109,8 @@ class UiCore {
   bool Post(const PostedMessage& message);
   // Schedules presenting a window's surface, and WM_PAINT for an invalid one.
   void RequestPresent(HWND hwnd);
-  void RequestPaint(HWND hwnd, bool erase);
+  // Marks rect (the whole client area when null) for WM_PAINT.
+  void RequestPaint(HWND hwnd, bool erase, const RECT* rect = nullptr);
 
   // UI thread:
   bool RunSentTasks();

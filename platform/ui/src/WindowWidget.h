@@ -23,6 +23,12 @@ class WindowWidget : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void Mouse(QMouseEvent* event, UINT message);
@@ -36,5 +42,12 @@ void RouteMouse(HWND hwnd, UINT message, int x, int y, WPARAM keys);
 // the desktop): keeps the surface in size and sends WM_SIZE / WM_MOVE.
 void WindowResized(HWND hwnd, int width, int height);
 void WindowMoved(HWND hwnd, int x, int y);
+// Hands a left press or release at client (x, y) of hwnd to the standard
+// control (a toolkit widget) under it; false when there is none.
+bool DeliverToControlAt(HWND hwnd, UINT message, int x, int y);
+// A key message with its modifiers noted for GetKeyState.
+void DeliverKey(HWND hwnd, UINT message, WPARAM virtualKey, WPARAM modifiers);
+// The virtual key of a toolkit key, 0 for one without.
+WPARAM VirtualKeyOf(int qtKey);
 
 }  // namespace varnel::ui

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDc.h"
@@ -38,6 +39,7 @@ bool DestroyOnUi(HWND hwnd) {
       core.capture = nullptr;
       lostCapture = true;
     }
+    if (core.focus == hwnd) core.focus = nullptr;
   }
   if (record->widget) {
     if (lostCapture) record->widget->releaseMouse();
@@ -135,7 +137,13 @@ HWND CreateWindowEx(uint32_t, std::u16string_view className, std::u16string_view
     Qt::WindowFlags flags = Qt::Widget;
     if (!(style & WS_CHILD)) flags = Qt::Window | ((style & WS_POPUP) ? Qt::FramelessWindowHint : Qt::Widget);
     QWidget* parentWidget = parentRecord ? parentRecord->widget.data() : nullptr;
-    auto* widget = new ui::WindowWidget(hwnd, record->surface, parentWidget, flags);
+    QWidget* widget = nullptr;
+    if (record->windowClass->makeWidget && parentWidget) {
+      widget = record->windowClass->makeWidget(*record, parentWidget);
+      record->nativeControl = true;
+    } else {
+      widget = new ui::WindowWidget(hwnd, record->surface, parentWidget, flags);
+    }
     widget->setGeometry(x, y, width, height);
     widget->setEnabled(record->enabled);
     if (widget->isWindow()) widget->setWindowTitle(QString::fromUtf16(windowName.data(), windowName.size()));
@@ -372,6 +380,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
+    case WM_SETFONT: {
+      auto record = UiCore::Get().Find(hwnd);
+      if (!record) return 0;
+      std::lock_guard lock(UiCore::Get().mutex);
+      record->font = HFONT::FromRaw(wParam);
+      return 0;
+    }
+    case WM_GETFONT:
+      return static_cast<LRESULT>(ReadRecord(hwnd, HFONT{}, [](const WindowRecord& r) { return r.font; }).Raw());
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const char16_t*>(lParam);
       auto record = UiCore::Get().Find(hwnd);
@@ -400,9 +417,9 @@ HDC GetDC(HWND hwnd) {
 
 bool ReleaseDC(HWND, HDC hdc) { return raster::DeleteSurfaceDc(hdc); }
 
-bool InvalidateRect(HWND hwnd, const RECT*, bool erase) {
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase) {
   if (!IsWindow(hwnd)) return false;
-  UiCore::Get().RequestPaint(hwnd, erase);
+  UiCore::Get().RequestPaint(hwnd, erase, rect);
   return true;
 }
 
@@ -427,7 +444,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     erase = record->eraseDue;
     record->eraseDue = false;
     record->invalid = false;
-    paint->rcPaint = {0, 0, RectWidth(record->rect), RectHeight(record->rect)};
+    paint->rcPaint = std::exchange(record->updateRect, RECT{});
   }
   paint->hdc = GetDC(hwnd);
   if (erase) paint->fErase = core.Dispatch(hwnd, WM_ERASEBKGND, paint->hdc.Raw(), 0) == 0;
@@ -509,9 +526,52 @@ HWND GetCapture() {
 bool InjectMouseMessage(HWND hwnd, UINT message, int32_t x, int32_t y, WPARAM keys) {
   return OnUi([&] {
     if (!IsWindow(hwnd)) return false;
+    // A standard control under the point takes the input itself, as the
+    // toolkit would hand it a real pointer's.
+    if (!GetCapture() && ui::DeliverToControlAt(hwnd, message, x, y)) return true;
     ui::RouteMouse(hwnd, message, x, y, keys);
     return true;
   });
+}
+
+bool InjectKeyMessage(HWND hwnd, UINT message, WPARAM virtualKey, WPARAM modifiers) {
+  return OnUi([&] {
+    if (!IsWindow(hwnd)) return false;
+    ui::DeliverKey(hwnd, message, virtualKey, modifiers);
+    return true;
+  });
+}
+
+HWND SetFocus(HWND hwnd) {
+  return OnUi([&]() -> HWND {
+    UiCore& core = UiCore::Get();
+    auto record = core.Find(hwnd);
+    if (!record) return nullptr;
+    HWND previous;
+    {
+      std::lock_guard lock(core.mutex);
+      previous = std::exchange(core.focus, hwnd);
+    }
+    if (record->widget) record->widget->setFocus(Qt::OtherFocusReason);
+    if (previous == hwnd) return previous;
+    if (previous) core.Dispatch(previous, WM_KILLFOCUS, static_cast<WPARAM>(hwnd.Raw()), 0);
+    core.Dispatch(hwnd, WM_SETFOCUS, static_cast<WPARAM>(previous.Raw()), 0);
+    return previous;
+  });
+}
+
+HWND GetFocus() {
+  UiCore& core = UiCore::Get();
+  std::lock_guard lock(core.mutex);
+  return core.focus;
+}
+
+int16_t GetKeyState(int virtualKey) {
+  UiCore& core = UiCore::Get();
+  std::lock_guard lock(core.mutex);
+  const WPARAM m = core.keyModifiers;
+  const bool down = (virtualKey == VK_CONTROL && (m & MK_CONTROL)) || (virtualKey == VK_SHIFT && (m & MK_SHIFT));
+  return down ? static_cast<int16_t>(0x8000) : 0;
 }
 
 }  // namespace varnel

@@ -226,10 +226,12 @@ TEST(Text, CentresAndShortensWithEllipsis) {
   EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 20, 3);
 
   // A long date in a narrow box: without the ellipsis and clipping it runs
-  // past the box; with DT_WORD_ELLIPSIS it is shortened to fit.
+  // past the box; with DT_WORD_ELLIPSIS it is shortened to fit. The tab
+  // length comes from the parameters, so DT_TABSTOP leaves DT_NOCLIP a flag.
   const std::u16string date = u"2007/03/05 14:07:09";
   struct Case { uint32_t format; bool overruns; } cases[] = {
       {DT_LEFT | DT_NOCLIP, true}, {DT_LEFT | DT_NOCLIP | DT_WORD_ELLIPSIS, false},
+      {DT_LEFT | DT_TABSTOP | DT_NOCLIP, true}, {DT_LEFT | DT_TABSTOP, false},
       {DT_LEFT | DT_TABSTOP | DT_NOCLIP | DT_WORD_ELLIPSIS, false}};
   for (const Case& c : cases) {
     Canvas narrow(120, 40);

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/audio/NullWaveOut.h"
+#include "platform/audio/WaveOut.h"
+#include "platform/audio/tests/PrivateSoundServer.h"
+
+namespace varnel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+WAVEFORMATEX RecorderFormat(uint16_t tag) {
+  WAVEFORMATEX f;
+  f.wFormatTag = tag;
+  f.nChannels = 1;
+  f.nSamplesPerSec = 8008;
+  f.nAvgBytesPerSec = 8008;
+  f.nBlockAlign = 1;
+  f.wBitsPerSample = 8;
+  return f;
+}
+
+// Its own program: the process says that it has no sound only once.
+TEST(NoSoundServer, TheMapperGivesASilentOutputAndSaysSoOnce) {
+  NoSoundServer none;
+  testing::internal::CaptureStderr();
+  const auto start = Clock::now();
+  auto device = OpenWaveOut(RecorderFormat(WAVE_FORMAT_MULAW));
+  auto second = OpenWaveOut(RecorderFormat(WAVE_FORMAT_PCM));
+  const auto opened = Clock::now() - start;
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(device);
+  EXPECT_TRUE(dynamic_cast<NullWaveOut*>(device.get()));
+  EXPECT_TRUE(dynamic_cast<NullWaveOut*>(second.get()));
+  EXPECT_LT(opened, std::chrono::seconds(5));
+  EXPECT_NE(said.find("no sound"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+}  // namespace
+}  // namespace varnel
