@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
 #include "backup/BackupClassifier.h"
+#include "display/AudioOutputs.h"
 #include "platform/ui/Gdi.h"
 #include "player/HeadlessPlayer.h"
 
@@ -20,6 +21,7 @@ using namespace varnel;
 constexpr const char* kPlayHelp =
     "usage: varnel-tool play PATH [--mode M] [--speed 0..6] [--delay 0..5]\n"
     "                        [--division 0..3 --camera N] [--fraction F] [--seconds S] [--png DIR]\n"
+    "                        [--audio [--channel 1..4] [--skip 0..10]]\n"
     "\n"
     "Opens PATH as the file dialog does and plays it in real time on a display\n"
     "without a screen: paced by the recorded field counters, decoded and drawn.\n"
@@ -34,7 +36,21 @@ constexpr const char* kPlayHelp =
     "  --camera N     the camera of the single pane, 1..16 (default 1)\n"
     "  --fraction F   the slider moved to F (0..1) before the mode is set\n"
     "  --seconds S    stop after S seconds (default 10; playing also stops at the end)\n"
-    "  --png DIR      write the display as DIR/display-NNN.png every second\n";
+    "  --png DIR      write the display as DIR/display-NNN.png every second\n"
+    "  --audio        play forward with sound on the sound server (PULSE_SERVER),\n"
+    "                 paced by the sound; silent but paced when there is none\n"
+    "  --channel N    the sound channel, 1..4 (default 1)\n"
+    "  --skip N       pictures passed over after each one shown with sound (default 0)\n";
+
+// The opening of a recording that carries sound opens the tool's outputs.
+class ToolHooks final : public IndexHooks {
+ public:
+  explicit ToolHooks(AudioOutputs& outputs) : outputs_(outputs) {}
+  void OpenAudioOutputs(int formatCode) override { outputs_.OpenAll(0, static_cast<uint16_t>(formatCode)); }
+
+ private:
+  AudioOutputs& outputs_;
+};
 
 bool ParseInt(const char* text, long low, long high, long& value) {
   char* end = nullptr;
@@ -47,7 +63,8 @@ bool ParseInt(const char* text, long low, long high, long& value) {
 int RunPlay(int argc, char** argv) {
   std::string path, pngDir;
   PlayMode mode = PlayMode::Play;
-  long speed = 2, delay = 0, division = 3, camera = 1, seconds = 10;
+  long speed = 2, delay = 0, division = 3, camera = 1, seconds = 10, channel = 1, skip = 0;
+  bool audio = false;
   double fraction = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -72,6 +89,12 @@ int RunPlay(int argc, char** argv) {
       char* end = nullptr;
       fraction = std::strtod(argv[++i], &end);
       ok = *argv[i] && !*end && fraction >= 0 && fraction <= 1;
+    } else if (arg == "--audio") {
+      audio = true;
+    } else if (arg == "--channel" && hasValue) {
+      ok = ParseInt(argv[++i], 1, 4, channel);
+    } else if (arg == "--skip" && hasValue) {
+      ok = ParseInt(argv[++i], 0, 10, skip);
     } else if (arg == "--png" && hasValue) {
       pngDir = argv[++i];
     } else if (path.empty() && arg[0] != '-') {
@@ -105,7 +128,12 @@ int RunPlay(int argc, char** argv) {
   // The panel's divisions: one, four, nine or sixteen panes.
   const int panes[4] = {1, 4, 9, 16};
   const ScreenLayout layout = static_cast<ScreenLayout>(division + 1);
-  HeadlessPlayer host;
+  // The outputs outlive the player, whose engine writes to them.
+  AudioOutputs outputs;
+  ToolHooks hooks(outputs);
+  PlayerCoreSeams seams;
+  seams.hooks = &hooks;
+  HeadlessPlayer host(std::move(seams));
   if (!host.Create(672, 504, layout, true)) {
     std::fputs("varnel-tool play: the display window cannot be made\n", stderr);
     return 1;
@@ -127,6 +155,7 @@ int RunPlay(int argc, char** argv) {
   settings.currentCamera.store(static_cast<int32_t>(camera - 1));
   settings.speedIndex.store(static_cast<int32_t>(speed));
   settings.delayIndex.store(static_cast<int32_t>(delay));
+  if (audio) engine.SetAudioOutput(&outputs.First());
 
   const auto started = std::chrono::steady_clock::now();
   const bool opened = kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
@@ -138,6 +167,13 @@ int RunPlay(int argc, char** argv) {
   // The opening's first picture, then the mode asked for.
   host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 5000);
   if (fraction >= 0) engine.RequestSliderSeek(fraction);
+  if (audio) {
+    // As the player's "Audio ON": forward play of the chosen channel.
+    settings.audioChannel.store(static_cast<int32_t>(channel - 1));
+    settings.audioSkipIndex.store(static_cast<int32_t>(skip));
+    settings.audioOn.store(1);
+    mode = PlayMode::Play;
+  }
   engine.SetPlayMode(mode);
 
   int png = 0;
@@ -155,7 +191,10 @@ int RunPlay(int argc, char** argv) {
       }
     }
   }
+  // The sound queued at the end is let out before the outputs close.
+  if (audio && ended) outputs.First().WaitUntilPlayed();
   engine.StopThreads();
+  outputs.CloseAll();
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const DisplayStatistics& stats = engine.Statistics();
   std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s}\n", stats.shown.load(),

@@ -8,6 +8,41 @@
 #include "records/RecordRules.h"
 
 namespace varnel {
+namespace {
+
+bool IsPartExtension(std::string_view extension) {
+  return extension.size() == 4 && extension.substr(0, 3) == ".AJ" && extension[3] >= '0' && extension[3] <= '9';
+}
+
+// The continuation parts of the chosen file that may join its set, in the
+// order they are tried. Parts named after the chosen file form the set; only
+// a folder without any takes parts of whatever name (a disc whose parts were
+// named differently), less those of the other recordings beside it.
+std::vector<std::string> CandidateParts(const std::string& folder, std::string_view chosenName) {
+  const std::string_view stem = StemOf(chosenName);
+  std::vector<std::string> named, any, otherRecordings;
+  for (const auto& entry : ListDirectory(folder)) {
+    if (entry.isDirectory || !MatchesPartPattern(entry.name) || entry.name == chosenName) continue;
+    const std::string_view extension = ExtensionOf(entry.name);
+    const bool sameStem = EqualsIgnoringCase(StemOf(entry.name), stem);
+    if (!sameStem && EqualsIgnoringCase(extension, ".ajp")) otherRecordings.emplace_back(StemOf(entry.name));
+    if (!IsPartExtension(extension)) continue;
+    (sameStem ? named : any).push_back(entry.name);
+  }
+  if (!named.empty()) {
+    // Names that differ only in case need not list in the order of their extensions.
+    std::stable_sort(named.begin(), named.end(),
+                     [](const std::string& a, const std::string& b) { return ExtensionOf(a) < ExtensionOf(b); });
+    return named;
+  }
+  std::erase_if(any, [&](const std::string& name) {
+    return std::any_of(otherRecordings.begin(), otherRecordings.end(),
+                       [&](const std::string& other) { return EqualsIgnoringCase(StemOf(name), other); });
+  });
+  return any;
+}
+
+}  // namespace
 
 int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks, ScanFailure* failure) {
   BackupSet& set = engine.set;
@@ -16,14 +51,24 @@ int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hook
   set.fileCount = 1;
 
   const std::string folder(DirectoryPart(path));
+  const std::string_view chosenName = std::string_view(path).substr(folder.size());
+  // A part opened itself is followed by the parts after it.
+  const std::string_view ownExtension = ExtensionOf(chosenName);
   std::string expected = ".AJ0";
-  for (const auto& entry : ListDirectory(folder)) {
-    if (set.fileCount >= kMaxSetFiles) break;
-    if (entry.isDirectory || !MatchesPartPattern(entry.name)) continue;
-    if (ExtensionOf(entry.name) != expected) continue;
-    if (ScanBackupFile(folder + entry.name, set.files[set.fileCount], engine)) ++set.fileCount;
-    if (expected.back() == '9') break;
+  bool partsFollow = true;
+  if (IsPartExtension(ownExtension)) {
+    expected = ownExtension;
+    partsFollow = expected.back() != '9';
     ++expected.back();
+  }
+  if (partsFollow) {
+    for (const auto& name : CandidateParts(folder, chosenName)) {
+      if (set.fileCount >= kMaxSetFiles) break;
+      if (ExtensionOf(name) != expected) continue;
+      if (ScanBackupFile(folder + name, set.files[set.fileCount], engine)) ++set.fileCount;
+      if (expected.back() == '9') break;
+      ++expected.back();
+    }
   }
 
   hooks.ResetAudioControls();

@@ -9,7 +9,11 @@ namespace varnel {
 
 // Builds the set from the chosen file and the parts ".AJ0", ".AJ1", ... found
 // in its folder, in that order; a part missing from the sequence ends it.
-// The table holds ten files: once it is full no further part is indexed.
+// The parts are those with the chosen file's name (letter case aside); a
+// folder without any lends its parts of other names, except those of the
+// other recordings (".ajp") beside it. A part chosen itself is followed by
+// the parts after it. The table holds ten files: once it is full no further
+// part is indexed.
 // Then resets the audio controls and opens the audio outputs the first file's
 // kind calls for. 0 only when the chosen file itself is not usable.
 int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,

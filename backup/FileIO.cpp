@@ -1,7 +1,9 @@
 #include "backup/FileIO.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "backup/PathUnits.h"
 #include "platform/Sleep.h"
@@ -15,6 +17,9 @@ constexpr int32_t kCommandCancel = 2;
 // The read-ahead thread waits for its event in slices of this length, so that
 // a wake-up taken by another reader of the shared event only delays it.
 constexpr uint32_t kWaitSliceMs = 50;
+// Offsets are 32-bit: no window reaches past the last one, so that a
+// position at the end of a window still fits.
+constexpr uint64_t kOffsetLimit = UINT32_MAX;
 
 }  // namespace
 
@@ -32,8 +37,11 @@ int FileIO::Open(const std::string& path, int /*shareRead*/, int /*shareWrite*/,
   // A mapping of the old file must not go on serving reads of the new one.
   EndMapping();
   Close();
-  if (!FitsPathField(path)) return 0;
-  auto opened = File::Open(path, wantRead != 0, wantWrite != 0);
+  if (!FitsPathField(path)) {
+    openError_ = {OpenError::Kind::PathTooLong, 0};
+    return 0;
+  }
+  auto opened = File::Open(path, wantRead != 0, wantWrite != 0, &openError_);
   if (!opened) return 0;
   file_ = std::move(opened);
   path_ = path;
@@ -53,13 +61,27 @@ uint32_t FileIO::GetSize() const {
   return size ? static_cast<uint32_t>(*size) : 0;
 }
 
-bool FileIO::MapWindow(uint64_t base) {
-  if (!mapping_) return false;
-  MappedView view = mapping_->Map(base, kWindowSize);
-  if (!view) return false;
-  std::memcpy(windowBuffer_.get(), view.Data(), kWindowSize);
-  view_ = std::move(view);
-  return true;
+uint32_t FileIO::ReadWindow(uint64_t base) {
+  if (!file_ || base >= kOffsetLimit) return 0;
+  const auto length = static_cast<size_t>(std::min<uint64_t>(kWindowSize, kOffsetLimit - base));
+  const long got = file_->ReadAt(base, prefetchBuffer_.get(), length);
+  return got > 0 ? static_cast<uint32_t>(got) : 0;
+}
+
+void FileIO::AdoptWindow(uint32_t base, uint32_t size) {
+  std::swap(windowBuffer_, prefetchBuffer_);
+  windowBase_ = base;
+  windowSize_ = size;
+}
+
+std::optional<uint32_t> FileIO::TakePrefetch() {
+  if (!preloadEnabled_.load() || !prefetchPending_.load()) return std::nullopt;
+  const bool done = WaitForPrefetch();
+  prefetchDone_.store(0);
+  prefetchPending_.store(0);
+  if (!done || prefetchFailed_.load() || prefetchOffset_.load() != uint64_t{windowBase_} + kWindowSize)
+    return std::nullopt;
+  return prefetchSize_.load();
 }
 
 uint32_t FileIO::Read(void* buffer, uint32_t count) {
@@ -72,47 +94,27 @@ uint32_t FileIO::Read(void* buffer, uint32_t count) {
     return static_cast<uint32_t>(got);
   }
 
-  if (count > kWindowSize) return 0;
+  if (count == 0 || count > kWindowSize) return 0;
   const uint32_t avail = windowSize_ - windowOffset_;
-  const bool preload = preloadEnabled_.load() != 0;
-  if (count < avail) {
+  if (count <= avail) {
     std::memcpy(out, windowBuffer_.get() + windowOffset_, count);
-    if (preload) {
-      if (!prefetchPending_.load()) {
-        RequestNextWindow();
-      } else if (prefetchDone_.load(std::memory_order_acquire) && prefetchFailed_.load()) {
-        // The window after this one cannot be mapped: the data ends here.
-        prefetchDone_.store(0);
-        prefetchPending_.store(0);
-        return 0;
-      }
-    }
     windowOffset_ += count;
     position_ += count;
+    if (preloadEnabled_.load() && !prefetchPending_.load() && windowSize_ == kWindowSize) RequestNextWindow();
     return count;
   }
 
+  // A window shorter than a whole one is the last: the data ends in it.
+  if (windowSize_ < kWindowSize) return 0;
+  const uint32_t rest = count - avail;
+  const uint64_t nextBase = uint64_t{windowBase_} + kWindowSize;
+  const std::optional<uint32_t> fetched = TakePrefetch();
+  const uint32_t nextSize = fetched ? *fetched : ReadWindow(nextBase);
+  if (nextSize < rest) return 0;
   std::memcpy(out, windowBuffer_.get() + windowOffset_, avail);
-  bool adopted = false;
-  if (preload && prefetchPending_.load()) {
-    const bool done = WaitForPrefetch();
-    prefetchDone_.store(0);
-    prefetchPending_.store(0);
-    if (done) {
-      if (prefetchFailed_.load()) return 0;
-      windowBase_ = prefetchOffset_.load();
-      std::memcpy(windowBuffer_.get(), prefetchBuffer_.get(), kWindowSize);
-      view_.Unmap();
-      adopted = true;
-    }
-  }
-  if (!adopted) {
-    // The window moves only once the next one is in hand.
-    if (!MapWindow(uint64_t{windowBase_} + windowSize_)) return 0;
-    windowBase_ += windowSize_;
-  }
-  std::memcpy(out + avail, windowBuffer_.get(), count - avail);
-  windowOffset_ = count - avail;
+  AdoptWindow(static_cast<uint32_t>(nextBase), nextSize);
+  std::memcpy(out + avail, windowBuffer_.get(), rest);
+  windowOffset_ = rest;
   position_ += count;
   return count;
 }
@@ -146,30 +148,22 @@ int FileIO::Seek(int origin, int32_t distance) {
   } else {
     target = int64_t{position_} + distance;
   }
-  const bool reachable = target >= 0 && target <= std::numeric_limits<uint32_t>::max();
-  int64_t base = reachable ? target - target % kWindowSize : -1;
+  // The end of the file may be sought (reads there give 0), not past it.
+  const bool reachable = target >= 0 && target <= size && target < static_cast<int64_t>(kOffsetLimit);
+  const int64_t base = reachable ? target - target % kWindowSize : -1;
   if (base != windowBase_) {
-    if (preloadEnabled_.load() && prefetchPending_.load()) {
-      const bool done = WaitForPrefetch();
-      // Only a fetched window is adopted: a failed one holds no data.
-      if (done && !prefetchFailed_.load()) {
-        windowBase_ = prefetchOffset_.load();
-        std::memcpy(windowBuffer_.get(), prefetchBuffer_.get(), kWindowSize);
-        view_.Unmap();
-      }
-      prefetchDone_.store(0);
-      prefetchPending_.store(0);
-    }
+    // A fetch in flight is taken first, so that the thread is idle before
+    // its buffer is used again, and kept when it is the window wanted.
+    const std::optional<uint32_t> fetched = TakePrefetch();
+    if (fetched && base == int64_t{windowBase_} + kWindowSize) AdoptWindow(static_cast<uint32_t>(base), *fetched);
     if (!reachable) return 0;
     if (base != windowBase_) {
-      if (base + kWindowSize > size) {
-        base -= kWindowSize;
-        target -= kWindowSize;
-      }
-      if (base < 0 || !MapWindow(static_cast<uint64_t>(base))) return 0;
-      windowBase_ = static_cast<uint32_t>(base);
+      const uint32_t got = ReadWindow(static_cast<uint64_t>(base));
+      if (target - base > got) return 0;  // the file was cut meanwhile
+      AdoptWindow(static_cast<uint32_t>(base), got);
     }
   }
+  if (target - windowBase_ > windowSize_) return 0;
   windowOffset_ = static_cast<uint32_t>(target - windowBase_);
   position_ = windowBase_ + windowOffset_;
   return 1;
@@ -178,19 +172,10 @@ int FileIO::Seek(int origin, int32_t distance) {
 int FileIO::BeginMapping() {
   if (!file_) return 0;
   EndMapping();
-  auto mapping = FileMapping::Create(*file_);
-  if (!mapping) return 0;
-  MappedView view = mapping->Map(0, kWindowSize);
-  if (!view) {
-    mapped_ = 0;
-    return 0;
-  }
-  std::memcpy(windowBuffer_.get(), view.Data(), kWindowSize);
-  mapping_ = std::move(mapping);
-  view_ = std::move(view);
-  windowBase_ = 0;
+  const uint32_t got = ReadWindow(0);
+  if (got == 0) return 0;
+  AdoptWindow(0, got);
   windowOffset_ = 0;
-  windowSize_ = kWindowSize;
   // The window starts at 0, so the position does too.
   position_ = 0;
   mapped_ = 1;
@@ -201,8 +186,6 @@ void FileIO::EndMapping() {
   if (preloadEnabled_.load()) DisablePreload();
   StopPreloadThread();
   ClearPrefetch();
-  view_.Unmap();
-  mapping_.reset();
   if (mapped_ && file_) file_->Seek(position_, SeekOrigin::Begin);  // direct reads go on from here
   mapped_ = 0;
 }
@@ -214,7 +197,7 @@ void FileIO::OpenMapped(const std::string& path) {
 void FileIO::EnablePreload() {
   preloadEnabled_.store(1);
   StartPreloadThread();
-  if (!prefetchPending_.load()) RequestNextWindow();
+  if (!prefetchPending_.load() && windowSize_ == kWindowSize) RequestNextWindow();
 }
 
 void FileIO::DisablePreload() {
@@ -225,7 +208,9 @@ void FileIO::DisablePreload() {
 }
 
 void FileIO::RequestNextWindow() {
-  prefetchOffset_.store(windowBase_ + windowSize_);
+  const uint64_t next = uint64_t{windowBase_} + kWindowSize;
+  if (next >= kOffsetLimit) return;
+  prefetchOffset_.store(static_cast<uint32_t>(next));
   prefetchPending_.store(1);
   prefetchDone_.store(0);
   preloadCommand_.store(kCommandFetch, std::memory_order_release);
@@ -252,7 +237,7 @@ void FileIO::ClearPrefetch() {
 int FileIO::StartPreloadThread() {
   if (preloadRunning_.load()) StopPreloadThread();
   preloadEvent_ = OpenNamedEvent("PreLoad");
-  preloadMapping_ = mapping_;
+  preloadFile_ = file_ ? file_->Duplicate() : std::nullopt;
   preloadRunning_.store(1);
   if (!preloadThread_.Start("PreLoad", [this] { return PreloadLoop(); })) {
     preloadRunning_.store(0);
@@ -269,7 +254,7 @@ void FileIO::StopPreloadThread() {
   // thread the handshake gave up on ends soon: wait for it before the
   // prefetch state can be reused.
   preloadThread_.Join();
-  preloadMapping_.reset();
+  preloadFile_.reset();
   preloadEvent_.reset();
   ClearPrefetch();
 }
@@ -293,15 +278,15 @@ uint32_t FileIO::PreloadLoop() {
 
 void FileIO::Fetch() {
   if (!prefetchPending_.load()) return;
-  const uint32_t offset = prefetchOffset_.load();
-  MappedView view = preloadMapping_ ? preloadMapping_->Map(offset, prefetchSize_) : MappedView{};
-  if (view) {
-    std::memcpy(prefetchBuffer_.get(), view.Data(), kWindowSize);
-    view.Unmap();
-    prefetchFailed_.store(0);
-  } else {
-    prefetchFailed_.store(1);
+  const uint64_t offset = prefetchOffset_.load();
+  long got = -1;
+  if (preloadFile_ && offset < kOffsetLimit) {
+    const auto length = static_cast<size_t>(std::min<uint64_t>(kWindowSize, kOffsetLimit - offset));
+    got = preloadFile_->ReadAt(offset, prefetchBuffer_.get(), length);
   }
+  // Nothing there (the end of the file, or a failed read) is the end of the data.
+  prefetchSize_.store(got > 0 ? static_cast<uint32_t>(got) : 0);
+  prefetchFailed_.store(got > 0 ? 0 : 1);
   prefetchDone_.store(1, std::memory_order_release);
 }
 

@@ -7,22 +7,24 @@
 
 #include "platform/Event.h"
 #include "platform/File.h"
-#include "platform/FileMapping.h"
 #include "platform/Thread.h"
 
 namespace varnel {
 
 // The only way backup files are read: 32-bit file offsets, in direct mode
 // (every read goes to the file) or in mapped mode (reads are served from a
-// private copy of one 640 KB window of a read-only mapping, optionally with a
-// "PreLoad" thread that copies the following window ahead of time).
+// private copy of one 640 KB window of the file, optionally with a "PreLoad"
+// thread that copies the following window ahead of time).
+//
+// The windows are read, not mapped: a file cut short under the reader, or a
+// disc that fails, then ends the data (a short window, 0 results) instead of
+// faulting the process. The last window holds what remains of the file.
 //
 // One thread at a time calls the operations; the read-ahead thread shares only
 // the atomic command words and the prefetch buffer with it.
 class FileIO {
  public:
-  static constexpr uint32_t kWindowSize = 655'360;  // 0xA0000, ten times the granularity
-  static_assert(kWindowSize % kAllocationGranularity == 0);
+  static constexpr uint32_t kWindowSize = 655'360;  // 0xA0000, ten 64 KB units
 
   // sleep serves the thread start and stop handshakes (tests need not wait in real time).
   explicit FileIO(SleepFunction sleep = {});
@@ -31,13 +33,16 @@ class FileIO {
   FileIO& operator=(const FileIO&) = delete;
 
   // Each flag 0 or 1. Linux has no sharing modes: the sharing wishes are kept
-  // for the record only. A path longer than the path field is refused.
+  // for the record only. A path longer than the path field is refused, and so
+  // is anything but a regular file (without waiting on a FIFO).
   int Open(const std::string& path, int shareRead, int shareWrite, int wantRead, int wantWrite);
+  // Why the last Open failed.
+  const OpenError& LastOpenError() const { return openError_; }
   int Close();
   uint32_t GetSize() const;
   uint32_t GetPosition() const { return position_; }
-  // Bytes read, 0 on failure and at the end of mapped data. In mapped mode a
-  // count above one window is refused.
+  // Bytes read, 0 on failure and at the end of mapped data (a read that would
+  // pass the end of the file). In mapped mode a count above one window is refused.
   uint32_t Read(void* buffer, uint32_t count);
   // origin 0 from the start, 2 from the end, anything else from the position.
   int Seek(int origin, int32_t distance);
@@ -61,17 +66,23 @@ class FileIO {
   void RequestNextWindow();
   bool WaitForPrefetch();
   void ClearPrefetch();
-  bool MapWindow(uint64_t base);
+  // The pending fetch of the window after the current one, waited for; its
+  // size, or nothing when there is none to take (none asked, or it failed).
+  std::optional<uint32_t> TakePrefetch();
+  // Reads the window at base into the prefetch buffer (no fetch may be
+  // pending): the bytes there, 0 when none.
+  uint32_t ReadWindow(uint64_t base);
+  // The prefetch buffer becomes the current window.
+  void AdoptWindow(uint32_t base, uint32_t size);
 
   int32_t mapped_ = 0;
   std::optional<File> file_;
-  std::optional<FileMapping> mapping_;
+  OpenError openError_;
   std::string path_;
   uint32_t position_ = 0;
-  MappedView view_;
   uint32_t windowBase_ = 0;
-  uint32_t windowSize_ = 0;
-  uint32_t windowOffset_ = 0;
+  uint32_t windowSize_ = 0;    // bytes the current window holds: kWindowSize but at the end
+  uint32_t windowOffset_ = 0;  // may equal windowSize_: the next read starts the next window
   std::unique_ptr<uint8_t[]> windowBuffer_;
 
   std::atomic<int32_t> preloadRunning_{0};
@@ -84,9 +95,9 @@ class FileIO {
   std::atomic<int32_t> prefetchPending_{0};
   std::atomic<int32_t> prefetchFailed_{0};
   std::atomic<uint32_t> prefetchOffset_{0};
-  uint32_t prefetchSize_ = kWindowSize;
+  std::atomic<uint32_t> prefetchSize_{0};  // bytes fetched
   std::unique_ptr<uint8_t[]> prefetchBuffer_;
-  std::optional<FileMapping> preloadMapping_;  // the thread's own handle on the mapping
+  std::optional<File> preloadFile_;  // the thread's own handle, so a Close cannot pull the file away
   SleepFunction sleep_;
   Thread preloadThread_;  // last, so it is joined before anything it touches goes
 };

@@ -19,5 +19,10 @@ inline bool FitsPathField(std::string_view utf8) { return Utf16Length(utf8) < kP
 // on, "" when it has none.
 std::string_view DirectoryPart(std::string_view path);
 std::string_view ExtensionOf(std::string_view name);
+// The name without its extension.
+std::string_view StemOf(std::string_view name);
+// File names compared as the platform's file system does, without regard to
+// the case of ASCII letters.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace varnel

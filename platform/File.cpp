@@ -5,9 +5,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace varnel {
+namespace {
+
+std::nullopt_t Refuse(OpenError* error, OpenError::Kind kind, int systemError = 0) {
+  if (error) *error = {kind, systemError};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string DescribeOpenError(const OpenError& error) {
+  switch (error.kind) {
+    case OpenError::Kind::None: return "opened";
+    case OpenError::Kind::System: return std::strerror(error.systemError);
+    case OpenError::Kind::NotRegularFile: return "not a regular file";
+    case OpenError::Kind::PathTooLong: return "path too long";
+  }
+  return "cannot be opened";
+}
 
 File::~File() { Close(); }
 
@@ -21,20 +40,33 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-std::optional<File> File::Open(const std::string& path, bool wantRead, bool wantWrite) {
-  int flags = O_CLOEXEC;
+std::optional<File> File::Open(const std::string& path, bool wantRead, bool wantWrite, OpenError* error) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer for ever.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (wantRead && wantWrite) flags |= O_RDWR;
   else if (wantWrite) flags |= O_WRONLY;
   else flags |= O_RDONLY;
   int fd;
   do fd = ::open(path.c_str(), flags);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
+  if (fd < 0) {
+    const int code = errno;
+    // A FIFO opened for writing without a reader answers ENXIO.
+    struct stat st {};
+    if (code == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return Refuse(error, OpenError::Kind::NotRegularFile);
+    return Refuse(error, OpenError::Kind::System, code);
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (folder) return Refuse(error, OpenError::Kind::System, EISDIR);
+    return Refuse(error, OpenError::Kind::NotRegularFile);
+  }
+  // Regular files ignore the flag, but a reader should not carry it.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (error) *error = {};
   return File(fd);
 }
 
@@ -51,6 +83,22 @@ long File::Read(void* buffer, size_t count) {
   auto* out = static_cast<unsigned char*>(buffer);
   while (done < count) {
     const ssize_t got = ::read(fd_, out + done, count - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? static_cast<long>(done) : -1;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+long File::ReadAt(uint64_t offset, void* buffer, size_t count) const {
+  if (fd_ < 0) return -1;
+  size_t done = 0;
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (done < count) {
+    const ssize_t got = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? static_cast<long>(done) : -1;

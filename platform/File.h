@@ -8,9 +8,19 @@ namespace varnel {
 
 enum class SeekOrigin { Begin, Current, End };
 
-// An open file, closed when this object goes. Linux has no mandatory sharing
-// modes, so the sharing wishes of callers are accepted and not enforced.
-// One thread at a time.
+// Why a path was not opened, for those that tell the user.
+struct OpenError {
+  enum class Kind { None, System, NotRegularFile, PathTooLong };
+  Kind kind = Kind::None;
+  int systemError = 0;  // errno, for Kind::System
+};
+
+// "No such file or directory" (the system's words), "not a regular file", "path too long".
+std::string DescribeOpenError(const OpenError& error);
+
+// An open regular file, closed when this object goes. Linux has no mandatory
+// sharing modes, so the sharing wishes of callers are accepted and not enforced.
+// One thread at a time, except ReadAt, which leaves the file offset alone.
 class File {
  public:
   File() = default;
@@ -20,8 +30,9 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens an existing file; never creates one.
-  static std::optional<File> Open(const std::string& path, bool wantRead, bool wantWrite);
+  // Opens an existing regular file; never creates one, and never waits: a
+  // FIFO, a device or a folder is refused at once (error says why).
+  static std::optional<File> Open(const std::string& path, bool wantRead, bool wantWrite, OpenError* error = nullptr);
 
   // A second handle on the same open file, with its own lifetime.
   std::optional<File> Duplicate() const;
@@ -30,6 +41,9 @@ class File {
   int Descriptor() const { return fd_; }
   // Bytes read (fewer at the end of the file), or -1 on an error.
   long Read(void* buffer, size_t count);
+  // Bytes read at offset, without moving the file offset: fewer at the end of
+  // the file or when an error follows some data; -1 on an error before any.
+  long ReadAt(uint64_t offset, void* buffer, size_t count) const;
   // New offset, or nothing on an error (the offset is then unchanged).
   std::optional<uint64_t> Seek(int64_t distance, SeekOrigin origin);
   std::optional<uint64_t> Tell() const;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <vector>
 
@@ -65,94 +68,79 @@ TEST_P(MappedReader, SeeksFollowTheWindowRules) {
     int origin;
     int32_t distance;
     uint32_t position;
+    uint32_t readable;  // bytes a read of 16 gets there
   };
   const uint32_t size = static_cast<uint32_t>(kSize);
   const Case cases[] = {
-      {0, -5, 0},                                  // negative from the start: the start
-      {0, 700'000, 700'000},                       //
-      {2, 10, size - kWindow},                     // the end lies in the partial unit: one window back
-      {2, -100, size - 100 - kWindow},             // so does anything in that unit
-      {2, -static_cast<int32_t>(kWindow + 1'000), 2 * kWindow},
-      {1, 5, 2 * kWindow + 5},                     // from the position
+      {0, -5, 0, 16},                                     // negative from the start: the start
+      {0, 700'000, 700'000, 16},                          //
+      {2, 10, size, 0},                                   // past the end from the end: the end
+      {2, -100, size - 100, 16},                          // the last, partial window is read too
+      {2, -10, size - 10, 0},                             // a read past the end gets nothing
+      {2, -static_cast<int32_t>(kWindow + 1'000), 2 * kWindow, 16},
+      {1, 5, 2 * kWindow + 5, 16},                        // from the position
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reader_.Seek(c.origin, c.distance), 1) << c.origin << " " << c.distance;
     EXPECT_EQ(reader_.GetPosition(), c.position) << c.origin << " " << c.distance;
-    // With read-ahead on, a read in the last whole window asks for the unit
-    // after it, whose failed fetch ends the data as soon as it has finished:
-    // when that happens depends on the thread, so only the seek is checked.
-    if (GetParam() && c.position >= 2 * kWindow) continue;
     uint8_t buffer[16];
-    ASSERT_EQ(reader_.Read(buffer, 16), 16u);
-    EXPECT_TRUE(MatchesPattern(buffer, c.position, 16)) << c.origin << " " << c.distance;
+    ASSERT_EQ(reader_.Read(buffer, 16), c.readable) << c.origin << " " << c.distance;
+    if (c.readable) {
+      EXPECT_TRUE(MatchesPattern(buffer, c.position, 16)) << c.origin << " " << c.distance;
+    }
     reader_.Seek(0, static_cast<int32_t>(c.position));
   }
   EXPECT_EQ(reader_.Seek(1, -static_cast<int32_t>(kSize)), 0) << "before the start from the position";
+  EXPECT_EQ(reader_.Seek(0, static_cast<int32_t>(kSize + 1)), 0) << "past the end from the start";
+  EXPECT_EQ(reader_.GetPosition(), 2 * kWindow + 5);
 }
 
-TEST_P(MappedReader, ReadsEveryWholeWindowThenEndsWithZero) {
+TEST_P(MappedReader, ReadsToTheLastByteThenEndsWithZero) {
   std::vector<uint8_t> buffer(65'024);
   uint64_t offset = 0;
-  for (;;) {
-    const uint32_t got = reader_.Read(buffer.data(), 65'024);
-    if (got == 0) break;
+  while (const uint32_t got = reader_.Read(buffer.data(), 65'024)) {
     ASSERT_EQ(got, 65'024u);
     ASSERT_TRUE(MatchesPattern(buffer.data(), offset, got)) << offset;
     offset += got;
-    ASSERT_LE(offset, 3 * kWindow);
   }
-  // Without read-ahead every read that fits the third window is served and the
-  // one that would cross into the partial unit is not; with it, the data ends
-  // as soon as the failed fetch of that unit is seen, somewhere in the third window.
-  const uint64_t lastFitting = (3 * kWindow / 65'024) * 65'024;
-  if (GetParam()) {
-    EXPECT_GE(offset, 2 * kWindow - 65'024);
-    EXPECT_LE(offset, lastFitting);
-  } else {
-    EXPECT_EQ(offset, lastFitting);
-  }
+  // Every read that fits the file is served, the one that would pass its end is not.
+  EXPECT_EQ(offset, kSize / 65'024 * 65'024);
   EXPECT_EQ(reader_.GetPosition(), offset);
+  const auto rest = static_cast<uint32_t>(kSize - offset);
+  ASSERT_EQ(reader_.Read(buffer.data(), rest), rest);
+  EXPECT_TRUE(MatchesPattern(buffer.data(), offset, rest));
+  EXPECT_EQ(reader_.GetPosition(), kSize);
+  EXPECT_EQ(reader_.Read(buffer.data(), 1), 0u);
   EXPECT_EQ(reader_.Read(buffer.data(), kWindow + 1), 0u) << "more than one window at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadAhead, MappedReader, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
-TEST(FileIO, ReadAheadReportsTheUnmappableUnitInsideTheLastWindow) {
+TEST(FileIO, ReadAheadFetchesTheLastPartialWindow) {
   ScratchDir folder;
   FileIO reader(NoSleep);
   reader.OpenMapped(PatternFile(folder, "two-and-a-bit", 2 * kWindow + 100));
   ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
-  reader.EnablePreload();
-  // The fetch of the partial unit fails; as soon as the thread says so, a
-  // read inside the current window ends the data.
-  uint8_t buffer[4];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  uint32_t got = 4;
-  while (got != 0 && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
-    got = reader.Read(buffer, 4);
-    if (got) {
-      ASSERT_TRUE(MatchesPattern(buffer, kWindow + 10, 4));
-    }
+  reader.EnablePreload();  // fetches the 100 bytes after the last whole window
+  uint8_t buffer[256];
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(reader.Read(buffer, 4), 4u) << "the window at hand is always readable";
+    ASSERT_TRUE(MatchesPattern(buffer, kWindow + 10 + 4 * i, 4));
   }
-  EXPECT_EQ(got, 0u);
-  EXPECT_EQ(reader.GetPosition(), kWindow + 10u);
-}
-
-TEST(FileIO, SeekIntoTheUnmappableUnitAfterAFailedFetchLandsOneWindowBack) {
-  ScratchDir folder;
-  FileIO reader;
-  reader.OpenMapped(PatternFile(folder, "two-and-a-bit", 2 * kWindow + 100));
-  ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
-  reader.EnablePreload();  // asks for the unit after the last whole window, which cannot be mapped
-  uint8_t buffer[16];
-  // The seek waits for that fetch, whenever the thread finishes it.
+  // The seek waits for that fetch and takes it.
   ASSERT_EQ(reader.Seek(0, 2 * kWindow + 50), 1);
-  EXPECT_EQ(reader.GetPosition(), kWindow + 50) << "a failed fetch holds no window to adopt";
-  reader.DisablePreload();
-  ASSERT_EQ(reader.Read(buffer, 16), 16u);
-  EXPECT_TRUE(MatchesPattern(buffer, kWindow + 50, 16));
+  EXPECT_EQ(reader.GetPosition(), 2 * kWindow + 50);
+  ASSERT_EQ(reader.Read(buffer, 50), 50u);
+  EXPECT_TRUE(MatchesPattern(buffer, 2 * kWindow + 50, 50));
+  EXPECT_EQ(reader.Read(buffer, 1), 0u);
+
+  // Crossing into it from the window before, the read that ends at the last byte.
+  ASSERT_EQ(reader.Seek(0, 2 * kWindow - 28), 1);
+  reader.EnablePreload();
+  ASSERT_EQ(reader.Read(buffer, 4), 4u);
+  ASSERT_EQ(reader.Read(buffer, 24 + 100), 124u);
+  EXPECT_TRUE(MatchesPattern(buffer, 2 * kWindow - 24, 124));
 }
 
 TEST(FileIO, AWindowFetchedBeforeTheReadAheadWasSwitchedOffIsNotAdopted) {
@@ -170,21 +158,58 @@ TEST(FileIO, AWindowFetchedBeforeTheReadAheadWasSwitchedOffIsNotAdopted) {
   EXPECT_EQ(reader.GetPosition(), 3 * kWindow + 256);
 }
 
-TEST(FileIO, MappingNeedsOneWholeWindow) {
+TEST(FileIO, FilesOfAnySizeAreReadWholeInMappedMode) {
   ScratchDir folder;
+  // Shorter than a window, exactly one, exactly two (the end is a window boundary).
+  for (const uint64_t size : {uint64_t{kWindow} - 1, uint64_t{kWindow}, 2 * uint64_t{kWindow}}) {
+    for (const bool readAhead : {false, true}) {
+      FileIO reader(NoSleep);
+      reader.OpenMapped(PatternFile(folder, "f" + std::to_string(size), size));
+      ASSERT_TRUE(reader.IsMapped()) << size;
+      if (readAhead) reader.EnablePreload();
+      uint8_t buffer[8];
+      ASSERT_EQ(reader.Seek(0, static_cast<int32_t>(size - 8)), 1) << size;
+      EXPECT_EQ(reader.Read(buffer, 4), 4u) << size;
+      EXPECT_EQ(reader.Read(buffer, 4), 4u) << size << ": the last bytes";
+      EXPECT_TRUE(MatchesPattern(buffer, size - 4, 4)) << size;
+      EXPECT_EQ(reader.Read(buffer, 1), 0u) << size;
+      EXPECT_EQ(reader.GetPosition(), size) << size;
+      ASSERT_EQ(reader.Seek(2, 0), 1) << size;
+      EXPECT_EQ(reader.GetPosition(), size) << size;
+      EXPECT_EQ(reader.Read(buffer, 1), 0u) << size;
+    }
+  }
   FileIO reader;
-  ASSERT_EQ(reader.Open(PatternFile(folder, "short", kWindow - 1), 0, 0, 1, 0), 1);
-  EXPECT_EQ(reader.BeginMapping(), 0);
+  ASSERT_EQ(reader.Open(PatternFile(folder, "empty", 0), 0, 0, 1, 0), 1);
+  EXPECT_EQ(reader.BeginMapping(), 0) << "nothing to map";
   EXPECT_FALSE(reader.IsMapped());
-  uint8_t buffer[8];
-  EXPECT_EQ(reader.Read(buffer, 8), 8u) << "still readable directly";
+}
 
-  reader.OpenMapped(PatternFile(folder, "exact", kWindow));
-  ASSERT_TRUE(reader.IsMapped());
-  ASSERT_EQ(reader.Seek(0, kWindow - 8), 1);
-  EXPECT_EQ(reader.Read(buffer, 4), 4u);
-  EXPECT_EQ(reader.Read(buffer, 4), 0u) << "reaching the end needs the next window";
-  EXPECT_EQ(reader.GetPosition(), kWindow - 4);
+// A file cut short under the reader (or a disc that stops answering) ends the
+// data where it now ends, whatever the reader had seen of it before.
+TEST(FileIO, AFileCutShortEndsTheDataInsteadOfFaulting) {
+  ScratchDir folder;
+  for (const bool readAhead : {false, true}) {
+    const std::string path = PatternFile(folder, "cut", 6 * kWindow);
+    FileIO reader(NoSleep);
+    reader.OpenMapped(path);
+    if (readAhead) reader.EnablePreload();
+    std::vector<uint8_t> buffer(65'024);
+    ASSERT_EQ(reader.Read(buffer.data(), 65'024), 65'024u);
+    ASSERT_EQ(::truncate(path.c_str(), 2 * kWindow + 1'000), 0);
+    uint64_t offset = 65'024;
+    while (const uint32_t got = reader.Read(buffer.data(), 65'024)) {
+      ASSERT_TRUE(MatchesPattern(buffer.data(), offset, got)) << offset;
+      offset += got;
+    }
+    EXPECT_LE(offset, 2 * kWindow + 1'000) << readAhead;
+    // A window fetched before the cut may still be served, never more.
+    EXPECT_GE(offset, 2 * kWindow - 65'024) << readAhead;
+    EXPECT_EQ(reader.Seek(0, 3 * kWindow), 0) << "nothing is left there";
+    ASSERT_EQ(reader.Seek(0, 2 * kWindow + 500), 1);
+    EXPECT_EQ(reader.Read(buffer.data(), 500), 500u);
+    EXPECT_EQ(reader.Read(buffer.data(), 1), 0u);
+  }
 }
 
 TEST(FileIO, DirectSeekBeyondTheEndFailsAndKeepsThePosition) {
@@ -230,11 +255,22 @@ TEST(FileIO, OpenEndsTheMappingOfTheOldFile) {
   EXPECT_EQ(std::memcmp(buffer, text, sizeof text), 0);
 }
 
-TEST(FileIO, RefusesMissingFilesAndOverlongPaths) {
+TEST(FileIO, RefusesMissingFilesOverlongPathsAndWhatIsNotAFileSayingWhy) {
   ScratchDir folder;
   FileIO reader;
-  EXPECT_EQ(reader.Open(folder.Path("missing"), 1, 0, 1, 0), 0);
-  EXPECT_EQ(reader.Open(folder.Path(), 1, 0, 1, 0), 0) << "a folder";
+  ASSERT_EQ(::mkfifo((folder.Path("fifo.rvd")).c_str(), 0600), 0);
+  const std::pair<std::string, std::string> refused[] = {
+      {folder.Path("missing"), "No such file or directory"},
+      {folder.Path(), "Is a directory"},
+      {folder.Path("fifo.rvd"), "not a regular file"},  // must not wait for a writer
+  };
+  for (const auto& [path, reason] : refused) {
+    EXPECT_EQ(reader.Open(path, 1, 0, 1, 0), 0) << path;
+    EXPECT_EQ(DescribeOpenError(reader.LastOpenError()), reason) << path;
+  }
+  reader.OpenMapped(folder.Path("fifo.rvd"));
+  EXPECT_FALSE(reader.IsOpen());
+
   PatternFile(folder, "f", 10);
   // 259 units and the terminator fill the path field; 260 units do not fit.
   const std::string fits = folder.Path() + std::string(259 - folder.Path().size() - 1, '/') + "f";
@@ -242,6 +278,7 @@ TEST(FileIO, RefusesMissingFilesAndOverlongPaths) {
   EXPECT_EQ(reader.Open(fits, 1, 0, 1, 0), 1);
   EXPECT_EQ(reader.Path(), fits);
   EXPECT_EQ(reader.Open("/" + fits, 1, 0, 1, 0), 0);
+  EXPECT_EQ(DescribeOpenError(reader.LastOpenError()), "path too long");
   EXPECT_FALSE(reader.IsOpen());
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -158,13 +159,42 @@ TEST_F(BackupSetTest, GathersThePartsInOrderUntilOneIsMissing) {
   }
 }
 
-TEST_F(BackupSetTest, AFailedPartStillAdvancesAndDirectoriesArePassedOver) {
+TEST_F(BackupSetTest, AFailedPartStillAdvancesAndWhatIsNotAFileIsPassedOver) {
   Part("x.ajp", 0);
-  std::filesystem::create_directory(folder_.Path("x.AJ0"));
-  FixtureFile(folder_.Path("x.AJ0.AJ0"), 100);  // its extension is .AJ0, but it is no backup
-  Part("x.AJ1", 1);
+  FixtureFile(folder_.Path("x.AJ0"), 100);  // no backup
+  ASSERT_EQ(::mkfifo((folder_.Path("x.AJ1")).c_str(), 0600), 0);  // an open would wait for a writer
+  Part("x.AJ2", 2);
+  std::filesystem::create_directory(folder_.Path("x.AJ3"));
+  Part("x.AJ4", 4);
   ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"x.ajp", "x.AJ1"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"x.ajp", "x.AJ2"}));
+}
+
+// The set is the chosen file and the parts named after it; recordings that
+// share a folder stay apart, and a part opened itself is counted once.
+TEST_F(BackupSetTest, PartsBelongToTheRecordingNamedLikeThem) {
+  struct Case {
+    const char* chosen;
+    std::vector<const char*> others;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"C4.ajp", {"C4.AJ0", "P3.ajp", "P3.AJ0", "P3.AJ1"}, {"C4.ajp", "C4.AJ0"}},
+      {"C4.ajp", {"P3.ajp", "P3.AJ0", "P3.AJ1"}, {"C4.ajp"}},
+      {"c4.ajp", {"C4.AJ1", "C4.AJ0"}, {"c4.ajp", "C4.AJ0", "C4.AJ1"}},  // letter case aside
+      {"x.ajp", {"disc.AJ0", "disc.AJ1"}, {"x.ajp", "disc.AJ0", "disc.AJ1"}},  // parts named otherwise
+      {"DEMO.AJ0", {"DEMO.ajp", "DEMO.AJ1"}, {"DEMO.AJ0", "DEMO.AJ1"}},
+      {"DEMO.AJ1", {"DEMO.ajp", "DEMO.AJ0", "DEMO.AJ2"}, {"DEMO.AJ1", "DEMO.AJ2"}},
+      {"DEMO.AJ9", {"DEMO.ajp", "DEMO.AJ0"}, {"DEMO.AJ9"}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) std::filesystem::remove(entry);
+    Part(c.chosen, 0);
+    int n = 1;
+    for (const char* other : c.others) Part(other, n++);
+    ASSERT_EQ(OpenBackupSet(folder_.Path(c.chosen), engine_, hooks_), 1) << c.chosen;
+    EXPECT_EQ(Names(), c.expected) << c.chosen;
+  }
 }
 
 TEST_F(BackupSetTest, TheTableHoldsTenFiles) {

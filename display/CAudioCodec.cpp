@@ -1,0 +1,101 @@
+#include "display/CAudioCodec.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/audio/WaveOut.h"
+
+namespace varnel {
+namespace {
+
+constexpr uint32_t kRecorderRate = 8008;
+
+}  // namespace
+
+CAudioCodec::CAudioCodec() : CAudioCodec(OpenWaveOut) {}
+
+CAudioCodec::CAudioCodec(DeviceOpener opener) : opener_(std::move(opener)) {}
+
+CAudioCodec::~CAudioCodec() { CloseOutput(); }
+
+int CAudioCodec::OpenOutput(uintptr_t /*window*/, uint16_t formatCode) {
+  if (IsOpen()) CloseOutput();
+  format_ = {};
+  format_.wFormatTag = formatCode;
+  format_.nChannels = 1;
+  format_.nSamplesPerSec = kRecorderRate;
+  format_.nAvgBytesPerSec = kRecorderRate;
+  format_.nBlockAlign = 1;
+  format_.wBitsPerSample = 8;
+  format_.cbSize = 0;
+  for (auto& header : headers_) {
+    header = std::make_unique<WAVEHDR>();
+    header->dwFlags.store(WHDR_DONE);  // each entry starts free
+  }
+  staging_ = std::make_unique<uint8_t[]>(kBufferBytes);
+  for (auto& buffer : blockBuffers_) buffer = std::make_unique<uint8_t[]>(kBufferBytes);
+  blockLengths_ = {};
+  stagedBytes_ = 0;
+  // An output that cannot be opened drops what it is given instead of waiting for ever.
+  device_ = opener_ ? opener_(format_) : nullptr;
+  return 1;
+}
+
+int CAudioCodec::WriteSamples(uint32_t n, const uint8_t* samples, const std::atomic<int32_t>* keepWaiting) {
+  if (!IsOpen()) return 0;
+  // A hand-off beyond the staging buffer's room is cut there; the pass
+  // hands over at most 255 samples at a time, far below it.
+  const uint32_t take = std::min<uint32_t>(n, kBufferBytes - static_cast<uint32_t>(stagedBytes_));
+  std::memcpy(staging_.get() + stagedBytes_, samples, take);
+  stagedBytes_ += static_cast<int32_t>(take);
+  if (static_cast<uint32_t>(stagedBytes_) <= kBlockThreshold) return 0;
+  QueueStaged(keepWaiting);
+  return 0;
+}
+
+void CAudioCodec::PlayStaged(const std::atomic<int32_t>* keepWaiting) {
+  if (IsOpen() && stagedBytes_ > 0) QueueStaged(keepWaiting);
+}
+
+void CAudioCodec::QueueStaged(const std::atomic<int32_t>* keepWaiting) {
+  const int i = nextBlock_;
+  WAVEHDR& header = *headers_[i];
+  if (!device_ || !device_->WaitForDone(header, keepWaiting)) {
+    stagedBytes_ = 0;  // no device, or the writer stops: these samples are not played
+    return;
+  }
+  std::memcpy(blockBuffers_[i].get(), staging_.get(), static_cast<size_t>(stagedBytes_));
+  blockLengths_[i] = stagedBytes_;
+  header.lpData = blockBuffers_[i].get();
+  header.dwBufferLength = static_cast<uint32_t>(blockLengths_[i]);
+  header.dwFlags.store(0);
+  device_->PrepareHeader(header);
+  device_->Write(header);
+  stagedBytes_ = 0;
+  nextBlock_ = (i + 1) % kQueueEntries;
+}
+
+bool CAudioCodec::WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting) {
+  if (!device_) return true;
+  for (auto& header : headers_)
+    if (header && !device_->WaitForDone(*header, keepWaiting)) return false;
+  return true;
+}
+
+int CAudioCodec::CloseOutput() {
+  if (device_) {
+    // The device lets go of every queued block before its buffers go.
+    device_->Reset();
+    for (auto& header : headers_)
+      if (header) device_->UnprepareHeader(*header);
+    device_->Close();
+    device_.reset();
+  }
+  for (auto& header : headers_) header.reset();
+  staging_.reset();
+  for (auto& buffer : blockBuffers_) buffer.reset();
+  stagedBytes_ = 0;
+  return 1;
+}
+
+}  // namespace varnel

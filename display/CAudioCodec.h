@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/audio/WaveOutDevice.h"
+
+namespace varnel {
+
+// Plays the recorders' 8-bit mono sound (µ-law or unsigned linear, 8,008
+// samples a second). Samples handed over gather in a staging buffer and go
+// to the device as one block as soon as more than 1,024 bytes have gathered;
+// three blocks can be queued at a time. When all three are still playing,
+// the next block waits for the first of them, and its writer (the loading
+// thread) with it: the sound's pace sets the pace of the audio playback pass.
+// There is no thread of its own.
+//
+// The player holds four (AudioOutputs); all are opened with the recording's
+// format and only the first receives samples.
+//
+// Threads: WriteSamples, PlayStaged and WaitUntilPlayed on the writer (the
+// loading thread); construction, OpenOutput and CloseOutput on the
+// user-interface thread while the writer does not write.
+class CAudioCodec {
+ public:
+  static constexpr uint32_t kBufferBytes = 16384;
+  // Staged samples are queued once there are more than this many.
+  static constexpr uint32_t kBlockThreshold = 1024;
+  static constexpr int kQueueEntries = 3;
+
+  using DeviceOpener = std::function<std::unique_ptr<WaveOutDevice>(const WAVEFORMATEX&)>;
+
+  // The output through the wave mapper (the sound server, or silence).
+  CAudioCodec();
+  // Tests give a device of their own.
+  explicit CAudioCodec(DeviceOpener opener);
+  virtual ~CAudioCodec();
+  CAudioCodec(const CAudioCodec&) = delete;
+  CAudioCodec& operator=(const CAudioCodec&) = delete;
+
+  // formatCode 7 (µ-law) or 1 (unsigned 8-bit linear). window is kept for the
+  // callers' sake: no notification is asked of the device. Always 1.
+  int OpenOutput(uintptr_t window, uint16_t formatCode);
+  // Stages n samples and queues a block when enough have gathered, waiting
+  // for a free queue entry. The wait ends early, dropping the staged
+  // samples, once keepWaiting (when given) reads 0: the writer is asked to
+  // stop. Always 0.
+  int WriteSamples(uint32_t n, const uint8_t* samples, const std::atomic<int32_t>* keepWaiting = nullptr);
+  // The queue stopped and every buffer freed; 1, also when already closed.
+  int CloseOutput();
+
+  // The staged samples, however few, queued as a block (the end of a recording).
+  void PlayStaged(const std::atomic<int32_t>* keepWaiting = nullptr);
+  // Waits until every queued block has been played; false when keepWaiting
+  // ended the wait.
+  bool WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting = nullptr);
+  bool IsOpen() const { return staging_ != nullptr; }
+
+ private:
+  void QueueStaged(const std::atomic<int32_t>* keepWaiting);
+
+  DeviceOpener opener_;
+  std::array<std::unique_ptr<WAVEHDR>, kQueueEntries> headers_;
+  std::unique_ptr<WaveOutDevice> device_;
+  WAVEFORMATEX format_{};
+  int32_t stagedBytes_ = 0;
+  std::unique_ptr<uint8_t[]> staging_;
+  std::array<std::unique_ptr<uint8_t[]>, kQueueEntries> blockBuffers_;
+  std::array<int32_t, kQueueEntries> blockLengths_{};
+  int32_t nextBlock_ = 0;
+};
+
+}  // namespace varnel

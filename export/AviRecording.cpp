@@ -1,0 +1,105 @@
+#include "export/AviRecording.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "export/EvidenceNames.h"
+#include "export/ExportFolder.h"
+
+namespace varnel {
+
+RecTime FrameTimeOf(const FrameInformation& f) {
+  auto word = [](const std::atomic<int32_t>& v) { return static_cast<uint16_t>(v.load()); };
+  return RecTime{word(f.year), word(f.month), 0, word(f.day), word(f.hour), word(f.minute), word(f.second), 0};
+}
+
+AviRecording::AviRecording(CaptureLibrary& library, DisplayManager& display, AviRecordingHost& host,
+                           std::string folder)
+    : library_(library), display_(display), host_(host), folder_(std::move(folder)) {}
+
+AviRecording::~AviRecording() { Close(); }
+
+unsigned AviRecording::WritePicture(int cameraArgument) {
+  const int camera = camera_.load();
+  const AnsiText text = CaptureTimeText(host_.CurrentFrameTime());
+  OwnedBitmap picture = display_.MakeCameraBitmap(1, camera);
+  if (!picture) return 0;
+  BITMAPINFO info{};
+  display_.GetCameraPicture(camera, info);
+  const HDC dc = display_.AcquireDisplayDC();
+  const unsigned grown = library_.CapScr2Avi(dc, picture.Get(), info.bmiHeader.biWidth,
+                                             std::abs(info.bmiHeader.biHeight), text.c_str(), 1, cameraArgument);
+  display_.ReleaseDisplayDC(dc);
+  if (grown) ++framesWritten_;
+  return grown;
+}
+
+bool AviRecording::Start(const AviChoices& choices) {
+  if (choices.camera < 0 || choices.camera >= 16 || choices.number < 1 || choices.number > 30 ||
+      choices.sizeMb == 0 || choices.sizeMb > 4095)
+    return false;
+  CreateExportFolder(folder_);
+  const AnsiText folder = AnsiText::FromUtf8(folder_);
+  const AnsiText name =
+      choices.fileName.empty() ? AviFileName(choices.camera, host_.CurrentFrameTime()) : AnsiText::FromUtf8(choices.fileName);
+  {
+    std::lock_guard guard(lock_);
+    if (folder.view() != folder_ ||
+        !library_.CreateNewBackupFile(folder.c_str(), name.c_str(), static_cast<unsigned char>(choices.number), 0))
+      return false;
+    camera_.store(choices.camera);
+    recordLimitBytes_ = choices.sizeMb << 20;
+    framesWritten_ = 0;
+    recordedBytes_ = WritePicture(choices.camera);
+    recording_.store(true);
+  }
+  host_.SetPlayMode(PlayMode::Play);
+  return true;
+}
+
+void AviRecording::Stop() {
+  // A pause while recording comes back here through the engine; the file is
+  // closed by whichever call gets to it first.
+  host_.SetPlayMode(PlayMode::Pause);
+  Close();
+  host_.EnableAviChoices(true);
+}
+
+void AviRecording::CaptureFrame(bool captured) {
+  {
+    std::lock_guard guard(lock_);
+    if (!recording_.load()) return;
+    if (captured) {
+      const uint64_t total = uint64_t{recordedBytes_} + WritePicture(camera_.load());
+      recordedBytes_ = static_cast<uint32_t>(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max()));
+    }
+    if (recordedBytes_ <= recordLimitBytes_) return;
+    // Completed here, at once, so that no later picture passes the limit.
+    library_.CapCloseAvi();
+    recording_.store(false);
+  }
+  host_.PostAviStop();
+}
+
+void AviRecording::Close() {
+  std::lock_guard guard(lock_);
+  library_.CapCloseAvi();
+  recording_.store(false);
+}
+
+uint32_t AviRecording::RecordedBytes() const {
+  std::lock_guard guard(lock_);
+  return recordedBytes_;
+}
+
+uint32_t AviRecording::FramesWritten() const {
+  std::lock_guard guard(lock_);
+  return framesWritten_;
+}
+
+uint32_t AviRecording::RecordLimitBytes() const {
+  std::lock_guard guard(lock_);
+  return recordLimitBytes_;
+}
+
+}  // namespace varnel

@@ -1,0 +1,191 @@
+#include "export/CaptureLibrary.h"
+
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "export/AnsiText.h"
+#include "export/CapturePixels.h"
+#include "export/ExportFolder.h"
+#include "export/PrintLayout.h"
+#include "platform/codec/JpegEncoder.h"
+
+namespace varnel {
+namespace {
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string CameraName(int camera) {
+  char name[24];
+  std::snprintf(name, sizeof name, "Camera %02d", camera + 1);
+  return name;
+}
+
+}  // namespace
+
+CaptureLibrary::~CaptureLibrary() { CapCloseAvi(); }
+
+int CaptureLibrary::CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long) {
+  if (!IsAnsiArgument(folder) || !IsAnsiArgument(name) || number < 1 || number > 30) return 0;
+  std::lock_guard guard(lock_);
+  avi_.Close();
+  auto file = CreateUniqueFile(folder, name);
+  if (!file) return 0;
+  if (!avi_.Open(file->fd, file->path, number, "")) {
+    ::unlink(file->path.c_str());
+    return 0;
+  }
+  lastPath_ = file->path;
+  aviCamera_ = -1;
+  return 1;
+}
+
+unsigned CaptureLibrary::CapScr2Avi(HDC, HBITMAP picture, int width, int height, const char* text, int,
+                                    int camera) {
+  if (!IsAnsiArgument(text)) return 0;
+  std::lock_guard guard(lock_);
+  if (!avi_.IsOpen()) return 0;
+  // The file's size is fixed by its first picture.
+  const int w = avi_.Frames() ? avi_.Width() : width;
+  const int h = avi_.Frames() ? avi_.Height() : height;
+  const std::vector<uint8_t> pixels = CapturePixels(picture, w, h);
+  if (pixels.empty()) return 0;
+  const std::vector<uint8_t> jpeg =
+      EncodeJpeg(pixels.data(), w, h, w * 4, JpegPixels::Bgrx, {kAviQuality, JpegSampling::S420, false});
+  if (jpeg.empty()) return 0;
+  if (aviCamera_ < 0) aviCamera_ = camera;
+  const std::string comment = CameraName(camera) + " " + text;
+  return static_cast<unsigned>(avi_.WriteFrame(jpeg.data(), jpeg.size(), w, h, comment));
+}
+
+int CaptureLibrary::CapCloseAvi() {
+  std::lock_guard guard(lock_);
+  if (!avi_.IsOpen()) return 0;
+  const bool hadFrames = avi_.Frames() > 0;
+  return avi_.Close() && hadFrames ? 1 : 0;
+}
+
+int CaptureLibrary::CapImageJpg(HDC, HBITMAP picture, RECT area, int, int, const char* name, const char* folder) {
+  if (!IsAnsiArgument(name) || !IsAnsiArgument(folder) || !*name) return 0;
+  const int32_t w = area.right - area.left, h = area.bottom - area.top;
+  const std::vector<uint8_t> pixels = CapturePixels(picture, w, h);
+  if (pixels.empty()) return 0;
+  // Evidence: no chroma subsampling, and a quality that keeps the overlay legible.
+  const std::vector<uint8_t> jpeg =
+      EncodeJpeg(pixels.data(), w, h, w * 4, JpegPixels::Bgrx, {kStillQuality, JpegSampling::S444, false});
+  if (jpeg.empty()) return 0;
+  std::lock_guard guard(lock_);
+  auto file = CreateUniqueFile(folder, std::string(name) + ".jpg");
+  if (!file) return 0;
+  const bool written = WriteAll(file->fd, jpeg);
+  const bool closed = ::close(file->fd) == 0;
+  if (!written || !closed) {
+    ::unlink(file->path.c_str());
+    return 0;
+  }
+  lastPath_ = file->path;
+  return 1;
+}
+
+int CaptureLibrary::BPrintChTime(int channel, int time) {
+  std::lock_guard guard(lock_);
+  printChannel_ = channel != 0;
+  printTimes_ = time != 0;
+  return 1;
+}
+
+int CaptureLibrary::SetTextShadow(unsigned long text, unsigned long shadow) {
+  std::lock_guard guard(lock_);
+  textColour_ = static_cast<COLORREF>(text & 0xFFFFFF);
+  shadowColour_ = static_cast<COLORREF>(shadow & 0xFFFFFF);
+  return 1;
+}
+
+int CaptureLibrary::ImagePrint(HWND owner, HDC, HBITMAP picture, int, int camera, RECT area, const char* start,
+                               const char* end, const char* frame, const char* caption, const char* version) {
+  for (const char* text : {start, end, frame, caption, version})
+    if (!IsAnsiArgument(text)) return 0;
+  const int32_t w = area.right - area.left, h = area.bottom - area.top;
+  const std::vector<uint8_t> bytes = CapturePixels(picture, w, h);
+  if (bytes.empty()) return 0;
+  PrintedPicture page;
+  page.width = w;
+  page.height = h;
+  page.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  std::memcpy(page.pixels.data(), bytes.data(), bytes.size());
+  page.camera = camera;
+  page.start = start;
+  page.end = end;
+  page.frame = frame;
+  page.caption = caption;
+  page.version = version;
+  PrintTarget target;
+  std::string reserved;  // the PDF name offered by the dialog when there is no printer
+  {
+    std::lock_guard guard(lock_);
+    page.withChannel = printChannel_;
+    page.withTimes = printTimes_;
+    page.textColour = textColour_;
+    page.shadowColour = shadowColour_;
+    target = printTarget_;
+  }
+  if (target.destination == PrintDestination::SystemDialog && target.pdfPath.empty()) {
+    std::string name = "CAM" + std::to_string(100 + camera + 1).substr(1) + "_" + frame + ".pdf";
+    for (char& c : name)
+      if (c == ' ') c = '_';
+    std::string folder;
+    {
+      std::lock_guard guard(lock_);
+      folder = printFallbackFolder_;
+    }
+    // The name is taken now, so that printing to it cannot overwrite a file.
+    if (auto file = folder.empty() ? std::nullopt : CreateUniqueFile(folder, name)) {
+      ::close(file->fd);
+      reserved = target.pdfPath = file->path;
+    }
+  }
+  // Not under the lock: the dialog waits for the user while the display
+  // thread may still be capturing.
+  const PrintResult result =
+      PrintPage(owner, target, [&page](double wMm, double hMm) { return LayOutPicturePage(page, wMm, hMm); });
+  struct stat status {};
+  if (!reserved.empty() && ::stat(reserved.c_str(), &status) == 0 && status.st_size == 0) ::unlink(reserved.c_str());
+  if (result != PrintResult::Printed) return 0;
+  std::lock_guard guard(lock_);
+  if (target.destination == PrintDestination::PdfFile) lastPath_ = target.pdfPath;
+  return 1;
+}
+
+void CaptureLibrary::SetPrintTarget(const PrintTarget& target) {
+  std::lock_guard guard(lock_);
+  printTarget_ = target;
+}
+
+void CaptureLibrary::SetPrintFallbackFolder(const std::string& folder) {
+  std::lock_guard guard(lock_);
+  printFallbackFolder_ = folder;
+}
+
+bool CaptureLibrary::IsAviOpen() const {
+  std::lock_guard guard(lock_);
+  return avi_.IsOpen();
+}
+
+std::string CaptureLibrary::LastPath() const {
+  std::lock_guard guard(lock_);
+  return lastPath_;
+}
+
+}  // namespace varnel

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "export/AviWriter.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Print.h"
+#include "platform/ui/WindowTypes.h"
+
+namespace varnel {
+
+// The capture library: AVI clips of one camera, JPEG stills and printed
+// pages, from the camera bitmaps the display makes. Text arguments are in
+// the system code page and at most 259 bytes; a longer one fails the call.
+// Files are created, never overwritten: a taken name gets "_2", "_3", ...
+// before its extension.
+//
+// Threads: any; the calls are serialised by one lock, so the display
+// thread's frames and the user-interface thread's stop never overlap. The
+// DC arguments are accepted for the call shape; the bitmaps carry everything.
+class CaptureLibrary {
+ public:
+  static constexpr int kAviQuality = 90;
+  static constexpr int kStillQuality = 95;
+
+  CaptureLibrary() = default;
+  ~CaptureLibrary();
+  CaptureLibrary(const CaptureLibrary&) = delete;
+  CaptureLibrary& operator=(const CaptureLibrary&) = delete;
+
+  // Creates folder/name as the open AVI file, closing one still open first;
+  // number (1..30) is its frame rate in pictures per second. Non-zero on success.
+  int CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long reserved);
+  // Appends the bitmap at width x height (stretched when its size differs; a
+  // file keeps the size of its first picture) to the open file: the bytes the
+  // file grew by, 0 when nothing was written. text is the picture's time and
+  // goes into the file's comment with the first picture.
+  unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved, int camera);
+  // Writes the index and closes the open file; nothing when none is open.
+  // 1 when a file was completed.
+  int CapCloseAvi();
+  // Saves the bitmap at the area's size as folder/name.jpg. 1 on success.
+  int CapImageJpg(HDC dc, HBITMAP picture, RECT area, int reserved, int camera, const char* name, const char* folder);
+  // Whether the printed page carries the camera's name (channel) and the
+  // three times (time).
+  int BPrintChTime(int channel, int time);
+  // The colours of the printed captions and of their shadow (0x00BBGGRR).
+  int SetTextShadow(unsigned long text, unsigned long shadow);
+  // Prints the bitmap at the area's shape with the captions: the
+  // recording's start, its end, the picture's time, the heading and the
+  // version. 1 when a page was printed (0 also when the user cancelled).
+  int ImagePrint(HWND owner, HDC dc, HBITMAP picture, int reserved, int camera, RECT area, const char* start,
+                 const char* end, const char* frame, const char* caption, const char* version);
+
+  // Where ImagePrint prints: the system's dialog (default), or a PDF file
+  // (tools and tests). With the dialog and no printer, the dialog offers a
+  // PDF file in fallbackFolder.
+  void SetPrintTarget(const PrintTarget& target);
+  void SetPrintFallbackFolder(const std::string& folder);
+
+  bool IsAviOpen() const;
+  // The file the last successful call wrote or opened (tools, tests).
+  std::string LastPath() const;
+
+ private:
+  mutable std::mutex lock_;
+  AviWriter avi_;
+  int aviCamera_ = -1;
+  bool printChannel_ = false;
+  bool printTimes_ = false;
+  COLORREF textColour_ = RGB(0, 0, 0);
+  COLORREF shadowColour_ = RGB(0, 0, 0);
+  PrintTarget printTarget_;
+  std::string printFallbackFolder_;
+  std::string lastPath_;
+};
+
+}  // namespace varnel

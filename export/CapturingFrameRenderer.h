@@ -1,0 +1,41 @@
+#pragma once
+#include <atomic>
+
+#include "display/DisplayFrameRenderer.h"
+#include "export/AviRecording.h"
+
+namespace varnel {
+
+// The display's render paths with the AVI capture hook: the engine asks for
+// a capture after each recorder picture of the recorded camera, and after
+// each block-stream block drawn; of a block only the recorded camera's
+// picture is written, but every block counts for the size limit.
+// Display thread, as FrameRenderer, but for SetRecording.
+class CapturingFrameRenderer final : public FrameRenderer {
+ public:
+  // recording may be given later (it needs the display that the renderer's
+  // owner makes after it); until then nothing is captured.
+  explicit CapturingFrameRenderer(DisplayFrameRenderer& display, AviRecording* recording = nullptr);
+  // User-interface thread, before the engine's threads start.
+  void SetRecording(AviRecording* recording) { recording_.store(recording); }
+
+  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override;
+  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override;
+  void CaptureCameraPicture() override;
+  bool CanShowDecoded() const override { return display_.CanShowDecoded(); }
+  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
+                                  size_t pixelBytes, const DecodedPictureWork* work) override;
+  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override { return display_.MakeDecodedPictureWork(); }
+  void BeforeDecode(DecodedPictureWork& work) override { display_.BeforeDecode(work); }
+  void AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
+                   const uint8_t* pixels, size_t pixelBytes) override {
+    display_.AfterDecode(work, record, size, info, pixels, pixelBytes);
+  }
+
+ private:
+  DisplayFrameRenderer& display_;
+  std::atomic<AviRecording*> recording_;
+  bool lastWasBlock_ = false;
+};
+
+}  // namespace varnel

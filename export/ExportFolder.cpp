@@ -1,0 +1,63 @@
+#include "export/ExportFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace varnel {
+namespace {
+
+constexpr int kMaxNameTries = 9999;
+
+std::string ConfiguredFolder(const std::string& configFile, const std::string& home) {
+  std::ifstream in(configFile);
+  std::string line, folder;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("folder=", 0) == 0) folder = line.substr(7);
+  }
+  if (folder.rfind("~/", 0) == 0 && !home.empty()) folder = home + folder.substr(1);
+  return folder;
+}
+
+}  // namespace
+
+std::string ExportFolderFor(const char* home, const char* configHome) {
+  const std::string homeDir = home && *home ? home : "";
+  std::string config;
+  if (configHome && *configHome == '/') config = configHome;
+  else if (!homeDir.empty()) config = homeDir + "/.config";
+  if (!config.empty()) {
+    const std::string configured = ConfiguredFolder(config + "/varnel/export.conf", homeDir);
+    if (!configured.empty()) return configured;
+  }
+  return homeDir.empty() ? std::string() : homeDir + "/WEB_BACKUP";
+}
+
+std::string ExportFolder() { return ExportFolderFor(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME")); }
+
+void CreateExportFolder(const std::string& folder) {
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+}
+
+std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name) {
+  if (folder.empty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    return std::nullopt;
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string extension = stem.size() == name.size() ? "" : name.substr(dot);
+  for (int n = 1; n <= kMaxNameTries; ++n) {
+    const std::string path = folder + "/" + (n == 1 ? name : stem + "_" + std::to_string(n) + extension);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) return CreatedFile{fd, path};
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace varnel

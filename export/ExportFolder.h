@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace varnel {
+
+// Where clips, stills and print files go: WEB_BACKUP in the user's home,
+// unless the line "folder=PATH" of $XDG_CONFIG_HOME/varnel/export.conf
+// (~/.config/varnel/export.conf by default) names another folder. A leading
+// "~/" in PATH is the home. Empty when there is no home to put it in.
+std::string ExportFolder();
+// The same, from given values of HOME and XDG_CONFIG_HOME (either may be null).
+std::string ExportFolderFor(const char* home, const char* configHome);
+
+// Creates the folder and its parents; an existing folder is fine. Whether it
+// could be made shows later, when a file is created in it.
+void CreateExportFolder(const std::string& folder);
+
+// A new file folder/name opened for writing, created exclusively: when the
+// name is taken, "_2", "_3", ... go before the extension, so that nothing
+// already there is ever overwritten. Nothing when the folder cannot take a
+// new file, or name is not a plain file name.
+struct CreatedFile {
+  int fd = -1;  // the caller owns it
+  std::string path;
+};
+std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name);
+
+}  // namespace varnel

@@ -1,0 +1,86 @@
+#include "export/ImageEditing.h"
+
+#include <cstring>
+
+namespace varnel {
+
+ImageEditing::ImageEditing(DisplayManager& display)
+    : display_(display), work_(std::make_unique<uint8_t[]>(kWorkBufferBytes)) {}
+
+void ImageEditing::Begin(int camera) {
+  End();
+  if (camera < 0 || camera >= kCameraSlots) return;
+  BITMAPINFO info{};
+  display_.GetCameraPicture(camera, info, work_.get(), kWorkBufferBytes);
+  const auto bytes = PictureBytes(info);
+  if (!bytes || *bytes > kWorkBufferBytes || *bytes > kSlotBytes) return;
+  camera_ = camera;
+  originalInfo_ = info;
+  originalBytes_ = *bytes;
+  original_.assign(work_.get(), work_.get() + *bytes);
+  history_.clear();
+  applied_ = 0;
+}
+
+void ImageEditing::Filter(ImageEditCommand command, uint8_t* pixels, size_t bytes) {
+  const BITMAPINFOHEADER& h = originalInfo_.bmiHeader;
+  switch (command) {
+    case ImageEditCommand::Brighter: filter_.Brighten(h, pixels, bytes, +2); break;
+    case ImageEditCommand::Darker: filter_.Brighten(h, pixels, bytes, -2); break;
+    case ImageEditCommand::Sharpen: filter_.Sharpen(h, pixels, bytes); break;
+    case ImageEditCommand::Blur: filter_.Blur(h, pixels, bytes); break;
+    case ImageEditCommand::ContrastUp: filter_.AdjustContrast(h, pixels, bytes, +2); break;
+    case ImageEditCommand::ContrastDown: filter_.AdjustContrast(h, pixels, bytes, -2); break;
+    default: break;
+  }
+}
+
+bool ImageEditing::Apply(ImageEditCommand command) {
+  if (command == ImageEditCommand::Undo) return Undo();
+  if (command == ImageEditCommand::Redo) return Redo();
+  if (camera_ < 0 || command < ImageEditCommand::Brighter || command > ImageEditCommand::ContrastDown) return false;
+  // The display's picture as it is now, so that the edit adds to what is shown.
+  BITMAPINFO info{};
+  display_.GetCameraPicture(camera_, info, work_.get(), kWorkBufferBytes);
+  if (std::memcmp(&info.bmiHeader, &originalInfo_.bmiHeader, sizeof info.bmiHeader) != 0) return false;
+  Filter(command, work_.get(), originalBytes_);
+  display_.PutCameraPicture(camera_, originalInfo_, work_.get(), originalBytes_);
+  if (command == ImageEditCommand::Brighter) lastBrightnessStep_ = 2;
+  if (command == ImageEditCommand::Darker) lastBrightnessStep_ = -2;
+  if (command == ImageEditCommand::ContrastUp) lastContrastStep_ = 2;
+  if (command == ImageEditCommand::ContrastDown) lastContrastStep_ = -2;
+  history_.resize(applied_);  // a new edit drops the steps that were undone
+  history_.push_back(command);
+  ++applied_;
+  return true;
+}
+
+void ImageEditing::Show(size_t steps) {
+  std::memcpy(work_.get(), original_.data(), originalBytes_);
+  for (size_t i = 0; i < steps; ++i) Filter(history_[i], work_.get(), originalBytes_);
+  display_.PutCameraPicture(camera_, originalInfo_, work_.get(), originalBytes_);
+}
+
+bool ImageEditing::Undo() {
+  if (camera_ < 0 || applied_ == 0) return false;
+  Show(--applied_);
+  return true;
+}
+
+bool ImageEditing::Redo() {
+  if (camera_ < 0 || applied_ == history_.size()) return false;
+  Show(++applied_);
+  return true;
+}
+
+void ImageEditing::End() {
+  if (camera_ < 0) return;
+  Show(0);
+  camera_ = -1;
+  original_.clear();
+  original_.shrink_to_fit();
+  history_.clear();
+  applied_ = 0;
+}
+
+}  // namespace varnel

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "display/DisplayManager.h"
+#include "export/CFilter.h"
+#include "export/ExportMessages.h"
+
+namespace varnel {
+
+// The editing of the picture of the camera shown alone while playback is
+// paused: the filters applied to a copy of the display's picture and the
+// result put back, so that edits show at once and add up; an edit history
+// to step back and forth in; and the picture as it was restored at the end.
+// User-interface thread.
+class ImageEditing {
+ public:
+  // Bytes the work buffer holds: more than any camera picture.
+  static constexpr size_t kWorkBufferBytes = 1024 * 768 * 3;
+
+  explicit ImageEditing(DisplayManager& display);
+
+  // Editing starts on camera's picture (-1: no camera shown alone, nothing
+  // to edit). An edit still running is ended first.
+  void Begin(int camera);
+  // Commands 1..6 (the filters) and the history; false when nothing changed.
+  bool Apply(ImageEditCommand command);
+  bool Undo();
+  bool Redo();
+  // The picture put back as it was when editing began, on the camera it
+  // was taken from, whichever camera is shown by then.
+  void End();
+
+  bool IsEditing() const { return camera_ >= 0; }
+  int Camera() const { return camera_; }
+  size_t Steps() const { return applied_; }
+  bool CanUndo() const { return applied_ > 0; }
+  bool CanRedo() const { return applied_ < history_.size(); }
+  int32_t LastBrightnessStep() const { return lastBrightnessStep_; }
+  int32_t LastContrastStep() const { return lastContrastStep_; }
+
+ private:
+  void Filter(ImageEditCommand command, uint8_t* pixels, size_t bytes);
+  // The original with the first `steps` entries of the history, into the display.
+  void Show(size_t steps);
+
+  DisplayManager& display_;
+  CFilter filter_;
+  std::unique_ptr<uint8_t[]> work_;
+  int camera_ = -1;
+  BITMAPINFO originalInfo_{};
+  std::vector<uint8_t> original_;
+  size_t originalBytes_ = 0;
+  // Each step one filter; undo and redo replay the original with fewer or
+  // more of them, which keeps the history small whatever its length.
+  std::vector<ImageEditCommand> history_;
+  size_t applied_ = 0;
+  int32_t lastBrightnessStep_ = 0;
+  int32_t lastContrastStep_ = 0;
+};
+
+}  // namespace varnel

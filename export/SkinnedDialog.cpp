@@ -1,0 +1,161 @@
+#include "export/SkinnedDialog.h"
+
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowDc.h"
+#include "skin/SkinApi.h"
+
+namespace varnel {
+namespace {
+
+int32_t PointerX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+int32_t PointerY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+
+}  // namespace
+
+SkinnedDialog::SkinnedDialog(SkinResourceId background, DialogTemplate dialogTemplate)
+    : backgroundId_(background), template_(dialogTemplate) {}
+
+SkinnedDialog::~SkinnedDialog() {
+  if (window_) {
+    SetWindowLongPtr(window_, GWLP_USERDATA, 0);
+    const HWND window = window_;
+    ReleaseWindowResources();
+    DestroyWindow(window);
+  }
+}
+
+bool SkinnedDialog::Create(HWND owner) {
+  if (window_) return true;
+  owner_ = owner;
+  return static_cast<bool>(CreateDialogIndirectParam(kModuleInstance, template_, owner, Procedure,
+                                                     reinterpret_cast<LPARAM>(this)));
+}
+
+void SkinnedDialog::PlaceBesideOwner() {
+  if (!window_) return;
+  POINT origin{0, 0};
+  if (owner_) ClientToScreen(owner_, &origin);
+  MoveWindow(window_, origin.x + kOffset.x, origin.y + kOffset.y, RectWidth(rect_), RectHeight(rect_), true);
+}
+
+void SkinnedDialog::Show(bool show) {
+  if (window_) ShowWindow(window_, show ? SW_SHOW : SW_HIDE);
+}
+
+ImageButton* SkinnedDialog::AddButton(std::u16string_view name, uint32_t id, uint32_t repeatMs) {
+  auto button = std::make_unique<ImageButton>();
+  button->Create(name, id, true, true, false);
+  HBITMAP faces[4] = {};
+  SMAPI_GetResourceBitmapHandle(static_cast<unsigned short>(id), &faces[0], &faces[1], &faces[2], &faces[3]);
+  button->SetFace(faces[0], faces[1], faces[2], faces[3]);
+  SMAPI_GetResourceRect(static_cast<unsigned short>(id), &button->rect);
+  button->owner = window_;
+  button->autoRepeat = repeatMs > 0;
+  button->repeatInterval = repeatMs;
+  list_.Append(button.get());
+  buttons_.push_back(std::move(button));
+  return buttons_.back().get();
+}
+
+template <typename F>
+void SkinnedDialog::DrawIntoBackground(F&& draw) {
+  if (!background_) return;
+  MemoryDc memory;
+  SelectedObject selected(memory, background_.Get());
+  draw(memory.Get());
+}
+
+void SkinnedDialog::Present(const RECT& rect) {
+  if (!background_ || !window_) return;
+  WindowDc dc(window_);
+  MemoryDc memory;
+  SelectedObject selected(memory, background_.Get());
+  BitBlt(dc, rect.left, rect.top, RectWidth(rect), RectHeight(rect), memory, rect.left, rect.top, SRCCOPY);
+}
+
+void SkinnedDialog::ReleaseWindowResources() {
+  for (auto& button : buttons_) button->Destroy();
+  buttons_.clear();
+  list_ = {};
+  background_.Reset();
+  window_ = {};
+}
+
+intptr_t SkinnedDialog::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* dialog = reinterpret_cast<SkinnedDialog*>(lParam);
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, lParam);
+    dialog->window_ = hwnd;
+    return dialog->Handle(message, wParam, lParam);
+  }
+  auto* dialog = reinterpret_cast<SkinnedDialog*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  return dialog ? dialog->Handle(message, wParam, lParam) : 0;
+}
+
+intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      OnInit();
+      background_.Reset(SMAPI_GetResourceBitmapHandle(static_cast<unsigned short>(backgroundId_)));
+      SMAPI_GetResourceRect(static_cast<unsigned short>(backgroundId_), &rect_);
+      rect_ = {0, 0, RectWidth(rect_), RectHeight(rect_)};
+      MoveWindow(window_, 0, 0, RectWidth(rect_), RectHeight(rect_), false);
+      DrawIntoBackground([this](HDC dc) { list_.Paint(dc); });
+      Present(rect_);
+      return 1;
+    }
+    case WM_PAINT: {
+      PaintScope paint(window_);
+      Present(rect_);
+      return 1;
+    }
+    case WM_ERASEBKGND:
+      Present(rect_);
+      return 1;
+    case WM_SHOWWINDOW:
+      if (wParam) PlaceBesideOwner();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE: {
+      const int32_t x = PointerX(lParam), y = PointerY(lParam);
+      DrawIntoBackground([&](HDC dc) {
+        if (message == WM_LBUTTONDOWN) list_.ButtonDown(dc, kPointerLeft, x, y);
+        else if (message == WM_LBUTTONUP) list_.ButtonUp(dc, kPointerLeft, x, y);
+        else list_.MouseMove(dc, PointerButtonCodeFromKeys(wParam), x, y);
+      });
+      return 1;
+    }
+    case WM_BUTTON_DRAWN:
+      if (lParam) Present(*reinterpret_cast<const RECT*>(lParam));
+      return 1;
+    case WM_BUTTON_REDRAW:
+      if (wParam) {
+        auto* button = reinterpret_cast<ImageButton*>(wParam);
+        DrawIntoBackground([button](HDC dc) { button->Paint(dc); });
+        Present(button->rect);
+      }
+      return 1;
+    case WM_BUTTON_CLICK:
+      OnButtonClick(static_cast<uint32_t>(wParam));
+      return 1;
+    case WM_BUTTON_REPEAT_END:
+      OnButtonRepeatEnd(static_cast<uint32_t>(wParam));
+      return 1;
+    case WM_COMMAND:
+      if ((wParam & 0xFFFF) == IDCANCEL && lParam == 0) {
+        // The system's close command (or Escape): the owner decides.
+        if (onCloseRequest) onCloseRequest();
+        return 1;
+      }
+      return OnCommand(static_cast<uint32_t>(wParam & 0xFFFF), static_cast<uint16_t>(wParam >> 16)) ? 1 : 0;
+    case WM_DESTROY:
+      SetWindowLongPtr(window_, GWLP_USERDATA, 0);
+      ReleaseWindowResources();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/File.h"
+
+namespace varnel {
+namespace {
+
+std::string WriteFile(const std::string& name, size_t size) {
+  const auto path = (std::filesystem::temp_directory_path() / (name + "." + std::to_string(::getpid()))).string();
+  std::vector<char> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+  return path;
+}
+
+TEST(File, SeekAndShortReadAtTheEnd) {
+  const auto path = WriteFile("varnel_file_test.bin", 1000);
+  auto file = File::Open(path, true, false);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Size(), 1000u);
+  EXPECT_EQ(file->Seek(-10, SeekOrigin::End), 990u);
+  char buffer[64];
+  EXPECT_EQ(file->Read(buffer, sizeof buffer), 10);
+  // A positioned read leaves the offset where it was.
+  EXPECT_EQ(file->ReadAt(500, buffer, sizeof buffer), 64);
+  EXPECT_EQ(buffer[0], static_cast<char>(500 % 251));
+  EXPECT_EQ(file->ReadAt(980, buffer, sizeof buffer), 20);
+  EXPECT_EQ(file->ReadAt(5000, buffer, sizeof buffer), 0);
+  EXPECT_EQ(file->Tell(), 1000u);
+  std::remove(path.c_str());
+}
+
+TEST(File, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  const auto folder = std::filesystem::temp_directory_path() / ("varnel_file_kinds." + std::to_string(::getpid()));
+  std::filesystem::create_directory(folder);
+  const std::string fifo = (folder / "pipe.rvd").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    bool wantWrite;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {(folder / "missing").string(), false, "No such file or directory"},
+      {folder.string(), false, "Is a directory"},
+      {fifo, false, "not a regular file"},  // would wait for a writer for ever
+      {fifo, true, "not a regular file"},   // would wait for a reader
+      {"/dev/null", false, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    OpenError error;
+    EXPECT_FALSE(File::Open(c.path, true, c.wantWrite, &error)) << c.path;
+    EXPECT_EQ(DescribeOpenError(error), c.reason) << c.path;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace varnel

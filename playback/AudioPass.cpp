@@ -1,0 +1,179 @@
+#include "playback/AudioPass.h"
+
+#include <cstring>
+
+#include "backup/SetNavigation.h"
+#include "backup/SliderPosition.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+namespace {
+
+constexpr uint32_t kPictureStart = 528;
+constexpr int32_t kMaxSkip = 10;
+
+uint16_t RecorderTypeOf(RecorderKind kind) {
+  if (kind >= 6 && kind <= 8) return 3;
+  if (kind >= 10 && kind <= 12) return 4;
+  return 0;
+}
+
+}  // namespace
+
+void AudioPass::HandOff(const uint8_t* block, uint32_t audioInfo, uint32_t sequence) {
+  PlaybackState& s = p_.state;
+  if (sequence <= s.lastAudioSequence) return;
+  s.lastAudioSequence = sequence;
+  CAudioCodec* output = output_.load();
+  if (!output) return;
+  uint8_t samples[256];
+  const size_t count = ExtractAudioSamples(RecorderTypeOf(s.recorderKind.load()), block, audioInfo & 0xFF,
+                                           p_.settings.audioChannel.load(), samples);
+  output->WriteSamples(static_cast<uint32_t>(count), samples, &p_.loadRunning);
+}
+
+void AudioPass::HandOffStored(uint8_t* block, const FrameHeader& header) {
+  ReverseWords(block, 4 * (header.audioInfo & 0xFF));
+  HandOff(block, header.audioInfo, header.audioSequence);
+}
+
+void AudioPass::SetOffsets(const FrameHeader& header, uint32_t start) {
+  PlaybackState& s = p_.state;
+  s.curRecord.store(start);
+  const auto previous = PreviousRecordOffset(start, header);
+  s.prevRecord = previous ? *previous : start;
+  const auto next = NextRecordOffset(start, header);
+  s.nextRecord = next ? *next : UINT32_MAX;
+  s.prevKnown = 1;
+}
+
+void AudioPass::PlaceThumb(uint32_t offset) {
+  const SliderPosition thumb = AudioPassSliderPosition(p_.state, offset);
+  p_.panel.PlaceThumb(thumb.position, thumb.total);
+}
+
+bool AudioPass::SkipToEnd(const FrameHeader& header, uint32_t start) {
+  const auto next = NextRecordOffset(start, header);
+  return next && SeekToOffset(p_.reader, *next);
+}
+
+PassResult AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
+  p_.pacer.RestartClockAt(header.fieldCounter);
+  uint8_t block[kAudioBlockBytes];
+  const uint64_t audioAt = uint64_t{start} + RecordBytes(header) - kAudioBlockBytes;
+  if (audioAt > UINT32_MAX || !SeekToOffset(p_.reader, static_cast<uint32_t>(audioAt)) ||
+      !ReadExact(p_.reader, block, sizeof block))
+    return kPassError;
+  HandOffStored(block, header);
+  SetOffsets(header, start);
+  PlaceThumb(start);
+  return kPassNothing;
+}
+
+PassResult AudioPass::PlayWithAudio() {
+  PlaybackState& s = p_.state;
+  FileIO& reader = p_.reader;
+  if (s.seekRequested.load(std::memory_order_acquire)) {
+    s.frame.Clear();
+    if ((uint64_t{s.seekTarget.load()} + 511) / 512 * 512 >= s.currentLength) return kPassError;
+    if (!loader_.PerformSeek()) return kPassError;
+  } else if (s.prevKnown) {
+    if (!SeekToOffset(reader, s.nextRecord)) return kPassError;
+    s.prevRecord = s.curRecord.load();
+    s.curRecord.store(s.nextRecord);
+  }
+
+  const ChannelMask mask = p_.settings.selectedCameras.load();
+  uint8_t block[kBlockSize];
+  for (;;) {
+    if (!p_.loadRunning.load()) return kPassNothing;
+    // The record at the part's last offset is its last one to play.
+    if (reader.GetPosition() > s.currentLast) {
+      if (SwitchFile(s, reader, p_.hooks)) continue;
+      // The end of the recording: the last samples are played too.
+      if (CAudioCodec* output = output_.load()) output->PlayStaged(&p_.loadRunning);
+      p_.panel.PlaceThumb(1, 1);
+      return kPassEnd;
+    }
+    if (!ReadExact(reader, block, sizeof block)) {
+      p_.panel.PlaceThumb(1, 1);
+      return kPassError;
+    }
+    const FrameHeader header = FrameHeader::FromBytes(block);
+    if (!IsValidHeader(header, s.cameraCount) || !IsAudioFrameKind(ClassifyFrameKind(block))) continue;
+    const uint32_t start = reader.GetPosition() - kBlockSize;
+
+    if (header.blockCount == 3 && (header.audioInfo & kAudioOnlyFlag)) {
+      uint8_t audio[kAudioBlockBytes];
+      if (!ReadExact(reader, audio, sizeof audio)) return kPassError;
+      p_.pacer.RestartClockAt(header.fieldCounter);
+      HandOffStored(audio, header);
+      SetOffsets(header, start);
+      PlaceThumb(start);
+      return kPassNothing;
+    }
+    if (header.blockCount < 5 && header.blockCount != 3) continue;
+
+    header.ToBytes(s.currentHeader);
+    const bool carriesAudio = (header.audioInfo & kAudioTrailerFlag) != 0;
+    // Records of other cameras are heard, not seen; without sound they are
+    // passed over as the forward walk does.
+    if (!BelongsToSelection(header, mask)) {
+      if (carriesAudio) return AudioOnly(header, start);
+      if (!SkipToEnd(header, start)) return kPassError;
+      continue;
+    }
+    if (header.layoutFlags & 2) {
+      uint8_t marker[4];
+      if (!ReadExact(reader, marker, sizeof marker)) {
+        p_.panel.PlaceThumb(1, 1);
+        return kPassError;
+      }
+      reader.Seek(1, -4);
+      if (marker[0] == 0xF1) {
+        p_.pacer.RestartClockAt(header.fieldCounter);
+        if (carriesAudio) return AudioOnly(header, start);
+        if (!SkipToEnd(header, start)) return kPassError;
+        continue;
+      }
+    }
+    if (skipCounter_ <= 0) {
+      SetOffsets(header, start);
+      const PassResult loaded = LoadFrameWithAudio();
+      const int32_t skip = p_.settings.audioSkipIndex.load();
+      skipCounter_ = skip < 0 ? 0 : (skip > kMaxSkip ? kMaxSkip : skip);
+      PlaceThumb(start);
+      return loaded;
+    }
+    p_.pacer.RestartClockAt(header.fieldCounter);
+    --skipCounter_;
+    if (carriesAudio) return AudioOnly(header, start);
+    SetOffsets(header, start);
+    return kPassNothing;
+  }
+}
+
+PassResult AudioPass::LoadFrameWithAudio() {
+  PlaybackState& s = p_.state;
+  int index;
+  const PassResult filled = loader_.FillFrameSlot(index);
+  if (filled != kPassShown) return filled;
+  FrameSlot& slot = p_.pipeline.Slot(index);
+  const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
+  FrameInformation& f = s.frame;
+  f.audioSamples.store(static_cast<int32_t>(header.audioInfo & 0xFF));
+  f.audioFlags.store(static_cast<int32_t>(header.audioInfo & 0xF000));
+  f.audioSequence.store(header.audioSequence);
+  f.audioInfo2.store(header.audioInfo2);
+
+  // The picture and the audio block after it are stored as reversed words alike.
+  ReverseWords(slot.buffer.get() + kPictureStart, static_cast<size_t>(slot.size) - kPictureStart);
+  if ((header.audioInfo & kAudioTrailerFlag) && slot.size >= static_cast<int32_t>(kPictureStart + kAudioBlockBytes)) {
+    slot.size -= static_cast<int32_t>(kAudioBlockBytes);
+    HandOff(slot.buffer.get() + slot.size, header.audioInfo, header.audioSequence);
+  }
+  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
+  return kPassShown;
+}
+
+}  // namespace varnel

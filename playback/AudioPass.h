@@ -1,0 +1,61 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "display/CAudioCodec.h"
+#include "playback/EngineParts.h"
+#include "playback/PassResult.h"
+#include "playback/RecordLoader.h"
+
+namespace varnel {
+
+// Play with sound: while audio is on (PlaybackSettings::audioOn) and the
+// recording carries sound (recorder types 3 and 4), the loading thread runs
+// this pass instead of the forward walk. It walks forward record by record,
+// hands every audio block in order to the output, and loads a picture of the
+// selected cameras only every (audioSkipIndex + 1)-th time, so the pictures
+// keep up with the sound. The output blocks while its queue is full, which
+// paces the pass; the pictures it loads are drawn without the clock.
+//
+// The player's side: the view owns the four outputs (AudioOutputs), opens
+// them from IndexHooks::OpenAudioOutputs, closes them from
+// EnginePanel::CloseAudioOutputs and at its end, and gives the first to the
+// engine (PlaybackEngine::SetAudioOutput) while the loading thread is
+// stopped. Its "Audio ON" box sets audioOn, the channel radios audioChannel
+// (0..3), the skip list audioSkipIndex (its selected index, 0..10); the
+// engine tells it through EnginePanel::EnableAudioControls when they apply.
+//
+// Threads: the passes run on the loading thread; SetOutput belongs to the
+// user-interface thread while the loading thread is stopped.
+class AudioPass {
+ public:
+  AudioPass(EngineParts& parts, RecordLoader& loader) : p_(parts), loader_(loader) {}
+
+  void SetOutput(CAudioCodec* output) { output_.store(output); }
+  bool HasOutput() const { return output_.load() != nullptr; }
+
+  // 1 audio only (or nothing to show), 0 a picture handed to the display, 3
+  // the end of the recording, 4 a read error.
+  PassResult PlayWithAudio();
+  // The current record with its audio: 0 loaded, 1 stopping, 4 read error.
+  PassResult LoadFrameWithAudio();
+
+ private:
+  // A block whose sequence is not past the last one played is dropped.
+  void HandOff(const uint8_t* block, uint32_t audioInfo, uint32_t sequence);
+  // An audio block as stored (words reversed) played.
+  void HandOffStored(uint8_t* block, const FrameHeader& header);
+  // The record at start plays its audio and shows nothing.
+  PassResult AudioOnly(const FrameHeader& header, uint32_t start);
+  void SetOffsets(const FrameHeader& header, uint32_t start);
+  void PlaceThumb(uint32_t offset);
+  bool SkipToEnd(const FrameHeader& header, uint32_t start);
+
+  EngineParts& p_;
+  RecordLoader& loader_;
+  std::atomic<CAudioCodec*> output_{nullptr};
+  // Pictures still to pass over; kept across passes and files.
+  int32_t skipCounter_ = 0;
+};
+
+}  // namespace varnel

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "display/AudioOutputs.h"
+#include "platform/audio/tests/PrivateSoundServer.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/RecordingEnginePanel.h"
+#include "player/PlayerCore.h"
+#include "tests/support/SampleFixture.h"
+#include "tests/support/WaitUntil.h"
+#include "writer/AudioTone.h"
+
+namespace varnel {
+namespace {
+
+using test::SampleFixture;
+using test::WaitUntil;
+
+constexpr int kRate = 8008;
+constexpr int kChannel = 2;
+
+struct Ended final : LoadObserver {
+  void OnPassEnded(PlayMode mode, PassResult result) override {
+    if (mode == PlayMode::Play) playEnded.store(result);
+  }
+  std::atomic<int> playEnded{-1};
+};
+
+struct Opener final : IndexHooks {
+  explicit Opener(AudioOutputs& outputs) : outputs(outputs) {}
+  void OpenAudioOutputs(int formatCode) override { outputs.OpenAll(0, static_cast<uint16_t>(formatCode)); }
+  AudioOutputs& outputs;
+};
+
+struct Segment {
+  size_t start, end;  // samples of the recording
+};
+
+// Stretches where the tone sounds: a sample counts as sounding when one of
+// its neighbours within a millisecond is loud, so that the tone's own zero
+// crossings do not split it but any gap of 2 ms or more does.
+std::vector<Segment> SoundingSegments(const std::vector<int16_t>& x) {
+  constexpr int kThreshold = 1500;
+  constexpr size_t kReach = kRate / 1000;
+  std::vector<Segment> segments;
+  size_t lastLoud = 0;
+  bool inSegment = false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (std::abs(x[i]) < kThreshold) {
+      if (inSegment && i - lastLoud > kReach) {
+        segments.back().end = lastLoud + 1;
+        inSegment = false;
+      }
+      continue;
+    }
+    if (!inSegment) segments.push_back({i, i});
+    inSegment = true;
+    lastLoud = i;
+  }
+  if (inSegment) segments.back().end = lastLoud + 1;
+  return segments;
+}
+
+// Frequency from the first to the last rising zero crossing, interpolated.
+double ToneFrequency(const std::vector<int16_t>& x, const Segment& s) {
+  double first = -1, last = -1;
+  int crossings = 0;
+  for (size_t i = s.start + 1; i < s.end; ++i) {
+    if (x[i - 1] < 0 && x[i] >= 0) {
+      const double t = static_cast<double>(i - 1) + static_cast<double>(-x[i - 1]) / (x[i] - x[i - 1]);
+      if (first < 0) first = t;
+      last = t;
+      ++crossings;
+    }
+  }
+  return crossings > 1 ? (crossings - 1) * kRate / (last - first) : 0;
+}
+
+class SoundServerPass : public ::testing::TestWithParam<int> {};
+
+// The chosen channel's tone reaches the sound server whole: its pitch, its
+// half-second bursts without gaps, and the recording's length.
+TEST_P(SoundServerPass, TheChosenChannelIsHeardAtTheRecordingsPace) {
+  const int recorderType = GetParam();
+  PrivateSoundServer server;
+  ASSERT_TRUE(server.Running()) << "no sound server for the test: " << server.Error();
+  const std::string capture = server.Folder() + "/heard.raw";
+  ASSERT_TRUE(server.StartRecording(capture, kRate)) << "the sink's monitor cannot be recorded";
+
+  SampleOptions o;
+  o.recorderType = recorderType;
+  o.cameras = 4;
+  o.seconds = 3;
+  o.picturesPerSecond = 8;
+  o.audio = true;
+  o.seed = 60 + recorderType;
+  SampleFixture fixture(o);
+  ASSERT_TRUE(fixture.Indexed());
+  uint64_t frames = 0;
+  for (const SampleRecord& r : fixture.Manifest().records)
+    if (r.audioSequence) frames += kSamplesPerBlock;
+
+  AudioOutputs outputs;
+  Opener opener(outputs);
+  RecordingEnginePanel panel;
+  Ended ended;
+  {
+    PlayerCore core{{.panel = &panel,
+                     .hooks = &opener,
+                     .renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
+                     .decodeWorkers = 0}};
+    PlaybackEngine& engine = core.Engine();
+    engine.SetAudioOutput(&outputs.First());
+    engine.SetLoadObserver(&ended);
+    engine.Settings().selectedCameras.store(1);
+    ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::Pause));
+    engine.Settings().audioOn.store(1);
+    engine.Settings().audioChannel.store(kChannel);
+    const auto start = std::chrono::steady_clock::now();
+    engine.SetPlayMode(PlayMode::Play);
+    ASSERT_TRUE(WaitUntil([&] { return ended.playEnded.load() >= 0; }));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The pass keeps to the sound: it ends about half a second of queue before the sound does.
+    EXPECT_GT(took, static_cast<double>(frames) / kRate - 0.8);
+    outputs.First().WaitUntilPlayed();
+    engine.StopThreads();
+  }
+  outputs.CloseAll();
+  const size_t heardAtClose = server.RecordedBytes();
+  ASSERT_TRUE(WaitUntil([&] { return server.RecordedBytes() > heardAtClose + kRate / 2; }, std::chrono::seconds(10)));
+  server.StopRecording();
+
+  std::ifstream in(capture, std::ios::binary | std::ios::ate);
+  std::vector<int16_t> heard;
+  heard.resize(static_cast<size_t>(in.tellg()) / 2);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * 2));
+
+  // The writer's tone sounds in the first half of every second.
+  std::vector<Segment> expected;
+  for (uint64_t s = 0; s < frames; s += kRate) expected.push_back({s, std::min<uint64_t>(s + kRate / 2, frames)});
+  const std::vector<Segment> segments = SoundingSegments(heard);
+  ASSERT_EQ(segments.size(), expected.size()) << "bursts of sound heard (a gap splits one)";
+  constexpr double kTolerance = 0.020 * kRate;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(static_cast<double>(segments[i].end - segments[i].start),
+                static_cast<double>(expected[i].end - expected[i].start), kTolerance);
+    if (i > 0) {
+      EXPECT_NEAR(static_cast<double>(segments[i].start - segments[0].start),
+                  static_cast<double>(expected[i].start), kTolerance);
+    }
+    EXPECT_NEAR(ToneFrequency(heard, segments[i]), ChannelToneHz(kChannel), 0.3);
+  }
+  // From the first sound to the last, as long as the recording's.
+  EXPECT_NEAR(static_cast<double>(segments.back().end - segments.front().start),
+              static_cast<double>(expected.back().end), kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecorderTypes, SoundServerPass, ::testing::Values(3, 4),
+                         [](const auto& info) { return "Type" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace varnel
