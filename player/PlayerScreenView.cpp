@@ -146,7 +146,8 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (view_.mouseCaptured == 1) {
         view_.mouseCaptured = 0;
-        ReleaseCapture();
+        // Only our own: the capture may already belong to the window that took it.
+        if (GetCapture() == hwnd_) ReleaseCapture();
       }
       return 1;
     case WM_KEYDOWN:

@@ -395,6 +395,21 @@ TEST(PlayerView, LabelsAndFormControlsAreLightOnBlack) {
   EXPECT_GT(black, RectWidth(r) * RectHeight(r) / 2);
 }
 
+TEST(PlayerView, PaintLeavesThePanelsBlueToTheWindowsOverIt) {
+  ViewHost host;
+  const SIZE panel = PlayerScreenView::PanelSize();
+  OwnedBitmap target(CreateCompatibleBitmap(nullptr, panel.cx, panel.cy));
+  MemoryDc dc;
+  SelectedObject<HBITMAP> selected(dc, target.Get());
+  OwnedBrush green(CreateSolidBrush(RGB(0, 200, 0)));
+  FillRect(dc, RECT{0, 0, panel.cx, panel.cy}, green.Get());
+  EXPECT_EQ(SendMessage(host.Window(), WM_ERASEBKGND, dc.Get().Raw(), 0), 1);
+  const RECT display = SkinRectOf(skinid::kDisplay);
+  const RECT play = SkinRectOf(skinid::kPlay);
+  EXPECT_EQ(GetPixel(dc, display.left + 20, display.top + 20), RGB(0, 200, 0)) << "under the display";
+  EXPECT_NE(GetPixel(dc, (play.left + play.right) / 2, (play.top + play.bottom) / 2), RGB(0, 200, 0)) << "a button";
+}
+
 TEST(PlayerView, KeysGoThroughTheButtons) {
   ViewHost host;
   host.Key(VK_SPACE);
