@@ -54,6 +54,8 @@ std::optional<std::string> FindDiscPage(const PlayerViewSettings& settings) {
 
 }  // namespace
 
+bool IsControlPagePath(const std::string& file) { return IsPagePath(file); }
+
 std::string ControlModulePath(const std::string& programPath) {
   std::error_code error;
   const fs::path program = fs::canonical(programPath, error);

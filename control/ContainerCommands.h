@@ -8,6 +8,9 @@ namespace varnel {
 
 // The control's part of the program varnel.
 
+// A FILE ending in ".htm" or ".html" (either case): a page, not a recording.
+bool IsControlPagePath(const std::string& file);
+
 // The control module beside the program: in its folder, the build tree's
 // control folder, or the installed lib/varnel folder; empty when none is.
 std::string ControlModulePath(const std::string& programPath);
