@@ -14,7 +14,7 @@ class PassWatcher final : public LoadObserver {
   void OnHandOver(const FrameSlot&, int, uint32_t) override {
     if (counting.load(std::memory_order_relaxed)) handedOver.fetch_add(1);
   }
-  void OnPassEnded(PlayMode, int) override { ended.fetch_add(1); }
+  void OnPassEnded(PlayMode, PassResult) override { ended.fetch_add(1); }
   std::atomic<bool> counting{false};
   std::atomic<uint32_t> handedOver{0};
   std::atomic<int> ended{0};

@@ -57,7 +57,7 @@ bool AudioPass::SkipToEnd(const FrameHeader& header, uint32_t start) {
   return next && SeekToOffset(p_.reader, *next);
 }
 
-int AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
+PassResult AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
   p_.pacer.RestartClockAt(header.fieldCounter);
   uint8_t block[kAudioBlockBytes];
   const uint64_t audioAt = uint64_t{start} + RecordBytes(header) - kAudioBlockBytes;
@@ -70,7 +70,7 @@ int AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
   return kPassNothing;
 }
 
-int AudioPass::PlayWithAudio() {
+PassResult AudioPass::PlayWithAudio() {
   PlaybackState& s = p_.state;
   FileIO& reader = p_.reader;
   if (s.seekRequested.load(std::memory_order_acquire)) {
@@ -87,7 +87,8 @@ int AudioPass::PlayWithAudio() {
   uint8_t block[kBlockSize];
   for (;;) {
     if (!p_.loadRunning.load()) return kPassNothing;
-    if (reader.GetPosition() >= s.currentLast) {
+    // The record at the part's last offset is its last one to play.
+    if (reader.GetPosition() > s.currentLast) {
       if (SwitchFile(s, reader, p_.hooks)) continue;
       // The end of the recording: the last samples are played too.
       if (CAudioCodec* output = output_.load()) output->PlayStaged(&p_.loadRunning);
@@ -138,7 +139,7 @@ int AudioPass::PlayWithAudio() {
     }
     if (skipCounter_ <= 0) {
       SetOffsets(header, start);
-      const int loaded = LoadFrameWithAudio();
+      const PassResult loaded = LoadFrameWithAudio();
       const int32_t skip = p_.settings.audioSkipIndex.load();
       skipCounter_ = skip < 0 ? 0 : (skip > kMaxSkip ? kMaxSkip : skip);
       PlaceThumb(start);
@@ -152,10 +153,10 @@ int AudioPass::PlayWithAudio() {
   }
 }
 
-int AudioPass::LoadFrameWithAudio() {
+PassResult AudioPass::LoadFrameWithAudio() {
   PlaybackState& s = p_.state;
   int index;
-  const int filled = loader_.FillFrameSlot(index);
+  const PassResult filled = loader_.FillFrameSlot(index);
   if (filled != kPassShown) return filled;
   FrameSlot& slot = p_.pipeline.Slot(index);
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());

@@ -36,9 +36,9 @@ class AudioPass {
 
   // 1 audio only (or nothing to show), 0 a picture handed to the display, 3
   // the end of the recording, 4 a read error.
-  int PlayWithAudio();
+  PassResult PlayWithAudio();
   // The current record with its audio: 0 loaded, 1 stopping, 4 read error.
-  int LoadFrameWithAudio();
+  PassResult LoadFrameWithAudio();
 
  private:
   // A block whose sequence is not past the last one played is dropped.
@@ -46,7 +46,7 @@ class AudioPass {
   // An audio block as stored (words reversed) played.
   void HandOffStored(uint8_t* block, const FrameHeader& header);
   // The record at start plays its audio and shows nothing.
-  int AudioOnly(const FrameHeader& header, uint32_t start);
+  PassResult AudioOnly(const FrameHeader& header, uint32_t start);
   void SetOffsets(const FrameHeader& header, uint32_t start);
   void PlaceThumb(uint32_t offset);
   bool SkipToEnd(const FrameHeader& header, uint32_t start);

@@ -3,28 +3,34 @@
 #include <cstring>
 
 #include "backup/SliderPosition.h"
+#include "display/BlockStreamChannels.h"
+#include "playback/BlockStreamStepping.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
-int BlockStreamLoader::FindBlock(bool backward) {
+
+PassResult BlockStreamLoader::FindBlock(bool backward) {
   PlaybackState& s = p_.state;
   FileIO& reader = p_.reader;
   if (s.seekRequested.load(std::memory_order_acquire)) {
     const uint64_t target = (uint64_t{s.seekTarget.load()} + 511) / 512 * 512;
     if (target > UINT32_MAX || !SeekToOffset(reader, static_cast<uint32_t>(target))) return kPassError;
     s.curRecord.store(static_cast<uint32_t>(target));
+    s.backwardStart = PlaybackState::kNoOffset;
     s.seekRequested.store(0);
   }
   uint8_t block[512];
   if (!backward) {
     for (;;) {
       if (!p_.loadRunning.load()) return kPassNothing;
-      if (reader.GetPosition() >= s.currentLast) return kPassEnd;
+      // The block at the last offset is the last one to show.
+      if (reader.GetPosition() > s.currentLast) return kPassEnd;
       if (!ReadExact(reader, block, sizeof block)) return kPassError;
       if (IsRvdeMagic(block)) break;
     }
   } else {
     uint32_t at = reader.GetPosition();
+    if (s.backwardStart < at) at = s.backwardStart;
     for (;;) {
       if (!p_.loadRunning.load()) return kPassNothing;
       if (at <= s.currentFirst) return kPassBeginning;
@@ -36,14 +42,16 @@ int BlockStreamLoader::FindBlock(bool backward) {
   std::memcpy(s.currentHeader, block, sizeof block);
   s.prevRecord = s.curRecord.load();
   s.curRecord.store(reader.GetPosition());
+  s.backwardStart = reader.GetPosition() - 512;
   const SliderPosition thumb = BlockStreamSliderPosition(s, reader.GetPosition());
   p_.panel.PlaceThumb(thumb.position, thumb.total);
   return kPassShown;
 }
 
-int BlockStreamLoader::LoadBlockStreamFrame() {
+PassResult BlockStreamLoader::LoadBlockStreamFrame(bool* hasPicture) {
   PlaybackState& s = p_.state;
   FileIO& reader = p_.reader;
+  if (hasPicture) *hasPicture = false;
   const int index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
   if (index == FramePipeline::kStopping) return kPassNothing;
   FrameSlot& slot = p_.pipeline.Slot(index);
@@ -70,6 +78,10 @@ int BlockStreamLoader::LoadBlockStreamFrame() {
   const uint32_t bytes = static_cast<uint32_t>(blocks) * 512;
   if (bytes > 0 && !ReadExact(reader, slot.buffer.get() + 512, bytes)) return kPassError;
   slot.size = static_cast<int32_t>(512 + bytes);
+  if (hasPicture) {
+    ChannelPicture first;
+    *hasPicture = BlockStreamChannelWalk(slot.buffer.get(), slot.size).Next(first);
+  }
 
   s.recordCount += 1;
   s.blockSum += static_cast<uint32_t>(total) + 1;
@@ -79,37 +91,52 @@ int BlockStreamLoader::LoadBlockStreamFrame() {
   return kPassShown;
 }
 
-int BlockStreamLoader::PlayBlockStream(int direction) {
+void BlockStreamLoader::StepAfterBlock(bool hasPicture) {
+  PlaybackState& s = p_.state;
+  // A recording is made of every block; a block without a picture gives the
+  // fast-forward no reason to jump (the backward modes move on regardless).
+  if (p_.panel.IsAviRecording()) return;
+  const PlayMode mode = s.playMode.load();
+  const auto target = BlockStreamStepTarget(mode, p_.settings.speedIndex.load(), p_.reader.GetPosition(),
+                                            s.averageRecordBytes.load(), p_.reader.GetSize());
+  if (!target) return;
+  if (mode == PlayMode::FastForward) {
+    if (hasPicture) SeekToOffset(p_.reader, *target);
+  } else if (*target < s.backwardStart) {
+    s.backwardStart = *target;
+  }
+}
+
+PassResult BlockStreamLoader::PlayBlockStream(int direction) {
   PlaybackState& s = p_.state;
   switch (direction) {
-    case 1: {
-      const int found = FindBlock(false);
-      if (found == kPassNothing) return kPassNothing;
-      return found == kPassShown ? LoadBlockStreamFrame() : kPassError;
-    }
+    case 1:
     case 2: {
-      const int found = FindBlock(true);
-      if (found == kPassBeginning || found == kPassNothing) return found;
+      const PassResult found = FindBlock(direction == 2);
+      if (found == kPassNothing) return kPassNothing;
+      if (direction == 2 && found == kPassBeginning) return kPassBeginning;
       if (found != kPassShown) return kPassError;
-      const int loaded = LoadBlockStreamFrame();
-      // Nothing shown: the next backward search starts before this header.
-      if (loaded == kPassNothing) p_.reader.Seek(1, -512);
+      bool hasPicture = false;
+      const PassResult loaded = LoadBlockStreamFrame(&hasPicture);
+      if (loaded == kPassShown) StepAfterBlock(hasPicture);
       return loaded;
     }
     case 3:
     case 4: {
       const bool backward = direction == 4;
-      s.seekTarget.store(backward ? s.currentLast : s.currentFirst);
+      // The backward search reads first the block before where it starts:
+      // starting one block after the last block shows the last block.
+      const uint32_t last = s.currentLast <= UINT32_MAX - 512 ? s.currentLast + 512 : s.currentLast;
+      s.seekTarget.store(backward ? last : s.currentFirst);
       s.seekRequested.store(1, std::memory_order_release);
       for (;;) {
         if (!p_.loadRunning.load()) return kPassNothing;
-        const int found = FindBlock(backward);
+        const PassResult found = FindBlock(backward);
         if (found == kPassNothing) return kPassNothing;
         if (found != kPassShown) return kPassError;
-        const int loaded = LoadBlockStreamFrame();
+        const PassResult loaded = LoadBlockStreamFrame();
         if (loaded == kPassShown) return kPassShown;
         if (loaded != kPassNothing) return kPassError;
-        if (backward) p_.reader.Seek(1, -512);
       }
     }
     default:

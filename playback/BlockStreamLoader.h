@@ -6,20 +6,27 @@
 
 namespace varnel {
 
-// The walker of block-stream files: finds "RVDE" blocks forward and backward
-// and loads the pictures of one channel or of all four into a frame slot.
-// Loading thread only.
+// The walker of block-stream files: finds "RVDE" blocks forward and backward,
+// loads the pictures of one channel or of all four into a frame slot, and
+// moves on from each block as the play mode's speed asks. Loading thread only.
 class BlockStreamLoader {
  public:
   explicit BlockStreamLoader(EngineParts& parts) : p_(parts) {}
 
-  // 0 found (the reader stands after its header), 2 beginning, 3 end, 4 error.
-  int FindBlock(bool backward);
-  // 0 handed over, 1 nothing to show (or stopping), 4 read error.
-  int LoadBlockStreamFrame();
-  int PlayBlockStream(int direction);
+  // Shown: found (the reader stands after its header); Beginning, End, Error.
+  // A backward search starts before the block found last, so that each
+  // block is found once.
+  PassResult FindBlock(bool backward);
+  // Shown: handed over; Nothing: nothing to show (or stopping); Error.
+  // hasPicture tells whether the block holds a channel's picture (a channel
+  // whose length is not 0), whether or not it will decode.
+  PassResult LoadBlockStreamFrame(bool* hasPicture = nullptr);
+  PassResult PlayBlockStream(int direction);
 
  private:
+  // The fast modes' jump after a block handed over.
+  void StepAfterBlock(bool hasPicture);
+
   EngineParts& p_;
 };
 

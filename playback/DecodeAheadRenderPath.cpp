@@ -56,7 +56,7 @@ void PlaybackEngine::DecodeAheadRenderPath(int index) {
       return;
     }
     while (!pacedNext && pool.HasRoom()) {
-      const int next = pipeline_.Slot(0).IsFilled() ? 0 : pipeline_.Slot(1).IsFilled() ? 1 : -1;
+      const int next = pipeline_.OldestFilled();
       if (next < 0) break;
       pacedNext = !TakeUnpaced(next);
     }

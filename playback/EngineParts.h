@@ -9,6 +9,7 @@
 #include "platform/Thread.h"
 #include "playback/EnginePanel.h"
 #include "playback/FramePipeline.h"
+#include "playback/PassResult.h"
 #include "playback/PicturePacer.h"
 #include "playback/PlaybackState.h"
 
@@ -20,7 +21,7 @@ class LoadObserver {
  public:
   virtual ~LoadObserver() = default;
   virtual void OnHandOver(const FrameSlot& /*slot*/, int /*fileIndex*/, uint32_t /*offset*/) {}
-  virtual void OnPassEnded(PlayMode /*mode*/, int /*result*/) {}
+  virtual void OnPassEnded(PlayMode /*mode*/, PassResult /*result*/) {}
 };
 
 // The parts of the engine that the walkers work on, all owned by the engine.
@@ -34,7 +35,6 @@ struct EngineParts {
   IndexHooks& hooks;
   std::atomic<int32_t>& loadRunning;
   Event& displayEvent;
-  SleepFunction sleep;
   LoadObserver* observer = nullptr;
 };
 

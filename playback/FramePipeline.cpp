@@ -25,12 +25,25 @@ int FramePipeline::AcquireFreeSlot(const std::atomic<int32_t>& running) {
 }
 
 void FramePipeline::MarkFilled(int index) {
+  slots_[index].fillNumber.store(++fills_, std::memory_order_relaxed);
   slots_[index].ready.store(1, std::memory_order_release);
   slots_[index].empty.store(0, std::memory_order_release);
 }
 
+int FramePipeline::OldestFilled() const {
+  const bool first = slots_[0].IsFilled();
+  const bool second = slots_[1].IsFilled();
+  if (first && second) {
+    // Fill numbers wrap; the difference tells which came first.
+    const uint32_t a = slots_[0].fillNumber.load(std::memory_order_relaxed);
+    const uint32_t b = slots_[1].fillNumber.load(std::memory_order_relaxed);
+    return static_cast<int32_t>(a - b) < 0 ? 0 : 1;
+  }
+  return first ? 0 : second ? 1 : -1;
+}
+
 int FramePipeline::AcquireFilledSlot(const std::atomic<int32_t>& running) {
-  return WaitForSlot(running, [this](int i) { return slots_[i].IsFilled(); });
+  return WaitForSlot(running, [this](int i) { return OldestFilled() == i; });
 }
 
 void FramePipeline::ReleaseSlot(int index) {

@@ -6,8 +6,10 @@
 
 namespace varnel {
 
-// The two frame slots and their lock-free handshake. Both sides prefer slot 0,
-// so when both are filled slot 0 is shown first whichever was filled first.
+// The two frame slots and their lock-free handshake. The loader takes the
+// first free slot; the display takes the slot filled first, so that a slot
+// is never passed over while the other is refilled again and again (a paced
+// display would otherwise show it only at the end, out of its order).
 class FramePipeline {
  public:
   static constexpr int kStopping = -1;
@@ -19,8 +21,10 @@ class FramePipeline {
   int AcquireFreeSlot(const std::atomic<int32_t>& running);
   // Loading thread, after filling: ready = 1, then empty = 0.
   void MarkFilled(int index);
-  // Display thread: the first filled slot, or kStopping once running is 0.
+  // Display thread: the slot filled first, or kStopping once running is 0.
   int AcquireFilledSlot(const std::atomic<int32_t>& running);
+  // Display thread: the slot filled first, or -1 when none is filled.
+  int OldestFilled() const;
   // Display thread, after showing or dropping: empty = 1 is written last.
   void ReleaseSlot(int index);
   // Any thread while neither engine thread runs.
@@ -28,6 +32,7 @@ class FramePipeline {
 
  private:
   FrameSlot slots_[2];
+  uint32_t fills_ = 0;  // loading thread: slots filled so far
 };
 
 }  // namespace varnel

@@ -18,6 +18,8 @@ struct FrameSlot {
   int32_t capacity = kFrameSlotCapacity;
   int32_t reserved1 = 0;
   int32_t reserved2 = 0;
+  // Written before ready is published; tells the display which slot came first.
+  std::atomic<uint32_t> fillNumber{0};
   std::unique_ptr<uint8_t[]> buffer{new uint8_t[kFrameSlotCapacity]()};
 
   bool IsFree() const { return ready.load(std::memory_order_acquire) == 0 && empty.load(std::memory_order_acquire) == 1; }

@@ -17,6 +17,14 @@ void PicturePacer::ResetClock() {
   lateBy_.store(0);
   refFieldCounter_.store(0);
   shownMask_.store(0);
+  periodFields_.store(0);  // a seek may land across a gap
+}
+
+bool PicturePacer::IsGap(uint32_t fields, bool ntsc) const {
+  const uint32_t ms = StepDuration(fields, ntsc);
+  const uint64_t period = periodFields_.load();
+  if (period == 0) return ms > kLongestPeriodMs;
+  return ms >= 1000 && fields > kGapToPeriod * period;
 }
 
 void PicturePacer::RestartClockAt(uint32_t fieldCounter) {
@@ -60,7 +68,8 @@ PaceDecision PicturePacer::Decide(const PacedPicture& picture, PlayMode mode, in
   PaceDecision decision;
   const uint32_t fc = picture.fieldCounter;
   const uint32_t camBit = CameraBit(picture.camera);
-  uint32_t dueTick = clock_.TickCount() + (picture.ntsc ? 1 : 0);
+  const uint32_t ntscExtra = picture.ntsc ? 1 : 0;
+  uint32_t dueTick = clock_.TickCount() + ntscExtra;
   if (mode != lastMode_.load()) {
     refFieldCounter_.store(0);
     refTick_.store(clock_.TickCount());
@@ -94,7 +103,7 @@ PaceDecision PicturePacer::Decide(const PacedPicture& picture, PlayMode mode, in
           if (fast && speedIndex >= 3 && speedIndex <= 6) decision.skipFactor = 2u << (speedIndex - 3);
         } else {
           lateBy_.store(0);
-          shownMask_.store(0);
+          shownMask_.store(camBit);  // the picture that pays off the delay begins a step
           decision.show = true;
         }
       }
@@ -110,24 +119,31 @@ PaceDecision PicturePacer::Decide(const PacedPicture& picture, PlayMode mode, in
         decision.show = false;
       } else {
         const uint32_t stepMs = scaled(d, true);
+        const bool gap = !fast && IsGap(d, picture.ntsc);
+        periodFields_.store(d);
         if (elapsed > stepMs) {
           const uint32_t excess = elapsed - stepMs;
           lateBy_.store(excess);
           dueTick -= (excess <= stepMs && stepMs != 0) ? excess % stepMs : excess;
-          refTick_.store(dueTick);
+          refTick_.store(dueTick - ntscExtra);
           refFieldCounter_.store(fc);
           decision.show = false;
         } else {
-          shownMask_.store(0);
+          // The repeating camera is the first of the new step: a picture of
+          // it that follows belongs to the next step, not to this one.
+          shownMask_.store(camBit);
           lateBy_.store(0);
           decision.show = true;
           const uint32_t wait = stepMs - elapsed;
-          // A wait of a second or more in Play is a gap in the recording, not waited for.
-          if (wait > 0 && (fast || wait < 1000)) {
+          // Play does not wait through a gap (the recorder stopped); the fast
+          // modes wait for every step at their speed.
+          if (wait > 0 && !gap) {
             dueTick += wait;
             while (static_cast<int32_t>(clock_.TickCount() - dueTick) < 0 && keepWaiting()) clock_.SleepMs(1);
           }
-          refTick_.store(dueTick);
+          // The NTSC tick of grace delays this picture only, so that the
+          // steps do not drift by a millisecond each.
+          refTick_.store(dueTick - ntscExtra);
           refFieldCounter_.store(fc);
         }
       }

@@ -52,13 +52,24 @@ class PicturePacer {
   static uint32_t ScaleByDelay(uint32_t ms, int delayIndex);
   static uint32_t ScaleBySpeed(uint32_t ms, int speedIndex);
 
+  // With no step seen yet, a camera may be recorded as seldom as this.
+  static constexpr uint32_t kLongestPeriodMs = 10000;
+  // A step this many times the one before, and of a second or more, is a gap.
+  static constexpr uint32_t kGapToPeriod = 8;
+
  private:
+  // A real gap in the recording: the step is far longer than the pictures'
+  // own period (the step before). Not a long period: one camera of sixteen
+  // recorded once a second still plays in real time.
+  bool IsGap(uint32_t fields, bool ntsc) const;
+
   MillisecondClock& clock_;
   std::atomic<uint32_t> refTick_{0};
   std::atomic<uint32_t> dueTick_{0};
   std::atomic<uint32_t> lateBy_{0};
   std::atomic<uint32_t> refFieldCounter_{0};
   std::atomic<uint32_t> shownMask_{0};
+  std::atomic<uint32_t> periodFields_{0};  // field distance of the last step; 0 = none yet
   std::atomic<PlayMode> lastMode_{PlayMode::Stop};
   std::atomic<int32_t> clockRestart_{1};
 };

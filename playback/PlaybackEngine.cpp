@@ -1,18 +1,11 @@
 #include "playback/PlaybackEngine.h"
 
-#include "backup/BackupClassifier.h"
-#include "backup/BackupDiscovery.h"
-#include "backup/BackupSetIndex.h"
-#include "backup/BlockStreamScan.h"
 #include "backup/SetNavigation.h"
 #include "platform/Sleep.h"
-#include "playback/ReaderOpening.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
 namespace {
-
-constexpr uint32_t kOpeningRecordEstimate = 12288;
 
 // Play-mode indicators: Stop shares the pause icon; single steps have none.
 bool HasIndicator(PlayMode mode) { return mode < PlayMode::StepForward; }
@@ -33,10 +26,10 @@ PlaybackEngine::PlaybackEngine(EnginePanel& panel, FrameRenderer& renderer, Inde
       clock_(clock),
       sleep_(OrRealSleep(std::move(sleep))),
       pacer_(clock),
+      blockPacer_(clock),
       loadEvent_(OpenNamedEvent("Data Load")),
       displayEvent_(OpenNamedEvent("Data Display")),
-      parts_{state_, settings_, reader_, pipeline_, pacer_, panel_, hooks_, loadRunning_, *displayEvent_,
-             [](uint32_t ms) { Sleep(ms); }, nullptr},
+      parts_{state_, settings_, reader_, pipeline_, pacer_, panel_, hooks_, loadRunning_, *displayEvent_, nullptr},
       recordLoader_(parts_),
       blockLoader_(parts_) {}
 
@@ -44,12 +37,6 @@ PlaybackEngine::~PlaybackEngine() { StopThreads(); }
 
 void PlaybackEngine::StopThreads() {
   state_.playMode.store(PlayMode::Stop);
-  StopLoadThread();
-  StopDisplayThread();
-}
-
-void PlaybackEngine::StopThreadsForOpening() {
-  if (!IsIdleMode(state_.playMode.load())) SetPlayMode(PlayMode::Pause);
   StopLoadThread();
   StopDisplayThread();
 }
@@ -141,11 +128,12 @@ uint32_t PlaybackEngine::LoadLoop() {
     }
     if (const int d = DirectionOf(mode)) direction = d;
 
-    int result;
+    PassResult result;
     const bool sliderSeek = state_.sliderSeekRequested.load(std::memory_order_acquire) != 0;
     if (state_.recorderKind == kBlockStreamKind) {
       if (sliderSeek) {
         SeekToFractionBlockStream(state_, state_.sliderFraction.load());
+        blockPacer_.RequestReset();
         state_.sliderSeekRequested.store(0);
       }
       result = blockLoader_.PlayBlockStream(direction);
@@ -164,7 +152,12 @@ uint32_t PlaybackEngine::LoadLoop() {
     if (result == kPassNothing) continue;
     // The observer hears of a pass that pauses once the pause is set.
     if (result != kPassShown) {
-      SetPlayMode(PlayMode::Pause);
+      // The pictures already handed over are shown in their time before the
+      // pause, which would end their waits; a command given meanwhile stands.
+      while (loadRunning_.load() && state_.playMode.load() == mode &&
+             !(pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree()))
+        Sleep(1);
+      if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
       if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
       Sleep(5);
     } else if (IsOneShotMode(mode)) {
@@ -208,8 +201,10 @@ void PlaybackEngine::RecorderRenderPath() {
     pacer_.RequestClockRestart();
     const bool decoded = renderer_.ShowRecorderPicture(slot.buffer.get(), slot.size);
     (decoded ? statistics_.shown : statistics_.dropped).fetch_add(1);
+    // The slot's own record: the frame information may already describe the
+    // record the loading thread has put in the other slot.
     if (decoded && recording &&
-        ComparisonCamera(header.layoutFlags, settings_.currentCamera.load()) == state_.frame.camera.load())
+        ComparisonCamera(header.layoutFlags, settings_.currentCamera.load()) == static_cast<int32_t>(header.camera))
       renderer_.CaptureCameraPicture();
     pacer_.NoteUnpacedPicture(mode);
   } else if (settings_.pacingOff.load()) {
@@ -233,6 +228,15 @@ void PlaybackEngine::RecorderRenderPath() {
   pipeline_.ReleaseSlot(index);
 }
 
+uint32_t PlaybackEngine::BlocksPerSecond() const {
+  // The index's length and times are the opening's, read while nothing writes them.
+  const int64_t seconds = TimeValue(state_.endTime) - TimeValue(state_.startTime) + 1;
+  const uint64_t average = state_.averageRecordBytes.load();
+  if (seconds <= 0 || average == 0) return 0;
+  return static_cast<uint32_t>((uint64_t{state_.currentLength} / average + static_cast<uint64_t>(seconds) / 2) /
+                               static_cast<uint64_t>(seconds));
+}
+
 void PlaybackEngine::BlockStreamRenderPath() {
   const int index = pipeline_.AcquireFilledSlot(displayRunning_);
   if (index == FramePipeline::kStopping) {
@@ -240,124 +244,20 @@ void PlaybackEngine::BlockStreamRenderPath() {
     return;
   }
   FrameSlot& slot = pipeline_.Slot(index);
+  const PlayMode mode = state_.playMode.load();
+  const bool recording = panel_.IsAviRecording();
+  if (recording || settings_.pacingOff.load()) {
+    // The capture sets the pace; the next paced block starts afresh.
+    blockPacer_.RequestReset();
+  } else {
+    const int64_t time = TimeValue(RecTimeOf(RvdeBlockHeader::FromBytes(slot.buffer.get())));
+    blockPacer_.Wait(time, BlocksPerSecond(), mode, settings_.delayIndex.load(), settings_.speedIndex.load(),
+                     [this, mode] { return displayRunning_.load() != 0 && state_.playMode.load() == mode; });
+  }
   const bool drawn = renderer_.ShowBlockStreamBlock(slot.buffer.get(), slot.size);
   (drawn ? statistics_.shown : statistics_.dropped).fetch_add(1);
-  // The stepping is not pacing: backward block-stream play moves back only by
-  // it, so it stays on for the headless tools too.
-  if (drawn) {
-    if (panel_.IsAviRecording()) renderer_.CaptureCameraPicture();
-    else StepBlockStream();
-  }
+  if (drawn && recording) renderer_.CaptureCameraPicture();
   pipeline_.ReleaseSlot(index);
-}
-
-void PlaybackEngine::StepBlockStream() {
-  // Speed factors 0.15, 0.5, 1, 4, 8, 16, 32 in hundredths.
-  static constexpr uint64_t kFactor[7] = {15, 50, 100, 400, 800, 1600, 3200};
-  const int speed = settings_.speedIndex.load();
-  const uint64_t f = kFactor[speed >= 0 && speed <= 6 ? speed : 2];
-  const uint64_t position = state_.loadedPosition.load();
-  const uint64_t average = state_.averageRecordBytes.load();
-  const uint64_t fileSize = state_.fileSize.load();
-  uint64_t target;
-  switch (state_.playMode.load()) {
-    case PlayMode::FastForward: {
-      if (f == 100) return;
-      if (f == 50 || f == 15) {
-        Sleep(f == 50 ? 100 : 200);
-        return;
-      }
-      uint64_t step = average * f / 100;
-      if (position + step >= fileSize) step = fileSize > position ? (fileSize - position) / 2 : 0;
-      target = position + step;
-      break;
-    }
-    case PlayMode::Rewind: {
-      if (f == 50 || f == 15) Sleep(f == 50 ? 100 : 200);
-      const uint64_t step = 2 * average * f / 100;
-      target = step > position ? 0 : position - step;
-      break;
-    }
-    case PlayMode::ReversePlay: {
-      const uint64_t step = 2 * average;
-      target = step > position ? 0 : position - step;
-      break;
-    }
-    default:
-      return;
-  }
-  if (target > UINT32_MAX) return;
-  state_.seekTarget.store(static_cast<uint32_t>(target / 512 * 512));
-  state_.seekRequested.store(1, std::memory_order_release);
-}
-
-void PlaybackEngine::PrepareOpening() {
-  settings_.audioOn.store(0);
-  settings_.audioChannel.store(0);
-  state_.ClearForOpening(kOpeningRecordEstimate);
-  pacer_.ResetClock();
-  pipeline_.ReleaseAll();
-  panel_.ShowRecordingTimes(state_.startTime, state_.endTime);
-  panel_.PlaceThumb(0, 1);
-  panel_.ClearPictures();
-}
-
-bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstMode) {
-  // Index into a scratch state first: a file that cannot be used leaves the
-  // recording that plays undisturbed.
-  {
-    EngineState probe;
-    IndexHooks quiet;
-    if (!OpenBackupSet(path, probe, quiet) || !SetRecordingTimes(probe)) return false;
-  }
-  StopThreadsForOpening();
-  if (!OpenBackupSet(path, state_, hooks_) || !SetRecordingTimes(state_)) return false;
-  PrepareOpening();
-  if (!OpenSetForPlaying(state_, reader_, hooks_)) return false;
-  panel_.EnablePlayerControls();
-  StartLoadThread();
-  StartDisplayThread();
-  SleepOnUserThread(100);
-  SetPlayMode(firstMode);
-  SleepOnUserThread(100);
-  return true;
-}
-
-bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind) {
-  if (path.empty() || kind != 2) return false;
-  {
-    EngineState probe;
-    if (!ScanBlockStreamFile(path, probe)) return false;
-  }
-  StopThreadsForOpening();
-  if (!ScanBlockStreamFile(path, state_)) return false;
-  PrepareOpening();
-  OpenBlockStreamForPlaying(state_, reader_, path);
-  panel_.EnablePlayerControls();
-  StartLoadThread();
-  StartDisplayThread();
-  SleepOnUserThread(100);
-  SetPlayMode(PlayMode::FirstPosition);
-  SleepOnUserThread(100);
-  return true;
-}
-
-void PlaybackEngine::OpenAndPlay(const std::string& path) {
-  // The loading thread may be writing to the outputs.
-  StopThreadsForOpening();
-  panel_.CloseAudioOutputs();
-  const int kind = ClassifyBackupFile(path);
-  if (kind == 2) {
-    if (!OpenBlockStreamRecording(path, 2)) return;
-    SleepOnUserThread(200);
-    SetPlayMode(PlayMode::Play);
-  } else if (kind == 1) {
-    OpenRecorderBackup(path, PlayMode::Play);
-  }
-}
-
-void PlaybackEngine::AutoSearch(int32_t enabled, const OpticalDrives& drives) {
-  BackupDiscovery(drives, [this](const std::string& path) { OpenAndPlay(path); }).AutoSearch(enabled);
 }
 
 }  // namespace varnel

@@ -20,6 +20,7 @@
 #include "playback/PlaybackState.h"
 #include "playback/RecordLoader.h"
 #include "playback/BlockStreamLoader.h"
+#include "playback/BlockStreamPacer.h"
 #include "playback/AudioPass.h"
 
 namespace varnel {
@@ -33,7 +34,7 @@ struct DisplayStatistics {
 
 // The playback engine of the player view: the play mode, the loading thread
 // "Data Load" that walks the records, the display thread "Data Display" that
-// paces and renders them, and the opening of recordings.
+// paces and renders them, and the opening of recordings (RecordingOpening.cpp).
 //
 // Threads: SetPlayMode may be called on the user-interface and the loading
 // thread; everything else here belongs to the user-interface thread. The
@@ -94,7 +95,8 @@ class PlaybackEngine {
   bool TakeUnpaced(int index);
   void ShowDecodedUnpaced(const DecodedPicture& picture);
   void BlockStreamRenderPath();
-  void StepBlockStream();
+  // The recording's blocks a second on average, from its index.
+  uint32_t BlocksPerSecond() const;
   void SleepOnUserThread(uint32_t milliseconds) { sleep_(milliseconds); }
   // The part of opening shared by both kinds once the file is indexed.
   void PrepareOpening();
@@ -126,6 +128,7 @@ class PlaybackEngine {
   FileIO reader_;
   FramePipeline pipeline_;
   PicturePacer pacer_;
+  BlockStreamPacer blockPacer_;
   DisplayStatistics statistics_;
 
   std::atomic<int32_t> loadRunning_{0};

@@ -30,6 +30,7 @@ void PlaybackState::ClearForOpening(uint32_t estimateBytes) {
   prevRecord = 0;
   curRecord.store(0);
   nextRecord = 0;
+  backwardStart = kNoOffset;
   frame.Clear();
   minBlockCount = 0;
   maxBlockCount = 0;

@@ -43,7 +43,7 @@ struct PlaybackSettings {
   std::atomic<int32_t> audioOn{0};
   std::atomic<int32_t> audioChannel{0};    // 0..3
   std::atomic<int32_t> audioSkipIndex{0};  // pictures passed over per picture shown with audio
-  // Headless tools only: every recorder-backup picture drawn at once, without the clock.
+  // Headless tools only: every picture drawn at once, without the clock.
   std::atomic<int32_t> pacingOff{0};
   // Decoders for the pictures that are all shown as they come (AVI recording,
   // sound, pacing off): 0, the display thread decodes them itself; more, that
@@ -66,7 +66,10 @@ struct PlaybackState : EngineState {
   uint32_t prevRecord = 0;
   uint32_t nextRecord = 0;
   uint8_t currentHeader[512] = {};
-  bool longPayload = false;  // the last valid header had the 28-byte payload sub-header
+  // Where the next backward block-stream search starts: the header of the
+  // block found last, or where a Rewind jump lands; kNoOffset after a seek.
+  static constexpr uint32_t kNoOffset = UINT32_MAX;
+  uint32_t backwardStart = kNoOffset;
 
   FrameInformation frame;
   uint32_t minBlockCount = 0;

@@ -82,10 +82,9 @@ void RecordLoader::Found(const FrameHeader& header, uint32_t offset) {
   PlaybackState& s = p_.state;
   header.ToBytes(s.currentHeader);
   s.curRecord.store(offset);
-  // A back link of 0 blocks, or one that points before the file, leaves no
-  // previous record: the backward walk then ends here instead of looping.
-  const uint64_t back = uint64_t{header.ownBlockLow - header.prevBlockLow} * 512;
-  s.prevRecord = back == 0 || back > offset ? offset : static_cast<uint32_t>(offset - back);
+  // A record without a previous one is its own: the backward walk then ends
+  // here instead of looping.
+  s.prevRecord = PreviousRecordOffset(offset, header).value_or(offset);
   const auto next = NextRecordOffset(offset, header);
   s.nextRecord = next ? *next : UINT32_MAX;
   s.prevKnown = 1;
@@ -93,7 +92,18 @@ void RecordLoader::Found(const FrameHeader& header, uint32_t offset) {
   p_.panel.PlaceThumb(thumb.position, thumb.total);
 }
 
-int RecordLoader::FindNextRecord() {
+RecordLoader::Verdict RecordLoader::Judge(const FrameHeader& header, FrameKind kind, ChannelMask mask) {
+  if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
+  uint8_t first[4] = {};
+  if (NeedsFirstPayloadByte(kind, header)) {
+    if (!ReadExact(p_.reader, first, sizeof first)) return Verdict::ReadFailed;
+    p_.reader.Seek(1, -4);
+  }
+  if (IsPassedOver(kind, header, first[0]) || !BelongsToSelection(header, mask)) return Verdict::PassOver;
+  return Verdict::Show;
+}
+
+PassResult RecordLoader::FindNextRecord() {
   PlaybackState& s = p_.state;
   FileIO& reader = p_.reader;
   if (s.seekRequested.load(std::memory_order_acquire)) {
@@ -110,45 +120,32 @@ int RecordLoader::FindNextRecord() {
   uint8_t block[512];
   for (;;) {
     if (!p_.loadRunning.load()) return kPassNothing;
-    if (reader.GetPosition() >= s.currentLast) {
+    // The record at the part's last offset is its last one to show.
+    if (reader.GetPosition() > s.currentLast) {
       if (!SwitchFile(s, reader, p_.hooks)) {
         ThumbToEnd(true);  // the end of the data
         return kPassEnd;
       }
       continue;
     }
+    const uint32_t offset = reader.GetPosition();
     if (!ReadExact(reader, block, sizeof block)) {
       ThumbToEnd(true);
       return kPassError;
     }
     const FrameHeader header = FrameHeader::FromBytes(block);
-    if (!IsValidHeader(header, CameraCount())) continue;
-    const FrameKind kind = ClassifyFrameKind(block);
-    if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
-    s.longPayload = header.payloadVersion == kLongPayloadVersion;
-
-    if (IsAudioFrameKind(kind) && header.blockCount < 5) {
-      SkipRecordBody(header);
-      continue;
-    }
-    if (kind >= 0 && kind <= 8 && (header.layoutFlags & 2)) {
-      uint8_t marker[4];
-      if (!ReadExact(reader, marker, sizeof marker)) {
+    if (!IsValidHeader(header, CameraCount()) || !FitsInFile(offset, header, reader.GetSize())) continue;
+    switch (Judge(header, ClassifyFrameKind(block), mask)) {
+      case Verdict::ReadFailed:
         ThumbToEnd(true);
         return kPassError;
-      }
-      reader.Seek(1, -4);
-      if (marker[0] == 0xF1) {
+      case Verdict::PassOver:
         SkipRecordBody(header);
         continue;
-      }
+      case Verdict::Show:
+        Found(header, offset);
+        return kPassShown;
     }
-    const uint32_t offset = reader.GetPosition() - 512;
-    if (BelongsToSelection(header, mask)) {
-      Found(header, offset);
-      return kPassShown;
-    }
-    SkipRecordBody(header);
   }
 }
 
@@ -162,7 +159,7 @@ void RecordLoader::SkipRecordBody(const FrameHeader& header) {
   p_.reader.Seek(1, static_cast<int32_t>(body));
 }
 
-int RecordLoader::FindPreviousRecord() {
+PassResult RecordLoader::FindPreviousRecord() {
   PlaybackState& s = p_.state;
   FileIO& reader = p_.reader;
   // A backward step that fails leaves the thumb at the left end.
@@ -186,58 +183,43 @@ int RecordLoader::FindPreviousRecord() {
   uint32_t at = reader.GetPosition();
   for (;;) {
     if (!p_.loadRunning.load()) return kPassNothing;
-    if (!SeekToOffset(reader, at) || !ReadExact(reader, block, sizeof block)) {
-      ThumbToEnd(false);
-      return kPassError;
-    }
+    if (!SeekToOffset(reader, at) || !ReadExact(reader, block, sizeof block)) return failed();
     const FrameHeader header = FrameHeader::FromBytes(block);
-    uint64_t back = 512;
-    if (IsValidHeader(header, CameraCount())) {
-      const FrameKind kind = ClassifyFrameKind(block);
-      if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
-      s.longPayload = header.payloadVersion == kLongPayloadVersion;
-      bool passOver = IsAudioFrameKind(kind) && header.blockCount < 5;
-      if (!passOver && kind >= 0 && kind <= 8 && (header.layoutFlags & 2)) {
-        uint8_t marker[4];
-        if (!ReadExact(reader, marker, sizeof marker)) {
-          ThumbToEnd(false);
-          return kPassError;
-        }
-        reader.Seek(1, -4);
-        passOver = marker[0] == 0xF1;
-      }
-      if (!passOver && BelongsToSelection(header, mask)) {
+    if (!IsValidHeader(header, CameraCount()) || !FitsInFile(at, header, reader.GetSize())) {
+      if (at < 512) return failed();
+      at -= 512;
+      continue;
+    }
+    switch (Judge(header, ClassifyFrameKind(block), mask)) {
+      case Verdict::ReadFailed:
+        return failed();
+      case Verdict::Show:
         Found(header, at);
         return kPassShown;
-      }
-      back = uint64_t{header.ownBlockLow - header.prevBlockLow} * 512;
-      // A record that links to itself is the first of its recording.
-      if (back == 0) {
-        ThumbToEnd(false);
-        return kPassError;
+      case Verdict::PassOver: {
+        // A record that links to itself is the first of its recording.
+        const auto previous = PreviousRecordOffset(at, header);
+        if (!previous) return failed();
+        at = *previous;
+        break;
       }
     }
-    if (back > at) {
-      ThumbToEnd(false);
-      return kPassError;
-    }
-    at -= static_cast<uint32_t>(back);
   }
 }
 
-int RecordLoader::LoadFrame(bool deliver) {
+PassResult RecordLoader::LoadFrame(bool deliver) {
   int index;
-  const int filled = FillFrameSlot(index);
+  const PassResult filled = FillFrameSlot(index);
   if (filled != kPassShown || !deliver) return filled;
   PlaybackState& s = p_.state;
   FrameSlot& slot = p_.pipeline.Slot(index);
-  const uint32_t pictureOffset = s.longPayload ? 540 : 528;
+  const uint32_t pictureOffset = PictureOffset(FrameHeader::FromBytes(slot.buffer.get()));
   ReverseWords(slot.buffer.get() + pictureOffset, static_cast<size_t>(slot.size) - pictureOffset);
   HandOver(p_, index, s.set.currentFile, s.curRecord.load());
   return kPassShown;
 }
 
-int RecordLoader::FillFrameSlot(int& index) {
+PassResult RecordLoader::FillFrameSlot(int& index) {
   PlaybackState& s = p_.state;
   index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
   if (index == FramePipeline::kStopping) return kPassNothing;
@@ -252,10 +234,6 @@ int RecordLoader::FillFrameSlot(int& index) {
   f.blockCount.store(static_cast<int32_t>(header.blockCount));
   f.SetTime(RecTimeOf(header));
   f.frameInfo.store(static_cast<int32_t>(header.frameInfo));
-  if (s.minBlockCount == 0 || header.blockCount < s.minBlockCount) s.minBlockCount = header.blockCount;
-  if (header.blockCount > s.maxBlockCount) s.maxBlockCount = header.blockCount;
-  s.recordCount += 1;
-  s.blockSum += header.blockCount;
 
   if (!IsLoadable(header)) return kPassError;
   uint8_t* payload = slot.buffer.get() + 512;
@@ -265,19 +243,25 @@ int RecordLoader::FillFrameSlot(int& index) {
   if (rest > 0 && !ReadExact(p_.reader, slot.buffer.get() + 1024, rest)) return kPassError;
   slot.size += static_cast<int32_t>(rest);
   s.loadedPosition.store(p_.reader.GetPosition());
+  // Only a record that loads counts: a damaged length must not set the
+  // distance of every later fast-forward jump.
+  if (s.minBlockCount == 0 || header.blockCount < s.minBlockCount) s.minBlockCount = header.blockCount;
+  if (header.blockCount > s.maxBlockCount) s.maxBlockCount = header.blockCount;
+  s.recordCount += 1;
+  s.blockSum += header.blockCount;
   return kPassShown;
 }
 
-int RecordLoader::PlayRecorderBackup(int direction) {
+PassResult RecordLoader::PlayRecorderBackup(int direction) {
   PlaybackState& s = p_.state;
   switch (direction) {
     case 1: {
-      const int found = FindNextRecord();
+      const PassResult found = FindNextRecord();
       if (found == kPassNothing) return kPassNothing;
       return found == kPassShown ? LoadFrame(true) : kPassError;
     }
     case 2: {
-      const int found = FindPreviousRecord();
+      const PassResult found = FindPreviousRecord();
       if (found == kPassNothing) return kPassNothing;
       return found == kPassShown ? LoadFrame(true) : kPassError;
     }
@@ -286,11 +270,11 @@ int RecordLoader::PlayRecorderBackup(int direction) {
       s.seekTarget.store(s.currentFirst);
       s.seekRequested.store(1, std::memory_order_release);
       for (;;) {
-        const int found = FindNextRecord();
+        const PassResult found = FindNextRecord();
         if (found == kPassNothing) return kPassNothing;
         if (found != kPassShown) return kPassError;
         p_.panel.ClearPictures();
-        const int loaded = LoadFrame(true);
+        const PassResult loaded = LoadFrame(true);
         if (loaded == kPassShown) return kPassShown;
         if (loaded != kPassNothing) return kPassError;
         if (!p_.loadRunning.load()) return kPassNothing;  // a stopping thread does not walk on
@@ -301,11 +285,11 @@ int RecordLoader::PlayRecorderBackup(int direction) {
       s.seekTarget.store(s.currentLast);
       s.seekRequested.store(1, std::memory_order_release);
       for (uint32_t failedLoads = 0;;) {
-        const int found = FindPreviousRecord();
+        const PassResult found = FindPreviousRecord();
         if (found == kPassNothing) return kPassNothing;
         if (found != kPassShown) return kPassError;
         p_.panel.ClearPictures();
-        const int loaded = LoadFrame(true);
+        const PassResult loaded = LoadFrame(true);
         if (loaded == kPassShown) return kPassShown;
         if (loaded == kPassNothing) {
           if (!p_.loadRunning.load()) return kPassNothing;

@@ -30,7 +30,7 @@ class WalkCollector final : public LoadObserver {
     changed_.notify_all();
   }
 
-  void OnPassEnded(PlayMode, int result) override {
+  void OnPassEnded(PlayMode, PassResult result) override {
     std::lock_guard lock(mutex_);
     results_.push_back(result);
     changed_.notify_all();

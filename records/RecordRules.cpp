@@ -96,6 +96,10 @@ bool IsPassedOver(FrameKind kind, const FrameHeader& h, uint8_t firstPayloadByte
   return kind >= 0 && kind <= 8 && (h.layoutFlags & 2) != 0 && firstPayloadByte == 0xF1;
 }
 
+bool FitsInFile(uint32_t offset, const FrameHeader& h, uint64_t fileSize) {
+  return uint64_t{offset} + uint64_t{h.blockCount} * kBlockSize <= fileSize;
+}
+
 bool BelongsToSelection(const FrameHeader& h, ChannelMask mask) {
   const uint32_t c = h.camera;
   switch (h.layoutFlags & 3) {

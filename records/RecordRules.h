@@ -50,6 +50,15 @@ std::optional<uint32_t> PreviousRecordOffset(uint32_t offset, const FrameHeader&
 // Records a picture walker steps over: short records of the audio kinds, and
 // records flagged 0xF1 in their first payload byte.
 bool IsPassedOver(FrameKind kind, const FrameHeader& header, uint8_t firstPayloadByte);
+// Whether IsPassedOver needs the first payload byte at all: only flagged
+// records of kinds 0..8 carry the flag.
+inline bool NeedsFirstPayloadByte(FrameKind kind, const FrameHeader& header) {
+  return kind >= 0 && kind <= 8 && (header.layoutFlags & 2) != 0;
+}
+// A record whose blocks would run past the end of its file (or past 4 GiB) is
+// damage, not a record: the walkers pass over it block by block, as over a
+// header that is not valid.
+bool FitsInFile(uint32_t offset, const FrameHeader& header, uint64_t fileSize);
 bool BelongsToSelection(const FrameHeader& header, ChannelMask mask);
 
 // Time between two records from their field counters, in milliseconds.

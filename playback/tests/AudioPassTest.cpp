@@ -65,7 +65,7 @@ class KeepingDevice final : public WaveOutDevice {
 class PassWatcher final : public LoadObserver {
  public:
   void OnHandOver(const FrameSlot&, int, uint32_t) override { handedOver.fetch_add(1); }
-  void OnPassEnded(PlayMode mode, int result) override {
+  void OnPassEnded(PlayMode mode, PassResult result) override {
     if (mode == PlayMode::Play) playEnded.store(result);
   }
   std::atomic<int> handedOver{0};

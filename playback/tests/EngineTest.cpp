@@ -10,6 +10,7 @@
 
 #include "playback/RecordingEnginePanel.h"
 #include "player/PlayerCore.h"
+#include "playback/tests/EngineHarness.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/WaitUntil.h"
 
@@ -22,7 +23,7 @@ using test::WaitUntil;
 class PassWatcher final : public LoadObserver {
  public:
   void OnHandOver(const FrameSlot&, int, uint32_t) override { handedOver.fetch_add(1); }
-  void OnPassEnded(PlayMode mode, int result) override {
+  void OnPassEnded(PlayMode mode, PassResult result) override {
     lastResult.store(result);
     if (mode == PlayMode::FastForward) fastForwardEnded.store(true);
     passesEnded.fetch_add(1);
@@ -86,14 +87,15 @@ std::vector<uint32_t> BlockStreamFastForward(const std::string& path, int speedI
       std::lock_guard lock(mutex);
       offsets.push_back(offset);
     }
-    void OnPassEnded(PlayMode mode, int) override {
+    void OnPassEnded(PlayMode mode, PassResult) override {
       if (mode == PlayMode::FastForward) ended.store(true);
     }
     std::mutex mutex;
     std::vector<uint32_t> offsets;
     std::atomic<bool> ended{false};
   } observer;
-  HeadlessEngine<> headless;
+  // The clock moves only by the pacing's own waits.
+  HeadlessEngine<ManualMillisecondClock> headless;
   PlaybackEngine& engine = headless.engine;
   engine.SetLoadObserver(&observer);
   engine.Settings().speedIndex.store(speedIndex);
@@ -123,9 +125,8 @@ TEST(Engine, BlockStreamFastForwardStepsByTheAverageBlock) {
     return largest;
   };
   const auto halfSpeed = BlockStreamFastForward(fixture.Path(), 1);
-  // Factor 0.5 waits after each block and does not jump: every block but the
-  // last (at the index's last record, where the forward walk ends) shows.
-  EXPECT_EQ(halfSpeed, std::vector<uint32_t>(blockOffsets.begin(), blockOffsets.end() - 1));
+  // Factor 0.5 does not jump: every block shows, the last one too.
+  EXPECT_EQ(halfSpeed, blockOffsets);
   const auto eightTimes = BlockStreamFastForward(fixture.Path(), 4);
   EXPECT_LT(eightTimes.size(), blockOffsets.size() / 2);
   EXPECT_GE(largestStep(eightTimes), 4) << "factor 8 jumps about eight average blocks ahead";
@@ -159,6 +160,79 @@ TEST(Engine, AutoSearchPlaysTheLastBackupOfTheDisc) {
   EXPECT_EQ(engine.State().set.files[0].path, (root / "B.AJP").string()) << "opened in listing order";
   EXPECT_EQ(engine.GetPlayMode(), PlayMode::Play) << "a recorder backup found by the search starts in Play";
   engine.StopThreads();
+}
+
+// Shows a recorder picture only once the loading thread has filled the other
+// slot too, so that the engine's frame information has moved on to the next
+// record; notes the camera of each record shown and of each one captured.
+class SlowCaptureRenderer final : public FrameRenderer {
+ public:
+  bool ShowRecorderPicture(const uint8_t* record, int32_t) override {
+    WaitUntil([&] { return pipeline->Slot(0).IsFilled() && pipeline->Slot(1).IsFilled(); }, std::chrono::seconds(1));
+    std::lock_guard lock(mutex);
+    shown.push_back(FrameHeader::FromBytes(record).camera);
+    return true;
+  }
+  bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return true; }
+  void CaptureCameraPicture() override {
+    std::lock_guard lock(mutex);
+    captured.push_back(shown.back());
+  }
+  FramePipeline* pipeline = nullptr;
+  std::mutex mutex;
+  std::vector<uint32_t> shown;
+  std::vector<uint32_t> captured;
+};
+
+TEST(Engine, TheCaptureComparesTheCameraOfTheRecordShown) {
+  SampleOptions options;
+  options.recorderType = 1;
+  options.cameras = 4;
+  options.grouping = SampleGrouping::Single;
+  options.seconds = 4;
+  options.seed = 34;
+  SampleFixture fixture(options);
+  ManualClockEngine h([] { return std::make_unique<SlowCaptureRenderer>(); });
+  SlowCaptureRenderer& renderer = h.core.RendererAs<SlowCaptureRenderer>();
+  renderer.pipeline = &h.engine.Pipeline();
+  h.engine.Settings().currentCamera.store(2);
+  ASSERT_TRUE(h.engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
+  ASSERT_TRUE(h.Opened());
+  h.panel.aviRecording.store(true);
+  ASSERT_TRUE(h.Run(PlayMode::Play));
+  h.engine.StopThreads();
+  std::lock_guard lock(renderer.mutex);
+  const auto ofCamera2 = std::count(renderer.shown.begin() + 1, renderer.shown.end(), 2u);
+  ASSERT_GT(ofCamera2, 3);
+  EXPECT_EQ(renderer.captured, std::vector<uint32_t>(static_cast<size_t>(ofCamera2), 2u));
+}
+
+TEST(Engine, TheDisplayTakesTheSlotFilledFirst) {
+  // The loader refills a slot as soon as it is free; the other one must not
+  // wait behind it.
+  FramePipeline pipeline;
+  std::atomic<int32_t> running{1};
+  std::vector<int> order;
+  int filledWith[2] = {-1, -1};
+  const auto fill = [&](int record) {
+    const int slot = pipeline.AcquireFreeSlot(running);
+    filledWith[slot] = record;
+    pipeline.MarkFilled(slot);
+  };
+  const auto show = [&] {
+    const int slot = pipeline.AcquireFilledSlot(running);
+    order.push_back(filledWith[slot]);
+    pipeline.ReleaseSlot(slot);
+  };
+  fill(0);
+  fill(1);
+  for (int record = 2; record < 6; ++record) {
+    show();
+    fill(record);
+  }
+  show();
+  show();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(Engine, PlayModeIndicatorsAndTheFileButton) {

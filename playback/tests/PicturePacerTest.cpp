@@ -32,7 +32,14 @@ TEST(PicturePacer, PacesByFieldCountersAgainstTheClock) {
        PlayMode::Play, 0, 0,
        {{0, 0, 1000, true, 0}, {0, 1, 1001, true, 0}, {0, 2, 1002, true, 0}, {0, 3, 1003, true, 0},
         {5, 0, 1004, true, 80}, {0, 1, 1005, true, 80}}},
-      {"a 10 s gap in Play is shown at once", PlayMode::Play, 0, 0, {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 0}}},
+      {"a 10 s gap at 25 pictures a second in Play is shown at once", PlayMode::Play, 0, 0,
+       {{0, 0, 1000, true, 0}, {0, 0, 1002, true, 40}, {0, 0, 1502, true, 40}, {0, 0, 1504, true, 80}}},
+      {"a camera recorded every 10 s is waited for from its first repeat", PlayMode::Play, 0, 0,
+       {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 10000}, {0, 0, 2000, true, 20000}}},
+      {"a camera recorded once a second: a stop of a minute is a gap", PlayMode::Play, 0, 0,
+       {{0, 0, 1000, true, 0}, {0, 0, 1050, true, 1000}, {0, 0, 4050, true, 1000}, {0, 0, 4100, true, 2000}}},
+      {"with no step seen yet, a jump of more than 10 s is a gap", PlayMode::Play, 0, 0,
+       {{0, 0, 1000, true, 0}, {0, 0, 1501, true, 0}}},
       {"the same gap in FastForward at speed x1 is waited for in full",
        PlayMode::FastForward, 0, 2, {{0, 0, 1000, true, 0}, {0, 0, 1500, true, 10000}}},
       {"delay index 3 multiplies every wait by 6", PlayMode::Play, 3, 0, {{0, 0, 1000, true, 0}, {0, 0, 1001, true, 120}}},
@@ -62,6 +69,30 @@ TEST(PicturePacer, PacesByFieldCountersAgainstTheClock) {
       EXPECT_EQ(decision.show, step.show);
       EXPECT_EQ(clock.TickCount(), step.tickAfter);
       EXPECT_EQ(decision.skipFactor, step.skipFactor);
+    }
+  }
+}
+
+// Cameras recorded round-robin, one picture every two fields over all of
+// them: each round is one step, whose first camera waits for the round's
+// distance and whose others follow at once. Four rounds, so that the third
+// and fourth picture of each camera are paced too.
+TEST(PicturePacer, EveryRoundOfTheCamerasIsOneStep) {
+  for (const uint32_t cameras : {1u, 4u, 16u}) {
+    for (const bool ntsc : {false, true}) {
+      SCOPED_TRACE(testing::Message() << cameras << " cameras, " << (ntsc ? "NTSC" : "PAL"));
+      ManualMillisecondClock clock;
+      PicturePacer pacer(clock);
+      const uint32_t roundMs = PicturePacer::StepDuration(2 * cameras, ntsc);
+      for (uint32_t i = 0; i < 4 * cameras; ++i) {
+        const uint32_t round = i / cameras;
+        const PaceDecision decision =
+            pacer.Decide({1000 + 2 * i, i % cameras, ntsc}, PlayMode::Play, 0, 0, [] { return true; });
+        EXPECT_TRUE(decision.show) << "picture " << i;
+        // An NTSC picture is due a tick late, without moving the steps after it.
+        const uint32_t due = round == 0 ? 0 : round * roundMs + (ntsc ? 1 : 0);
+        EXPECT_EQ(clock.TickCount(), due) << "picture " << i;
+      }
     }
   }
 }

@@ -26,7 +26,7 @@ constexpr int kRate = 8008;
 constexpr int kChannel = 2;
 
 struct Ended final : LoadObserver {
-  void OnPassEnded(PlayMode mode, int result) override {
+  void OnPassEnded(PlayMode mode, PassResult result) override {
     if (mode == PlayMode::Play) playEnded.store(result);
   }
   std::atomic<int> playEnded{-1};

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "playback/WalkSession.h"
+#include "playback/tests/EngineHarness.h"
 #include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
 
@@ -26,13 +28,13 @@ SampleOptions FourCameras(uint32_t seed, int parts = 2) {
 }
 
 // The records a forward walk shows, from the manifest and the index: pictures
-// of the selected cameras, not passed over, before each file's last record.
+// of the selected cameras, not passed over, up to each file's last record.
 std::vector<Place> ExpectedForward(const SampleFixture& fixture, ChannelMask mask = ~0u) {
   std::vector<Place> places;
   const EngineState& index = fixture.Index();
   for (const SampleRecord& r : fixture.Manifest().records) {
     const BackupFileInfo& file = index.set.files[r.fileIndex];
-    if (r.type != SampleRecordType::Picture || r.offset >= file.lastRecord || r.offset < file.firstRecord) continue;
+    if (r.type != SampleRecordType::Picture || r.offset > file.lastRecord || r.offset < file.firstRecord) continue;
     if ((r.layoutFlags & 2) && r.payloadMarker == 0xF1) continue;
     FrameHeader h{};
     h.camera = r.camera;
@@ -144,6 +146,55 @@ TEST(Walk, LastPositionGivesUpAfterTwentyFailedLoads) {
   ASSERT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.records.size(), 1u) << "only the opening's picture";
   EXPECT_EQ(outcome.passResults, std::vector<int>{4});
+}
+
+TEST(Walk, ARecordOfADamagedLengthIsPassedOverAndNotCounted) {
+  SampleOptions options = FourCameras(16, 1);
+  options.grouping = SampleGrouping::Single;
+  SampleFixture fixture(options);
+  ASSERT_TRUE(fixture.Indexed());
+  const auto expected = ExpectedForward(fixture);
+  ASSERT_GT(expected.size(), 10u);
+  const Place damaged = expected[expected.size() / 2];
+  uint32_t longest = 0;
+  for (const SampleRecord& r : fixture.Manifest().records) longest = std::max(longest, r.blockCount);
+  ASSERT_LT(longest, kLoadableBlockLimit);
+
+  struct Case {
+    const char* name;
+    uint32_t blockCount;
+    bool playsOn;  // else Play pauses at the record, as at any that cannot be loaded
+  };
+  const Case cases[] = {
+      {"past the end of the file", 1u << 20, true},
+      {"past 4 GiB", 0xFFFFFFF0u, true},
+      {"inside the file, too long to load", 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SampleRecord* record = nullptr;
+    for (const SampleRecord& r : fixture.Manifest().records)
+      if (r.offset == damaged.second) record = &r;
+    ASSERT_NE(record, nullptr);
+    fixture.PatchValue<uint32_t>(0, damaged.second + 0x40, c.blockCount);
+    ManualClockEngine h;
+    ASSERT_TRUE(h.engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
+    ASSERT_TRUE(h.Opened());
+    ASSERT_TRUE(h.Run(PlayMode::Play, std::chrono::seconds(30)));
+    std::vector<Place> want;
+    for (const Place& p : expected) {
+      if (p == damaged) {
+        if (!c.playsOn) break;
+        continue;
+      }
+      want.push_back(p);
+    }
+    EXPECT_EQ(h.log.Handed(), want);
+    EXPECT_EQ(h.log.Results(), (std::vector<int>{kPassShown, kPassError}));
+    h.engine.StopThreads();
+    EXPECT_LE(h.engine.State().maxBlockCount, longest) << "only loaded records set the fast-forward jump";
+    fixture.PatchValue<uint32_t>(0, damaged.second + 0x40, record->blockCount);
+  }
 }
 
 TEST(Walk, BlockStreamForwardAndBack) {

@@ -9,8 +9,7 @@
 namespace varnel {
 
 HeadlessWalker::HeadlessWalker()
-    : parts_{state_, settings_, reader_, pipeline_, pacer_, panel_, hooks_, running_, *displayEvent_,
-             [](uint32_t) {}, nullptr} {
+    : parts_{state_, settings_, reader_, pipeline_, pacer_, panel_, hooks_, running_, *displayEvent_, nullptr} {
   settings_.pacingOff.store(1);
 }
 

@@ -1,0 +1,137 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "player/PlayerCore.h"
+#include "playback/RecordingEnginePanel.h"
+#include "tests/support/WaitUntil.h"
+
+namespace varnel {
+
+using test::WaitUntil;
+
+// What the loading thread hands over and how its passes end, in order.
+class HandOverLog final : public LoadObserver {
+ public:
+  void OnHandOver(const FrameSlot&, int fileIndex, uint32_t offset) override {
+    std::lock_guard lock(mutex_);
+    handed_.push_back({fileIndex, offset});
+  }
+  void OnPassEnded(PlayMode, PassResult result) override {
+    std::lock_guard lock(mutex_);
+    results_.push_back(result);
+  }
+  std::vector<std::pair<int, uint32_t>> Handed() const {
+    std::lock_guard lock(mutex_);
+    return handed_;
+  }
+  std::vector<uint32_t> Offsets() const {
+    std::lock_guard lock(mutex_);
+    std::vector<uint32_t> offsets;
+    for (const auto& h : handed_) offsets.push_back(h.second);
+    return offsets;
+  }
+  std::vector<int> Results() const {
+    std::lock_guard lock(mutex_);
+    return results_;
+  }
+  size_t PassesEnded() const {
+    std::lock_guard lock(mutex_);
+    return results_.size();
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    handed_.clear();
+    results_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<int, uint32_t>> handed_;
+  std::vector<int> results_;
+};
+
+// Draws nothing; a block-stream block counts as drawn when any of its data
+// is not zero, as a decoder would find a picture in it; every recorder
+// picture is drawn. Notes the clock and the record of each picture drawn.
+class NotingRenderer final : public FrameRenderer {
+ public:
+  struct Shown {
+    uint32_t tick;
+    uint8_t header[512];
+  };
+  bool ShowRecorderPicture(const uint8_t* record, int32_t) override { return Note(record), true; }
+  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
+    for (int32_t i = 512; i < size; ++i)
+      if (block[i] != 0) return Note(block), true;
+    return false;
+  }
+  std::vector<Shown> Drawn() const {
+    std::lock_guard lock(mutex_);
+    return drawn_;
+  }
+  const MillisecondClock* clock = nullptr;  // set before the engine draws
+
+ private:
+  void Note(const uint8_t* header) {
+    Shown shown{clock ? clock->TickCount() : 0, {}};
+    std::memcpy(shown.header, header, sizeof shown.header);
+    std::lock_guard lock(mutex_);
+    drawn_.push_back(shown);
+  }
+  mutable std::mutex mutex_;
+  std::vector<Shown> drawn_;
+};
+
+// The player's core without a window, on a clock that moves only by the
+// pacing's own waits, so that timing is checked without waiting for it. The
+// renderer is the test's: a NotingRenderer unless make gives another.
+struct ManualClockEngine {
+  using MakeRenderer = std::function<std::unique_ptr<FrameRenderer>()>;
+  explicit ManualClockEngine(MakeRenderer make = nullptr)
+      : core({.panel = &panel,
+              .clock = std::make_unique<ManualMillisecondClock>(),
+              .renderer = [make](DisplayFrameRenderer&) -> std::unique_ptr<FrameRenderer> {
+                return make ? make() : std::make_unique<NotingRenderer>();
+              },
+              .decodeWorkers = 0}) {
+    if (auto* noting = dynamic_cast<NotingRenderer*>(&core.Renderer())) noting->clock = &core.Clock();
+    engine.SetLoadObserver(&log);
+  }
+  ~ManualClockEngine() { engine.StopThreads(); }
+
+  // The mode played until the loading thread pauses after it; false on a
+  // pass that does not end.
+  bool Run(PlayMode mode, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    const size_t ended = log.PassesEnded();
+    engine.SetPlayMode(mode);
+    return WaitUntil([&] { return log.PassesEnded() > ended && engine.GetPlayMode() == PlayMode::Pause; }, timeout);
+  }
+  // The opening's first picture shown and the engine paused after it.
+  bool Opened() {
+    return WaitUntil([&] { return log.PassesEnded() == 1 && engine.GetPlayMode() == PlayMode::Pause; });
+  }
+  // The display thread has taken every slot handed over.
+  bool DisplayCaughtUp() {
+    return WaitUntil([&] {
+      const auto& stats = engine.Statistics();
+      return stats.shown.load() + stats.dropped.load() == log.Handed().size();
+    });
+  }
+  NotingRenderer& Noting() { return core.RendererAs<NotingRenderer>(); }
+
+  RecordingEnginePanel panel;
+  HandOverLog log;
+  PlayerCore core;
+  PlaybackEngine& engine = core.Engine();
+};
+
+}  // namespace varnel
