@@ -127,6 +127,13 @@ uint32_t PlaybackEngine::LoadLoop() {
       continue;
     }
     if (const int d = DirectionOf(mode)) direction = d;
+    // The audio switch turns the read-ahead of a mapped file on and off; the
+    // loading thread applies it, as the reader's only user while it runs.
+    const bool readAhead = settings_.audioOn.load() != 0;
+    if (reader_.IsMapped() && readAhead != reader_.IsPreloadEnabled()) {
+      if (readAhead) reader_.EnablePreload();
+      else reader_.DisablePreload();
+    }
 
     PassResult result;
     const bool sliderSeek = state_.sliderSeekRequested.load(std::memory_order_acquire) != 0;
@@ -159,9 +166,10 @@ uint32_t PlaybackEngine::LoadLoop() {
         Sleep(1);
       if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
       if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
-      Sleep(5);
+      // On the engine's clock, so that a test clock runs these waits at once.
+      clock_.SleepMs(5);
     } else if (IsOneShotMode(mode)) {
-      Sleep(100);
+      clock_.SleepMs(100);
       SetPlayMode(PlayMode::Pause);
       if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
     }

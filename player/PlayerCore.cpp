@@ -5,7 +5,8 @@
 namespace varnel {
 
 // Without a panel only the display reacts: its pictures are cleared when the
-// engine asks.
+// engine asks, once it is made (clearing slots nobody sees costs each opening
+// megabytes of writes).
 class PlayerCore::DisplayPanel final : public EnginePanel {
  public:
   explicit DisplayPanel(DisplayManager& display) : display_(display) {}
@@ -13,7 +14,9 @@ class PlayerCore::DisplayPanel final : public EnginePanel {
   void SetFileOpenEnabled(bool) override {}
   void EnableAudioControls(bool) override {}
   void PlaceThumb(uint64_t, uint64_t) override {}
-  void ClearPictures() override { display_.ClearPictures(1); }
+  void ClearPictures() override {
+    if (display_.Window()) display_.ClearPictures(1);
+  }
   void StopAviRecording() override {}
   bool IsAviRecording() const override { return false; }
   void ShowRecordingTimes(const RecTime&, const RecTime&) override {}

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "backup/FileIO.h"
-#include "playback/WalkSession.h"
+#include "player/HeadlessPlayer.h"
+#include "player/WalkSession.h"
 #include "records/FrameHeader.h"
 #include "records/RvdeBlockHeader.h"
+#include "tests/support/ScratchDir.h"
 #include "writer/SampleWriter.h"
 
 namespace varnel {
@@ -24,8 +26,19 @@ const std::vector<PlayMode> kEveryMode = {
     PlayMode::Play,          PlayMode::LastPosition, PlayMode::ReversePlay,  PlayMode::FastForward,
     PlayMode::FirstPosition, PlayMode::StepForward,  PlayMode::StepBackward, PlayMode::Rewind,
 };
+// Every backward way through a recording, each from its end.
+const std::vector<PlayMode> kBackwardModes = {
+    PlayMode::LastPosition, PlayMode::ReversePlay,  PlayMode::LastPosition,
+    PlayMode::Rewind,       PlayMode::LastPosition, PlayMode::StepBackward,
+};
 // A walk of a few seconds of recording ends well within this, sanitizers included.
 constexpr auto kWalkBound = std::chrono::seconds(20);
+
+using Walk = std::function<WalkOutcome(const std::string& path, const WalkOptions& options)>;
+// The display side takes every slot at once and counts each picture as drawn.
+const Walk kCountingWalk = [](const std::string& path, const WalkOptions& options) {
+  return WalkRecording(path, options);
+};
 
 // One damaged copy of a pristine recording, in its own folder.
 class DamagedFile {
@@ -76,7 +89,8 @@ struct Damage {
 class DamagedRecording : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = fs::temp_directory_path() / ("varnel_damaged_" + std::to_string(::getpid()));
+    scratch_ = std::make_unique<test::ScratchDir>();
+    root_ = scratch_->Path();
     fs::create_directories(root_ / "pristine");
     SampleOptions backup;
     backup.recorderType = 3;
@@ -97,12 +111,12 @@ class DamagedRecording : public testing::Test {
     stream.outPath = (root_ / "pristine" / "REC.rvd").string();
     ASSERT_TRUE(WriteSample(stream, streamManifest_, error)) << error;
   }
-  static void TearDownTestSuite() { fs::remove_all(root_); }
+  static void TearDownTestSuite() { scratch_.reset(); }
 
   // Each damage applied to a fresh copy, then every mode played with the real
   // threads: a refused opening, or every mode ending paused within the bound.
   static void PlayEach(const std::vector<Damage>& damages, const SampleManifest& manifest,
-                       const std::vector<PlayMode>& modes = kEveryMode) {
+                       const std::vector<PlayMode>& modes = kEveryMode, const Walk& walkWith = kCountingWalk) {
     int index = 0;
     for (const Damage& damage : damages) {
       SCOPED_TRACE(damage.name);
@@ -112,7 +126,7 @@ class DamagedRecording : public testing::Test {
       walk.modes = modes;
       walk.passTimeout = kWalkBound;
       const auto started = std::chrono::steady_clock::now();
-      const WalkOutcome outcome = WalkRecording(file.Path(), walk);
+      const WalkOutcome outcome = walkWith(file.Path(), walk);
       EXPECT_FALSE(outcome.timedOut);
       if (damage.refused) {
         EXPECT_FALSE(outcome.opened);
@@ -153,74 +167,111 @@ class DamagedRecording : public testing::Test {
     return [where](const DamagedFile& f) { f.Cut(where(f.File())); };
   }
 
+  static std::vector<Damage> BackupDamages() {
+    return {
+        {"a back link to itself", BackLink(0)},
+        {"a back link pointing forward", BackLink(-40)},
+        {"a back link that loops onto a later record",
+         [](const DamagedFile& f) {
+           f.Put<uint32_t>(NearEnd().offset + offsetof(FrameHeader, prevBlockLow), NearEnd().ownBlockLow);
+           f.Put<uint32_t>(Middle().offset + offsetof(FrameHeader, prevBlockLow),
+                           Middle().ownBlockLow - (NearEnd().offset - Middle().offset) / 512);
+         }},
+        {"a back link before the file", BackLink(0x100000)},
+        {"block count 0", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0)},
+        {"block count 127", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 127)},
+        {"block count 128", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 128)},
+        {"block count 2^31", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0x80000000u)},
+        {"block count 2^32 - 1", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0xFFFFFFFFu)},
+        {"camera at the count", AtTwoRecords<uint32_t>(offsetof(FrameHeader, camera), 8)},
+        {"camera far beyond the count", AtTwoRecords<uint32_t>(offsetof(FrameHeader, camera), 0x7FFFFFFF)},
+        {"no payload marker", AtTwoRecords<uint32_t>(512, 0)},
+        {"a zeroed range", [](const DamagedFile& f) { f.Zero(Middle().offset, 64 * 1024); }},
+        {"the last records zeroed", [](const DamagedFile& f) { f.Zero(NearEnd().offset, f.File().recordsEnd - NearEnd().offset); }},
+        {"no first record before 131,072", [](const DamagedFile& f) { f.Zero(65'536, 65'536 + 512); }, true},
+        {"cut one byte short", CutAt([](const SampleFile& s) { return uint64_t{s.fileSize} - 1; })},
+        {"cut inside the last window", CutAt([](const SampleFile& s) { return uint64_t{s.fileSize} - 655'360 - 700; })},
+        {"cut inside the last record", CutAt([](const SampleFile& s) { return uint64_t{s.recordsEnd} - 1'000; })},
+        {"cut after the first record", CutAt([](const SampleFile& s) { return uint64_t{s.firstRecord} + 3'000; }), true},
+        {"cut in the leading area", CutAt([](const SampleFile&) { return 65'536 + 100; }), true},
+        {"cut to one block", CutAt([](const SampleFile&) { return 512; }), true},
+    };
+  }
+  static std::vector<Damage> BlockStreamDamages() {
+    const auto everyBlock = [](std::function<void(const DamagedFile&, const SampleBlock&)> change) {
+      return [change](const DamagedFile& f) {
+        for (const SampleBlock& b : f.Manifest().blocks) change(f, b);
+      };
+    };
+    const auto channelsAt = [everyBlock](int64_t blocksFromHeader) {
+      return everyBlock([blocksFromHeader](const DamagedFile& f, const SampleBlock& b) {
+        const uint64_t own = f.Get<uint64_t>(b.offset + offsetof(RvdeBlockHeader, ownBlock));
+        for (int c = 0; c < kRvdeChannels; ++c)
+          f.Put<uint64_t>(b.offset + offsetof(RvdeBlockHeader, channelBlock) + 8 * c, own + blocksFromHeader);
+      });
+    };
+    const auto counts = [everyBlock](uint32_t count) {
+      return everyBlock([count](const DamagedFile& f, const SampleBlock& b) {
+        for (int c = 0; c < kRvdeChannels; ++c)
+          f.Put<uint32_t>(b.offset + offsetof(RvdeBlockHeader, channelBlockCount) + 4 * c, count);
+      });
+    };
+    return {
+        {"channels pointing past the end", channelsAt(1'000'000)},
+        {"channels pointing before the file", channelsAt(-1'000'000)},
+        {"channels pointing at a distance that wraps", channelsAt(0x800000)},
+        {"channel counts adding up past the slot", counts(400)},
+        {"channel counts of 2^31", counts(0x80000000u)},
+        {"a zeroed range", [](const DamagedFile& f) { f.Zero(f.Manifest().blocks[2].offset, 64 * 1024); }},
+        {"the pictures of the middle blocks zeroed, their headers whole",
+         [](const DamagedFile& f) {
+           const auto& blocks = f.Manifest().blocks;
+           for (size_t i = blocks.size() / 3; i < blocks.size() / 3 + 15 && i + 1 < blocks.size(); ++i)
+             f.Zero(blocks[i].offset + 512, blocks[i + 1].offset - blocks[i].offset - 512);
+         }},
+        {"cut inside the last block", CutAt([](const SampleFile& s) { return uint64_t{s.recordsEnd} - 700; })},
+        {"cut inside the first window", CutAt([](const SampleFile&) { return 300'000; })},
+        {"cut to one block", CutAt([](const SampleFile&) { return 512; }), true},
+    };
+  }
+
+  static inline std::unique_ptr<test::ScratchDir> scratch_;
   static inline fs::path root_;
   static inline SampleManifest backupManifest_;
   static inline SampleManifest streamManifest_;
 };
 
-TEST_F(DamagedRecording, RecorderBackupsEndPausedOrAreRefused) {
-  const std::vector<Damage> damages = {
-      {"a back link to itself", BackLink(0)},
-      {"a back link pointing forward", BackLink(-40)},
-      {"a back link that loops onto a later record",
-       [](const DamagedFile& f) {
-         f.Put<uint32_t>(NearEnd().offset + offsetof(FrameHeader, prevBlockLow), NearEnd().ownBlockLow);
-         f.Put<uint32_t>(Middle().offset + offsetof(FrameHeader, prevBlockLow),
-                         Middle().ownBlockLow - (NearEnd().offset - Middle().offset) / 512);
-       }},
-      {"a back link before the file", BackLink(0x100000)},
-      {"block count 0", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0)},
-      {"block count 127", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 127)},
-      {"block count 128", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 128)},
-      {"block count 2^31", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0x80000000u)},
-      {"block count 2^32 - 1", AtTwoRecords<uint32_t>(offsetof(FrameHeader, blockCount), 0xFFFFFFFFu)},
-      {"camera at the count", AtTwoRecords<uint32_t>(offsetof(FrameHeader, camera), 8)},
-      {"camera far beyond the count", AtTwoRecords<uint32_t>(offsetof(FrameHeader, camera), 0x7FFFFFFF)},
-      {"no payload marker", AtTwoRecords<uint32_t>(512, 0)},
-      {"a zeroed range", [](const DamagedFile& f) { f.Zero(Middle().offset, 64 * 1024); }},
-      {"the last records zeroed", [](const DamagedFile& f) { f.Zero(NearEnd().offset, f.File().recordsEnd - NearEnd().offset); }},
-      {"no first record before 131,072", [](const DamagedFile& f) { f.Zero(65'536, 65'536 + 512); }, true},
-      {"cut one byte short", CutAt([](const SampleFile& s) { return uint64_t{s.fileSize} - 1; })},
-      {"cut inside the last window", CutAt([](const SampleFile& s) { return uint64_t{s.fileSize} - 655'360 - 700; })},
-      {"cut inside the last record", CutAt([](const SampleFile& s) { return uint64_t{s.recordsEnd} - 1'000; })},
-      {"cut after the first record", CutAt([](const SampleFile& s) { return uint64_t{s.firstRecord} + 3'000; }), true},
-      {"cut in the leading area", CutAt([](const SampleFile&) { return 65'536 + 100; }), true},
-      {"cut to one block", CutAt([](const SampleFile&) { return 512; }), true},
-  };
-  PlayEach(damages, backupManifest_);
+TEST_F(DamagedRecording, RecorderBackupsEndPausedOrAreRefused) { PlayEach(BackupDamages(), backupManifest_); }
+
+TEST_F(DamagedRecording, BlockStreamsEndPausedOrAreRefused) { PlayEach(BlockStreamDamages(), streamManifest_); }
+
+// A renderer that counts every picture as drawn hides a pass that waits for a
+// picture to be drawn: the backward modes again, through the display.
+class DamagedRecordingOnTheDisplay : public DamagedRecording {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host_.Create(704, 576, kSixteenPanes, true));
+    std::vector<uint8_t> cameras;
+    for (uint8_t c = 0; c < 16; ++c) cameras.push_back(c);
+    host_.Display().SetLayout(kSixteenPanes, cameras);
+  }
+  Walk OnTheDisplay() {
+    return [this](const std::string& path, const WalkOptions& options) {
+      return WalkRecording(host_.Engine(), path, options);
+    };
+  }
+  static constexpr ScreenLayout kSixteenPanes = 4;
+  HeadlessPlayer host_;
+};
+
+TEST_F(DamagedRecordingOnTheDisplay, RecorderBackupsEndPausedGoingBackward) {
+  PlayEach(BackupDamages(), backupManifest_, kBackwardModes, OnTheDisplay());
 }
 
-TEST_F(DamagedRecording, BlockStreamsEndPausedOrAreRefused) {
-  const auto everyBlock = [](std::function<void(const DamagedFile&, const SampleBlock&)> change) {
-    return [change](const DamagedFile& f) {
-      for (const SampleBlock& b : f.Manifest().blocks) change(f, b);
-    };
-  };
-  const auto channelsAt = [everyBlock](int64_t blocksFromHeader) {
-    return everyBlock([blocksFromHeader](const DamagedFile& f, const SampleBlock& b) {
-      const uint64_t own = f.Get<uint64_t>(b.offset + offsetof(RvdeBlockHeader, ownBlock));
-      for (int c = 0; c < kRvdeChannels; ++c)
-        f.Put<uint64_t>(b.offset + offsetof(RvdeBlockHeader, channelBlock) + 8 * c, own + blocksFromHeader);
-    });
-  };
-  const auto counts = [everyBlock](uint32_t count) {
-    return everyBlock([count](const DamagedFile& f, const SampleBlock& b) {
-      for (int c = 0; c < kRvdeChannels; ++c)
-        f.Put<uint32_t>(b.offset + offsetof(RvdeBlockHeader, channelBlockCount) + 4 * c, count);
-    });
-  };
-  const std::vector<Damage> damages = {
-      {"channels pointing past the end", channelsAt(1'000'000)},
-      {"channels pointing before the file", channelsAt(-1'000'000)},
-      {"channels pointing at a distance that wraps", channelsAt(0x800000)},
-      {"channel counts adding up past the slot", counts(400)},
-      {"channel counts of 2^31", counts(0x80000000u)},
-      {"a zeroed range", [](const DamagedFile& f) { f.Zero(f.Manifest().blocks[2].offset, 64 * 1024); }},
-      {"cut inside the last block", CutAt([](const SampleFile& s) { return uint64_t{s.recordsEnd} - 700; })},
-      {"cut inside the first window", CutAt([](const SampleFile&) { return 300'000; })},
-      {"cut to one block", CutAt([](const SampleFile&) { return 512; }), true},
-  };
-  PlayEach(damages, streamManifest_, kEveryMode);
+TEST_F(DamagedRecordingOnTheDisplay, BlockStreamsEndPausedGoingBackward) {
+  GTEST_SKIP() << "held until backward block-stream play steps back past blocks that draw nothing; "
+                  "remove this line once that engine change is merged";
+  PlayEach(BlockStreamDamages(), streamManifest_, kBackwardModes, OnTheDisplay());
 }
 
 // A disc image at the end of the 32-bit range: the records sit just before

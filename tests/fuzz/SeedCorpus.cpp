@@ -149,9 +149,12 @@ void RecorderSeeds(const fs::path& out, const fs::path& scratch) {
     const uint8_t control[kControlBytes] = {0, 0, 0, 0xFF, 0, 0, 0, 0};
     const uint8_t seek[kControlBytes] = {2, 0x0F, 0, 127, 1, 0, 0, 0};
     const uint8_t cut[kControlBytes] = {5, 0, 0, 0xFF, 2, 0, 0, 0};
+    // FastForward first, at x32, each picture costing 400 ms: late pictures make it jump.
+    const uint8_t late[kControlBytes] = {3, 0, 0, 0xFF, 0, 0, 0x24, 0};
     Save(out / "record_walk", std::string(k.name) + "_compact", JoinInput(control, compact));
     Save(out / "record_walk", std::string(k.name) + "_compact_seek", JoinInput(seek, compact));
     Save(out / "record_walk", std::string(k.name) + "_compact_cut", JoinInput(cut, compact));
+    Save(out / "record_walk", std::string(k.name) + "_compact_late", JoinInput(late, compact));
     Save(out / "index", std::string(k.name) + "_compact", JoinInput(control, compact));
     if (k.type == 1) Save(out / "record_walk", std::string(k.name) + "_full", JoinInput(control, full));
   }
@@ -175,6 +178,11 @@ void BlockStreamSeeds(const fs::path& out, const fs::path& scratch) {
                                             static_cast<uint8_t>((variant & 1) ? 4 : 8), static_cast<uint8_t>(variant >= 2 ? 1 | (variant << 1) : 0),
                                             0, 0};
     Save(out / "block_walk", "rvde_" + std::to_string(variant), JoinInput(control, {blocks}));
+  }
+  for (int windows = 1; windows <= 2; ++windows) {
+    // Audio on: the mapped reader reads ahead, across one or two windows.
+    const uint8_t control[kControlBytes] = {0, 0, 0, 0xFF, static_cast<uint8_t>(windows << 2), 0, 0, 1};
+    Save(out / "block_walk", "rvde_read_ahead_" + std::to_string(windows), JoinInput(control, {blocks}));
   }
   const uint8_t raw[kControlBytes] = {0, 0, 0, 0, 0x0F, 0, 0, 0};
   Save(out / "index", "rvde_raw", JoinInput(raw, {blocks}));

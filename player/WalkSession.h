@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "backup/PlayMode.h"
+#include "platform/Thread.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
+
+class PlaybackEngine;
 
 // One record handed to the display during a walk.
 struct WalkedRecord {
@@ -27,6 +30,18 @@ struct WalkOptions {
   long limit = 0;           // stop after this many records (0 = no limit)
   std::chrono::seconds passTimeout{600};
   std::function<void(const WalkedRecord&)> onRecord;  // on the loading thread
+  // Paced by the engine's clock (a test clock, or real time) instead of
+  // taking every slot at once.
+  bool paced = false;
+  // Settings that the opening resets (audio, speed...), made once it is done.
+  std::function<void(PlaybackEngine&)> afterOpening;
+  // After the opening's first picture, before the modes (caller's thread).
+  std::function<void()> onOpened;
+  // Asked at each hand-over (loading thread): true ends the walk as the limit does.
+  std::function<bool()> enough;
+  // The caller's waits, in steps of 1 ms; a window layer's keeps handling
+  // sent messages. Default: plain waits.
+  SleepFunction sleep;
 };
 
 struct WalkOutcome {
@@ -38,9 +53,15 @@ struct WalkOutcome {
   std::vector<WalkedRecord> records;
 };
 
+class PlaybackEngine;
+
 // Opens a recording as the file dialog does (the opening shows the first
 // picture), then plays the modes with the real loading thread and a display
 // side that takes every slot at once, without pacing or decoding.
 WalkOutcome WalkRecording(const std::string& path, const WalkOptions& options);
+// The same walk in an engine of the caller's (its renderer and clock; the
+// caller's thread is the engine's user-interface thread): the engine's
+// threads are stopped and its observer cleared at the end.
+WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const WalkOptions& options);
 
 }  // namespace varnel
