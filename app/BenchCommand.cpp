@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/ToolInput.h"
 #include "bench/PlayThrough.h"
 #include "player/HeadlessPlayer.h"
 #include "records/RecordRules.h"
@@ -36,7 +38,8 @@ constexpr const char* kBenchHelp =
     "                 thread stores and draws; 0: the display thread decodes\n"
     "                 (default 4, as the player)\n"
     "  --extract DIR  instead, write the codestream of every picture record\n"
-    "                 (byte order restored) as DIR/NNNNN.j2k and print the count\n";
+    "                 (byte order restored) as DIR/NNNNN.j2k (DIR is made when\n"
+    "                 missing) and print the count\n";
 
 // The layout of sixteen panes, one per camera.
 constexpr ScreenLayout kSixteenPanes = 4;
@@ -111,25 +114,35 @@ class ExtractingRenderer final : public FrameRenderer {
     const uint8_t* codestream = record + p;
     while (length >= 2 && !(codestream[length - 2] == 0xFF && codestream[length - 1] == 0xD9)) --length;
     if (length < 2) return false;
+    if (!failure_.empty()) return false;  // the first failure is the one to report
     char name[32];
     std::snprintf(name, sizeof name, "/%05u.j2k", written_);
-    FILE* out = std::fopen((folder_ + name).c_str(), "wb");
-    if (!out) return failed_ = true, false;
+    const std::string path = folder_ + name;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return Fail(path, errno);
     const bool ok = std::fwrite(codestream, 1, length, out) == length;
-    if (std::fclose(out) != 0 || !ok) return failed_ = true, false;
+    const int writeError = errno;
+    if (std::fclose(out) != 0) return Fail(path, errno);
+    if (!ok) return Fail(path, writeError);
     ++written_;
     return true;
   }
   bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return false; }
 
   unsigned Written() const { return written_; }
-  bool Failed() const { return failed_; }
+  // Why a picture could not be written ("" when every one was).
+  const std::string& Failure() const { return failure_; }
 
  private:
+  bool Fail(const std::string& path, int code) {
+    failure_ = "cannot write " + path + ": " + std::strerror(code);
+    return false;
+  }
   std::string folder_;
   std::atomic<bool> armed_{false};
-  unsigned written_ = 0;  // display thread only until the threads stop
-  bool failed_ = false;
+  // Display thread only until the threads stop.
+  unsigned written_ = 0;
+  std::string failure_;
 };
 
 double Percentile(const std::vector<double>& sorted, double fraction) {
@@ -145,17 +158,31 @@ double PeakResidentMegabytes() {
 }
 
 int Extract(const std::string& path, const std::string& folder) {
+  const int kind = ClassifyToolInput("bench", path);
+  if (kind == kNotABackup) return kUsageStatus;
+  if (kind != kRecorderBackup) {
+    std::fprintf(stderr, "varnel-tool bench: %s: not a recorder backup (only their pictures are codestreams)\n",
+                 path.c_str());
+    return kUsageStatus;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "varnel-tool bench: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
+    return kUnusableStatus;
+  }
   PlayerCore core({.renderer = [&](DisplayFrameRenderer&) { return std::make_unique<ExtractingRenderer>(folder); },
                    .decodeWorkers = 0});
   ExtractingRenderer& renderer = core.RendererAs<ExtractingRenderer>();
   const PlayThroughResult result = PlayThrough(path, core, [&] { renderer.Arm(); });
-  if (result.kind != 1) {
-    std::fprintf(stderr, "varnel-tool bench: %s is not a recorder backup\n", path.c_str());
-    return 2;
+  if (!renderer.Failure().empty()) {
+    std::fprintf(stderr, "varnel-tool bench: %s\n", renderer.Failure().c_str());
+    return kUnusableStatus;
   }
-  if (!result.opened || result.timedOut || renderer.Failed()) {
-    std::fprintf(stderr, "varnel-tool bench: could not extract the pictures of %s\n", path.c_str());
-    return 1;
+  if (!result.opened || result.timedOut) {
+    std::fprintf(stderr, "varnel-tool bench: %s: %s\n", path.c_str(),
+                 result.opened ? "the run did not complete" : "cannot be indexed");
+    return kUnusableStatus;
   }
   std::printf("%u\n", renderer.Written());
   return 0;
@@ -192,6 +219,7 @@ int RunBench(int argc, char** argv) {
     return 2;
   }
   if (!extractTo.empty()) return Extract(path, extractTo);
+  if (ClassifyToolInput("bench", path) == kNotABackup) return kUsageStatus;
 
   HeadlessPlayer host({.renderer = [](DisplayFrameRenderer& display) { return std::make_unique<TimedRenderer>(display, 1u << 20); },
                        .decodeWorkers = static_cast<int32_t>(threads)});
@@ -204,13 +232,10 @@ int RunBench(int argc, char** argv) {
   host.Display().SetLayout(kSixteenPanes, cameras);
   TimedRenderer& renderer = host.Core().RendererAs<TimedRenderer>();
   const PlayThroughResult result = PlayThrough(path, host.Core(), [&] { renderer.Arm(); });
-  if (result.kind == 0) {
-    std::fprintf(stderr, "varnel-tool bench: %s is not a backup file\n", path.c_str());
-    return 2;
-  }
   if (!result.opened || result.timedOut) {
-    std::fprintf(stderr, "varnel-tool bench: the run over %s did not complete\n", path.c_str());
-    return 1;
+    std::fprintf(stderr, "varnel-tool bench: %s: %s\n", path.c_str(),
+                 result.opened ? "the run did not complete" : "cannot be indexed");
+    return kUnusableStatus;
   }
   const std::vector<double> ms = renderer.SortedIntervals();
   const double rate = result.seconds > 0 ? result.shown / result.seconds : 0;

@@ -9,3 +9,4 @@ int RunInfo(int argc, char** argv);
 int RunWalk(int argc, char** argv);
 int RunPlay(int argc, char** argv);
 int RunRender(int argc, char** argv);
+int RunExport(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "backup/BackupSetIndex.h"
 #include "backup/BlockStreamScan.h"
@@ -107,15 +108,8 @@ int RunInfo(int argc, char** argv) {
   std::string full = std::filesystem::absolute(path, error).lexically_normal().string();
   if (error) full = path;
 
-  const int kind = ClassifyBackupFile(full);
-  if (kind == kNotABackup) {
-    FileIO probe;
-    if (!probe.Open(full, 1, 0, 1, 0))
-      std::fprintf(stderr, "varnel-tool info: %s: cannot be opened\n", full.c_str());
-    else
-      std::fprintf(stderr, "varnel-tool info: %s: not a backup file\n", full.c_str());
-    return 2;
-  }
+  const int kind = ClassifyToolInput("info", full);
+  if (kind == kNotABackup) return kUsageStatus;
 
   EngineState engine;
   IndexHooks hooks;
@@ -126,7 +120,7 @@ int RunInfo(int argc, char** argv) {
     if (!OpenBackupSet(full, engine, hooks, &failure) || !SetRecordingTimes(engine)) {
       std::fprintf(stderr, "varnel-tool info: %s: recorder backup not indexed: %s\n", full.c_str(),
                    DescribeScanFailure(failure));
-      return 1;
+      return kUnusableStatus;
     }
     // As the player opens it: the first file becomes the current one.
     FileIO reader;
@@ -140,7 +134,7 @@ int RunInfo(int argc, char** argv) {
     if (!ScanBlockStreamFile(full, engine, OpticalDrives(), &failure)) {
       std::fprintf(stderr, "varnel-tool info: %s: block-stream file not indexed: %s\n", full.c_str(),
                    DescribeScanFailure(failure));
-      return 1;
+      return kUnusableStatus;
     }
     BackupFileInfo file;
     file.path = full;

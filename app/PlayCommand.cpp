@@ -1,5 +1,7 @@
 // varnel-tool play: a recording played headless in real time, with the
 // engine's pacing, decoding and drawing on an offscreen display.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +11,12 @@
 
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
+#include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "display/AudioOutputs.h"
 #include "platform/ui/Gdi.h"
 #include "player/HeadlessPlayer.h"
+#include "records/RecTimeText.h"
 
 namespace {
 
@@ -40,7 +44,9 @@ constexpr const char* kPlayHelp =
     "  --audio        play forward with sound on the sound server (PULSE_SERVER),\n"
     "                 paced by the sound; silent but paced when there is none\n"
     "  --channel N    the sound channel, 1..4 (default 1)\n"
-    "  --skip N       pictures passed over after each one shown with sound (default 0)\n";
+    "  --skip N       pictures passed over after each one shown with sound (default 0)\n"
+    "\n"
+    "On a terminal, standard error shows the recording time reached, every second.\n";
 
 // The opening of a recording that carries sound opens the tool's outputs.
 class ToolHooks final : public IndexHooks {
@@ -51,6 +57,14 @@ class ToolHooks final : public IndexHooks {
  private:
   AudioOutputs& outputs_;
 };
+
+// The time of the record the loading thread reached last.
+std::string TimeReached(const PlaybackState& state) {
+  const FrameInformation& f = state.frame;
+  const auto field = [](const std::atomic<int32_t>& v) { return static_cast<uint16_t>(v.load()); };
+  return FormatRecTime(
+      {field(f.year), field(f.month), 0, field(f.day), field(f.hour), field(f.minute), field(f.second), 0});
+}
 
 bool ParseInt(const char* text, long low, long high, long& value) {
   char* end = nullptr;
@@ -111,11 +125,8 @@ int RunPlay(int argc, char** argv) {
     std::fputs(kPlayHelp, stderr);
     return 2;
   }
-  const int kind = ClassifyBackupFile(path);
-  if (kind == 0) {
-    std::fprintf(stderr, "varnel-tool play: %s is not a backup file\n", path.c_str());
-    return 2;
-  }
+  const int kind = ClassifyToolInput("play", path);
+  if (kind == kNotABackup) return kUsageStatus;
   if (!pngDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(pngDir, error);
@@ -161,8 +172,8 @@ int RunPlay(int argc, char** argv) {
   const bool opened = kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
                                 : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
   if (!opened) {
-    std::fprintf(stderr, "varnel-tool play: %s cannot be indexed\n", path.c_str());
-    return 1;
+    std::fprintf(stderr, "varnel-tool play: %s: cannot be indexed\n", path.c_str());
+    return kUnusableStatus;
   }
   // The opening's first picture, then the mode asked for.
   host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 5000);
@@ -178,8 +189,11 @@ int RunPlay(int argc, char** argv) {
 
   int png = 0;
   bool ended = false;
+  // Someone watching a headless run wants to see it move; a log does not.
+  const bool watched = ::isatty(STDERR_FILENO) == 1;
   for (long second = 0; second < seconds && !ended; ++second) {
     ended = host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 1000);
+    if (watched) std::fprintf(stderr, "\rvarnel-tool play: %s", TimeReached(engine.State()).c_str());
     if (!pngDir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "display-%03d.png", png++);
@@ -195,6 +209,7 @@ int RunPlay(int argc, char** argv) {
   if (audio && ended) outputs.First().WaitUntilPlayed();
   engine.StopThreads();
   outputs.CloseAll();
+  if (watched) std::fputc('\n', stderr);
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const DisplayStatistics& stats = engine.Statistics();
   std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s}\n", stats.shown.load(),

@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "backup/BackupFileScan.h"
-#include "backup/BlockStreamScan.h"
 #include "backup/EngineState.h"
-#include "backup/FileIO.h"
 #include "display/DisplayFrameRenderer.h"
 #include "display/DisplayManager.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/MessageQueue.h"
 #include "player/HeadlessPlayer.h"
+#include "player/WalkSession.h"
+#include "records/RecTimeText.h"
 #include "records/RecordRules.h"
 
 namespace {
@@ -27,10 +29,13 @@ using namespace varnel;
 constexpr const char* kRenderHelp =
     "usage: varnel-tool render PATH --out PNG [options]\n"
     "\n"
-    "Walks the records of PATH forward (a recorder backup, or a block-stream file)\n"
-    "and shows each picture record through the display's render path, without a\n"
-    "screen. Then writes the display's back buffer, or one camera's bitmap, as a PNG\n"
-    "and prints {\"records\":N,\"shown\":\"0x...\"} (cameras that received a picture).\n"
+    "Opens PATH as the player does (a recorder backup with its parts, or a\n"
+    "block-stream file), moves the slider to F and plays forward through the\n"
+    "engine's loading and display threads without pacing, drawing every picture\n"
+    "on a display without a screen. Then writes the display's back buffer, or one\n"
+    "camera's bitmap, as a PNG and prints {\"records\":N,\"shown\":\"0x...\",\n"
+    "\"first\":T,\"last\":T} (cameras that received a picture, recording times of\n"
+    "the first and last record drawn).\n"
     "\n"
     "  --out PNG        the picture to write (required)\n"
     "  --layout L       screen layout 0..10 (default 4, sixteen panes; 1, 2, 3 are\n"
@@ -40,13 +45,12 @@ constexpr const char* kRenderHelp =
     "  --records N      stop after N picture records (block-stream: blocks); by\n"
     "                   default the walk stops once every camera placed in a cell\n"
     "                   has a picture, or at the end of the file\n"
-    "  --fraction F     start F (0..1) of the way into the recording's data\n"
+    "  --fraction F     the slider moved to F (0..1) first (default 0, the start)\n"
     "  --size WxH       size of the display in pixels (default 704x576)\n"
     "  --camera C       write camera C's (1-based) picture at frame height instead\n"
     "                   of the display\n"
-    "  --no-overlay     without camera titles and picture times\n";
-
-constexpr uint32_t kSlotCapacity = 655'360;  // one frame slot
+    "  --no-overlay     without camera titles and picture times\n"
+    "Cameras the recording does not have are refused.\n";
 
 struct RenderOptions {
   std::string path;
@@ -124,87 +128,63 @@ int ParseArguments(int argc, char** argv, RenderOptions& o) {
   return -1;
 }
 
-// Where the walk starts: the fraction of the data rounded up to a block.
-uint32_t StartOffset(uint32_t first, uint32_t length, double fraction) {
-  const uint64_t into = static_cast<uint64_t>(std::ceil(fraction * length / kBlockSize)) * kBlockSize;
-  return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + into, UINT32_MAX - kBlockSize));
-}
+// The display's renderer, counting what it draws once armed (the opening's
+// first picture is not part of the walk) and drawing nothing once enough is
+// drawn: every wanted camera, or the number of records asked for.
+class CountingDisplayRenderer final : public FrameRenderer {
+ public:
+  CountingDisplayRenderer(DisplayFrameRenderer& display, ChannelMask wanted, long records)
+      : display_(display), wanted_(wanted), records_(records) {}
+  void Arm() { armed_.store(true); }
+  bool Enough() const { return enough_.load(); }
 
-struct WalkResult {
-  long records = 0;
-  ChannelMask shown = 0;
+  // After the engine's threads have stopped.
+  long Records() const { return drawn_; }
+  ChannelMask Shown() const { return shown_; }
+  const std::string& FirstTime() const { return first_; }
+  const std::string& LastTime() const { return last_; }
+
+  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
+    if (!Taking()) return false;
+    const bool drawn = display_.ShowRecorderPicture(record, size);
+    Note(FormatRecTime(RecTimeOf(FrameHeader::FromBytes(record))));
+    return drawn;
+  }
+  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
+    if (!Taking()) return false;
+    const bool drawn = display_.ShowBlockStreamBlock(block, size);
+    Note(FormatRecTime(RecTimeOf(RvdeBlockHeader::FromBytes(block))));
+    return drawn;
+  }
+
+ private:
+  bool Taking() const { return armed_.load() && !enough_.load(); }
+  void Note(std::string time) {
+    shown_ |= display_.LastShown();
+    ++drawn_;
+    if (first_.empty()) first_ = time;
+    last_ = std::move(time);
+    if (records_ > 0 ? drawn_ >= records_ : (shown_ & wanted_) == wanted_) enough_.store(true);
+  }
+
+  DisplayFrameRenderer& display_;
+  const ChannelMask wanted_;
+  const long records_;
+  std::atomic<bool> armed_{false};
+  std::atomic<bool> enough_{false};
+  // Display thread while the engine runs.
+  long drawn_ = 0;
+  ChannelMask shown_ = 0;
+  std::string first_, last_;
 };
 
-// Forward through a recorder backup as the loading thread walks in Play mode
-// (every camera selected): find a header, load the record, restore the byte
-// order of its picture and hand it to the display.
-bool WalkRecorderBackup(const RenderOptions& o, ChannelMask wanted, DisplayFrameRenderer& renderer, WalkResult& r) {
+// The cameras of the recording: a block-stream file's four channels, or the
+// count of the chosen file's first record; 0 when it cannot be indexed.
+int CamerasOfRecording(const std::string& path, int kind) {
+  if (kind == kBlockStreamFile) return 4;
   BackupFileInfo info;
   EngineState engine;
-  if (!ScanBackupFile(o.path, info, engine)) return false;
-  FileIO reader;
-  if (!reader.Open(o.path, 1, 0, 1, 0)) return false;
-  auto slot = std::make_unique<uint8_t[]>(kSlotCapacity);
-  uint32_t offset = StartOffset(info.firstRecord, info.dataLength, o.fraction);
-  while (o.records == 0 || r.records < o.records) {
-    if (!reader.Seek(0, static_cast<int32_t>(offset)) || reader.Read(slot.get(), kBlockSize) != kBlockSize) break;
-    const FrameHeader header = FrameHeader::FromBytes(slot.get());
-    if (!IsValidHeader(header, engine.cameraCount)) {
-      offset += kBlockSize;
-      continue;
-    }
-    const auto next = NextRecordOffset(offset, header);
-    if (IsLoadable(header)) {
-      const uint32_t size = RecordBytes(header);
-      if (reader.Read(slot.get() + kBlockSize, size - kBlockSize) != size - kBlockSize) break;
-      const FrameKind kind = ClassifyFrameKind(slot.get());
-      const uint8_t* payload = slot.get() + kBlockSize;
-      const bool audioOnly = (header.audioInfo & kAudioOnlyFlag) != 0 && header.blockCount == 3;
-      if (HasPayloadMarker(payload) && !audioOnly && !IsPassedOver(kind, header, payload[0]) &&
-          BelongsToSelection(header, 0xFFFF)) {
-        const uint32_t p = PictureOffset(header);
-        ReverseWords(slot.get() + p, size - p);
-        renderer.ShowRecorderPicture(slot.get(), static_cast<int32_t>(size));
-        r.shown |= renderer.LastShown();
-        ++r.records;
-        if (o.records == 0 && (r.shown & wanted) == wanted) break;
-      }
-    }
-    if (!next) break;
-    offset = *next;
-  }
-  return true;
-}
-
-// Forward through the "RVDE" blocks of a block-stream file, all four channels loaded.
-bool WalkBlockStream(const RenderOptions& o, ChannelMask wanted, DisplayFrameRenderer& renderer, WalkResult& r) {
-  EngineState engine;
-  if (!ScanBlockStreamFile(o.path, engine)) return false;
-  FileIO reader;
-  if (!reader.Open(o.path, 1, 0, 1, 0)) return false;
-  auto slot = std::make_unique<uint8_t[]>(kSlotCapacity);
-  uint32_t offset = StartOffset(engine.currentFirst, engine.currentLength, o.fraction);
-  while (o.records == 0 || r.records < o.records) {
-    if (!reader.Seek(0, static_cast<int32_t>(offset)) || reader.Read(slot.get(), kBlockSize) != kBlockSize) break;
-    if (!IsRvdeMagic(slot.get())) {
-      offset += kBlockSize;
-      continue;
-    }
-    const RvdeBlockHeader header = RvdeBlockHeader::FromBytes(slot.get());
-    uint64_t data = 0;
-    for (uint32_t count : header.channelBlockCount) data += uint64_t{count} * kBlockSize;
-    if (kBlockSize + data > kSlotCapacity) {
-      offset += kBlockSize;
-      continue;
-    }
-    if (reader.Read(slot.get() + kBlockSize, static_cast<uint32_t>(data)) != data) break;
-    renderer.ShowBlockStreamBlock(slot.get(), static_cast<int32_t>(kBlockSize + data));
-    r.shown |= renderer.LastShown();
-    ++r.records;
-    if (o.records == 0 && (r.shown & wanted) == wanted) break;
-    offset += static_cast<uint32_t>(kBlockSize + data);
-  }
-  return true;
+  return ScanBackupFile(path, info, engine) ? engine.cameraCount : 0;
 }
 
 }  // namespace
@@ -212,17 +192,23 @@ bool WalkBlockStream(const RenderOptions& o, ChannelMask wanted, DisplayFrameRen
 int RunRender(int argc, char** argv) {
   RenderOptions o;
   if (const int result = ParseArguments(argc, argv, o); result >= 0) return result;
-  const int kind = ClassifyBackupFile(o.path);
-  if (kind == kNotABackup) return std::fprintf(stderr, "varnel-tool render: %s is not a backup file\n", o.path.c_str()), 2;
+  const int kind = ClassifyToolInput("render", o.path);
+  if (kind == kNotABackup) return kUsageStatus;
+  const int cameraCount = CamerasOfRecording(o.path, kind);
+  if (cameraCount == 0)
+    return std::fprintf(stderr, "varnel-tool render: %s: cannot be indexed\n", o.path.c_str()), kUnusableStatus;
+  const auto refuse = [&](int camera) {
+    std::fprintf(stderr, "varnel-tool render: camera %d is not in this recording (it has %d)\n", camera + 1,
+                 cameraCount);
+    return kUsageStatus;
+  };
+  if (o.camera >= cameraCount) return refuse(o.camera);
+  for (const uint8_t c : o.cameras)
+    if (c != kNoCamera && c >= cameraCount) return refuse(c);
 
-  HeadlessPlayer host;
-  if (!host.Create(o.width, o.height, o.layout, o.overlay))
-    return std::fputs("varnel-tool render: the display window cannot be made\n", stderr), 1;
-  DisplayManager& display = host.Display();
   if (!o.haveCameras)
-    for (int k = 0; k < kLayoutCellCounts[o.layout]; ++k) o.cameras.push_back(static_cast<uint8_t>(k));
-  display.SetLayout(o.layout, o.cameras);
-
+    for (int k = 0; k < kLayoutCellCounts[o.layout]; ++k)
+      o.cameras.push_back(k < cameraCount ? static_cast<uint8_t>(k) : kNoCamera);
   ChannelMask wanted = 0;
   if (o.camera >= 0) {
     wanted = ChannelMask{1} << o.camera;
@@ -231,16 +217,30 @@ int RunRender(int argc, char** argv) {
     for (int k = 0; k < cells; ++k)
       if (o.cameras[k] != kNoCamera) wanted |= ChannelMask{1} << o.cameras[k];
   }
-  // Cameras a recording does not have never arrive; the walk then runs to its end.
-  DisplayFrameRenderer& renderer = host.Core().DisplayRenderer();
-  WalkResult result;
-  const bool walked = kind == kBlockStreamFile ? WalkBlockStream(o, wanted, renderer, result)
-                                               : WalkRecorderBackup(o, wanted, renderer, result);
-  if (!walked) return std::fprintf(stderr, "varnel-tool render: %s cannot be indexed\n", o.path.c_str()), 1;
+  HeadlessPlayer host({.renderer = [&](DisplayFrameRenderer& display) {
+                         return std::make_unique<CountingDisplayRenderer>(display, wanted, o.records);
+                       }});
+  if (!host.Create(o.width, o.height, o.layout, o.overlay))
+    return std::fputs("varnel-tool render: the display window cannot be made\n", stderr), 1;
+  DisplayManager& display = host.Display();
+  display.SetLayout(o.layout, o.cameras);
+  CountingDisplayRenderer& counting = host.Core().RendererAs<CountingDisplayRenderer>();
+
+  WalkOptions walk;
+  walk.fraction = o.fraction;
+  walk.onOpened = [&] { counting.Arm(); };
+  walk.enough = [&] { return counting.Enough(); };
+  walk.sleep = [](uint32_t ms) { SleepHandlingSentMessages(ms); };
+  const WalkOutcome outcome = WalkRecording(host.Engine(), o.path, walk);
+  if (!outcome.opened)
+    return std::fprintf(stderr, "varnel-tool render: %s: cannot be indexed\n", o.path.c_str()), kUnusableStatus;
+  if (outcome.timedOut)
+    return std::fprintf(stderr, "varnel-tool render: the walk of %s did not end\n", o.path.c_str()), kUnusableStatus;
 
   OwnedBitmap out = o.camera >= 0 ? display.MakeCameraBitmap(o.overlay ? 1 : 0, o.camera) : display.CopyBackBuffer();
   if (!out || !SaveBitmapPng(out.Get(), o.out))
     return std::fprintf(stderr, "varnel-tool render: %s cannot be written\n", o.out.c_str()), 1;
-  std::printf("{\"records\":%ld,\"shown\":\"0x%X\"}\n", result.records, result.shown);
+  std::printf("{\"records\":%ld,\"shown\":\"0x%X\",\"first\":\"%s\",\"last\":\"%s\"}\n", counting.Records(),
+              counting.Shown(), counting.FirstTime().c_str(), counting.LastTime().c_str());
   return 0;
 }

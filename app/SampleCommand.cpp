@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "writer/SampleTime.h"
 #include "writer/SampleWriter.h"
@@ -38,7 +39,12 @@ constexpr const char* kHelp =
     "  --seed N              seed of the recording's choices (default 1)\n"
     "  --payload-long        28-byte payload sub-header instead of 16\n"
     "  --threads N           encoder threads, 0 = the machine's (default 0)\n"
+    "  --no-tail             end each file with its last record, without the padding\n"
+    "                        a recorder leaves after it\n"
     "\n"
+    "--type, --cameras, --grouping, --parts, --audio and --payload-long are for\n"
+    "recorder backups; a block-stream file has four channels and no sound.\n"
+    "Exit status: 0 written, 2 a usage error, 1 the recording could not be written.\n"
     "A mixed grouping of a recording with sound uses pairs and single pictures\n"
     "only: a quad picture turns the player's sound controls off.\n";
 
@@ -62,68 +68,82 @@ bool ParseDouble(std::string_view text, double& value) {
   return true;
 }
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status) {
   std::fprintf(stderr, "varnel-tool sample: %s\n", message.c_str());
-  return 1;
+  return status;
 }
+int Usage(const std::string& message) { return Fail(message, 2); }
+
+// Options that describe a recorder backup only.
+constexpr std::string_view kRecorderOnly[] = {"--type", "--cameras", "--grouping", "--parts", "--audio",
+                                              "--payload-long"};
 
 }  // namespace
 
 int RunSampleCommand(int argc, char** argv) {
   SampleOptions o;
+  std::vector<std::string_view> given;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
       std::fputs(kHelp, stdout);
       return 0;
     }
+    given.push_back(option);
     if (option == "--block-stream") { o.blockStream = true; continue; }
     if (option == "--audio") { o.audio = true; continue; }
     if (option == "--ntsc") { o.ntsc = true; continue; }
     if (option == "--payload-long") { o.payloadLong = true; continue; }
+    if (option == "--no-tail") { o.tail = false; continue; }
     static constexpr std::string_view kValued[] = {"--out",   "--type", "--cameras", "--grouping", "--seconds",
                                                    "--fps",   "--parts", "--start",  "--seed",     "--threads"};
     if (std::find(std::begin(kValued), std::end(kValued), option) == std::end(kValued))
-      return Fail("unknown option " + std::string(option) + " (see --help)");
-    if (i + 1 >= argc) return Fail("option " + std::string(option) + " needs a value (see --help)");
+      return Usage("unknown option " + std::string(option) + " (see --help)");
+    if (i + 1 >= argc) return Usage("option " + std::string(option) + " needs a value (see --help)");
     const std::string_view value = argv[++i];
     long n = 0;
     if (option == "--out") {
       o.outPath = value;
     } else if (option == "--type") {
-      if (!ParseInt(value, 1, 4, n)) return Fail("--type must be 1, 2, 3 or 4");
+      if (!ParseInt(value, 1, 4, n)) return Usage("--type must be 1, 2, 3 or 4");
       o.recorderType = static_cast<int>(n);
     } else if (option == "--cameras") {
-      if (!ParseInt(value, 1, 16, n) || (n != 4 && n != 8 && n != 16)) return Fail("--cameras must be 4, 8 or 16");
+      if (!ParseInt(value, 1, 16, n) || (n != 4 && n != 8 && n != 16)) return Usage("--cameras must be 4, 8 or 16");
       o.cameras = static_cast<int>(n);
     } else if (option == "--grouping") {
       if (value == "mixed") o.grouping = SampleGrouping::Mixed;
       else if (ParseInt(value, 0, 2, n)) o.grouping = static_cast<SampleGrouping>(n);
-      else return Fail("--grouping must be 0, 1, 2 or mixed");
+      else return Usage("--grouping must be 0, 1, 2 or mixed");
     } else if (option == "--seconds") {
-      if (!ParseDouble(value, o.seconds)) return Fail("--seconds needs a number");
+      if (!ParseDouble(value, o.seconds)) return Usage("--seconds needs a number");
     } else if (option == "--fps") {
-      if (!ParseDouble(value, o.picturesPerSecond)) return Fail("--fps needs a number");
+      if (!ParseDouble(value, o.picturesPerSecond)) return Usage("--fps needs a number");
     } else if (option == "--parts") {
-      if (!ParseInt(value, 1, 10, n)) return Fail("--parts must lie between 1 and 10");
+      if (!ParseInt(value, 1, 10, n)) return Usage("--parts must lie from 1 to 10");
       o.parts = static_cast<int>(n);
     } else if (option == "--start") {
       const auto start = ParseSampleTime(value);
-      if (!start) return Fail("--start must be a date and time \"YYYY-MM-DD hh:mm:ss\"");
+      if (!start) return Usage("--start must be a date and time \"YYYY-MM-DD hh:mm:ss\"");
       o.start = *start;
     } else if (option == "--seed") {
-      if (!ParseInt(value, 0, 4'294'967'295L, n)) return Fail("--seed must be a number from 0 to 4294967295");
+      if (!ParseInt(value, 0, 4'294'967'295L, n)) return Usage("--seed must be a number from 0 to 4294967295");
       o.seed = static_cast<uint32_t>(n);
     } else if (option == "--threads") {
-      if (!ParseInt(value, 0, 64, n)) return Fail("--threads must lie between 0 and 64");
+      if (!ParseInt(value, 0, 64, n)) return Usage("--threads must lie from 0 to 64");
       o.threads = static_cast<int>(n);
     }
   }
-  if (o.outPath.empty()) return Fail("--out PATH is required (see --help)");
+  if (o.outPath.empty()) return Usage("--out PATH is required (see --help)");
+  if (o.blockStream) {
+    for (const std::string_view option : kRecorderOnly)
+      if (std::find(given.begin(), given.end(), option) != given.end())
+        return Usage(std::string(option) + " does not apply to a block-stream file");
+  }
+  if (const std::string problem = CheckSampleOptions(o); !problem.empty()) return Usage(problem);
 
   SampleManifest manifest;
   std::string error;
-  if (!WriteSample(o, manifest, error)) return Fail(error);
+  if (!WriteSample(o, manifest, error)) return Fail(error, 1);
   for (const auto& file : manifest.files)
     std::printf("%s: %d %s, %u bytes\n", file.path.c_str(), file.recordCount, o.blockStream ? "blocks" : "records",
                 file.fileSize);

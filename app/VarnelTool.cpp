@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"play", "play a backup headless in real time, with pacing, decoding and drawing", RunPlay},
     {"walk", "walk the records of a backup as the loading thread does", RunWalk},
     {"render", "draw a backup's pictures into a PNG of the display", RunRender},
+    {"export", "write one camera as an AVI clip or a JPEG still", RunExport},
     {nullptr, nullptr, nullptr},
 };
 

@@ -13,6 +13,7 @@
 
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
+#include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "player/WalkSession.h"
 #include "records/RecTimeText.h"
@@ -112,21 +113,18 @@ int RunWalk(int argc, char** argv) {
   options.cameras = mask;
   options.fraction = fraction;
   options.limit = limit;
-  bool blockStream = false;
-  options.onRecord = [&blockStream](const WalkedRecord& record) { PrintRecord(record, blockStream); };
-  blockStream = ClassifyBackupFile(path) == 2;
+  const int kind = ClassifyToolInput("walk", path);
+  if (kind == kNotABackup) return kUsageStatus;
+  const bool blockStream = kind == kBlockStreamFile;
+  options.onRecord = [blockStream](const WalkedRecord& record) { PrintRecord(record, blockStream); };
   const WalkOutcome outcome = WalkRecording(path, options);
-  if (outcome.kind == 0) {
-    std::fprintf(stderr, "varnel-tool walk: %s is not a backup file\n", path.c_str());
-    return 2;
-  }
   if (!outcome.opened) {
-    std::fprintf(stderr, "varnel-tool walk: %s cannot be indexed\n", path.c_str());
-    return 1;
+    std::fprintf(stderr, "varnel-tool walk: %s: cannot be indexed\n", path.c_str());
+    return kUnusableStatus;
   }
   if (outcome.timedOut) {
     std::fprintf(stderr, "varnel-tool walk: the walk of %s did not end\n", path.c_str());
-    return 1;
+    return kUnusableStatus;
   }
   if (outcome.limitReached) std::printf("{\"end\":\"limit\"}\n");
   else std::printf("{\"end\":%d}\n", outcome.passResults.empty() ? 4 : outcome.passResults.back());

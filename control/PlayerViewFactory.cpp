@@ -2,8 +2,8 @@
 
 namespace varnel {
 
-// The player view is not part of the module yet: a control's window cannot
-// be made until it is (OnCreate fails without a view).
-ControlViewFactory PlayerViewFactory() { return {}; }
+ControlViewFactory PlayerViewFactory(PlayerViewSettings settings) {
+  return [settings]() -> std::unique_ptr<ControlView> { return std::make_unique<PlayerControlView>(settings); };
+}
 
 }  // namespace varnel

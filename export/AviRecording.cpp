@@ -8,7 +8,12 @@
 
 namespace varnel {
 
-AviRecording::AviRecording(CaptureLibrary& library, DisplayManager& display, AviRecordingHost& host,
+RecTime FrameTimeOf(const FrameInformation& f) {
+  auto word = [](const std::atomic<int32_t>& v) { return static_cast<uint16_t>(v.load()); };
+  return RecTime{word(f.year), word(f.month), 0, word(f.day), word(f.hour), word(f.minute), word(f.second), 0};
+}
+
+AviRecording::AviRecording(AviCapture& library, DisplayManager& display, AviRecordingHost& host,
                            std::string folder)
     : library_(library), display_(display), host_(host), folder_(std::move(folder)) {}
 
@@ -25,6 +30,7 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
   const unsigned grown = library_.CapScr2Avi(dc, picture.Get(), info.bmiHeader.biWidth,
                                              std::abs(info.bmiHeader.biHeight), text.c_str(), 1, cameraArgument);
   display_.ReleaseDisplayDC(dc);
+  if (grown) ++framesWritten_;
   return grown;
 }
 
@@ -34,7 +40,8 @@ bool AviRecording::Start(const AviChoices& choices) {
     return false;
   CreateExportFolder(folder_);
   const AnsiText folder = AnsiText::FromUtf8(folder_);
-  const AnsiText name = AviFileName(choices.camera, host_.CurrentFrameTime());
+  const AnsiText name =
+      choices.fileName.empty() ? AviFileName(choices.camera, host_.CurrentFrameTime()) : AnsiText::FromUtf8(choices.fileName);
   {
     std::lock_guard guard(lock_);
     if (folder.view() != folder_ ||
@@ -42,6 +49,7 @@ bool AviRecording::Start(const AviChoices& choices) {
       return false;
     camera_.store(choices.camera);
     recordLimitBytes_ = choices.sizeMb << 20;
+    framesWritten_ = 0;
     recordedBytes_ = WritePicture(choices.camera);
     recording_.store(true);
   }
@@ -82,6 +90,11 @@ void AviRecording::Close() {
 uint32_t AviRecording::RecordedBytes() const {
   std::lock_guard guard(lock_);
   return recordedBytes_;
+}
+
+uint32_t AviRecording::FramesWritten() const {
+  std::lock_guard guard(lock_);
+  return framesWritten_;
 }
 
 uint32_t AviRecording::RecordLimitBytes() const {

@@ -6,6 +6,7 @@
 
 #include "backup/PlayMode.h"
 #include "display/DisplayManager.h"
+#include "playback/PlaybackState.h"
 #include "export/CaptureLibrary.h"
 #include "records/RecTime.h"
 
@@ -27,11 +28,15 @@ class AviRecordingHost {
   virtual void PostAviStop() = 0;
 };
 
+// The time of the record last loaded, as the capture and print texts show it.
+RecTime FrameTimeOf(const FrameInformation& frame);
+
 // The dialog's choices: camera 0..15, pictures per second 1..30, size limit.
 struct AviChoices {
   int camera = 0;
   int number = 10;
   uint32_t sizeMb = 10;
+  std::string fileName;  // empty: CAMnn_date_time.avi of the camera and the picture's time
 };
 
 // Recording one camera's pictures, as they are shown, into an AVI file
@@ -41,7 +46,7 @@ struct AviChoices {
 class AviRecording {
  public:
   // folder: where the clips go (ExportFolder()).
-  AviRecording(CaptureLibrary& library, DisplayManager& display, AviRecordingHost& host, std::string folder);
+  AviRecording(AviCapture& library, DisplayManager& display, AviRecordingHost& host, std::string folder);
   ~AviRecording();
   AviRecording(const AviRecording&) = delete;
   AviRecording& operator=(const AviRecording&) = delete;
@@ -65,11 +70,13 @@ class AviRecording {
   int Camera() const { return camera_.load(); }
   uint32_t RecordedBytes() const;
   uint32_t RecordLimitBytes() const;
+  // Pictures written to the file of the last start.
+  uint32_t FramesWritten() const;
 
  private:
   unsigned WritePicture(int cameraArgument);
 
-  CaptureLibrary& library_;
+  AviCapture& library_;
   DisplayManager& display_;
   AviRecordingHost& host_;
   const std::string folder_;
@@ -78,6 +85,7 @@ class AviRecording {
   std::atomic<int> camera_{0};
   uint32_t recordLimitBytes_ = 0;
   uint32_t recordedBytes_ = 0;
+  uint32_t framesWritten_ = 0;
 };
 
 }  // namespace varnel

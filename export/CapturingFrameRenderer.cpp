@@ -2,7 +2,7 @@
 
 namespace varnel {
 
-CapturingFrameRenderer::CapturingFrameRenderer(DisplayFrameRenderer& display, AviRecording& recording)
+CapturingFrameRenderer::CapturingFrameRenderer(DisplayFrameRenderer& display, AviRecording* recording)
     : display_(display), recording_(recording) {}
 
 bool CapturingFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t size) {
@@ -23,9 +23,11 @@ bool CapturingFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t 
 }
 
 void CapturingFrameRenderer::CaptureCameraPicture() {
-  const int camera = recording_.Camera();
+  AviRecording* recording = recording_.load();
+  if (!recording) return;
+  const int camera = recording->Camera();
   const bool captured = !lastWasBlock_ || (camera >= 0 && camera < 32 && (display_.LastShown() >> camera) & 1);
-  recording_.CaptureFrame(captured);
+  recording->CaptureFrame(captured);
 }
 
 }  // namespace varnel

@@ -10,10 +10,14 @@ namespace varnel {
 // a capture after each recorder picture of the recorded camera, and after
 // each block-stream block drawn; of a block only the recorded camera's
 // picture is written, but every block counts for the size limit.
-// Display thread, as FrameRenderer.
+// Display thread, as FrameRenderer, but for SetRecording.
 class CapturingFrameRenderer final : public FrameRenderer {
  public:
-  CapturingFrameRenderer(DisplayFrameRenderer& display, AviRecording& recording);
+  // recording may be given later (it needs the display that the renderer's
+  // owner makes after it); until then nothing is captured.
+  explicit CapturingFrameRenderer(DisplayFrameRenderer& display, AviRecording* recording = nullptr);
+  // User-interface thread, before the engine's threads start.
+  void SetRecording(AviRecording* recording) { recording_.store(recording); }
 
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override;
   bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override;
@@ -30,7 +34,7 @@ class CapturingFrameRenderer final : public FrameRenderer {
 
  private:
   DisplayFrameRenderer& display_;
-  AviRecording& recording_;
+  std::atomic<AviRecording*> recording_;
   bool lastWasBlock_ = false;
 };
 

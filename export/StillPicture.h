@@ -16,9 +16,10 @@ inline constexpr const char* kPrintCaption = "DUD UVORAV";
 // return 0 when camera is -1.
 
 // A JPEG with the camera's title and time drawn in, named after the
-// picture's time, in folder (created when missing). 1 when saved.
+// picture's time (or baseName, when given), in folder (created when
+// missing). 1 when saved.
 int SaveCameraStill(CaptureLibrary& library, DisplayManager& display, const std::string& folder, int camera,
-                    const RecTime& frameTime);
+                    const RecTime& frameTime, std::string_view baseName = {});
 
 // One page: the picture without its overlay, the recording's start and end
 // and the picture's time as captions, the heading and the version text.

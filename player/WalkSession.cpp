@@ -18,6 +18,7 @@ class WalkCollector final : public LoadObserver {
 
   void OnHandOver(const FrameSlot& slot, int fileIndex, uint32_t offset) override {
     std::lock_guard lock(mutex_);
+    ++handedOver_;
     if (limitReached_) return;
     WalkedRecord record;
     record.fileIndex = fileIndex;
@@ -27,6 +28,7 @@ class WalkCollector final : public LoadObserver {
     if (options_.onRecord) options_.onRecord(record);
     records_.push_back(record);
     if (options_.limit > 0 && static_cast<long>(records_.size()) >= options_.limit) limitReached_ = true;
+    if (options_.enough && options_.enough()) limitReached_ = true;
     changed_.notify_all();
   }
 
@@ -38,8 +40,17 @@ class WalkCollector final : public LoadObserver {
 
   // Waits until more than `after` passes have ended, or the limit; false on time-out.
   bool WaitForPassEnd(size_t after, std::chrono::seconds timeout) {
+    const auto done = [&] { return results_.size() > after || limitReached_; };
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return results_.size() > after || limitReached_; });
+    if (!options_.sleep) return changed_.wait_for(lock, timeout, done);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      lock.unlock();
+      options_.sleep(1);
+      lock.lock();
+    }
+    return true;
   }
   size_t PassesEnded() {
     std::lock_guard lock(mutex_);
@@ -48,6 +59,10 @@ class WalkCollector final : public LoadObserver {
   bool LimitReached() {
     std::lock_guard lock(mutex_);
     return limitReached_;
+  }
+  uint32_t HandedOver() {
+    std::lock_guard lock(mutex_);
+    return handedOver_;
   }
   void MoveInto(WalkOutcome& outcome) {
     std::lock_guard lock(mutex_);
@@ -63,6 +78,7 @@ class WalkCollector final : public LoadObserver {
   std::vector<WalkedRecord> records_;
   std::vector<int> results_;
   bool limitReached_ = false;
+  uint32_t handedOver_ = 0;
 };
 
 }  // namespace
@@ -98,12 +114,27 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
 
   // The opening's first picture, then each mode in turn; a mode is set only
   // once the loading thread has paused after the previous pass.
+  const auto waitStep = [&] {
+    if (options.sleep) options.sleep(1);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   const auto waitForPause = [&] {
     const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
-    while (engine.GetPlayMode() != PlayMode::Pause && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (engine.GetPlayMode() != PlayMode::Pause && std::chrono::steady_clock::now() < deadline) waitStep();
   };
-  bool ok = collector.WaitForPassEnd(0, options.passTimeout);
+  // The display side may still hold records handed over: they are shown
+  // before the walk goes on (or ends).
+  const auto waitForDisplay = [&] {
+    const DisplayStatistics& statistics = engine.Statistics();
+    const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
+    while (statistics.shown.load() + statistics.dropped.load() < collector.HandedOver()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      waitStep();
+    }
+    return true;
+  };
+  bool ok = collector.WaitForPassEnd(0, options.passTimeout) && waitForDisplay();
+  if (ok && options.onOpened) options.onOpened();
   for (size_t i = 0; ok && i < options.modes.size() && !collector.LimitReached(); ++i) {
     waitForPause();
     const size_t ended = collector.PassesEnded();
@@ -111,6 +142,7 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
     engine.SetPlayMode(options.modes[i]);
     ok = collector.WaitForPassEnd(ended, options.passTimeout);
   }
+  if (ok && !collector.LimitReached()) ok = waitForDisplay();
   outcome.timedOut = !ok;
   engine.StopThreads();
   engine.SetLoadObserver(nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/PlayMode.h"
+#include "platform/Thread.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
@@ -34,6 +35,13 @@ struct WalkOptions {
   bool paced = false;
   // Settings that the opening resets (audio, speed...), made once it is done.
   std::function<void(PlaybackEngine&)> afterOpening;
+  // After the opening's first picture, before the modes (caller's thread).
+  std::function<void()> onOpened;
+  // Asked at each hand-over (loading thread): true ends the walk as the limit does.
+  std::function<bool()> enough;
+  // The caller's waits, in steps of 1 ms; a window layer's keeps handling
+  // sent messages. Default: plain waits.
+  SleepFunction sleep;
 };
 
 struct WalkOutcome {
@@ -45,13 +53,15 @@ struct WalkOutcome {
   std::vector<WalkedRecord> records;
 };
 
+class PlaybackEngine;
+
 // Opens a recording as the file dialog does (the opening shows the first
 // picture), then plays the modes with the real loading thread and a display
 // side that takes every slot at once, without pacing or decoding.
 WalkOutcome WalkRecording(const std::string& path, const WalkOptions& options);
-// The same walk in an engine of the caller's (its renderer and clock): the
-// engine's threads are stopped and its observer cleared at the end.
-// User-interface thread.
+// The same walk in an engine of the caller's (its renderer and clock; the
+// caller's thread is the engine's user-interface thread): the engine's
+// threads are stopped and its observer cleared at the end.
 WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const WalkOptions& options);
 
 }  // namespace varnel

@@ -94,12 +94,8 @@ bool EncodePicture(const SampleOptions& o, FrameKind kind, const RecTime& time, 
   return false;
 }
 
-std::optional<std::vector<PlannedRecord>> Plan(const SampleOptions& o, std::string& error) {
+std::vector<PlannedRecord> Plan(const SampleOptions& o) {
   const int64_t pictures = static_cast<int64_t>(std::floor(o.seconds * o.picturesPerSecond));
-  if (pictures < 2 * o.parts) {
-    error = "too few pictures: give more --seconds or a higher --fps";
-    return std::nullopt;
-  }
   const bool audio = o.audio;
   const double audioPeriod = static_cast<double>(kSamplesPerBlock) / kAudioRate;
   const bool passOver = o.recorderType != 2;  // recorders of type 2 have no such records
@@ -157,9 +153,7 @@ void ReverseRange(std::vector<uint8_t>& bytes, size_t from, size_t to) { Reverse
 }  // namespace
 
 bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFiles& written, std::string& error) {
-  auto plan = Plan(o, error);
-  if (!plan) return false;
-  std::vector<PlannedRecord>& records = *plan;
+  std::vector<PlannedRecord> records = Plan(o);
 
   std::mt19937 rng(o.seed);
   const uint8_t countCode = o.cameras == 16 ? 0x16 : o.cameras == 8 ? 0x08 : 0x04;
@@ -322,7 +316,7 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
         blockNumber += h.blockCount;
       }
     }
-    if (!FinishSampleFile(file, rng, info,
+    if (!FinishSampleFile(file, o.tail, rng, info,
                           "each part needs pictures in at least two different seconds: give more --seconds or fewer "
                           "--parts",
                           written, manifest, error))

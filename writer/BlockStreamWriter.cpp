@@ -69,10 +69,6 @@ std::vector<uint8_t> StoreChannelJpeg(const std::vector<uint8_t>& jpeg, JpegStar
 
 bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenFiles& written, std::string& error) {
   const int64_t count = static_cast<int64_t>(std::floor(o.seconds * o.picturesPerSecond));
-  if (count < 2) {
-    error = "too few blocks: give more --seconds or a higher --fps";
-    return false;
-  }
   std::mt19937 rng(o.seed);
   const int width = o.ntsc ? 352 : 720;
   const int height = o.ntsc ? 240 : 288;
@@ -176,7 +172,7 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
       manifest.blocks.push_back(m);
     }
   }
-  return FinishSampleFile(file, rng, info,
+  return FinishSampleFile(file, o.tail, rng, info,
                           "the recording needs blocks in at least two different seconds: give more --seconds",
                           written, manifest, error);
 }

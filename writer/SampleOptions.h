@@ -27,6 +27,10 @@ struct SampleOptions {
   uint32_t seed = 1;
   bool payloadLong = false;    // 28-byte payload sub-header instead of 16
   int threads = 0;             // encoder threads; 0 = as many as the machine has, at most 8
+  // A recorder pads each file after its last record (zeros, then stale bytes
+  // in the last 640 KB units); without the tail a file ends with its last
+  // record, so a reader must serve the file's very last bytes.
+  bool tail = true;
 };
 
 }  // namespace varnel

@@ -111,21 +111,23 @@ void PaintCameraScene(RgbImage& image, SceneRegion r, int camera, uint32_t pictu
            {static_cast<uint8_t>(255 - base.r), static_cast<uint8_t>(255 - base.g),
             static_cast<uint8_t>(255 - base.b)});
 
-  // Camera number, top left, on a dark plate.
+  // The display writes the camera's title over the top left of each cell and
+  // the picture's time over the bottom band: the scene's own number goes top
+  // right, its clock across the middle, so the two never share pixels.
   char number[16];
   std::snprintf(number, sizeof number, "%02d", camera + 1);
-  const int bigH = std::max(12, r.h / 4);
   const int margin = std::max(4, r.h / 24);
-  FillRect(image, r.x + margin / 2, r.y + margin / 2, SegmentTextWidth(bigH, number) + margin, bigH + margin,
-           {16, 16, 16});
-  DrawSegmentText(image, r.x + margin, r.y + margin, bigH, number, {255, 255, 255});
+  const int bigH = std::max(12, r.h / 5);
+  const int numberW = SegmentTextWidth(bigH, number);
+  const int numberX = r.x + r.w - numberW - margin;
+  FillRect(image, numberX - margin / 2, r.y + margin / 2, numberW + margin, bigH + margin, kTextPlate);
+  DrawSegmentText(image, numberX, r.y + margin, bigH, number, kNumberColour);
 
-  // Time of day along the bottom.
   const int timeH = std::max(10, r.h / 7);
   const int timeW = SegmentTextWidth(timeH, timeText);
-  const int timeY = r.y + r.h - timeH - margin;
-  FillRect(image, r.x + margin / 2, timeY - margin / 2, timeW + margin, timeH + margin, {16, 16, 16});
-  DrawSegmentText(image, r.x + margin, timeY, timeH, timeText, {255, 255, 96});
+  const int timeY = r.y + (r.h - timeH) / 2;
+  FillRect(image, r.x + margin / 2, timeY - margin / 2, timeW + margin, timeH + margin, kTextPlate);
+  DrawSegmentText(image, r.x + margin, timeY, timeH, timeText, kClockColour);
 }
 
 }  // namespace varnel

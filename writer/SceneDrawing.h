@@ -21,9 +21,17 @@ int SegmentTextWidth(int digitHeight, std::string_view text);
 // Colour that tells camera c apart from its neighbours.
 Rgb CameraColour(int camera);
 
+// Colours of the scene's own text and the plates under it; the scene uses
+// them nowhere else.
+inline constexpr Rgb kTextPlate{16, 16, 16};
+inline constexpr Rgb kNumberColour{255, 255, 255};
+inline constexpr Rgb kClockColour{255, 255, 96};
+
 // What one camera "sees" in its part of the picture: a gradient in the
 // camera's colour, a bar that moves with every picture, the camera number
-// (1-based) and the time of day large enough to read at a glance.
+// (1-based, top right) and the time of day (across the middle) large enough
+// to read at a glance, clear of where the display puts the camera's title
+// (top left) and the picture's time (bottom band).
 struct SceneRegion {
   int x, y, w, h;
 };

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 #include <vector>
 
 #include "DisplayTestSupport.h"
@@ -54,7 +55,7 @@ class AviRecordingTest : public ::testing::Test {
 
 TEST_F(AviRecordingTest, StartWritesTheShownPictureAndPlays) {
   Show(1);
-  ASSERT_TRUE(recording.Start({0, 25, 10}));
+  ASSERT_TRUE(recording.Start({0, 25, 10, ""}));
   EXPECT_TRUE(std::filesystem::exists(Clip())) << "the folder is made, the clip named after camera and time";
   EXPECT_TRUE(recording.IsRecording());
   EXPECT_EQ(recording.RecordLimitBytes(), 10u << 20);
@@ -85,7 +86,7 @@ TEST_F(AviRecordingTest, StartWritesTheShownPictureAndPlays) {
 
 TEST_F(AviRecordingTest, TheSizeLimitStopsAfterThePictureThatPassesIt) {
   Show(1);
-  ASSERT_TRUE(recording.Start({0, 10, 10}));
+  ASSERT_TRUE(recording.Start({0, 10, 10, ""}));
   uint32_t frames = 1, lastTotal = 0;
   while (recording.IsRecording() && frames < 200) {
     lastTotal = recording.RecordedBytes();
@@ -111,15 +112,15 @@ TEST_F(AviRecordingTest, AFileThatCannotBeMadeLeavesEverythingAsItWas) {
   Show(1);
   // The folder's place is taken by a file.
   { std::ofstream(folder.Path("WEB_BACKUP")) << "not a folder"; }
-  EXPECT_FALSE(recording.Start({0, 10, 10}));
+  EXPECT_FALSE(recording.Start({0, 10, 10, ""}));
   EXPECT_FALSE(recording.IsRecording());
   EXPECT_TRUE(view.modes.empty());
-  EXPECT_FALSE(recording.Start({16, 10, 10})) << "no such camera";
+  EXPECT_FALSE(recording.Start({16, 10, 10, ""})) << "no such camera";
 }
 
 TEST_F(AviRecordingTest, ClosingFromAnotherThreadWhileCapturingLeavesAWholeClip) {
   Show(1);
-  ASSERT_TRUE(recording.Start({0, 30, 650}));
+  ASSERT_TRUE(recording.Start({0, 30, 650, ""}));
   std::thread display([&] {
     while (recording.IsRecording()) recording.CaptureFrame(true);
   });
@@ -133,6 +134,66 @@ TEST_F(AviRecordingTest, ClosingFromAnotherThreadWhileCapturingLeavesAWholeClip)
   EXPECT_EQ(probe["error"], "");
   EXPECT_EQ(probe["codec_name"], "mjpeg");
   EXPECT_GE(std::stoi(probe["nb_read_frames"]), 1);
+}
+
+// The AVI calls with growths chosen by the test, to put the total at the
+// limit's very byte.
+class SteeredCapture final : public AviCapture {
+ public:
+  int CreateNewBackupFile(const char*, const char*, unsigned char, unsigned long) override { return open = 1; }
+  unsigned CapScr2Avi(HDC, HBITMAP, int, int, const char*, int, int) override {
+    if (!open || next >= growths.size()) return 0;
+    ++written;
+    return growths[next++];
+  }
+  int CapCloseAvi() override {
+    closes += open;
+    open = 0;
+    return 1;
+  }
+  std::vector<unsigned> growths;
+  size_t next = 0;
+  int open = 0, written = 0, closes = 0;
+};
+
+TEST_F(AviRecordingTest, TheLimitIsPassedOnlyByMoreThanItsBytes) {
+  constexpr unsigned kLimit = 10u << 20;  // " 10 MB"
+  struct Case {
+    const char* name;
+    std::vector<unsigned> growths;  // the start's picture, then one per captured picture
+    std::vector<bool> captured;     // what the render path reports, in turn
+    int stopsAfter;                 // reports until the stop; 0: still recording
+  };
+  const Case cases[] = {
+      {"exactly the limit goes on", {kLimit - 100, 100}, {true}, 0},
+      {"one byte more stops", {kLimit - 100, 101}, {true}, 1},
+      {"the frame that passes it is the last", {1000, kLimit - 1000, 5, 7}, {true, true, true}, 2},
+      // A start picture over the limit is only tested after the next block,
+      // even one without the camera's picture, which is not written.
+      {"a block without the camera still tests", {kLimit + 1}, {false}, 1},
+  };
+  for (const Case& c : cases) {
+    SteeredCapture capture;
+    capture.growths = c.growths;
+    FakeHost host;
+    AviRecording steered(capture, this->host.display, host, folder.Path("WEB_BACKUP"));
+    Show(1);
+    ASSERT_TRUE(steered.Start({0, 10, 10, ""})) << c.name;
+    int reports = 0;
+    for (bool captured : c.captured) {
+      if (!steered.IsRecording()) break;
+      steered.CaptureFrame(captured);
+      ++reports;
+    }
+    EXPECT_EQ(!steered.IsRecording(), c.stopsAfter > 0) << c.name;
+    if (c.stopsAfter) {
+      EXPECT_EQ(reports, c.stopsAfter) << c.name;
+      EXPECT_EQ(capture.closes, 1) << c.name;
+      EXPECT_EQ(host.posted.load(), 1) << c.name;
+    }
+    const int blocksWithout = static_cast<int>(std::count(c.captured.begin(), c.captured.begin() + reports, false));
+    EXPECT_EQ(capture.written, 1 + reports - blocksWithout) << c.name << ": pictures written";
+  }
 }
 
 }  // namespace

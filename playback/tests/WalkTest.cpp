@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "player/WalkSession.h"
 #include "playback/tests/EngineHarness.h"
+#include "player/WalkSession.h"
 #include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
 

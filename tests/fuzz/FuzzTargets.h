@@ -22,6 +22,8 @@ int FuzzJ2K(const uint8_t* data, size_t size);
 // The picture store of the display: a channel or recorder picture with any
 // header and pixels.
 int FuzzDisplay(const uint8_t* data, size_t size);
+// The reading of a page that embeds the control.
+int FuzzPage(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -30,6 +32,7 @@ struct FuzzTarget {
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"record_walk", FuzzRecordWalk}, {"block_walk", FuzzBlockWalk}, {"index", FuzzIndex},
     {"jpeg", FuzzJpeg},              {"j2k", FuzzJ2K},              {"display", FuzzDisplay},
+    {"page", FuzzPage},
 };
 
 }  // namespace varnel::fuzz

@@ -15,6 +15,7 @@
 #include "records/RecordRules.h"
 #include "records/RvdeBlockHeader.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "writer/BackupPage.h"
 #include "writer/SampleWriter.h"
 
 namespace fs = std::filesystem;
@@ -198,6 +199,18 @@ void BlockStreamSeeds(const fs::path& out, const fs::path& scratch) {
   }
 }
 
+// Pages a recorder writes beside its backups, with and without a size.
+void PageSeeds(const fs::path& out) {
+  BackupPageOptions options;
+  options.classId = "29D7995E-0E07-4502-9B29-4D6141C777A3";
+  const std::string plain = BackupPageHtml(options);
+  options.width = 708;
+  options.height = 520;
+  const std::string sized = BackupPageHtml(options);
+  Save(out / "page", "backup_page", Bytes(plain.begin(), plain.end()));
+  Save(out / "page", "backup_page_sized", Bytes(sized.begin(), sized.end()));
+}
+
 }  // namespace
 }  // namespace varnel::fuzz
 
@@ -211,6 +224,7 @@ int main(int argc, char** argv) {
   fs::create_directories(scratch);
   varnel::fuzz::RecorderSeeds(out, scratch);
   varnel::fuzz::BlockStreamSeeds(out, scratch);
+  varnel::fuzz::PageSeeds(out);
   fs::remove_all(scratch);
   return 0;
 }

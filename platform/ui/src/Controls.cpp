@@ -154,7 +154,9 @@ class Coloured : public Base {
         p.setColor(group, QPalette::Text, t);
         p.setColor(group, QPalette::Window, back);
         p.setColor(group, QPalette::Button, back);
-        p.setColor(group, QPalette::Base, back);
+        // The box of a check box or radio button, a shade off the background so that it shows.
+        p.setColor(group, QPalette::Base, back.lightness() < 128 ? back.lighter(100 + 40) : back.darker(120));
+        if (back.lightness() < 32) p.setColor(group, QPalette::Base, QColor(48, 48, 48));
       }
       this->setPalette(p);
     }
@@ -164,6 +166,17 @@ class Coloured : public Base {
  private:
   HWND hwnd_;
   ControlColours applied_{0xFFFFFFFFu, 0xFFFFFFFFu, false};
+};
+
+// A check box or radio button takes a click anywhere in its window, as the
+// original controls do, not only on its box and text.
+template <typename Base>
+class ColouredButton : public Coloured<Base> {
+ public:
+  using Coloured<Base>::Coloured;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
 template <typename T>
@@ -289,9 +302,9 @@ QWidget* MakeButton(WindowRecord& record, QWidget* parent) {
   const uint32_t kind = record.style & 0xF;
   QAbstractButton* button = nullptr;
   if (kind == BS_AUTORADIOBUTTON) {
-    button = new Coloured<QRadioButton>(hwnd, parent);
+    button = new ColouredButton<QRadioButton>(hwnd, parent);
   } else {
-    button = new Coloured<QCheckBox>(hwnd, parent);
+    button = new ColouredButton<QCheckBox>(hwnd, parent);
   }
   button->setText(QString::fromStdU16String(record.text));
   QObject::connect(button, &QAbstractButton::clicked, button, [hwnd] { SendCommand(hwnd, BN_CLICKED); });

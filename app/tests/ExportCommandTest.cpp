@@ -1,0 +1,168 @@
+// varnel-tool export as a script runs it: the files it writes, what it
+// prints, and a clip ended by SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/support/SampleFixture.h"
+#include "tests/support/WaitUntil.h"
+
+namespace varnel {
+namespace {
+
+std::string Tool() { return std::string(std::getenv("VARNEL_BINARY_DIR")) + "/app/varnel-tool"; }
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string RunShell(const std::string& command, int* exitCode = nullptr) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char buffer[4096];
+  size_t n;
+  while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = pipe ? ::pclose(pipe) : -1;
+  if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+// A field of the tool's one JSON line ("frames", "path", "sha256").
+std::string Field(const std::string& json, const std::string& key) {
+  const size_t at = json.find("\"" + key + "\":");
+  if (at == std::string::npos) return "";
+  size_t begin = at + key.size() + 3;
+  const bool quoted = json[begin] == '"';
+  if (quoted) ++begin;
+  const size_t end = json.find_first_of(quoted ? "\"" : ",}", begin);
+  return json.substr(begin, end - begin);
+}
+
+std::map<std::string, std::string> Probe(const std::string& path) {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(RunShell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                               "stream=codec_name,nb_read_frames,r_frame_rate,width,height:format_tags=comment "
+                               "-of default=noprint_wrappers=1 " + Quote(path) + " 2>&1"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) values["error"] += line;
+    else values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+class ExportCommandTest : public ::testing::Test {
+ protected:
+  static SampleOptions Recording() {
+    SampleOptions o;
+    o.cameras = 4;
+    o.seconds = 20;
+    o.picturesPerSecond = 16;
+    o.start = RecTime{2008, 3, 0, 14, 9, 5, 0, 0};
+    o.seed = 3;
+    return o;
+  }
+  // One recording for the suite: writing it costs more than the exports.
+  static void SetUpTestSuite() { shared = new test::SampleFixture(Recording()); }
+  static void TearDownTestSuite() {
+    delete shared;
+    shared = nullptr;
+  }
+  static inline test::SampleFixture* shared = nullptr;
+  test::SampleFixture& sample = *shared;
+  test::ScratchDir outputs;
+  std::string Out(const std::string& name) const { return outputs.Path(name); }
+  std::string Export(const std::string& arguments, int* exitCode = nullptr) {
+    return RunShell(Tool() + " export " + Quote(sample.Path()) + " " + arguments + " 2>/dev/null", exitCode);
+  }
+};
+
+TEST_F(ExportCommandTest, AClipOfOneCameraAndItsChecksum) {
+  int code = -1;
+  const std::string json = Export("--camera 2 --rate 12 --out " + Quote(Out("clip.avi")), &code);
+  ASSERT_EQ(code, 0) << json;
+  EXPECT_EQ(Field(json, "path"), Out("clip.avi"));
+  auto probe = Probe(Out("clip.avi"));
+  EXPECT_EQ(probe["error"], "");
+  EXPECT_EQ(probe["codec_name"], "mjpeg");
+  EXPECT_EQ(probe["r_frame_rate"], "12/1");
+  EXPECT_EQ(probe["nb_read_frames"], Field(json, "frames"));
+  EXPECT_GT(std::stoi(Field(json, "frames")), 40);
+  EXPECT_EQ(probe["TAG:comment"], "Camera 02 2008/03/14 09:05:00");
+  EXPECT_EQ(RunShell("sha256sum " + Quote(Out("clip.avi"))).substr(0, 64), Field(json, "sha256"));
+
+  // The same again: a new name, the first clip untouched.
+  const std::string again = Export("--camera 2 --rate 12 --out " + Quote(Out("clip.avi")));
+  EXPECT_EQ(Field(again, "path"), Out("clip_2.avi"));
+  EXPECT_EQ(RunShell("sha256sum " + Quote(Out("clip.avi"))).substr(0, 64), Field(json, "sha256"));
+}
+
+TEST_F(ExportCommandTest, TheTimeWindowChoosesThePictures) {
+  const std::string window =
+      Export("--camera 3 --from '2008-03-14 09:05:10' --to '2008-03-14 09:05:12' --out " + Quote(Out("part.avi")));
+  const std::string whole = Export("--camera 3 --out " + Quote(Out("whole.avi")));
+  auto probe = Probe(Out("part.avi"));
+  EXPECT_EQ(probe["TAG:comment"], "Camera 03 2008/03/14 09:05:10") << "the first picture at or after --from";
+  const int frames = std::stoi(Field(window, "frames"));
+  // Three of the twenty seconds.
+  EXPECT_NEAR(frames, std::stoi(Field(whole, "frames")) * 3 / 20.0, 4);
+  EXPECT_EQ(probe["nb_read_frames"], std::to_string(frames));
+
+  const std::string still = Export("--camera 3 --from '2008-03-14 09:05:10' --out " + Quote(Out("still.jpg")));
+  EXPECT_EQ(Field(still, "frames"), "1");
+  auto picture = Probe(Out("still.jpg"));
+  EXPECT_EQ(picture["codec_name"], "mjpeg");
+  EXPECT_EQ(picture["width"], probe["width"]);
+  EXPECT_EQ(picture["height"], probe["height"]);
+}
+
+TEST_F(ExportCommandTest, SigtermEndsTheClipComplete) {
+  const std::string clip = Out("cut.avi");
+  const std::string output = Out("cut.json");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::freopen(output.c_str(), "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl(Tool().c_str(), "varnel-tool", "export", sample.Path().c_str(), "--camera", "1", "--out", clip.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Once the first pictures are in the file, well before the end.
+  struct stat status {};
+  ASSERT_TRUE(test::WaitUntil([&] { return ::stat(clip.c_str(), &status) == 0 && status.st_size > 20'000; }));
+  ::kill(child, SIGTERM);
+  int exitStatus = 0;
+  ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(exitStatus));
+  EXPECT_EQ(WEXITSTATUS(exitStatus), 128 + SIGTERM);
+  const std::string json = RunShell("cat " + Quote(output));
+  auto probe = Probe(clip);
+  EXPECT_EQ(probe["error"], "") << "the clip is complete";
+  EXPECT_EQ(probe["nb_read_frames"], Field(json, "frames")) << json;
+  EXPECT_NE(RunShell("grep -c idx1 " + Quote(clip)), "0\n") << "the index was written";
+}
+
+TEST_F(ExportCommandTest, BadArgumentsGetOneLineAndAnError) {
+  for (const std::string arguments :
+       {"--camera 17 --out x.avi", "--camera 1 --out x.png", "--camera 1", "--camera 1 --from yesterday --out x.avi"}) {
+    int code = 0;
+    const std::string error = RunShell(Tool() + " export " + Quote(sample.Path()) + " " + arguments + " 2>&1", &code);
+    EXPECT_EQ(code, 2) << arguments;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  }
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,160 @@
+// The tool's commands that play a recording, run as a user runs them.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+
+#include "app/tests/ToolRun.h"
+#include "writer/SampleWriter.h"
+
+namespace varnel {
+namespace {
+
+using test::Quoted;
+using test::RunTool;
+using test::ScratchDir;
+using test::ToolOutcome;
+
+std::string WriteRecording(const SampleOptions& options) {
+  SampleManifest manifest;
+  std::string error;
+  EXPECT_TRUE(WriteSample(options, manifest, error)) << error;
+  return options.outPath;
+}
+
+SampleOptions ThreeParts(const ScratchDir& folder) {
+  SampleOptions o;
+  o.outPath = folder.Path("SET.ajp");
+  o.cameras = 4;
+  o.parts = 3;
+  o.seconds = 12;
+  o.picturesPerSecond = 4;
+  return o;
+}
+
+std::string FirstMatch(const std::string& text, const std::string& pattern) {
+  std::smatch match;
+  return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string();
+}
+
+TEST(RenderCommand, DrawsWhereTheWalkGoesInTheWholeSet) {
+  ScratchDir folder;
+  const std::string path = WriteRecording(ThreeParts(folder));
+  for (const char* fraction : {"0", "0.5", "0.9"}) {
+    // The walk's first line is the opening's picture, the second the first one after the seek.
+    const ToolOutcome walk = RunTool(folder, "walk " + Quoted(path) + " --fraction " + fraction + " --limit 2");
+    ASSERT_EQ(walk.status, 0) << walk.err;
+    const std::string afterSeek = walk.out.substr(walk.out.find('\n') + 1);
+    const std::string walked = FirstMatch(afterSeek, "\"time\":\"([^\"]+)\"");
+    ASSERT_FALSE(walked.empty()) << walk.out;
+
+    const ToolOutcome render = RunTool(
+        folder, "render " + Quoted(path) + " --fraction " + fraction + " --records 1 --out " + Quoted(folder.Path("r.png")));
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(FirstMatch(render.out, "\"records\":([0-9]+)"), "1") << render.out;
+    EXPECT_EQ(FirstMatch(render.out, "\"first\":\"([^\"]+)\""), walked) << fraction << ": " << render.out;
+  }
+  // By default the walk goes on until every camera placed in a cell has a picture.
+  const ToolOutcome all = RunTool(folder, "render " + Quoted(path) + " --layout 2 --fraction 0.9 --out " +
+                                              Quoted(folder.Path("r.png")));
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(FirstMatch(all.out, "\"shown\":\"(0x[0-9A-F]+)\""), "0xF") << all.out;
+}
+
+TEST(RenderCommand, RefusesCamerasTheRecordingDoesNotHave) {
+  ScratchDir folder;
+  SampleOptions o = ThreeParts(folder);
+  o.parts = 1;
+  const std::string path = WriteRecording(o);
+  SampleOptions stream;
+  stream.outPath = folder.Path("S.rvd");
+  stream.blockStream = true;
+  stream.seconds = 3;
+  const std::string streamPath = WriteRecording(stream);
+  const std::pair<std::string, std::string> cases[] = {
+      {Quoted(path) + " --cameras 1,2,x,5", "camera 5 is not in this recording (it has 4)"},
+      {Quoted(path) + " --camera 16", "camera 16 is not in this recording (it has 4)"},
+      {Quoted(streamPath) + " --camera 5", "camera 5 is not in this recording (it has 4)"},
+  };
+  for (const auto& [args, message] : cases) {
+    const ToolOutcome o = RunTool(folder, "render " + args + " --out " + Quoted(folder.Path("r.png")));
+    EXPECT_EQ(o.status, 2) << args;
+    EXPECT_NE(o.err.find(message), std::string::npos) << args << "\n" << o.err;
+  }
+  // The cells of the cameras a recording lacks stay empty.
+  const ToolOutcome ok = RunTool(folder, "render " + Quoted(streamPath) + " --out " + Quoted(folder.Path("r.png")));
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(FirstMatch(ok.out, "\"shown\":\"(0x[0-9A-F]+)\""), "0xF") << ok.out;
+}
+
+// The engine's offsets are 32-bit, as the recorders' are; a walker of the
+// tool's own once wrapped to the start of a larger file and never ended.
+TEST(RenderCommand, EndsOnAFileOfMoreThanFourGibibytes) {
+  test::ScratchDir folder;
+  SampleOptions o = ThreeParts(folder);
+  o.parts = 1;
+  const std::string path = WriteRecording(o);
+  ASSERT_EQ(::truncate(path.c_str(), (off_t{1} << 32) + (off_t{1} << 29)), 0);  // sparse: nothing is written
+  const ToolOutcome render = RunTool(folder, "render " + Quoted(path) + " --records 100 --out " + Quoted(folder.Path("r.png")));
+  ASSERT_EQ(render.status, 0) << render.err;
+  EXPECT_LE(std::stoi(FirstMatch(render.out, "\"records\":([0-9]+)")), 48) << render.out;
+}
+
+// What `play` writes to standard error when that is a terminal.
+std::string PlayOnATerminal(const ScratchDir& folder, const std::string& path, int seconds) {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no terminal";
+  const std::string secondsText = std::to_string(seconds);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open((folder.Path("play.out")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(slave, STDERR_FILENO);
+    ::execl(VARNEL_TOOL, VARNEL_TOOL, "play", path.c_str(), "--seconds", secondsText.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 1'000) > 0) {
+      char buffer[512];
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;  // the tool is gone
+      text.append(buffer, static_cast<size_t>(got));
+    }
+    if (std::chrono::steady_clock::now() > deadline) ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(master);
+  return text;
+}
+
+TEST(PlayCommand, ShowsTheRecordingTimeReachedOnATerminalOnly) {
+  ScratchDir folder;
+  SampleOptions o = ThreeParts(folder);
+  o.parts = 1;
+  o.seconds = 20;
+  const std::string path = WriteRecording(o);
+
+  const std::string watched = PlayOnATerminal(folder, path, 3);
+  const std::regex progress("varnel-tool play: 2007-03-05 14:07:[0-9][0-9]");
+  const auto shown = std::distance(std::sregex_iterator(watched.begin(), watched.end(), progress), {});
+  EXPECT_GE(shown, 2) << watched;
+  EXPECT_NE(test::Slurp(folder.Path("play.out")).find("\"shown\":"), std::string::npos);
+
+  const ToolOutcome logged = RunTool(folder, "play " + Quoted(path) + " --seconds 2");
+  EXPECT_EQ(logged.status, 0) << logged.err;
+  EXPECT_EQ(logged.err.find("varnel-tool play:"), std::string::npos) << logged.err;
+  EXPECT_EQ(logged.err.find("===>>>"), std::string::npos) << "debug output only when asked:\n" << logged.err;
+}
+
+}  // namespace
+}  // namespace varnel

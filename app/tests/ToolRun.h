@@ -1,0 +1,46 @@
+#pragma once
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "backup/tests/Fixtures.h"
+#include "tests/support/ScratchDir.h"
+
+namespace varnel::test {
+
+struct ToolOutcome {
+  int status = -1;  // the exit status; -1 when the tool did not exit (a signal, or the time-out)
+  std::string out, err;
+};
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs varnel-tool with args (shell words) and the output in the scratch
+// folder; a tool that does not end within a minute counts as hung.
+inline ToolOutcome RunTool(const ScratchDir& scratch, const std::string& args) {
+  const std::string command = "timeout -s KILL 60 " + Quoted(VARNEL_TOOL) + " " + args + " >" +
+                              Quoted(scratch.Path("tool.out")) + " 2>" + Quoted(scratch.Path("tool.err")) + " </dev/null";
+  const int raw = std::system(command.c_str());
+  ToolOutcome outcome;
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  outcome.status = status == 137 ? -1 : status;
+  outcome.out = Slurp(scratch.Path("tool.out"));
+  outcome.err = Slurp(scratch.Path("tool.err"));
+  return outcome;
+}
+
+}  // namespace varnel::test

@@ -1,0 +1,106 @@
+#include "control/ControlPage.h"
+
+#include <gumbo.h>
+
+#include <cctype>
+#include <charconv>
+#include <memory>
+
+#include "platform/com/Utf16.h"
+
+namespace varnel {
+
+namespace {
+
+size_t CountStartTags(std::string_view html) {
+  size_t tags = 0;
+  for (size_t i = 0; i + 1 < html.size(); ++i)
+    tags += html[i] == '<' && std::isalpha(static_cast<unsigned char>(html[i + 1]));
+  return tags;
+}
+
+std::string_view Attribute(const GumboElement& element, const char* name) {
+  const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
+  return attribute && attribute->value ? std::string_view(attribute->value) : std::string_view{};
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<CLSID> ClassIdOf(const GumboElement& object) {
+  std::string_view classid = Trimmed(Attribute(object, "classid"));
+  if (!StartsWithIgnoringCase(classid, "clsid:")) return std::nullopt;
+  return ParseGuid(Trimmed(classid.substr(6)));
+}
+
+// "320" or "320px"; a percentage or anything else is no size of ours.
+std::optional<int32_t> Pixels(std::string_view text) {
+  text = Trimmed(text);
+  if (text.size() > 2 && text.substr(text.size() - 2) == "px") text.remove_suffix(2);
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value <= 0 || value > kMaxObjectPixels)
+    return std::nullopt;
+  return value;
+}
+
+// The <param> elements below the object, in document order; walked without
+// recursion, whatever the page's depth.
+void CollectParams(const GumboNode& object, EmbeddedObject& out) {
+  std::vector<const GumboNode*> pending{&object};
+  while (!pending.empty()) {
+    const GumboNode* node = pending.back();
+    pending.pop_back();
+    if (node->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboElement& element = node->v.element;
+    if (node != &object && element.tag == GUMBO_TAG_PARAM) {
+      std::string_view name = Attribute(element, "name");
+      if (!name.empty()) out.params.emplace_back(ToUtf16(name), ToUtf16(Attribute(element, "value")));
+    }
+    for (unsigned i = element.children.length; i > 0; --i)
+      pending.push_back(static_cast<const GumboNode*>(element.children.data[i - 1]));
+  }
+}
+
+struct OutputDeleter {
+  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+}  // namespace
+
+PageReading FindEmbeddedObject(std::string_view html, const CLSID& clsid) {
+  if (html.size() > kMaxPageBytes) return {std::nullopt, "the page is larger than a backup's page can be"};
+  if (CountStartTags(html) > kMaxPageTags) return {std::nullopt, "the page has more tags than a backup's page can have"};
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;
+  std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));
+  if (!output) return {std::nullopt, "the page cannot be read"};
+
+  std::vector<const GumboNode*> pending{output->root};
+  while (!pending.empty()) {
+    const GumboNode* node = pending.back();
+    pending.pop_back();
+    if (node->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboElement& element = node->v.element;
+    if (element.tag == GUMBO_TAG_OBJECT && ClassIdOf(element) == clsid) {
+      EmbeddedObject object{clsid, Pixels(Attribute(element, "width")), Pixels(Attribute(element, "height")), {}};
+      CollectParams(*node, object);
+      return {std::move(object), {}};
+    }
+    for (unsigned i = element.children.length; i > 0; --i)
+      pending.push_back(static_cast<const GumboNode*>(element.children.data[i - 1]));
+  }
+  return {std::nullopt, "the page embeds no player control"};
+}
+
+}  // namespace varnel

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/com/Guid.h"
+
+namespace varnel {
+
+// The <object> of a page that embeds a control, with its PARAMs.
+struct EmbeddedObject {
+  CLSID clsid;
+  // Pixels from the object's width and height; nothing when absent or not a
+  // plain number of pixels.
+  std::optional<int32_t> width;
+  std::optional<int32_t> height;
+  // name, value, in page order; names as written.
+  std::vector<std::pair<std::u16string, std::u16string>> params;
+};
+
+struct PageReading {
+  std::optional<EmbeddedObject> object;  // set when found
+  std::string error;                     // one line, when not
+};
+
+// A page is outside input: bounded before the parser sees it, since the
+// parser's cost grows with the square of the nesting.
+inline constexpr size_t kMaxPageBytes = 1u << 20;
+inline constexpr size_t kMaxPageTags = 2000;
+inline constexpr int32_t kMaxObjectPixels = 8192;
+
+// Finds the first <object> whose classid is "clsid:" and the given class's
+// id (either case, braces optional) in the page's HTML text.
+PageReading FindEmbeddedObject(std::string_view html, const CLSID& clsid);
+
+}  // namespace varnel

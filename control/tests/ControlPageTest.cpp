@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "control/ControlPage.h"
+#include "control/VarnelIds.h"
+
+namespace varnel {
+namespace {
+
+const std::string kId = "29D7995E-0E07-4502-9B29-4D6141C777A3";
+
+std::string PageWith(const std::string& object) {
+  return "<html><head><title>Backup</title></head><body><p>Recorder backup</p>" + object + "</body></html>";
+}
+
+TEST(ControlPage, FindsTheObjectThatNamesTheControlWithItsSizeAndParams) {
+  const std::string page = PageWith(
+      "<object classid=\"clsid:00000000-0000-0000-0000-000000000000\" width=1 height=1></object>"
+      "<div><OBJECT ClassID=\"  CLSID:{" + std::string("29d7995e-0e07-4502-9b29-4d6141c777a3") +
+      "} \" WIDTH=\"708\" height=\"520px\">"
+      "<param name=\"_Version\" value=\"65536\"><PARAM NAME=\"sAutoPlay\" VALUE=\"AUTO\">"
+      "<param value=\"nameless\"><embed src=x></OBJECT></div>");
+  PageReading reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
+  ASSERT_TRUE(reading.object) << reading.error;
+  EXPECT_EQ(reading.object->width, 708);
+  EXPECT_EQ(reading.object->height, 520);
+  using Params = std::vector<std::pair<std::u16string, std::u16string>>;
+  EXPECT_EQ(reading.object->params, (Params{{u"_Version", u"65536"}, {u"sAutoPlay", u"AUTO"}}));
+}
+
+TEST(ControlPage, SizesThatAreNoPixelCountsAreLeftToTheContainer) {
+  for (const char* size : {"100%", "-5", "0", "99999", "12abc", "", "1e3"}) {
+    PageReading reading =
+        FindEmbeddedObject(PageWith("<object classid=\"clsid:" + kId + "\" width=\"" + size + "\"></object>"),
+                           CLSID_VarnelCtrl);
+    ASSERT_TRUE(reading.object) << size;
+    EXPECT_FALSE(reading.object->width) << size;
+    EXPECT_FALSE(reading.object->height) << size;
+  }
+}
+
+TEST(ControlPage, PagesWithoutTheControlOrBeyondTheBoundsSaySoInOneLine) {
+  const std::string cases[] = {
+      "",
+      PageWith("<p>nothing here</p>"),
+      PageWith("<object classid=\"" + kId + "\"></object>"),             // no "clsid:"
+      PageWith("<object classid=\"clsid:" + kId.substr(1) + "\"></object>"),  // broken id
+      PageWith("<object data=\"clsid:" + kId + "\"></object>"),
+      PageWith("<!-- <object classid=\"clsid:" + kId + "\"></object> -->"),  // only in a comment
+      std::string("\0\xff<obj\0ect classid=clsid:", 24) + kId + "<<<>>>&&&;",
+      std::string(kMaxPageBytes + 1, ' '),
+      std::string(3 * kMaxPageTags, '<').replace(0, 3 * kMaxPageTags, [] {
+        std::string tags;
+        for (size_t i = 0; i <= kMaxPageTags; ++i) tags += "<b>";
+        return tags;
+      }()),
+  };
+  for (const std::string& page : cases) {
+    PageReading reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
+    EXPECT_FALSE(reading.object) << page.substr(0, 80);
+    EXPECT_FALSE(reading.error.empty());
+    EXPECT_EQ(reading.error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(ControlPage, DeeplyNestedPagesWithinTheBoundsAreRead) {
+  std::string page;
+  for (size_t i = 0; i + 10 < kMaxPageTags; ++i) page += "<div>";
+  page += "<object classid=\"clsid:" + kId + "\"><param name=sAutoPlay value=AUTO></object>";
+  PageReading reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
+  ASSERT_TRUE(reading.object) << reading.error;
+  ASSERT_EQ(reading.object->params.size(), 1u);
+}
+
+}  // namespace
+}  // namespace varnel
