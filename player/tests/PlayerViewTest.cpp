@@ -167,6 +167,16 @@ TEST(PlayerView, BeforeAnOpeningOnlyFileOpenAndExitReact) {
   EXPECT_TRUE(host.RunUntil([&] { return host.Exits() == 1; }));
 }
 
+TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
+  ViewHost host;
+  const RECT open = SkinRectOf(skinid::kFileOpen);
+  InjectMouseMessage(host.Window(), WM_MOUSEMOVE, (open.left + open.right) / 2, (open.top + open.bottom) / 2, 0);
+  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Hover);
+  SendMessage(host.Window(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Normal);
+  EXPECT_EQ(host.Button(button::kPlay).state, ButtonState::Disabled) << "a disabled button keeps its face";
+}
+
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
   ViewHost host;
   ASSERT_TRUE(Sixteen().Written());
