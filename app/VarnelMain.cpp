@@ -1,4 +1,5 @@
 // varnel: the player in a window of its own.
+#include <atomic>
 #include <time.h>
 
 #include <cstdio>
@@ -7,10 +8,12 @@
 #include <string>
 
 #include "app/PlayerSettings.h"
+#include "control/ContainerCommands.h"
 #include "backup/BackupClassifier.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "platform/TerminationSignals.h"
 #include "player/PlayerScreenView.h"
 #include "player/TextUnits.h"
 #include "skin/SkinApi.h"
@@ -20,12 +23,18 @@ namespace {
 using namespace varnel;
 
 constexpr const char* kHelp =
-    "usage: varnel [--skin DIR] [FILE]\n"
+    "usage: varnel [--skin DIR] [FILE | PAGE.html | --auto]\n"
+    "       varnel --register | --unregister\n"
     "\n"
     "Plays recorder backups (.ajp with its parts .aj0 .. .aj9) and block-stream\n"
-    "files in a window. FILE is opened as if chosen with FILE OPEN.\n"
+    "files in a window. FILE is opened as if chosen with FILE OPEN. A PAGE that\n"
+    "embeds the player control opens in a small browser, as a backup disc's page.\n"
     "\n"
     "  --skin DIR   the panel's pictures and rectangles from DIR (skin.table)\n"
+    "  --auto       search the optical discs for backups and play them (a disc's\n"
+    "               page that embeds the control is opened instead when there is one)\n"
+    "  --drive-table FILE  the mount table the search reads (default /proc/self/mountinfo)\n"
+    "  --register, --unregister  register the control module libvarnel.so, or remove it\n"
     "  --report-first-picture  print \"first-picture NS\" (the monotonic clock) when the\n"
     "               first picture is on screen, then end (for benchmarks)\n"
     "\n"
@@ -73,11 +82,19 @@ LRESULT MainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 int main(int argc, char** argv) {
   std::string skin, file;
   bool reportFirstPicture = false;
+  bool autoPlay = false;
+  PlayerViewSettings control;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
       return 0;
+    } else if (arg == "--register" || arg == "--unregister") {
+      return RegisterControlModule(arg == "--register", "/proc/self/exe");
+    } else if (arg == "--auto") {
+      autoPlay = true;
+    } else if (arg == "--drive-table" && i + 1 < argc) {
+      control.mountTable = argv[++i];
     } else if (arg == "--report-first-picture") {
       reportFirstPicture = true;
     } else if (arg == "--skin" && i + 1 < argc) {
@@ -92,6 +109,12 @@ int main(int argc, char** argv) {
 
   Application app(argc, argv);
   if (!skin.empty()) UseSkinFolder(skin);  // reports a bad skin itself and goes on with the built-in one
+  // The control in its containers: a disc's page, or the automatic search.
+  if (autoPlay || IsControlPagePath(file)) {
+    control.view.loadLastFolder = &PlayerSettings::LastFolder;
+    control.view.saveLastFolder = &PlayerSettings::SetLastFolder;
+    return RunInContainer(app, file, autoPlay, control);
+  }
 
   WNDCLASS mainClass;
   mainClass.lpfnWndProc = MainProcedure;
@@ -129,5 +152,14 @@ int main(int argc, char** argv) {
       view.OpenFile(file);
     }
   }
-  return app.Run();
+  // SIGINT or SIGTERM: a running clip is completed at once, whatever the
+  // interface thread is doing, then the program ends as by closing its window.
+  std::atomic<int> signalled{0};
+  TerminationWatch watch([&view, &signalled, main](int signal) {
+    view.Export().Recording().Close();
+    signalled.store(signal);
+    PostMessage(main, WM_CLOSE, 0, 0);
+  });
+  const int code = app.Run();
+  return signalled.load() ? 128 + signalled.load() : code;
 }

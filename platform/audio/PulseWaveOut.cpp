@@ -49,9 +49,12 @@ PulseWaveOut::~PulseWaveOut() {
   Teardown();
 }
 
-std::unique_ptr<PulseWaveOut> PulseWaveOut::Open(const WAVEFORMATEX& format, std::string& whyNot) {
+std::unique_ptr<PulseWaveOut> PulseWaveOut::Open(const WAVEFORMATEX& format, std::string& whyNot, bool* timedOut) {
   std::unique_ptr<PulseWaveOut> device(new PulseWaveOut(format));
-  if (!device->Connect(whyNot)) return nullptr;
+  bool late = false;
+  const bool connected = device->Connect(whyNot, late);
+  if (timedOut) *timedOut = late;
+  if (!connected) return nullptr;
   return device;
 }
 
@@ -62,7 +65,7 @@ void PulseWaveOut::Notify() {
   eventChanged_.notify_all();
 }
 
-bool PulseWaveOut::Connect(std::string& whyNot) {
+bool PulseWaveOut::Connect(std::string& whyNot, bool& timedOut) {
   pa_sample_spec spec{};
   if (!SampleSpecOf(Format(), spec)) {
     whyNot = "a sample format the sound server does not take";
@@ -90,6 +93,7 @@ bool PulseWaveOut::Connect(std::string& whyNot) {
   }
   if (!Await([this] { return IsFinal(contextState_.load()); }, kConnectTimeout)) {
     whyNot = "the sound server did not answer";
+    timedOut = true;
     return false;
   }
   {
@@ -118,6 +122,7 @@ bool PulseWaveOut::Connect(std::string& whyNot) {
   }
   if (!Await([this] { return IsFinalStream(streamState_.load()); }, kConnectTimeout)) {
     whyNot = "the sound server did not open the stream";
+    timedOut = true;
     return false;
   }
   LoopLock lock(loop_);

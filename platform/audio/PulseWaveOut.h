@@ -25,8 +25,9 @@ namespace varnel {
 // on in silence, still keeping time.
 class PulseWaveOut final : public WaveOutDevice {
  public:
-  // nullptr with the reason when no server answers in time or it refuses the stream.
-  static std::unique_ptr<PulseWaveOut> Open(const WAVEFORMATEX& format, std::string& whyNot);
+  // nullptr with the reason when no server answers in time or it refuses the
+  // stream; timedOut tells the first from the second.
+  static std::unique_ptr<PulseWaveOut> Open(const WAVEFORMATEX& format, std::string& whyNot, bool* timedOut = nullptr);
   ~PulseWaveOut() override;
 
  protected:
@@ -37,7 +38,7 @@ class PulseWaveOut final : public WaveOutDevice {
 
  private:
   explicit PulseWaveOut(const WAVEFORMATEX& format);
-  bool Connect(std::string& whyNot);
+  bool Connect(std::string& whyNot, bool& timedOut);
   void Teardown();
   // The rest run on the main-loop thread or with its lock held.
   void Feed();

@@ -1,6 +1,7 @@
 #include "platform/audio/WaveOut.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/audio/NullWaveOut.h"
@@ -22,9 +23,19 @@ void ReportNoSound(const std::string& reason) {
 }
 
 std::unique_ptr<WaveOutDevice> OpenWaveOut(const WAVEFORMATEX& format) {
+  using Clock = std::chrono::steady_clock;
+  // The player opens four outputs in a row: after a server that did not
+  // answer, the next ones go silent at once instead of waiting again.
+  static constexpr auto kUnansweredFor = std::chrono::seconds(5);
+  static std::atomic<Clock::rep> unansweredAt{0};
   if (!IsPlayableFormat(format)) return nullptr;
+  const Clock::rep last = unansweredAt.load();
+  if (last != 0 && Clock::now().time_since_epoch().count() - last < Clock::duration(kUnansweredFor).count())
+    return std::make_unique<NullWaveOut>(format);
   std::string whyNot;
-  if (auto device = PulseWaveOut::Open(format, whyNot)) return device;
+  bool timedOut = false;
+  if (auto device = PulseWaveOut::Open(format, whyNot, &timedOut)) return device;
+  if (timedOut) unansweredAt.store(Clock::now().time_since_epoch().count());
   ReportNoSound(whyNot);
   return std::make_unique<NullWaveOut>(format);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -217,6 +218,30 @@ TEST(AudioPass, StoppingTheLoadingThreadWhileTheOutputIsFullEndsAtOnce) {
   // The handshake gives up on a thread only after about 2.5 s.
   EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1000));
   EXPECT_EQ(sound.First()->Blocks(), CAudioCodec::kQueueEntries);
+}
+
+TEST(AudioPass, AnotherFileOpensWhileTheOutputIsFullAndPlaysItsOwnSound) {
+  SampleFixture first(SoundRecording(4, 48));
+  SampleFixture second(SoundRecording(3, 49));
+  ASSERT_TRUE(first.Indexed() && second.Indexed());
+  SoundEngine sound(/*stuck=*/true);
+  ASSERT_TRUE(sound.PlayWithSound(first.Path(), 0, 0, 0));
+  ASSERT_TRUE(WaitUntil([&] { return sound.First() && sound.First()->Blocks() == CAudioCodec::kQueueEntries; }));
+
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(sound.PlayWithSound(second.Path(), 0, 1, 0));
+  // The opening's own pauses take about 0.3 s; a stuck stop would take 2.5 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500));
+  EXPECT_EQ(sound.formatCodes, (std::vector<int>{1, 7}));
+  ASSERT_EQ(sound.devices.size(), 8u) << "the four outputs opened anew";
+  ASSERT_TRUE(WaitUntil([&] { return sound.First()->Blocks() == CAudioCodec::kQueueEntries; }));
+  std::vector<uint8_t> expected;
+  for (const SampleRecord& r : second.Manifest().records)
+    if (r.audioSequence) AppendChannel(expected, 3, r.audioSequence, 1);
+  const std::vector<uint8_t> played = sound.First()->Samples();
+  ASSERT_LE(played.size(), expected.size());
+  EXPECT_TRUE(std::equal(played.begin(), played.end(), expected.begin())) << "not the second file's channel 2";
+  sound.engine.StopThreads();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "platform/audio/NullWaveOut.h"
 #include "platform/audio/WaveOut.h"
@@ -38,6 +40,25 @@ TEST(NoSoundServer, TheMapperGivesASilentOutputAndSaysSoOnce) {
   EXPECT_LT(opened, std::chrono::seconds(5));
   EXPECT_NE(said.find("no sound"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// After the first output waited for a server that does not answer, the
+// player's other outputs do not wait again.
+TEST(UnansweringSoundServer, OnlyTheFirstOfTheOutputsWaitsForIt) {
+  PrivateSoundServer server;
+  ASSERT_TRUE(server.Running()) << "no sound server for the test: " << server.Error();
+  server.Freeze();
+  const auto start = Clock::now();
+  auto first = OpenWaveOut(RecorderFormat(WAVE_FORMAT_MULAW));
+  const auto firstTook = Clock::now() - start;
+  std::vector<std::unique_ptr<WaveOutDevice>> others;
+  for (int i = 0; i < 3; ++i) others.push_back(OpenWaveOut(RecorderFormat(WAVE_FORMAT_MULAW)));
+  const auto othersTook = Clock::now() - start - firstTook;
+  server.Thaw();
+  EXPECT_TRUE(dynamic_cast<NullWaveOut*>(first.get()));
+  for (auto& o : others) EXPECT_TRUE(dynamic_cast<NullWaveOut*>(o.get()));
+  EXPECT_LT(firstTook, std::chrono::seconds(5));
+  EXPECT_LT(othersTook, std::chrono::milliseconds(500));
 }
 
 }  // namespace
