@@ -11,3 +11,4 @@ int RunPlay(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunExport(int argc, char** argv);
 int RunTimeline(int argc, char** argv);
+int RunVerify(int argc, char** argv);

@@ -18,6 +18,8 @@ extern "C" {
 }
 
 #include "app/Commands.h"
+#include "app/ExportRecord.h"
+#include "records/RecTimeText.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "export/AviRecording.h"
@@ -323,5 +325,12 @@ int RunExport(int argc, char** argv) {
   std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonString(written).c_str(),
               Sha256(written).c_str());
   std::fflush(stdout);
+  // The record of the export's origin, once the export itself is complete.
+  ExportRecord record{written, {}, static_cast<int>(camera), from ? FormatRecTime(*from) : "", to ? FormatRecTime(*to) : "",
+                      frames, {}, LocalTimeText()};
+  for (int i = 0; i < engine.State().set.fileCount; ++i) record.sources.push_back(engine.State().set.files[i].path);
+  if (record.sources.empty()) record.sources.push_back(path);
+  if (!still) record.settings = {{"rate", std::to_string(rate)}, {"limit", std::to_string(limit)}};
+  if (WriteExportRecord(record).empty()) return Fail("cannot write the record " + written + ".json", 1);
   return terminatedBy.load() ? 128 + terminatedBy.load() : 0;
 }

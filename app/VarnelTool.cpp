@@ -23,6 +23,7 @@ constexpr Command kCommands[] = {
     {"render", "draw a backup's pictures into a PNG of the display", RunRender},
     {"export", "write one camera as an AVI clip or a JPEG still", RunExport},
     {"timeline", "where each camera has pictures and gaps, as a plot and as JSON", RunTimeline},
+    {"verify", "hash again the files an export record names", RunVerify},
     {nullptr, nullptr, nullptr},
 };
 

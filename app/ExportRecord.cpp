@@ -1,0 +1,110 @@
+#include "app/ExportRecord.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "backup/Sha256.h"
+#include "platform/ModuleVersion.h"
+
+namespace varnel {
+namespace {
+
+}  // namespace
+
+std::string JsonQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+namespace {
+
+std::string Quote(const std::string& text) { return JsonQuoted(text); }
+
+std::string Unquote(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i];
+    } else if (text[i + 1] == 'u' && i + 5 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 2, 4), nullptr, 16));
+      i += 5;
+    } else {
+      out += text[++i];
+    }
+  }
+  return out;
+}
+
+std::string FileEntry(const std::string& path) {
+  const auto digest = Sha256OfFile(path);
+  return "{\"path\": " + Quote(path) + ", \"sha256\": " + (digest ? Quote(*digest) : std::string("null")) + "}";
+}
+
+std::string VersionText() {
+  FixedFileVersion v;
+  if (!GetModuleFileVersion(&v)) return "unknown";
+  return std::to_string(v.fileVersionMS >> 16) + "." + std::to_string(v.fileVersionMS & 0xFFFF) + "." +
+         std::to_string(v.fileVersionLS >> 16) + "." + std::to_string(v.fileVersionLS & 0xFFFF);
+}
+
+}  // namespace
+
+std::string LocalTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string WriteExportRecord(const ExportRecord& r) {
+  std::string text = "{\"tool\": \"varnel-tool\", \"version\": " + Quote(VersionText());
+  text += ",\n \"export\": " + FileEntry(r.output);
+  text += ",\n \"sources\": [";
+  for (size_t i = 0; i < r.sources.size(); ++i) text += (i ? ",\n  " : "\n  ") + FileEntry(r.sources[i]);
+  text += "],\n \"camera\": " + std::to_string(r.camera) + ", \"from\": " + Quote(r.from) + ", \"to\": " + Quote(r.to) +
+          ", \"frames\": " + std::to_string(r.frames);
+  text += ",\n \"settings\": {";
+  for (size_t i = 0; i < r.settings.size(); ++i)
+    text += (i ? ", " : "") + Quote(r.settings[i].first) + ": " + Quote(r.settings[i].second);
+  text += "},\n \"exportedAt\": " + Quote(r.exportedAt) + "}\n";
+
+  const std::string path = r.output + ".json";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return out ? path : std::string();
+}
+
+bool VerifyExportRecord(const std::string& text, std::vector<VerifiedFile>& files) {
+  if (text.find("\"tool\": \"varnel-tool\"") == std::string::npos) return false;
+  static const std::regex entry(R"re(\{"path": "((?:[^"\\]|\\.)*)", "sha256": (null|"[0-9a-f]{64}")\})re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
+    VerifiedFile file;
+    file.path = Unquote((*it)[1].str());
+    const std::string recorded = (*it)[2].str();
+    const auto digest = Sha256OfFile(file.path);
+    file.match = digest && recorded == "\"" + *digest + "\"";
+    files.push_back(std::move(file));
+  }
+  return !files.empty();
+}
+
+}  // namespace varnel

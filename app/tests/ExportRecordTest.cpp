@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/tests/ToolRun.h"
+#include "backup/Sha256.h"
+#include "writer/SampleWriter.h"
+
+namespace varnel::test {
+namespace {
+
+TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
+  ScratchDir folder;
+  SampleOptions options;
+  options.outPath = folder.Path("S.ajp");
+  options.cameras = 4;
+  options.seconds = 4;
+  options.parts = 2;
+  SampleManifest manifest;
+  std::string error;
+  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+
+  const ToolOutcome exported =
+      RunTool(folder, "export " + Quoted(options.outPath) + " --camera 2 --out " + Quoted(folder.Path("still.jpg")));
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string written = exported.out.substr(exported.out.find("\"path\":\"") + 8,
+                                                  exported.out.find("\",\"sha256\"") - exported.out.find("\"path\":\"") - 8);
+  const std::string record = Slurp(written + ".json");
+  ASSERT_FALSE(record.empty()) << written;
+  EXPECT_NE(record.find("\"tool\": \"varnel-tool\", \"version\": \""), std::string::npos) << record;
+  EXPECT_NE(record.find("\"camera\": 2"), std::string::npos) << record;
+  EXPECT_NE(record.find("\"frames\": 1"), std::string::npos) << record;
+  EXPECT_NE(record.find("\"exportedAt\": \"20"), std::string::npos) << record;
+  // The export and both parts, each with its own hash.
+  for (const std::string& file : {written, manifest.files[0].path, manifest.files[1].path})
+    EXPECT_NE(record.find("{\"path\": \"" + file + "\", \"sha256\": \"" + Sha256OfFile(file).value_or("?") + "\"}"),
+              std::string::npos)
+        << file << "\n" << record;
+
+  const ToolOutcome intact = RunTool(folder, "verify " + Quoted(written + ".json"));
+  EXPECT_EQ(intact.status, 0) << intact.err;
+  EXPECT_EQ(Occurrences(intact.out, "\"match\": true"), 3) << intact.out;
+
+  // One byte of the second part changed: that part, and only it, no longer matches.
+  const uint8_t changed = 0x5A;
+  ASSERT_TRUE(FixtureFile(manifest.files[1].path).Put(manifest.files[1].fileSize / 2, &changed, 1).ok());
+  const ToolOutcome after = RunTool(folder, "verify " + Quoted(written + ".json"));
+  EXPECT_EQ(after.status, 1);
+  EXPECT_EQ(Occurrences(after.out, "\"match\": true"), 2) << after.out;
+  EXPECT_NE(after.out.find("{\"path\": \"" + manifest.files[1].path + "\", \"match\": false}"), std::string::npos)
+      << after.out;
+
+  const ToolOutcome notARecord = RunTool(folder, "verify " + Quoted(options.outPath));
+  EXPECT_EQ(notARecord.status, 2);
+}
+
+}  // namespace
+}  // namespace varnel::test
