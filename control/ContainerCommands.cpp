@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
+#include "backup/BackupClassifier.h"
 #include "control/CVarnelApp.h"
 #include "control/ControlPage.h"
 #include "control/ModuleExports.h"
@@ -16,6 +18,8 @@
 #include "control/VarnelIds.h"
 #include "platform/OpticalDrives.h"
 #include "platform/com/AtomicFile.h"
+#include "platform/TextUnits.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/MessageQueue.h"
 
 namespace varnel {
@@ -94,7 +98,14 @@ int RegisterControlModule(bool registering, const std::string& programPath) {
 }
 
 int RunInContainer(Application& app, const std::string& file, bool autoPlay, const PlayerViewSettings& settings) {
-  CVarnelApp module(PlayerViewFactory(settings), {});
+  // The plain window is titled with the recording that opened, as the player's own window was.
+  auto titled = std::make_shared<HWND>();
+  PlayerViewSettings viewSettings = settings;
+  viewSettings.view.onOpened = [titled, told = settings.view.onOpened](const std::string& path) {
+    if (*titled) SetWindowText(*titled, u"Varnel - " + ToUtf16(fs::path(path).filename().string()));
+    if (told) told(path);
+  };
+  CVarnelApp module(PlayerViewFactory(viewSettings), {});
   std::string page = IsPagePath(file) ? file : std::string{};
   if (file.empty() && autoPlay) page = FindDiscPage(settings).value_or("");
   const auto quit = [] { PostQuitMessage(0); };
@@ -120,9 +131,10 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
     std::fputs("varnel: the player cannot be made\n", stderr);
     return 1;
   }
+  *titled = container.Window();
   if (!file.empty()) {
     auto* control = static_cast<VarnelCtrl*>(container.Control());
-    if (!control->PlayerView() || !control->PlayerView()->OpenFile(file))
+    if (ClassifyBackupFile(file) == 0 || !control->PlayerView() || !control->PlayerView()->OpenFile(file))
       std::fprintf(stderr, "varnel: %s is not a backup file\n", file.c_str());
   }
   return app.Run();
