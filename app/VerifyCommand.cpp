@@ -1,5 +1,6 @@
 // varnel-tool verify: an export record's files hashed again.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +19,17 @@ int RunVerify(int argc, char** argv) {
                "Exit status: 0 all match, 1 some do not, 2 no export record.\n",
                argc == 2 ? stdout : stderr);
     return argc == 2 ? 0 : kUsageStatus;
+  }
+  // A record is a few kilobytes; a backup given by mistake is not read whole.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(argv[1], error);
+  if (error) {
+    std::fprintf(stderr, "varnel-tool verify: %s: cannot be opened: %s\n", argv[1], error.message().c_str());
+    return kUsageStatus;
+  }
+  if (size > (1u << 20)) {
+    std::fprintf(stderr, "varnel-tool verify: %s: not an export record\n", argv[1]);
+    return kUsageStatus;
   }
   std::ifstream in(argv[1], std::ios::binary);
   std::ostringstream read;
