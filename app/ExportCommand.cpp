@@ -48,6 +48,7 @@ constexpr const char* kExportHelp =
     "  --camera N     camera 1..16 (required)\n"
     "  --out FILE     the clip (.avi) or the still (.jpg) to write (required)\n"
     "  --from TIME    the first picture at or after \"YYYY-MM-DD hh:mm:ss\"\n"
+    "                 (--at TIME is the same, as for the other commands)\n"
     "                 (default: the recording's first)\n"
     "  --to TIME      no picture after this time (default: to the end)\n"
     "  --rate R       pictures per second of the clip, 1..30 (default 10)\n"
@@ -204,8 +205,8 @@ int RunExport(int argc, char** argv) {
       ok = ParseInt(argv[++i], 1, 16, camera);
     } else if (arg == "--out" && hasValue) {
       out = argv[++i];
-    } else if ((arg == "--from" || arg == "--to") && hasValue) {
-      auto& time = arg == "--from" ? from : to;
+    } else if ((arg == "--from" || arg == "--at" || arg == "--to") && hasValue) {
+      auto& time = arg == "--to" ? to : from;
       time = ParseSampleTime(argv[++i]);
       ok = time.has_value();
     } else if (arg == "--rate" && hasValue) {

@@ -4,6 +4,7 @@
 
 #include "app/tests/ToolRun.h"
 #include "backup/Sha256.h"
+#include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
 
 namespace varnel::test {
@@ -20,15 +21,16 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   std::string error;
   ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
 
-  const ToolOutcome exported =
-      RunTool(folder, "export " + Quoted(options.outPath) + " --camera 2 --out " + Quoted(folder.Path("still.jpg")));
+  const std::string at = FormatRecTime(manifest.files[1].startTime);
+  const ToolOutcome exported = RunTool(folder, "export " + Quoted(options.outPath) + " --camera 2 --at '" + at +
+                                                   "' --out " + Quoted(folder.Path("still.jpg")));
   ASSERT_EQ(exported.status, 0) << exported.err;
   const std::string written = exported.out.substr(exported.out.find("\"path\":\"") + 8,
                                                   exported.out.find("\",\"sha256\"") - exported.out.find("\"path\":\"") - 8);
   const std::string record = Slurp(written + ".json");
   ASSERT_FALSE(record.empty()) << written;
   EXPECT_NE(record.find("\"tool\": \"varnel-tool\", \"version\": \""), std::string::npos) << record;
-  EXPECT_NE(record.find("\"camera\": 2"), std::string::npos) << record;
+  EXPECT_NE(record.find("\"camera\": 2, \"from\": \"" + at + "\""), std::string::npos) << record;
   EXPECT_NE(record.find("\"frames\": 1"), std::string::npos) << record;
   EXPECT_NE(record.find("\"exportedAt\": \"20"), std::string::npos) << record;
   // The export and both parts, each with its own hash.
