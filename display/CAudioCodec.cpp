@@ -82,6 +82,11 @@ bool CAudioCodec::WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting) {
   return true;
 }
 
+uint64_t CAudioCodec::PlayedSamples() const {
+  // One byte a sample in both of the recorders' formats.
+  return device_ ? device_->DoneBytes() : 0;
+}
+
 int CAudioCodec::CloseOutput() {
   if (device_) {
     // The device lets go of every queued block before its buffers go.

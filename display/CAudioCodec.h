@@ -57,6 +57,9 @@ class CAudioCodec {
   // ended the wait.
   bool WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting = nullptr);
   bool IsOpen() const { return staging_ != nullptr; }
+  // Samples the device has played (or dropped) since the opening; a
+  // measure of the sound's progress for any thread while the output is open.
+  uint64_t PlayedSamples() const;
 
  private:
   void QueueStaged(const std::atomic<int32_t>* keepWaiting);

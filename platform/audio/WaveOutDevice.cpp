@@ -42,6 +42,8 @@ MMRESULT WaveOutDevice::Write(WAVEHDR& header) {
 void WaveOutDevice::MarkDone(WAVEHDR& header) {
   {
     std::lock_guard lock(mutex_);
+    // Counted before the flag: once done, the writer may refill the header.
+    doneBytes_.fetch_add(header.dwBufferLength);
     header.dwFlags.store((header.dwFlags.load() & ~WHDR_INQUEUE) | WHDR_DONE);
     ++doneCount_;
   }

@@ -40,6 +40,9 @@ class WaveOutDevice {
   // dead: its queue is dropped and it goes on in silence, so no writer hangs.
   bool WaitForDone(const WAVEHDR& header, const std::atomic<int32_t>* keepWaiting = nullptr);
   const WAVEFORMATEX& Format() const { return format_; }
+  // Bytes of every block done since the opening, played or dropped: the
+  // sound's own clock. Any thread.
+  uint64_t DoneBytes() const { return doneBytes_.load(); }
   // The time a block of bytes plays for.
   std::chrono::microseconds Duration(uint32_t bytes) const;
 
@@ -62,6 +65,7 @@ class WaveOutDevice {
   std::condition_variable changed_;
   uint64_t doneCount_ = 0;  // under mutex_: the waits' sign of progress
   std::atomic<int32_t> queued_{0};
+  std::atomic<uint64_t> doneBytes_{0};
   bool closed_ = false;
 };
 
