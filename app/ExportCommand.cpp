@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include "app/Commands.h"
+#include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "export/AviRecording.h"
 #include "export/CaptureLibrary.h"
@@ -221,8 +222,8 @@ int RunExport(int argc, char** argv) {
   const std::string extension = target.extension().string();
   const bool still = extension == ".jpg" || extension == ".JPG" || extension == ".jpeg";
   if (!still && extension != ".avi" && extension != ".AVI") return Fail("--out must name a .avi or .jpg file");
-  const int kind = ClassifyBackupFile(path);
-  if (kind == 0) return Fail(path + " is not a backup file");
+  const int kind = ClassifyToolInput("export", path);
+  if (kind == kNotABackup) return kUsageStatus;
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
   const int cam = static_cast<int>(camera - 1);
 
@@ -260,7 +261,7 @@ int RunExport(int argc, char** argv) {
 
   const bool opened =
       kind == 2 ? engine.OpenBlockStreamRecording(path, 2) : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
-  if (!opened) return Fail(path + " cannot be indexed", 1);
+  if (!opened) return Fail(path + ": cannot be indexed", kUnusableStatus);
   auto paused = [&] { return engine.GetPlayMode() == PlayMode::Pause || terminatedBy.load() != 0; };
   player.App().RunUntil(paused, 10'000);
   player.App().RunUntil([&] { return engine.Statistics().shown.load() > 0; }, 10'000);

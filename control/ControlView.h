@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/WindowTypes.h"
@@ -25,6 +26,8 @@ class ControlView {
   virtual void OnInitialUpdate() = 0;
   // The automatic search of optical drives; only the low byte of enabled counts.
   virtual void AutoSearch(int32_t enabled) = 0;
+  // Opens a recording as the file dialog's choice would; false when it is none.
+  virtual bool OpenFile(const std::string& path) = 0;
 };
 
 // Makes the view object of one control; null when it cannot be made.

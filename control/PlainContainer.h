@@ -22,6 +22,7 @@ class PlainContainer final : private IOleClientSite {
   bool Open(std::u16string_view title, SIZE size, ParamPropertyBag::Params params, std::function<void()> onClosed);
   HWND Window() const { return window_; }
   HWND ControlWindow() const { return control_.Window(); }
+  IOleObject* Control() const { return control_.Object(); }
 
  private:
   // A site in no container: the control finds no browser.

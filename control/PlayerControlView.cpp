@@ -1,5 +1,6 @@
 #include "control/PlayerControlView.h"
 
+#include "backup/BackupClassifier.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Window.h"
 #include "skin/SkinApi.h"
@@ -22,7 +23,7 @@ void PlayerControlView::Teardown() {
   core_.Display().DestroyDisplay();
 }
 
-SIZE PlayerControlView::InitialSize() const {
+SIZE PlayerControlView::PanelSize() {
   RECT panel;
   SMAPI_GetResourceRect(kPanelRect, &panel);
   return {panel.right, panel.bottom};
@@ -53,6 +54,12 @@ void PlayerControlView::OnInitialUpdate() {
 }
 
 void PlayerControlView::AutoSearch(int32_t enabled) { core_.Engine().AutoSearch(enabled, drives_); }
+
+bool PlayerControlView::OpenFile(const std::string& path) {
+  const int kind = ClassifyBackupFile(path);
+  if (kind == 2) return core_.Engine().OpenBlockStreamRecording(path, kind);
+  return kind == 1 && core_.Engine().OpenRecorderBackup(path, PlayMode::Play);
+}
 
 LRESULT PlayerControlView::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {

@@ -21,12 +21,15 @@ class PlayerControlView final : public ControlView {
   explicit PlayerControlView(const PlayerViewSettings& settings);
   ~PlayerControlView() override;
 
-  SIZE InitialSize() const override;
+  SIZE InitialSize() const override { return PanelSize(); }
+  // The panel's size in the skin: the view's, and the control's by default.
+  static SIZE PanelSize();
   bool CreateViewWindow(HWND parent, const RECT& rect, uint32_t style, uint32_t controlId) override;
   HWND Window() const override { return window_; }
   void SetControlWindow(HWND control) override { controlWindow_ = control; }
   void OnInitialUpdate() override;
   void AutoSearch(int32_t enabled) override;
+  bool OpenFile(const std::string& path) override;
 
   PlaybackEngine& Engine() { return core_.Engine(); }
   HWND ControlWindow() const { return controlWindow_; }

@@ -45,6 +45,7 @@ VarnelCtrl::VarnelCtrl(ModuleLockCount& module, ControlViewFactory viewFactory)
 
 VarnelCtrl::~VarnelCtrl() {
   // A container that releases the control without closing it first.
+  destroying_ = true;
   if (window_) DestroyWindow(window_);
   hostBrowser.Reset();
   playerView = nullptr;
@@ -275,6 +276,10 @@ LRESULT VarnelCtrl::ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
   }
   auto* control = reinterpret_cast<VarnelCtrl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   if (!control) return DefWindowProc(hwnd, message, wParam, lParam);
+  if (control->destroying_) return control->HandleMessage(message, wParam, lParam);
+  // A container may let the control go from inside one of its messages (its
+  // "EXIT" closing the container): the control outlives the handling.
+  ComPtr<IOleObject> alive = ComPtr<IOleObject>::Share(control);
   return control->HandleMessage(message, wParam, lParam);
 }
 

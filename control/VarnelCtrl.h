@@ -111,6 +111,7 @@ class VarnelCtrl final : public IOleObject,
   HWND window_;
   bool uiActive_ = false;
   bool dirty_ = false;
+  bool destroying_ = false;  // set by the destructor: its window's last messages take no reference
   ControlProperties properties_;  // sAutoPlay and the base properties
   std::unique_ptr<ContainerWatch> watch_;
   std::unique_ptr<ControlView> ownedView_;  // freed once its window is gone

@@ -87,8 +87,7 @@ PassResult AudioPass::PlayWithAudio() {
   uint8_t block[kBlockSize];
   for (;;) {
     if (!p_.loadRunning.load()) return kPassNothing;
-    // The record at the part's last offset is its last one to play.
-    if (reader.GetPosition() > s.currentLast) {
+    if (reader.GetPosition() >= s.currentLast) {
       if (SwitchFile(s, reader, p_.hooks)) continue;
       // The end of the recording: the last samples are played too.
       if (CAudioCodec* output = output_.load()) output->PlayStaged(&p_.loadRunning);

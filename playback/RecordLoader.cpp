@@ -95,7 +95,9 @@ void RecordLoader::Found(const FrameHeader& header, uint32_t offset) {
 RecordLoader::Verdict RecordLoader::Judge(const FrameHeader& header, FrameKind kind, ChannelMask mask) {
   if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
   uint8_t first[4] = {};
-  if (NeedsFirstPayloadByte(kind, header)) {
+  // The payload is read only when its first byte can still decide: a short
+  // record of an audio kind is passed over whatever it holds.
+  if (!IsPassedOver(kind, header, first[0]) && NeedsFirstPayloadByte(kind, header)) {
     if (!ReadExact(p_.reader, first, sizeof first)) return Verdict::ReadFailed;
     p_.reader.Seek(1, -4);
   }

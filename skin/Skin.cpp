@@ -16,7 +16,10 @@ std::optional<SkinRect> Skin::Rect(SkinResourceId id) const {
   return std::nullopt;
 }
 
-const QImage* Skin::Bitmap(SkinResourceId id) const { return Find(bitmaps_, id); }
+HBITMAP Skin::Bitmap(SkinResourceId id) const {
+  const OwnedBitmap* b = Find(bitmaps_, id);
+  return b ? b->Get() : HBITMAP{};
+}
 const SkinFace* Skin::NormalFace(SkinResourceId id) const { return Find(normalFaces_, id); }
 const SkinFace* Skin::CheckedFace(SkinResourceId id) const { return Find(checkedFaces_, id); }
 

@@ -1,11 +1,10 @@
 #pragma once
-#include <QImage>
-
 #include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 
+#include "platform/ui/GdiObjects.h"
 #include "skin/SkinResourceId.h"
 
 namespace varnel {
@@ -22,25 +21,27 @@ struct SkinRect {
 };
 
 // Four state pictures of a button, in the order normal, hover, pressed,
-// disabled. A null image means the face has no picture for that state.
-using SkinFace = std::array<QImage, 4>;
+// disabled. A null bitmap means the face has no picture for that state.
+using SkinFace = std::array<OwnedBitmap, 4>;
 
-// One loaded skin: immutable pictures and rectangles by resource id.
+// One loaded skin: pictures (raster bitmaps, never drawn into) and
+// rectangles by resource id. Immutable once loaded; callers draw with copies.
 class Skin {
  public:
   std::optional<SkinRect> Rect(SkinResourceId id) const;
-  const QImage* Bitmap(SkinResourceId id) const;
+  // Null for an id without a bitmap.
+  HBITMAP Bitmap(SkinResourceId id) const;
   const SkinFace* NormalFace(SkinResourceId id) const;
   const SkinFace* CheckedFace(SkinResourceId id) const;
 
   void SetRect(SkinResourceId id, SkinRect rect) { rects_[id] = rect; }
-  void SetBitmap(SkinResourceId id, QImage image) { bitmaps_[id] = std::move(image); }
+  void SetBitmap(SkinResourceId id, OwnedBitmap bitmap) { bitmaps_[id] = std::move(bitmap); }
   void SetNormalFace(SkinResourceId id, SkinFace face) { normalFaces_[id] = std::move(face); }
   void SetCheckedFace(SkinResourceId id, SkinFace face) { checkedFaces_[id] = std::move(face); }
 
  private:
   std::map<SkinResourceId, SkinRect> rects_;
-  std::map<SkinResourceId, QImage> bitmaps_;
+  std::map<SkinResourceId, OwnedBitmap> bitmaps_;
   std::map<SkinResourceId, SkinFace> normalFaces_;
   std::map<SkinResourceId, SkinFace> checkedFaces_;
 };

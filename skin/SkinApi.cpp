@@ -1,9 +1,7 @@
 #include "skin/SkinApi.h"
 
 #include <cstdio>
-#include <cstring>
 #include <mutex>
-#include <vector>
 
 #include "platform/ui/Gdi.h"
 #include "skin/SkinLoader.h"
@@ -42,7 +40,7 @@ void Set(std::shared_ptr<const Skin> skin) {
 void FillFace(const SkinFace* face, HBITMAP* normal, HBITMAP* hover, HBITMAP* pressed, HBITMAP* disabled) {
   HBITMAP* out[4] = {normal, hover, pressed, disabled};
   for (int s = 0; s < 4; ++s)
-    if (out[s]) *out[s] = face ? BitmapFromImage((*face)[s]) : HBITMAP();
+    if (out[s]) *out[s] = face && (*face)[s] ? CopyBitmap((*face)[s].Get()) : HBITMAP();
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ void UseBuiltInSkin() { Set(LoadBuiltIn()); }
 
 bool UseSkinFolder(const std::string& folder) {
   std::string error;
-  std::shared_ptr<const Skin> skin = SkinLoader::LoadFolder(QString::fromStdString(folder), &error);
+  std::shared_ptr<const Skin> skin = SkinLoader::LoadFolder(folder, &error);
   if (!skin) {
     std::fprintf(stderr, "%s; using the built-in skin\n", error.c_str());
     UseBuiltInSkin();
@@ -67,29 +65,10 @@ bool UseSkinFolder(const std::string& folder) {
   return true;
 }
 
-HBITMAP BitmapFromImage(const QImage& image) {
-  if (image.isNull()) return nullptr;
-  const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = rgb.width();
-  info.bmiHeader.biHeight = -rgb.height();  // rows top-down, as QImage keeps them
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  const size_t rowBytes = static_cast<size_t>(rgb.width()) * 4;
-  info.bmiHeader.biSizeImage = static_cast<uint32_t>(rowBytes * rgb.height());
-  if (static_cast<size_t>(rgb.bytesPerLine()) == rowBytes)
-    return CreateBitmapFromDib(info, rgb.constBits(), rowBytes * rgb.height());
-  std::vector<uint8_t> packed(rowBytes * rgb.height());
-  for (int y = 0; y < rgb.height(); ++y) std::memcpy(&packed[rowBytes * y], rgb.constScanLine(y), rowBytes);
-  return CreateBitmapFromDib(info, packed.data(), packed.size());
-}
-
 HBITMAP SMAPI_GetResourceBitmapHandle(unsigned short id) {
   const std::shared_ptr<const Skin> skin = CurrentSkin();
-  const QImage* image = skin->Bitmap(id);
-  return image ? BitmapFromImage(*image) : HBITMAP();
+  const HBITMAP bitmap = skin->Bitmap(id);
+  return bitmap ? CopyBitmap(bitmap) : HBITMAP();
 }
 
 void SMAPI_GetResourceBitmapHandle(unsigned short id, HBITMAP* normal, HBITMAP* hover, HBITMAP* pressed,

@@ -35,7 +35,4 @@ void UseBuiltInSkin();
 // The skin in use.
 std::shared_ptr<const Skin> CurrentSkin();
 
-// A new bitmap with a copy of image's pixels; null for a null image.
-HBITMAP BitmapFromImage(const QImage& image);
-
 }  // namespace varnel

@@ -1,18 +1,20 @@
 #include "skin/SkinLoader.h"
 
-#include <QDir>
-#include <QFile>
-#include <QImageReader>
-#include <QRegularExpression>
-#include <QTextStream>
-
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <vector>
+
+#include "platform/ui/Gdi.h"
+#include "skin/DefaultSkinFiles.h"
 
 namespace varnel {
 namespace {
 
-constexpr int kMaxCoordinate = 4096;
+constexpr long kMaxCoordinate = 4096;
 constexpr int kGlyphStripWidth = 132;  // ten digits, colon and the two markers
 constexpr int kGlyphHeight = 12;
 
@@ -21,14 +23,43 @@ enum class EntryKind { Bitmap, Face, Checked };
 struct PictureEntry {
   EntryKind kind;
   SkinResourceId id;
-  QString file;
+  std::string file;
   int line;
 };
 
+// The bytes of a file of the skin by its name; nothing when it cannot be read
+// (with the reason in *why).
+using FileSource = std::function<std::optional<std::string>(const std::string& name, std::string* why)>;
+
+std::vector<std::string> Tokens(const std::string& line) {
+  std::vector<std::string> tokens;
+  std::istringstream in(line);
+  for (std::string t; in >> t;) tokens.push_back(t);
+  return tokens;
+}
+
+bool ParseNumber(const std::string& token, long min, long max, long* value) {
+  long v = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), v, 10);
+  if (error != std::errc() || end != token.data() + token.size() || v < min || v > max) return false;
+  *value = v;
+  return true;
+}
+
+// A part of a picture as a bitmap of its own.
+OwnedBitmap Cut(HBITMAP picture, int32_t x, int32_t y, int32_t w, int32_t h) {
+  OwnedBitmap part(CreateCompatibleBitmap(nullptr, w, h));
+  if (!part) return part;
+  MemoryDc from, to;
+  SelectedObject<HBITMAP> fromSelected(from, picture), toSelected(to, part.Get());
+  BitBlt(to, 0, 0, w, h, from, x, y, SRCCOPY);
+  return part;
+}
+
 class TableReader {
  public:
-  explicit TableReader(const QString& folder)
-      : folder_(folder), tablePath_(QDir(folder).filePath(SkinLoader::kTableFile)) {}
+  TableReader(std::string folder, FileSource source)
+      : folder_(std::move(folder)), source_(std::move(source)), tablePath_(PathOf(SkinLoader::kTableFile)) {}
 
   std::shared_ptr<const Skin> Read(std::string* error) {
     auto skin = std::make_shared<Skin>();
@@ -40,93 +71,90 @@ class TableReader {
   }
 
  private:
-  bool Fail(const QString& file, int line, long id, const QString& problem) {
-    QString where = file;
-    if (line > 0) where += QStringLiteral(":%1").arg(line);
-    QString text = QStringLiteral("skin: %1: ").arg(where);
-    if (id >= 0) text += QStringLiteral("resource %1: ").arg(id);
-    error_ = (text + problem).toStdString();
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+
+  bool Fail(const std::string& file, int line, long id, const std::string& problem) {
+    std::string text = "skin: " + file;
+    if (line > 0) text += ":" + std::to_string(line);
+    text += ": ";
+    if (id >= 0) text += "resource " + std::to_string(id) + ": ";
+    error_ = text + problem;
     return false;
   }
 
-  static bool ParseNumber(const QString& token, long min, long max, long* value) {
-    bool ok = false;
-    long v = token.toLong(&ok, 10);
-    if (!ok || v < min || v > max) return false;
-    *value = v;
-    return true;
-  }
-
   bool ParseTable(Skin& skin) {
-    QFile file(tablePath_);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-      return Fail(tablePath_, 0, -1, QStringLiteral("cannot open the table: %1").arg(file.errorString()));
-    QTextStream in(&file);
+    std::string why;
+    const std::optional<std::string> table = source_(SkinLoader::kTableFile, &why);
+    if (!table) return Fail(tablePath_, 0, -1, "cannot open the table: " + why);
+    std::istringstream in(*table);
     std::set<std::pair<int, SkinResourceId>> seen;
-    for (int lineNo = 1; !in.atEnd(); ++lineNo) {
-      QString line = in.readLine();
-      if (int hash = line.indexOf('#'); hash >= 0) line.truncate(hash);
-      const QStringList t = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-      if (t.isEmpty()) continue;
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lineNo;
+      if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+      const std::vector<std::string> t = Tokens(line);
+      if (t.empty()) continue;
       long id = -1;
       if (t.size() < 2 || !ParseNumber(t[1], 0, 0xFFFF, &id))
-        return Fail(tablePath_, lineNo, -1, QStringLiteral("expected a keyword and a resource id 0..65535"));
-      const SkinResourceId rid = static_cast<SkinResourceId>(id);
-      const QString& key = t[0];
+        return Fail(tablePath_, lineNo, -1, "expected a keyword and a resource id 0..65535");
+      const auto rid = static_cast<SkinResourceId>(id);
+      const std::string& key = t[0];
       int kindIndex;
-      if (key == QLatin1String("rect")) {
+      if (key == "rect") {
         kindIndex = 0;
         long v[4];
-        if (t.size() != 6) return Fail(tablePath_, lineNo, id, QStringLiteral("rect needs LEFT TOP RIGHT BOTTOM"));
+        if (t.size() != 6) return Fail(tablePath_, lineNo, id, "rect needs LEFT TOP RIGHT BOTTOM");
         for (int i = 0; i < 4; ++i)
           if (!ParseNumber(t[2 + i], 0, kMaxCoordinate, &v[i]))
-            return Fail(tablePath_, lineNo, id, QStringLiteral("coordinate \"%1\" is not a number 0..%2").arg(t[2 + i]).arg(kMaxCoordinate));
-        if (v[2] < v[0] || v[3] < v[1])
-          return Fail(tablePath_, lineNo, id, QStringLiteral("right or bottom lies before left or top"));
+            return Fail(tablePath_, lineNo, id,
+                        "coordinate \"" + t[2 + i] + "\" is not a number 0.." + std::to_string(kMaxCoordinate));
+        if (v[2] < v[0] || v[3] < v[1]) return Fail(tablePath_, lineNo, id, "right or bottom lies before left or top");
         skin.SetRect(rid, SkinRect{int32_t(v[0]), int32_t(v[1]), int32_t(v[2]), int32_t(v[3])});
       } else {
         EntryKind kind;
-        if (key == QLatin1String("bitmap")) kind = EntryKind::Bitmap, kindIndex = 1;
-        else if (key == QLatin1String("face")) kind = EntryKind::Face, kindIndex = 2;
-        else if (key == QLatin1String("checked")) kind = EntryKind::Checked, kindIndex = 3;
-        else return Fail(tablePath_, lineNo, id, QStringLiteral("unknown keyword \"%1\"").arg(key));
-        if (t.size() != 3) return Fail(tablePath_, lineNo, id, QStringLiteral("%1 needs one file name").arg(key));
+        if (key == "bitmap") kind = EntryKind::Bitmap, kindIndex = 1;
+        else if (key == "face") kind = EntryKind::Face, kindIndex = 2;
+        else if (key == "checked") kind = EntryKind::Checked, kindIndex = 3;
+        else return Fail(tablePath_, lineNo, id, "unknown keyword \"" + key + "\"");
+        if (t.size() != 3) return Fail(tablePath_, lineNo, id, key + " needs one file name");
         // Pictures live in the skin's own folder, nowhere else.
-        if (t[2].contains('/') || t[2].contains('\\') || t[2].startsWith('.'))
-          return Fail(tablePath_, lineNo, id, QStringLiteral("file name \"%1\" must name a file in the skin folder").arg(t[2]));
+        if (t[2].find_first_of("/\\") != std::string::npos || t[2][0] == '.')
+          return Fail(tablePath_, lineNo, id, "file name \"" + t[2] + "\" must name a file in the skin folder");
         pictures_.push_back({kind, rid, t[2], lineNo});
       }
-      if (!seen.insert({kindIndex, rid}).second)
-        return Fail(tablePath_, lineNo, id, QStringLiteral("%1 given twice").arg(key));
+      if (!seen.insert({kindIndex, rid}).second) return Fail(tablePath_, lineNo, id, key + " given twice");
     }
     return true;
   }
 
   bool LoadPictures(Skin& skin) {
     for (const PictureEntry& e : pictures_) {
-      const QString path = QDir(folder_).filePath(e.file);
-      QImageReader reader(path);
-      QImage image = reader.read();
-      if (image.isNull())
-        return Fail(path, 0, e.id, QStringLiteral("cannot read the picture: %1").arg(reader.errorString()));
-      image = image.convertToFormat(QImage::Format_RGB32);
+      const std::string path = PathOf(e.file);
+      std::string why;
+      const std::optional<std::string> bytes = source_(e.file, &why);
+      if (!bytes) return Fail(path, 0, e.id, "cannot read the picture: " + why);
+      OwnedBitmap picture(LoadBitmapMemory(bytes->data(), bytes->size()));
+      if (!picture) return Fail(path, 0, e.id, "cannot read the picture: not a PNG or BMP picture");
+      const SIZE size = GetBitmapSize(picture.Get());
       const std::optional<SkinRect> rect = skin.Rect(e.id);
+      auto sizeText = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
       if (e.kind == EntryKind::Bitmap) {
-        if (rect && image.size() != QSize(rect->Width(), rect->Height()))
-          return Fail(path, 0, e.id, QStringLiteral("picture is %1x%2, its rectangle %3x%4")
-                                         .arg(image.width()).arg(image.height()).arg(rect->Width()).arg(rect->Height()));
-        if (e.id == skinid::kClockGlyphs && (image.width() < kGlyphStripWidth || image.height() < kGlyphHeight))
-          return Fail(path, 0, e.id, QStringLiteral("glyph strip must be at least %1x%2").arg(kGlyphStripWidth).arg(kGlyphHeight));
-        skin.SetBitmap(e.id, std::move(image));
+        if (rect && (size.cx != rect->Width() || size.cy != rect->Height()))
+          return Fail(path, 0, e.id,
+                      "picture is " + sizeText(size.cx, size.cy) + ", its rectangle " +
+                          sizeText(rect->Width(), rect->Height()));
+        if (e.id == skinid::kClockGlyphs && (size.cx < kGlyphStripWidth || size.cy < kGlyphHeight))
+          return Fail(path, 0, e.id, "glyph strip must be at least " + sizeText(kGlyphStripWidth, kGlyphHeight));
+        skin.SetBitmap(e.id, std::move(picture));
         continue;
       }
-      if (!rect) return Fail(tablePath_, e.line, e.id, QStringLiteral("face without a rectangle"));
+      if (!rect) return Fail(tablePath_, e.line, e.id, "face without a rectangle");
       const int w = rect->Width(), h = rect->Height();
-      if (w == 0 || h == 0 || image.size() != QSize(4 * w, h))
-        return Fail(path, 0, e.id, QStringLiteral("face strip is %1x%2, expected four faces of %3x%4")
-                                       .arg(image.width()).arg(image.height()).arg(w).arg(h));
+      if (w == 0 || h == 0 || size.cx != 4 * w || size.cy != h)
+        return Fail(path, 0, e.id,
+                    "face strip is " + sizeText(size.cx, size.cy) + ", expected four faces of " + sizeText(w, h));
       SkinFace face;
-      for (int s = 0; s < 4; ++s) face[s] = image.copy(s * w, 0, w, h);
+      for (int s = 0; s < 4; ++s) face[s] = Cut(picture.Get(), s * w, 0, w, h);
       if (e.kind == EntryKind::Face) skin.SetNormalFace(e.id, std::move(face));
       else skin.SetCheckedFace(e.id, std::move(face));
     }
@@ -136,30 +164,45 @@ class TableReader {
   bool CheckComplete(const Skin& skin) {
     const SkinRequirements& need = RequiredSkinResources();
     for (SkinResourceId id : need.rects)
-      if (!skin.Rect(id)) return Fail(tablePath_, 0, id, QStringLiteral("no rect line"));
+      if (!skin.Rect(id)) return Fail(tablePath_, 0, id, "no rect line");
     for (SkinResourceId id : need.bitmaps)
-      if (!skin.Bitmap(id)) return Fail(tablePath_, 0, id, QStringLiteral("no bitmap line"));
+      if (!skin.Bitmap(id)) return Fail(tablePath_, 0, id, "no bitmap line");
     for (SkinResourceId id : need.faces)
-      if (!skin.NormalFace(id)) return Fail(tablePath_, 0, id, QStringLiteral("no face line"));
+      if (!skin.NormalFace(id)) return Fail(tablePath_, 0, id, "no face line");
     for (SkinResourceId id : need.checkedFaces)
-      if (!skin.CheckedFace(id)) return Fail(tablePath_, 0, id, QStringLiteral("no checked line"));
+      if (!skin.CheckedFace(id)) return Fail(tablePath_, 0, id, "no checked line");
     return true;
   }
 
-  QString folder_;
-  QString tablePath_;
+  std::string folder_;
+  FileSource source_;
+  std::string tablePath_;
   std::vector<PictureEntry> pictures_;
   std::string error_;
 };
 
 }  // namespace
 
-std::shared_ptr<const Skin> SkinLoader::LoadFolder(const QString& folder, std::string* error) {
-  return TableReader(folder).Read(error);
+std::shared_ptr<const Skin> SkinLoader::LoadFolder(const std::string& folder, std::string* error) {
+  return TableReader(folder, [&folder](const std::string& name, std::string* why) -> std::optional<std::string> {
+           std::ifstream in(folder + "/" + name, std::ios::binary);
+           if (!in) {
+             *why = "no such file or not readable";
+             return std::nullopt;
+           }
+           std::ostringstream bytes;
+           bytes << in.rdbuf();
+           return bytes.str();
+         }).Read(error);
 }
 
 std::shared_ptr<const Skin> SkinLoader::LoadBuiltIn(std::string* error) {
-  return LoadFolder(QString::fromLatin1(kBuiltInFolder), error);
+  return TableReader("(built-in skin)", [](const std::string& name, std::string* why) -> std::optional<std::string> {
+           for (const EmbeddedFile& f : DefaultSkinFiles())
+             if (name == f.name) return std::string(reinterpret_cast<const char*>(f.data), f.size);
+           *why = "not in the built-in skin";
+           return std::nullopt;
+         }).Read(error);
 }
 
 }  // namespace varnel

@@ -1,6 +1,4 @@
 #pragma once
-#include <QString>
-
 #include <memory>
 #include <string>
 
@@ -18,12 +16,11 @@ namespace varnel {
 class SkinLoader {
  public:
   static constexpr const char* kTableFile = "skin.table";
-  // Where the default skin lives among the program's embedded resources.
-  static constexpr const char* kBuiltInFolder = ":/varnel/skin/default";
 
   // Null and one message naming the file and the resource id on any fault,
   // including a resource that a complete skin must carry and this one lacks.
-  static std::shared_ptr<const Skin> LoadFolder(const QString& folder, std::string* error);
+  static std::shared_ptr<const Skin> LoadFolder(const std::string& folder, std::string* error);
+  // The default skin compiled into the program (skin/default).
   static std::shared_ptr<const Skin> LoadBuiltIn(std::string* error);
 };
 

@@ -34,7 +34,8 @@ TEST(ToolCommands, SayWhyAPathIsNoBackupAndExitWithTwo) {
       {folder.Path("zeros.ajp"), "not a backup file"},
   };
   const std::string commands[] = {"info", "walk", "play", "render --out " + Quoted(folder.Path("r.png")), "bench",
-                                  "bench --extract " + Quoted(folder.Path("pictures"))};
+                                  "bench --extract " + Quoted(folder.Path("pictures")),
+                                  "export --camera 1 --out " + Quoted(folder.Path("clip.avi"))};
   for (const auto& command : commands) {
     for (const auto& [path, reason] : inputs) {
       const ToolOutcome o = RunTool(folder, command + " " + Quoted(path));
@@ -51,7 +52,8 @@ TEST(ToolCommands, ABackupThatCannotBeIndexedExitsWithOne) {
   // A first record, but no last one: the file is too short for the backward search.
   FixtureFile(folder.Path("short.ajp"), 2 * test::kWindow - 512).Put(65'536, test::RecordBlock({2007, 3, 5, 14, 7, 9}));
   const std::string commands[] = {"info", "walk", "play", "render --out " + Quoted(folder.Path("r.png")), "bench",
-                                  "bench --extract " + Quoted(folder.Path("pictures"))};
+                                  "bench --extract " + Quoted(folder.Path("pictures")),
+                                  "export --camera 1 --out " + Quoted(folder.Path("clip.avi"))};
   for (const auto& command : commands) {
     const ToolOutcome o = RunTool(folder, command + " " + Quoted(folder.Path("short.ajp")));
     EXPECT_EQ(o.status, 1) << command << "\n" << o.err;

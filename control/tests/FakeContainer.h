@@ -2,6 +2,7 @@
 // Stand-ins for what hosts a control in the tests: a view that records what
 // the control asks of it, and a web browser reached through a client site.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "control/ControlMessages.h"
@@ -23,6 +24,7 @@ struct ViewLog {
   HWND window;
   HWND controlWindow;
   uint32_t style = 0;
+  std::string opened;
 };
 
 class FakeView final : public ControlView {
@@ -45,6 +47,10 @@ class FakeView final : public ControlView {
   void SetControlWindow(HWND control) override { log_.controlWindow = control; }
   void OnInitialUpdate() override { ++log_.initialUpdates; }
   void AutoSearch(int32_t enabled) override { log_.autoSearches += (enabled & 0xFF) != 0; }
+  bool OpenFile(const std::string& path) override {
+    log_.opened = path;
+    return true;
+  }
 
  private:
   static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -28,6 +28,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int32_t width, int32_t height);
 HBITMAP CreateBitmapFromDib(const BITMAPINFO& info, const void* bits, size_t bitsBytes);
 // A bitmap read from a PNG or BMP file; null when it cannot be read.
 HBITMAP LoadBitmapFile(const std::string& path);
+// The same from a PNG or BMP file's bytes in memory.
+HBITMAP LoadBitmapMemory(const void* data, size_t bytes);
 // A new bitmap holding a copy of bitmap's pixels.
 HBITMAP CopyBitmap(HBITMAP bitmap);
 // {0, 0} for a null or deleted bitmap.

@@ -1,8 +1,9 @@
 #pragma once
-// Keyboard input and focus. Key messages go to the window that has the focus
-// (SetFocus, or a click on a window that takes the focus); a key that window's
-// toolkit control does not use goes on to its parent, so that a dialog sees
-// Return, Escape and Tab pressed over its controls.
+// Keyboard input and focus. Key messages go to the window that has the focus:
+// a top-level window clicked, a standard control clicked or tabbed to, or any
+// window given it with SetFocus. A key that a standard control does not use
+// goes on to its parent, so that a dialog sees Return, Escape and Tab pressed
+// over its controls.
 #include <cstdint>
 
 #include "platform/ui/Messages.h"

@@ -57,10 +57,10 @@ class ClockTest : public ::testing::Test {
 };
 
 TEST_F(ClockTest, CellsShowTheGlyphsOfTheTime) {
-  const QImage& strip = *CurrentSkin()->Bitmap(skinid::kClockGlyphs);
-  std::vector<uint32_t> stripPixels;
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < strip.width(); ++x) stripPixels.push_back(strip.pixel(x, y) & 0xFFFFFF);
+  const HBITMAP strip = CurrentSkin()->Bitmap(skinid::kClockGlyphs);
+  const int stripWidth = GetBitmapSize(strip).cx;
+  std::vector<uint32_t> stripPixels = GetBitmapPixels(strip);
+  stripPixels.resize(static_cast<size_t>(stripWidth) * 12);
   enum : int { Colon = 10, Morning = 11, Afternoon = 12 };
   const int glyphLeft[13] = {0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 96, 114};
   const int glyphWidth[13] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 6, 18, 18};
@@ -90,7 +90,7 @@ TEST_F(ClockTest, CellsShowTheGlyphsOfTheTime) {
       SMAPI_GetResourceRect(static_cast<unsigned short>(skinid::kClockHourTens + i), &cell);
       const int g = c.glyphs[i];
       ASSERT_EQ(RectWidth(cell), glyphWidth[g]);
-      EXPECT_EQ(Crop(image, 84, cell.left, RectWidth(cell)), Crop(stripPixels, strip.width(), glyphLeft[g], glyphWidth[g]))
+      EXPECT_EQ(Crop(image, 84, cell.left, RectWidth(cell)), Crop(stripPixels, stripWidth, glyphLeft[g], glyphWidth[g]))
           << "cell " << 49 + i;
     }
   }

@@ -7,12 +7,7 @@
 namespace varnel {
 namespace {
 
-std::vector<uint32_t> Pixels(const QImage& image) {
-  std::vector<uint32_t> out;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) out.push_back(image.pixel(x, y) & 0xFFFFFF);
-  return out;
-}
+std::vector<uint32_t> Pixels(HBITMAP bitmap) { return GetBitmapPixels(bitmap); }
 
 TEST(SkinApi, EveryBitmapCallGivesANewBitmapTheCallerDeletes) {
   UseBuiltInSkin();
@@ -20,13 +15,13 @@ TEST(SkinApi, EveryBitmapCallGivesANewBitmapTheCallerDeletes) {
   HBITMAP b = SMAPI_GetResourceBitmapHandle(skinid::kPanel);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a, b);
-  EXPECT_EQ(GetBitmapPixels(a), Pixels(*CurrentSkin()->Bitmap(skinid::kPanel)));
+  EXPECT_EQ(GetBitmapPixels(a), Pixels(CurrentSkin()->Bitmap(skinid::kPanel)));
   // Drawing into one copy leaves the skin and the other copy alone.
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, a);
   SetPixel(dc, 10, 10, RGB(1, 2, 3));
   DeleteDC(dc);
-  EXPECT_EQ(GetBitmapPixels(b), Pixels(*CurrentSkin()->Bitmap(skinid::kPanel)));
+  EXPECT_EQ(GetBitmapPixels(b), Pixels(CurrentSkin()->Bitmap(skinid::kPanel)));
   EXPECT_TRUE(DeleteObject(a));
   EXPECT_TRUE(DeleteObject(b));
   EXPECT_FALSE(SMAPI_GetResourceBitmapHandle(skinid::kPlay));  // a face, not a bitmap
@@ -41,7 +36,7 @@ TEST(SkinApi, FacesComeInTheOrderNormalHoverPressedDisabled) {
     const SkinFace& face = checked ? *CurrentSkin()->CheckedFace(skinid::kCamera01) : *CurrentSkin()->NormalFace(skinid::kCamera01);
     for (int s = 0; s < 4; ++s) {
       ASSERT_TRUE(h[s]);
-      EXPECT_EQ(GetBitmapPixels(h[s]), Pixels(face[s])) << "checked " << checked << " state " << s;
+      EXPECT_EQ(GetBitmapPixels(h[s]), Pixels(face[s].Get())) << "checked " << checked << " state " << s;
       DeleteObject(h[s]);
     }
   }

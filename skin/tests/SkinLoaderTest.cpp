@@ -20,14 +20,14 @@ namespace {
 class SkinFolder {
  public:
   SkinFolder() {
-    QDir builtIn(SkinLoader::kBuiltInFolder);
+    QDir builtIn(QString::fromLocal8Bit(qgetenv("VARNEL_SOURCE_DIR")) + "/skin/default");
     for (const QString& name : builtIn.entryList(QDir::Files)) {
       const QString target = dir_.filePath(name);
       QFile::copy(builtIn.filePath(name), target);
       QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
   }
-  QString Path() const { return dir_.path(); }
+  std::string Path() const { return dir_.path().toStdString(); }
   QString File(const QString& name) const { return dir_.filePath(name); }
 
   // Rewrites the table line by line; edit returns the new line or "" to drop it.
@@ -118,12 +118,12 @@ TEST(SkinLoader, BrokenSkinsGiveOneMessageNamingFileAndResource) {
 TEST(SkinLoader, ChosenFolderIsUsedAndABrokenOneFallsBackToTheBuiltInSkin) {
   SkinFolder folder;
   folder.EditTable([](const QString& l) { return l.startsWith("rect 59 ") ? QString("rect 59 1 2 3 4") : l; });
-  ASSERT_TRUE(UseSkinFolder(folder.Path().toStdString()));
+  ASSERT_TRUE(UseSkinFolder(folder.Path()));
   EXPECT_EQ(CurrentSkin()->Rect(skinid::kVersionText), (SkinRect{1, 2, 3, 4}));
 
   QFile::remove(folder.File("exit.png"));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(UseSkinFolder(folder.Path().toStdString()));
+  EXPECT_FALSE(UseSkinFolder(folder.Path()));
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find("exit.png"), std::string::npos) << message;
   EXPECT_NE(message.find("resource 4:"), std::string::npos) << message;

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "skin/SkinLoader.h"
+#include "tools/skin/BitmapImage.h"
 
 namespace varnel {
 namespace {
@@ -52,13 +53,13 @@ TEST_F(DefaultSkin, FacesHaveAllFourStatesAtTheirRectangleSize) {
     const SkinRect r = RectOf(id);
     for (const SkinFace* face : {skin->NormalFace(id), skin->CheckedFace(id)}) {
       if (!face) continue;
-      for (int s = 0; s < 4; ++s) EXPECT_EQ((*face)[s].size(), QSize(r.Width(), r.Height())) << id << " state " << s;
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(ImageOfBitmap((*face)[s].Get()).size(), QSize(r.Width(), r.Height())) << id << " state " << s;
       if (id < 41 || id > 47) {
-        EXPECT_NE((*face)[0], (*face)[1]) << "hover looks like normal: " << id;
+        EXPECT_NE(ImageOfBitmap((*face)[0].Get()), ImageOfBitmap((*face)[1].Get())) << "hover looks like normal: " << id;
       }
     }
   }
-  for (int id : {0, 39, 40, 256, 512}) EXPECT_EQ(skin->Bitmap(id)->size(), Q(RectOf(id)).size()) << id;
+  for (int id : {0, 39, 40, 256, 512}) EXPECT_EQ(ImageOfBitmap(skin->Bitmap(id)).size(), Q(RectOf(id)).size()) << id;
 }
 
 TEST_F(DefaultSkin, DisplayIsFourByThreeWithWholeCellsInEveryDivision) {
@@ -109,7 +110,7 @@ TEST_F(DefaultSkin, PanelButtonsAndControlsLieInsideThePanelWithoutOverlapping) 
 }
 
 TEST_F(DefaultSkin, PureBlueMarksExactlyTheWindowsOverThePanel) {
-  const QImage& panel = *skin->Bitmap(skinid::kPanel);
+  const QImage panel = ImageOfBitmap(skin->Bitmap(skinid::kPanel));
   QRegion windows;
   for (int id : Ids({{58, 58}, {60, 62}, {519, 525}})) windows += Q(RectOf(id));
   for (int y = 0; y < panel.height(); ++y)
@@ -121,7 +122,8 @@ TEST_F(DefaultSkin, PureBlueMarksExactlyTheWindowsOverThePanel) {
 
 TEST_F(DefaultSkin, ThumbIsDrawnOnPureRed) {
   const SkinFace& thumb = *skin->NormalFace(skinid::kSlideThumb);
-  for (const QImage& face : thumb) {
+  for (const OwnedBitmap& bitmap : thumb) {
+    const QImage face = ImageOfBitmap(bitmap.Get());
     EXPECT_EQ(face.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(face.pixel(face.width() - 1, face.height() - 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_NE(face.pixel(face.width() / 2, face.height() / 2) & 0xFFFFFF, 0xFF0000u);
@@ -139,7 +141,7 @@ TEST_F(DefaultSkin, ClockCellsTileTheClockImage) {
   EXPECT_EQ(x, 84);
   EXPECT_EQ(RectOf(skinid::kClockWindow).Width(), 84);
   EXPECT_EQ(RectOf(skinid::kClockWindow).Height(), 12);
-  const QImage& strip = *skin->Bitmap(skinid::kClockGlyphs);
+  const QImage strip = ImageOfBitmap(skin->Bitmap(skinid::kClockGlyphs));
   EXPECT_GE(strip.width(), 132);
   EXPECT_GE(strip.height(), 12);
   // Every glyph differs from every other.

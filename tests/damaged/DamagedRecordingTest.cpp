@@ -269,8 +269,6 @@ TEST_F(DamagedRecordingOnTheDisplay, RecorderBackupsEndPausedGoingBackward) {
 }
 
 TEST_F(DamagedRecordingOnTheDisplay, BlockStreamsEndPausedGoingBackward) {
-  GTEST_SKIP() << "held until backward block-stream play steps back past blocks that draw nothing; "
-                  "remove this line once that engine change is merged";
   PlayEach(BlockStreamDamages(), streamManifest_, kBackwardModes, OnTheDisplay());
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "skin/SkinLoader.h"
+#include "tools/skin/BitmapImage.h"
 
 using namespace varnel;
 
@@ -32,8 +33,8 @@ void DrawFace(QPainter& p, const Skin& skin, SkinResourceId id, int state, bool 
   const SkinFace* face = checked ? skin.CheckedFace(id) : skin.NormalFace(id);
   const auto rect = skin.Rect(id);
   if (!face || !rect) return;
-  QImage img = (*face)[state];
-  if (img.isNull()) img = (*face)[0];
+  QImage img = ImageOfBitmap((*face)[state].Get());
+  if (img.isNull()) img = ImageOfBitmap((*face)[0].Get());
   if (id == skinid::kSlideThumb) {
     // Colour key, as the view draws the thumb.
     img = img.convertToFormat(QImage::Format_ARGB32);
@@ -58,7 +59,7 @@ void DrawWindows(QPainter& p, const Skin& skin) {
       p.setFont(QFont("DejaVu Sans Mono", 9));
       p.drawText(cell.adjusted(6, 4, 0, 0), QString("CAM %1").arg(r * 4 + c + 1, 2, 10, QChar('0')));
     }
-  const QImage& glyphs = *skin.Bitmap(skinid::kClockGlyphs);
+  const QImage glyphs = ImageOfBitmap(skin.Bitmap(skinid::kClockGlyphs));
   const SkinRect clock = *skin.Rect(skinid::kClockWindow);
   const int glyphX[9] = {0, 81, 90, 0, 45, 90, 0, 63, 96};
   const int glyphW[9] = {9, 9, 6, 9, 9, 6, 9, 9, 18};
@@ -100,7 +101,7 @@ void DrawWindows(QPainter& p, const Skin& skin) {
 }
 
 QImage PanelBase(const Skin& skin, bool withWindows) {
-  QImage img = skin.Bitmap(skinid::kPanel)->convertToFormat(QImage::Format_RGB32);
+  QImage img = ImageOfBitmap(skin.Bitmap(skinid::kPanel));
   QPainter p(&img);
   if (withWindows) DrawWindows(p, skin);
   return img;
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  auto skin = argc > 2 ? SkinLoader::LoadFolder(QString::fromLocal8Bit(argv[2]), &error) : SkinLoader::LoadBuiltIn(&error);
+  auto skin = argc > 2 ? SkinLoader::LoadFolder(argv[2], &error) : SkinLoader::LoadBuiltIn(&error);
   if (!skin) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     // A third of the way through: the fill up to the thumb's centre.
     const SkinRect fill = *skin->Rect(skinid::kSliderFill), thumb = *skin->Rect(skinid::kSlideThumb);
     const int at = fill.left + fill.Width() / 3;
-    p.drawImage(fill.left, fill.top, *skin->Bitmap(skinid::kSliderFill), 0, 0, at - fill.left, fill.Height());
+    p.drawImage(fill.left, fill.top, ImageOfBitmap(skin->Bitmap(skinid::kSliderFill)), 0, 0, at - fill.left, fill.Height());
     p.translate(at - thumb.Width() / 2 - thumb.left, 0);
     DrawFace(p, *skin, skinid::kSlideThumb, 0, false);
     p.resetTransform();
@@ -182,17 +183,17 @@ int main(int argc, char** argv) {
       ok &= Save(dir, c.name, img.copy(c.area).scaled(c.area.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     QImage withDialog = img.copy();
     QPainter q(&withDialog);
-    q.drawImage(684, 304, *skin->Bitmap(skinid::kEditDialog));
+    q.drawImage(684, 304, ImageOfBitmap(skin->Bitmap(skinid::kEditDialog)));
     for (int id = 257; id <= 268; ++id) {
       const SkinRect r = *skin->Rect(static_cast<SkinResourceId>(id));
-      q.drawImage(684 + r.left, 304 + r.top, (*skin->NormalFace(static_cast<SkinResourceId>(id)))[id == 258 ? 1 : 0]);
+      q.drawImage(684 + r.left, 304 + r.top, ImageOfBitmap((*skin->NormalFace(static_cast<SkinResourceId>(id)))[id == 258 ? 1 : 0].Get()));
     }
     q.end();
     ok &= Save(dir, "panel_with_edit_dialog.png", withDialog);
   }
   for (SkinResourceId dialog : {skinid::kEditDialog, skinid::kAviDialog}) {
     const int first = dialog == skinid::kEditDialog ? 257 : 513, last = dialog == skinid::kEditDialog ? 268 : 514;
-    const QImage& bg = *skin->Bitmap(dialog);
+    const QImage bg = ImageOfBitmap(skin->Bitmap(dialog));
     QImage sheet(bg.width() * 4 + 30, bg.height(), QImage::Format_RGB32);
     sheet.fill(QColor(40, 40, 40));
     QPainter p(&sheet);
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
       p.drawImage(s * (bg.width() + 10), 0, bg);
       for (int id = first; id <= last; ++id) {
         const SkinRect r = *skin->Rect(static_cast<SkinResourceId>(id));
-        p.drawImage(s * (bg.width() + 10) + r.left, r.top, (*skin->NormalFace(static_cast<SkinResourceId>(id)))[s]);
+        p.drawImage(s * (bg.width() + 10) + r.left, r.top, ImageOfBitmap((*skin->NormalFace(static_cast<SkinResourceId>(id)))[s].Get()));
       }
     }
     p.end();

@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 #include <cstring>
 
@@ -49,6 +51,16 @@ HBITMAP CreateBitmapFromDib(const BITMAPINFO& info, const void* bits, size_t bit
 
 HBITMAP LoadBitmapFile(const std::string& path) {
   QImageReader reader(QString::fromStdString(path));
+  QSize size = reader.size();
+  if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) return nullptr;
+  return AddImage(reader.read());
+}
+
+HBITMAP LoadBitmapMemory(const void* data, size_t bytes) {
+  if (!data || bytes == 0 || bytes > static_cast<size_t>(INT32_MAX)) return nullptr;
+  QByteArray encoded = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<qsizetype>(bytes));
+  QBuffer buffer(&encoded);
+  QImageReader reader(&buffer);
   QSize size = reader.size();
   if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) return nullptr;
   return AddImage(reader.read());

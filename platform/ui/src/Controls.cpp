@@ -154,7 +154,9 @@ class Coloured : public Base {
         p.setColor(group, QPalette::Text, t);
         p.setColor(group, QPalette::Window, back);
         p.setColor(group, QPalette::Button, back);
-        p.setColor(group, QPalette::Base, back);
+        // The box of a check box or radio button, a shade off the background so that it shows.
+        p.setColor(group, QPalette::Base, back.lightness() < 128 ? back.lighter(100 + 40) : back.darker(120));
+        if (back.lightness() < 32) p.setColor(group, QPalette::Base, QColor(48, 48, 48));
       }
       this->setPalette(p);
     }

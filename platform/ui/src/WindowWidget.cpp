@@ -24,7 +24,9 @@ WindowWidget::WindowWidget(HWND hwnd, std::shared_ptr<raster::Surface> surface, 
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
-  setFocusPolicy(Qt::ClickFocus);
+  // A child takes the keyboard only when given it (SetFocus), so that a click
+  // on a window that does nothing with keys leaves them where they were.
+  setFocusPolicy(isWindow() ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 void WindowWidget::paintEvent(QPaintEvent*) {

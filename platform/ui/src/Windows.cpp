@@ -146,6 +146,8 @@ HWND CreateWindowEx(uint32_t, std::u16string_view className, std::u16string_view
     }
     widget->setGeometry(x, y, width, height);
     widget->setEnabled(record->enabled);
+    // A child the toolkit would show with its parent stays hidden until ShowWindow.
+    if (!(style & WS_VISIBLE)) widget->hide();
     if (widget->isWindow()) widget->setWindowTitle(QString::fromUtf16(windowName.data(), windowName.size()));
     record->widget = widget;
     {

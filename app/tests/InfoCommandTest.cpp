@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
+#include "app/tests/ToolRun.h"
 #include "backup/Sha256.h"
-#include "backup/tests/Fixtures.h"
 
 namespace varnel {
 namespace {
@@ -15,36 +12,12 @@ using test::FixtureFile;
 using test::kWindow;
 using test::RecordBlock;
 using test::SimpleBackup;
+using test::Quoted;
+using test::RunTool;
 using test::ScratchDir;
+using test::ToolOutcome;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Outcome Info(const ScratchDir& folder, const std::string& args) {
-  const std::string command = Quoted(VARNEL_TOOL) + " info " + args + " >" + Quoted(folder.Path("out")) + " 2>" +
-                              Quoted(folder.Path("err"));
-  const int raw = std::system(command.c_str());
-  Outcome outcome;
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  outcome.out = Slurp(folder.Path("out"));
-  outcome.err = Slurp(folder.Path("err"));
-  return outcome;
-}
+ToolOutcome Info(const ScratchDir& folder, const std::string& args) { return RunTool(folder, "info " + args); }
 
 TEST(InfoCommand, PrintsTheSetInPlayingOrder) {
   ScratchDir folder;
@@ -54,7 +27,7 @@ TEST(InfoCommand, PrintsTheSetInPlayingOrder) {
   part.start.hour = 15;
   part.end = {2007, 3, 5, 16, 0, 0};
   ASSERT_TRUE(part.Write(folder.Path("rec \"1\".AJ0")));
-  const Outcome o = Info(folder, Quoted(folder.Path("rec \"1\".ajp")));
+  const ToolOutcome o = Info(folder, Quoted(folder.Path("rec \"1\".ajp")));
   ASSERT_EQ(o.status, 0) << o.err;
   const std::string escapedFolder = folder.Path();
   const std::string dataLength = std::to_string(first.DataLength());
@@ -71,7 +44,7 @@ TEST(InfoCommand, PrintsTheSetInPlayingOrder) {
   EXPECT_EQ(o.out.find("sha256"), std::string::npos);
   EXPECT_EQ(o.out.back(), '\n');
 
-  const Outcome hashed = Info(folder, Quoted(folder.Path("rec \"1\".ajp")) + " --hash");
+  const ToolOutcome hashed = Info(folder, Quoted(folder.Path("rec \"1\".ajp")) + " --hash");
   ASSERT_EQ(hashed.status, 0);
   EXPECT_NE(hashed.out.find("\"sha256\": \"" + *Sha256OfFile(folder.Path("rec \"1\".AJ0")) + "\""), std::string::npos);
 }
@@ -84,7 +57,7 @@ TEST(InfoCommand, BlockStreamFileAndFailures) {
       .Put(0, test::RvdeBlock(start))
       .Put(size - 1'024, test::PictureEndBlock())
       .Put(size - 1'536, test::RvdeBlock(end));
-  const Outcome stream = Info(folder, Quoted(folder.Path("s.rv")));
+  const ToolOutcome stream = Info(folder, Quoted(folder.Path("s.rv")));
   ASSERT_EQ(stream.status, 0) << stream.err;
   EXPECT_NE(stream.out.find("{\"kind\": 2, \"recorderKind\": 17, \"cameras\": 4, \"start\": \"2007-03-05 14:07:09\", "
                             "\"end\": \"2007-03-05 15:00:00\", \"totalLength\": 5632, \"files\": [{"),
@@ -103,7 +76,7 @@ TEST(InfoCommand, BlockStreamFileAndFailures) {
       {Quoted(folder.Path("short.ajp")), 1},
   };
   for (const auto& [args, status] : cases) {
-    const Outcome o = Info(folder, args);
+    const ToolOutcome o = Info(folder, args);
     EXPECT_EQ(o.status, status) << args;
     EXPECT_TRUE(o.out.empty()) << args;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
@@ -125,7 +98,7 @@ TEST(InfoCommand, NeverCrashesOnArbitraryBytes) {
       if (i % 5 == 0) block[4] = 0x16;
       file.Put((random() % (size / 512)) * 512, block);
     }
-    const Outcome o = Info(folder, Quoted(folder.Path("noise")));
+    const ToolOutcome o = Info(folder, Quoted(folder.Path("noise")));
     EXPECT_TRUE(o.status == 0 || o.status == 1 || o.status == 2) << o.status;
   }
 }

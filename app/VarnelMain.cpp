@@ -1,0 +1,133 @@
+// varnel: the player in a window of its own.
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/PlayerSettings.h"
+#include "backup/BackupClassifier.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "player/PlayerScreenView.h"
+#include "player/TextUnits.h"
+#include "skin/SkinApi.h"
+
+namespace {
+
+using namespace varnel;
+
+constexpr const char* kHelp =
+    "usage: varnel [--skin DIR] [FILE]\n"
+    "\n"
+    "Plays recorder backups (.ajp with its parts .aj0 .. .aj9) and block-stream\n"
+    "files in a window. FILE is opened as if chosen with FILE OPEN.\n"
+    "\n"
+    "  --skin DIR   the panel's pictures and rectangles from DIR (skin.table)\n"
+    "  --report-first-picture  print \"first-picture NS\" (the monotonic clock) when the\n"
+    "               first picture is on screen, then end (for benchmarks)\n"
+    "\n"
+    "Keys: space play/pause, Left/Right a step while paused, Home/End first/last\n"
+    "picture, Ctrl+O open, 1 4 9 0 (or F1..F4) one, four, nine, sixteen panes.\n";
+
+constexpr char16_t kMainClass[] = u"VarnelMain";
+// With --report-first-picture: looks for the first picture shown.
+constexpr uintptr_t kFirstPictureTimer = 1;
+
+uint64_t MonotonicNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
+// The window that holds the view: "EXIT" and closing it end the program.
+LRESULT MainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PLAYER_EXIT:
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_TIMER: {
+      auto* view = reinterpret_cast<PlayerScreenView*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+      if (wParam == kFirstPictureTimer && view && view->Engine().Statistics().shown.load() > 0) {
+        // The monotonic clock is the machine's: whoever started us subtracts its own start.
+        std::printf("first-picture %llu\n", static_cast<unsigned long long>(MonotonicNanoseconds()));
+        std::fflush(stdout);
+        KillTimer(hwnd, kFirstPictureTimer);
+        DestroyWindow(hwnd);
+      }
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string skin, file;
+  bool reportFirstPicture = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (arg == "--report-first-picture") {
+      reportFirstPicture = true;
+    } else if (arg == "--skin" && i + 1 < argc) {
+      skin = argv[++i];
+    } else if (file.empty() && (arg.empty() || arg[0] != '-')) {
+      file = arg;
+    } else {
+      std::fprintf(stderr, "varnel: bad argument '%s' (see --help)\n", argv[i]);
+      return 2;
+    }
+  }
+
+  Application app(argc, argv);
+  if (!skin.empty()) UseSkinFolder(skin);  // reports a bad skin itself and goes on with the built-in one
+
+  WNDCLASS mainClass;
+  mainClass.lpfnWndProc = MainProcedure;
+  mainClass.lpszClassName = kMainClass;
+  RegisterClass(mainClass);
+  const SIZE panel = PlayerScreenView::PanelSize();
+  HWND main = CreateWindow(kMainClass, u"Varnel", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 80, 60, panel.cx, panel.cy,
+                           nullptr, 0, kModuleInstance, nullptr);
+  if (!main) {
+    std::fputs("varnel: the window cannot be made\n", stderr);
+    return 1;
+  }
+
+  PlayerScreenView::Options options;
+  options.loadLastFolder = &PlayerSettings::LastFolder;
+  options.saveLastFolder = &PlayerSettings::SetLastFolder;
+  options.onOpened = [main](const std::string& path) {
+    SetWindowText(main, u"Varnel - " + ToUtf16(std::filesystem::path(path).filename().string()));
+  };
+  PlayerScreenView view(options);
+  if (!view.Create(main, 0, 0)) {
+    std::fputs("varnel: the player cannot be made\n", stderr);
+    return 1;
+  }
+  view.SetControlWindow(main);
+  SetWindowLongPtr(main, GWLP_USERDATA, reinterpret_cast<intptr_t>(&view));
+  if (reportFirstPicture) SetTimer(main, kFirstPictureTimer, 2, nullptr);
+  view.OnInitialUpdate();
+  ShowWindow(main, SW_SHOW);
+
+  if (!file.empty()) {
+    if (ClassifyBackupFile(file) == 0) {
+      std::fprintf(stderr, "varnel: %s is not a backup file\n", file.c_str());
+    } else {
+      view.OpenFile(file);
+    }
+  }
+  return app.Run();
+}

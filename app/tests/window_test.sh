@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The player in a real window on a virtual X display, driven by a pointer:
+# open a recording, press PLAY, see the pictures move and the PLAY light
+# come on, press EXIT, and the program ends by itself with status 0.
+# Usage: window_test.sh VARNEL VARNEL_TOOL SKIN_DIR
+set -euo pipefail
+varnel=$1 tool=$2 skin=$3
+for program in Xvfb xdotool import compare; do
+  command -v "$program" >/dev/null || { echo "skipped: $program is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" player_pid=""
+cleanup() {
+  [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A display number of its own: suites of several checkouts run at once.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+# Under LeakSanitizer: what the desktop's libraries keep is theirs.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp"
+
+"$tool" sample --out "$work/REC.ajp" --cameras 16 --type 4 --seconds 30 --fps 16 --seed 3 >/dev/null
+
+# A skin rectangle as "left top width height".
+rect() { awk -v id="$1" '$1 == "rect" && $2 == id { print $3, $4, $5 - $3, $6 - $4 }' "$skin/skin.table"; }
+read -r dl dt dw dh < <(rect 60)  # the display
+read -r pl pt pw ph < <(rect 9)   # PLAY
+read -r il it iw ih < <(rect 45)  # the PLAY light
+read -r el et ew eh < <(rect 4)   # EXIT
+read -r tl tt tw th < <(rect 38)  # the slider's track
+
+"$varnel" "$work/REC.ajp" >"$work/varnel.log" 2>&1 &
+player_pid=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --name '^Varnel - REC.ajp$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$player_pid" 2>/dev/null || fail "varnel ended early: $(cat "$work/varnel.log")"
+  sleep 0.05
+done
+[ -n "$window" ] || fail "no window titled with the recording's name"
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y of the client area
+sleep 0.5  # the opening's first picture
+
+shot() { import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage "$5"; }
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
+
+xdotool mousemove $((X + pl + pw / 2)) $((Y + pt + ph / 2)) click 1
+sleep 0.5
+shot "$dl" "$dt" "$dw" "$dh" "$work/display-1.png"
+sleep 1
+shot "$dl" "$dt" "$dw" "$dh" "$work/display-2.png"
+changed=$(differing "$work/display-1.png" "$work/display-2.png")
+[ "${changed%.*}" -gt 1000 ] || fail "the display did not change while playing ($changed pixels)"
+
+# The light shows its checked face (the disabled state, the fourth of the strip).
+shot "$il" "$it" "$iw" "$ih" "$work/light.png"
+convert "$skin/light_play_on.png" -crop "${iw}x${ih}+$((3 * iw))+0" +repage "$work/light-checked.png"
+convert "$skin/light_play.png" -crop "${iw}x${ih}+$((3 * iw))+0" +repage "$work/light-unchecked.png"
+[ "$(differing "$work/light.png" "$work/light-checked.png")" = 0 ] || fail "the PLAY light is not on"
+[ "$(differing "$work/light.png" "$work/light-unchecked.png")" != 0 ] || fail "the PLAY light looks off"
+
+# The thumb dragged with the real pointer, released beyond the window's edge:
+# it follows the pointer to the track's end, and the window keeps going.
+shot $((tl + tw - 30)) "$tt" 30 "$th" "$work/track-end-1.png"
+xdotool mousemove $((X + tl + tw / 2)) $((Y + tt + th / 2)) mousedown 1
+for dx in 100 200 300 400 500 600 700 800; do
+  xdotool mousemove $((X + tl + tw / 2 + dx)) $((Y + tt + th / 2)); sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+shot $((tl + tw - 30)) "$tt" 30 "$th" "$work/track-end-2.png"
+[ "$(differing "$work/track-end-1.png" "$work/track-end-2.png")" != 0 ] || fail "the thumb did not reach the track's end"
+kill -0 "$player_pid" 2>/dev/null || fail "varnel ended during the drag"
+
+start=$(date +%s%N)
+xdotool mousemove $((X + el + ew / 2)) $((Y + et + eh / 2)) click 1
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$player_pid" 2>/dev/null; then
+    wait "$player_pid" && status=0 || status=$?
+    break
+  fi
+  sleep 0.05
+done
+player_pid=""
+[ -n "$status" ] || fail "varnel still runs 5 s after EXIT"
+[ "$status" = 0 ] || { cat "$work/varnel.log"; fail "varnel ended with status $status"; }
+echo "ok: EXIT ended the program in $(( ($(date +%s%N) - start) / 1000000 )) ms"

@@ -1,0 +1,129 @@
+#include "control/ContainerCommands.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "control/CVarnelApp.h"
+#include "control/ControlPage.h"
+#include "control/ModuleExports.h"
+#include "control/PageContainer.h"
+#include "control/PlainContainer.h"
+#include "control/PlayerViewFactory.h"
+#include "control/VarnelCtrl.h"
+#include "control/VarnelIds.h"
+#include "platform/OpticalDrives.h"
+#include "platform/com/AtomicFile.h"
+#include "platform/ui/MessageQueue.h"
+
+namespace varnel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsPagePath(const fs::path& path) {
+  std::string extension = path.extension().string();
+  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  return extension == ".htm" || extension == ".html";
+}
+
+// The page's object, or the one-line reason it has none.
+PageReading ReadPage(const std::string& path) {
+  std::optional<std::string> html = ReadWholeFile(path, kMaxPageBytes + 1);
+  if (!html) return {std::nullopt, "the page cannot be read"};
+  return FindEmbeddedObject(*html, CLSID_VarnelCtrl);
+}
+
+// A page in the root folder of an optical disc that embeds the control, in
+// drive order and name order.
+std::optional<std::string> FindDiscPage(const PlayerViewSettings& settings) {
+  for (const std::string& root : OpticalDrives(settings.mountTable).MountPoints()) {
+    std::error_code error;
+    std::vector<fs::path> pages;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root, error))
+      if (entry.is_regular_file(error) && IsPagePath(entry.path())) pages.push_back(entry.path());
+    std::ranges::sort(pages);
+    for (const fs::path& page : pages)
+      if (ReadPage(page.string()).object) return page.string();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ControlModulePath(const std::string& programPath) {
+  std::error_code error;
+  const fs::path program = fs::canonical(programPath, error);
+  if (error) return {};
+  const fs::path folder = program.parent_path();
+  for (const fs::path& candidate : {folder / kControlModuleName, folder.parent_path() / "control" / kControlModuleName,
+                                    folder.parent_path() / "lib" / "varnel" / kControlModuleName})
+    if (fs::is_regular_file(candidate, error)) return candidate.string();
+  return {};
+}
+
+int RegisterControlModule(bool registering, const std::string& programPath) {
+  const char* what = registering ? "register" : "unregister";
+  const std::string path = ControlModulePath(programPath);
+  if (path.empty()) {
+    std::fprintf(stderr, "varnel: cannot %s: %s is not beside the program\n", what, kControlModuleName);
+    return 1;
+  }
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    std::fprintf(stderr, "varnel: cannot %s: %s\n", what, dlerror());
+    return 1;
+  }
+  const char* entry = registering ? "DllRegisterServer" : "DllUnregisterServer";
+  auto call = reinterpret_cast<DllRegisterServerFunction>(dlsym(module, entry));
+  const int32_t hr = call ? call() : E_FAIL;
+  dlclose(module);
+  if (hr >= 0) {
+    std::printf("varnel: %s %sed\n", path.c_str(), what);
+    return 0;
+  }
+  const char* reason = hr == SELFREG_E_TYPELIB ? "the type library" : hr == SELFREG_E_CLASS ? "the classes" : entry;
+  std::fprintf(stderr, "varnel: cannot %s %s: %s failed (0x%08X)\n", what, path.c_str(), reason,
+               static_cast<uint32_t>(hr));
+  return 1;
+}
+
+int RunInContainer(Application& app, const std::string& file, bool autoPlay, const PlayerViewSettings& settings) {
+  CVarnelApp module(PlayerViewFactory(settings), {});
+  std::string page = IsPagePath(file) ? file : std::string{};
+  if (file.empty() && autoPlay) page = FindDiscPage(settings).value_or("");
+  const auto quit = [] { PostQuitMessage(0); };
+
+  if (!page.empty()) {
+    PageReading reading = ReadPage(page);
+    if (!reading.object) {
+      std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), reading.error.c_str());
+      return 1;
+    }
+    PageContainer browser(module);
+    if (!browser.Open(page, *reading.object, PlayerControlView::PanelSize(), quit)) {
+      std::fprintf(stderr, "varnel: %s: the player cannot be made\n", page.c_str());
+      return 1;
+    }
+    return app.Run();
+  }
+
+  PlainContainer container(module);
+  ParamPropertyBag::Params params;
+  if (autoPlay) params.emplace_back(u"sAutoPlay", u"AUTO");
+  if (!container.Open(u"Varnel", PlayerControlView::PanelSize(), std::move(params), quit)) {
+    std::fputs("varnel: the player cannot be made\n", stderr);
+    return 1;
+  }
+  if (!file.empty()) {
+    auto* control = static_cast<VarnelCtrl*>(container.Control());
+    if (!control->PlayerView() || !control->PlayerView()->OpenFile(file))
+      std::fprintf(stderr, "varnel: %s is not a backup file\n", file.c_str());
+  }
+  return app.Run();
+}
+
+}  // namespace varnel

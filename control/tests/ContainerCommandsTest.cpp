@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "control/ContainerCommands.h"
+#include "control/VarnelIds.h"
+#include "platform/com/Registry.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/UiTestEnvironment.h"
+
+namespace varnel {
+namespace {
+
+// A program in the build tree's control folder finds the module beside it.
+std::string ProgramBesideTheModule() {
+  const char* binary = std::getenv("VARNEL_BINARY_DIR");
+  return std::string(binary ? binary : ".") + "/control/varnel-module-host";
+}
+
+TEST(ContainerCommands, RegistrationRoundTripsThroughTheLoadedModule) {
+  test::ScratchDir data;
+  test::ScopedEnvironment home("XDG_DATA_HOME", data.Path());
+  const std::string key = "CLSID\\" + GuidToString(CLSID_VarnelCtrl);
+  ASSERT_FALSE(ControlModulePath(ProgramBesideTheModule()).empty());
+  EXPECT_EQ(RegisterControlModule(true, ProgramBesideTheModule()), 0);
+  EXPECT_TRUE(RegistryFile(DefaultRegistryPath()).Load()->KeyExists(key));
+  EXPECT_EQ(RegisterControlModule(false, ProgramBesideTheModule()), 0);
+  EXPECT_FALSE(RegistryFile(DefaultRegistryPath()).Load()->KeyExists(key));
+  EXPECT_EQ(RegisterControlModule(false, ProgramBesideTheModule()), 1);  // nothing left to unregister
+
+  EXPECT_EQ(RegisterControlModule(true, data.Path("varnel")), 1);  // no module there
+}
+
+TEST(ContainerCommands, APageThatEmbedsNoControlEndsWithOneLine) {
+  test::ScratchDir folder;
+  const std::string page = folder.Path("index.html");
+  std::ofstream(page) << "<html><body><object classid=\"clsid:00000000-0000-0000-0000-000000000000\"></object>";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunInContainer(test::TestApp(), page, false, {}), 1);
+  EXPECT_EQ(RunInContainer(test::TestApp(), folder.Path("missing.htm"), true, {}), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "varnel: " + page + ": the page embeds no player control\nvarnel: " + folder.Path("missing.htm") +
+                      ": the page cannot be read\n");
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,441 @@
+// The player view driven as a user would drive it: clicks posted at the skin's
+// rectangles, keys, dropped files, through the real engine, display and
+// window layer (offscreen).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DragDrop.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowDc.h"
+#include "player/PlayerForm.h"
+#include "player/PlayerScreenView.h"
+#include "player/SkinRects.h"
+#include "player/TextUnits.h"
+#include "tests/support/SampleFixture.h"
+#include "tests/support/UiTestEnvironment.h"
+
+namespace varnel {
+namespace {
+
+using test::SampleFixture;
+using test::TestApp;
+
+SampleOptions Recording(int cameras, bool audio) {
+  SampleOptions o;
+  o.cameras = cameras;
+  o.recorderType = 4;
+  o.audio = audio;
+  o.seconds = 6;
+  o.picturesPerSecond = 8;
+  o.grouping = SampleGrouping::Single;
+  return o;
+}
+
+// One recording of each kind for the whole suite.
+const SampleFixture& Sixteen() {
+  static SampleFixture f(Recording(16, true));
+  return f;
+}
+const SampleFixture& Eight() {
+  static SampleFixture f(Recording(8, false));
+  return f;
+}
+const SampleFixture& Four() {
+  static SampleFixture f(Recording(4, false));
+  return f;
+}
+
+LRESULT HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PLAYER_EXIT) {
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, GetWindowLongPtr(hwnd, GWLP_USERDATA) + 1);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A view in a host window, as the program makes it, with a file chooser that
+// answers from a queue (an empty answer is a cancel).
+class ViewHost {
+ public:
+  ViewHost() {
+    (void)TestApp();
+    WNDCLASS c;
+    c.lpfnWndProc = HostProcedure;
+    c.lpszClassName = u"PlayerViewTestHost";
+    RegisterClass(c);
+    const SIZE panel = PlayerScreenView::PanelSize();
+    host_ = CreateWindow(u"PlayerViewTestHost", u"", WS_POPUP, 0, 0, panel.cx, panel.cy, nullptr, 0, kModuleInstance,
+                         nullptr);
+    PlayerScreenView::Options options;
+    options.decodeThreads = 2;
+    options.chooseFile = [this](HWND, const std::string&) -> std::optional<std::string> {
+      ++dialogs;
+      if (answers.empty()) return std::nullopt;
+      std::string next = answers.front();
+      answers.pop_front();
+      if (next.empty()) return std::nullopt;
+      return next;
+    };
+    options.onOpened = [this](const std::string& path) { opened.push_back(path); };
+    view = std::make_unique<PlayerScreenView>(options);
+    view->Create(host_, 0, 0);
+    view->SetControlWindow(host_);
+    view->OnInitialUpdate();
+    ShowWindow(host_, SW_SHOW);
+    TestApp().ProcessPendingEvents();
+  }
+  ~ViewHost() {
+    view.reset();
+    DestroyWindow(host_);
+  }
+
+  HWND Window() const { return view->Window(); }
+  PlayMode Mode() const { return view->Engine().GetPlayMode(); }
+  const ImageButton& Button(uint32_t id) const { return *view->Buttons().Button(id); }
+  bool Enabled(uint32_t id) const { return Button(id).enabled != 0; }
+  bool Checked(uint32_t id) const { return Button(id).checked != 0; }
+  int Exits() const { return static_cast<int>(GetWindowLongPtr(host_, GWLP_USERDATA)); }
+
+  bool RunUntil(const std::function<bool()>& condition, uint32_t ms = 20000) {
+    return TestApp().RunUntil(condition, ms);
+  }
+  void Settle() { TestApp().RunUntil([] { return false; }, 50); }
+
+  // A left click in the middle of a skin rectangle, as the pointer gives it.
+  void ClickAt(const RECT& r) {
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    InjectMouseMessage(Window(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    InjectMouseMessage(Window(), WM_LBUTTONUP, x, y, 0);
+    TestApp().ProcessPendingEvents();
+    TestApp().ProcessPendingEvents();
+  }
+  void Click(uint32_t id) { ClickAt(SkinRectOf(static_cast<SkinResourceId>(id))); }
+  void Key(WPARAM key, WPARAM modifiers = 0) {
+    InjectKeyMessage(Window(), WM_KEYDOWN, key, modifiers);
+    TestApp().ProcessPendingEvents();
+    TestApp().ProcessPendingEvents();
+  }
+
+  // Opens path through "FILE OPEN" and waits for its first picture.
+  bool Open(const std::string& path) {
+    answers.push_back(path);
+    Click(button::kFileOpen);
+    return RunUntil([&] { return !view->IsOpening() && Mode() == PlayMode::Pause && !opened.empty() && opened.back() == path; });
+  }
+
+  std::vector<int> Panes(int count) const {
+    std::vector<int> panes;
+    for (int i = 0; i < count; ++i) panes.push_back(view->State().slotCamera[i]);
+    return panes;
+  }
+
+  std::unique_ptr<PlayerScreenView> view;
+  std::deque<std::string> answers;
+  std::vector<std::string> opened;
+  int dialogs = 0;
+
+ private:
+  HWND host_;
+};
+
+TEST(PlayerView, BeforeAnOpeningOnlyFileOpenAndExitReact) {
+  ViewHost host;
+  const auto before = std::filesystem::current_path();
+  for (uint32_t id : {button::kPlay, button::kDivision01, button::kCamera01, button::kIconPlay, button::kSpeedUp})
+    host.Click(id);
+  EXPECT_EQ(host.Mode(), PlayMode::Stop);
+  EXPECT_EQ(host.view->State().divisionIndex, 3);
+  EXPECT_EQ(host.view->State().speedIndex, 2);
+  EXPECT_EQ(host.dialogs, 0);
+
+  host.Click(button::kFileOpen);  // cancelled
+  EXPECT_EQ(host.dialogs, 1);
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  EXPECT_EQ(host.Mode(), PlayMode::Stop);
+  EXPECT_FALSE(host.view->IsOpening());
+
+  host.Click(button::kExit);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Exits() == 1; }));
+}
+
+TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
+  ViewHost host;
+  ASSERT_TRUE(Sixteen().Written());
+  host.answers.push_back(Sixteen().Path());
+  host.Click(button::kFileOpen);
+  EXPECT_TRUE(host.view->IsOpening()) << "the index is built while the window goes on";
+  ASSERT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && host.Mode() == PlayMode::Pause; }));
+  ASSERT_EQ(host.opened, std::vector<std::string>{Sixteen().Path()});
+  const PlayerViewState& s = host.view->State();
+  EXPECT_EQ(s.divisionIndex, 3);
+  EXPECT_EQ(s.shownCameras, 0xFFFFu);
+  EXPECT_FALSE(host.Enabled(button::kAviSave)) << "a multi-pane division";
+  EXPECT_TRUE(host.Enabled(button::kPlay));
+  EXPECT_TRUE(host.Enabled(button::kDivision09));
+  EXPECT_TRUE(host.RunUntil([&] { return host.Checked(button::kIconPause); }));
+
+  host.Click(button::kPlay);
+  EXPECT_EQ(host.Mode(), PlayMode::Play);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Checked(button::kIconPlay) && !host.Checked(button::kIconPause); }));
+  EXPECT_TRUE(host.RunUntil([&] { return !host.Enabled(button::kFileOpen); })) << "no opening while playing";
+  host.Click(button::kFileOpen);
+  EXPECT_EQ(host.dialogs, 1);
+
+  host.Click(button::kPause);
+  EXPECT_EQ(host.Mode(), PlayMode::Pause);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Enabled(button::kFileOpen) && host.Checked(button::kIconPause); }));
+}
+
+TEST(PlayerView, CamerasAndDivisions) {
+  struct Case {
+    const char* what;
+    const SampleFixture* recording;
+    std::vector<uint32_t> clicks;
+    std::vector<int> panes;
+    int currentCamera;  // -2: not looked at
+    int layoutCameraCount;
+  };
+  const Case cases[] = {
+      {"eight cameras, four panes, camera 7", &Eight(), {button::kDivision04, button::kCamera01 + 6}, {6, 7, 0, 1}, -1, 4},
+      {"sixteen cameras, nine panes, camera 12", &Sixteen(), {button::kDivision09, button::kCamera01 + 11},
+       {11, 12, 13, 14, 15, 0, 1, 2, 3}, -1, 9},
+      {"eight cameras, nine panes", &Eight(), {button::kDivision09}, {0, 1, 2, 3, 4, 5, 6, 7, 255}, -2, 9},
+      {"one pane, camera 5", &Sixteen(), {button::kDivision01, button::kCamera01 + 4}, {4}, 4, 1},
+      {"four cameras, one pane, camera 3", &Four(), {button::kDivision01, button::kCamera01 + 2}, {2}, 2, 1},
+  };
+  ViewHost host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.recording->Written());
+    if (host.opened.empty() || host.opened.back() != c.recording->Path()) {
+      ASSERT_TRUE(host.Open(c.recording->Path()));
+    }
+    for (uint32_t id : c.clicks) host.Click(id);
+    EXPECT_EQ(host.Panes(static_cast<int>(c.panes.size())), c.panes);
+    if (c.currentCamera != -2) {
+      EXPECT_EQ(host.view->State().currentCamera, c.currentCamera);
+    }
+    EXPECT_EQ(host.view->State().layoutCameraCount, c.layoutCameraCount);
+    // The shown cameras are checked and cannot be clicked; the others of the recording can.
+    for (int i = 0; i < static_cast<int>(c.panes.size()); ++i) {
+      const int camera = c.panes[i];
+      if (camera == 255) continue;
+      EXPECT_TRUE(host.Checked(button::kCamera01 + camera)) << camera;
+      EXPECT_FALSE(host.Enabled(button::kCamera01 + camera)) << camera;
+    }
+  }
+  // One pane, no dialog, sound off: both dialogs can be opened.
+  EXPECT_TRUE(host.Enabled(button::kAviSave));
+  EXPECT_TRUE(host.Enabled(button::kImageEdit));
+
+  // "DIVISION 09" stays enabled from the sixteen-camera recording; a camera
+  // command in that division of a four-camera recording places no camera.
+  ASSERT_TRUE(host.Open(Sixteen().Path()));
+  ASSERT_TRUE(host.Open(Four().Path()));
+  ASSERT_TRUE(host.Enabled(button::kDivision09));
+  host.Click(button::kDivision09);
+  EXPECT_EQ(host.Panes(4), (std::vector<int>{0, 1, 2, 3}));
+  PostMessage(host.Window(), WM_BUTTON_CLICK, button::kCamera01 + 1, MakeLParam(1, 1));
+  host.Settle();
+  EXPECT_EQ(host.Panes(9), std::vector<int>(9, 255));
+  EXPECT_EQ(host.view->State().shownCameras, 0u);
+}
+
+TEST(PlayerView, StepButtonsStopAtTheirEnds) {
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Eight().Path()));
+  for (int i = 0; i < 6; ++i) host.Click(button::kSpeedUp);
+  EXPECT_EQ(host.view->State().speedIndex, 6);
+  EXPECT_EQ(GetWindowText(host.view->State().speedLabel), u" 16");
+  EXPECT_EQ(host.view->Engine().Settings().speedIndex.load(), 6);
+  host.Click(button::kDelayDown);
+  EXPECT_EQ(host.view->State().delayIndex, 0);
+  EXPECT_EQ(GetWindowText(host.view->State().delayLabel), u" 1");
+  host.Click(button::kDelayUp);
+  EXPECT_EQ(GetWindowText(host.view->State().delayLabel), u" 2");
+  EXPECT_EQ(host.view->Engine().Settings().delayIndex.load(), 1);
+}
+
+TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Sixteen().Path()));
+  const RECT track = SkinRectOf(skinid::kSliderTrack);
+  const int32_t y = (track.top + track.bottom) / 2;
+  auto x = [&](double f) { return track.left + static_cast<int32_t>(f * RectWidth(track)); };
+  const ImageButton& thumb = host.Button(button::kSlideThumb);
+  // Where the engine reports playback to be: the thumb's centre, as a share of the track.
+  auto shown = [&] { return ((thumb.rect.left + thumb.rect.right) / 2.0 - track.left) / RectWidth(track); };
+  auto press = [&](int32_t px) {
+    InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, px, y, MK_LBUTTON);
+    TestApp().ProcessPendingEvents();
+  };
+
+  // Paused: the seek shows one picture there and pauses again.
+  press(x(0.75));
+  InjectMouseMessage(host.Window(), WM_LBUTTONUP, x(0.75), y, 0);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::StepBackward; })) << "past the middle: a step back";
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }));
+  host.Settle();
+  EXPECT_NEAR(shown(), 0.75, 0.1) << "a step back from where the track was pressed";
+
+  // Playing: a drag pauses, seeks to where the pointer ended and plays on.
+  host.Click(button::kPlay);
+  ASSERT_EQ(host.Mode(), PlayMode::Play);
+  press(x(0.1));
+  EXPECT_EQ(host.view->State().thumbDragging, 1);
+  for (int32_t px = x(0.15); px <= x(0.4); px += 20) InjectMouseMessage(host.Window(), WM_MOUSEMOVE, px, y, MK_LBUTTON);
+  InjectMouseMessage(host.Window(), WM_LBUTTONUP, x(0.4), y, 0);
+  EXPECT_EQ(host.view->State().thumbDragging, 0);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play && shown() > 0.38 && shown() < 0.6; }))
+      << "the last position wins and playing goes on from there: " << shown();
+
+  // A drag past either end of the track stops the thumb at that end.
+  host.Click(button::kPause);
+  for (auto [to, end] : {std::pair{track.right + 400, track.right}, std::pair{track.left - 300, track.left}}) {
+    press(x(0.5));
+    InjectMouseMessage(host.Window(), WM_MOUSEMOVE, to, y, MK_LBUTTON);
+    EXPECT_EQ(end == track.right ? thumb.rect.right : thumb.rect.left, end);
+    InjectMouseMessage(host.Window(), WM_LBUTTONUP, to, y, 0);
+    EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && !host.view->IsOpening(); }));
+    host.Settle();
+  }
+}
+
+TEST(PlayerView, AudioCheckBoxAndChannels) {
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Sixteen().Path()));
+  HWND audio = GetDlgItem(host.Window(), control::kAudioOn);
+  HWND channel1 = GetDlgItem(host.Window(), control::kChannel1);
+  HWND channel3 = GetDlgItem(host.Window(), control::kChannel1 + 2);
+  ASSERT_TRUE(host.RunUntil([&] { return IsWindowEnabled(audio); })) << "the recording carries sound";
+
+  host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
+  EXPECT_EQ(SendMessage(audio, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+  const PlayerViewState& s = host.view->State();
+  EXPECT_EQ(s.audioOn, 1);
+  EXPECT_EQ(SendMessage(channel1, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED)) << "the first time: CH 01";
+  EXPECT_EQ(s.divisionIndex, 0);
+  EXPECT_FALSE(host.Enabled(button::kRewind));
+  EXPECT_FALSE(host.Enabled(button::kDivision16));
+  EXPECT_TRUE(host.Enabled(button::kPlay));
+  EXPECT_TRUE(IsWindowEnabled(channel3));
+
+  host.ClickAt(SkinRectOf(skinid::kAudioChannel1 + 2));
+  EXPECT_EQ(s.audioChannel, 2);
+  EXPECT_EQ(host.view->Engine().Settings().audioChannel.load(), 2);
+
+  host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));  // off
+  EXPECT_EQ(s.audioOn, 0);
+  EXPECT_FALSE(IsWindowEnabled(channel3));
+  EXPECT_TRUE(host.Enabled(button::kRewind));
+  host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));  // on again: the user's channel stays
+  EXPECT_EQ(SendMessage(channel3, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+  EXPECT_EQ(SendMessage(channel1, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+
+  // A recording without sound leaves the audio controls off whatever the engine asks.
+  host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
+  ASSERT_TRUE(host.Open(Eight().Path()));
+  host.Click(button::kPlay);
+  host.Settle();
+  EXPECT_FALSE(IsWindowEnabled(audio));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(host.Window(), control::kSkipList)));
+}
+
+TEST(PlayerView, LabelsAndFormControlsAreLightOnBlack) {
+  ViewHost host;
+  const PlayerViewState& s = host.view->State();
+  struct Case {
+    HWND control;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {s.delayLabel, true},
+      {s.speedLabel, true},
+      {GetDlgItem(host.Window(), control::kAudioOn), true},
+      {GetDlgItem(host.Window(), control::kSkipLabel), true},
+      {GetDlgItem(host.Window(), control::kChannel4), true},
+      {GetDlgItem(host.Window(), control::kClock), false},
+  };
+  MemoryDc dc;
+  for (const Case& c : cases) {
+    SetBkMode(dc, OPAQUE);
+    SetTextColor(dc, RGB(0, 0, 0));
+    const auto brush = HBRUSH::FromRaw(static_cast<uintptr_t>(
+        SendMessage(host.Window(), WM_CTLCOLORSTATIC, dc.Get().Raw(), static_cast<LPARAM>(c.control.Raw()))));
+    COLORREF colour = 1;
+    EXPECT_EQ(GetBrushColour(brush, &colour), c.coloured);
+    if (!c.coloured) continue;
+    EXPECT_EQ(colour, RGB(0, 0, 0));
+    EXPECT_EQ(GetTextColor(dc), RGB(255, 255, 255));
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+  }
+  // What the delay label shows: white text on black.
+  host.Settle();
+  const RECT r = SkinRectOf(skinid::kDelayLabel);
+  WindowDc label(s.delayLabel);
+  int light = 0, black = 0, coloured = 0;
+  for (int y = 0; y < RectHeight(r); ++y)
+    for (int x = 0; x < RectWidth(r); ++x) {
+      const COLORREF p = GetPixel(label, x, y);
+      if (GetRValue(p) != GetGValue(p) || GetGValue(p) != GetBValue(p)) ++coloured;
+      if (p == RGB(0, 0, 0)) ++black;
+      if (GetRValue(p) >= 160) ++light;
+    }
+  EXPECT_EQ(coloured, 0) << "white on black, grey only where the text's edges blend";
+  EXPECT_GT(light, 3);
+  EXPECT_GT(black, RectWidth(r) * RectHeight(r) / 2);
+}
+
+TEST(PlayerView, KeysGoThroughTheButtons) {
+  ViewHost host;
+  host.Key(VK_SPACE);
+  EXPECT_EQ(host.Mode(), PlayMode::Stop) << "no recording: PLAY takes no input";
+  ASSERT_TRUE(host.Open(Sixteen().Path()));
+  struct Case {
+    WPARAM key;
+    int division;
+  };
+  for (Case c : {Case{'1', 0}, Case{'4', 1}, Case{'9', 2}, Case{'0', 3}, Case{VK_F1, 0}, Case{VK_F1 + 3, 3}}) {
+    host.Key(c.key);
+    host.Settle();
+    EXPECT_EQ(host.view->State().divisionIndex, c.division) << c.key;
+  }
+  host.Key(VK_SPACE);
+  host.Settle();
+  EXPECT_EQ(host.Mode(), PlayMode::Play);
+  host.Key(VK_SPACE);
+  host.Settle();
+  EXPECT_EQ(host.Mode(), PlayMode::Pause);
+  host.Key(VK_RIGHT);
+  EXPECT_TRUE(host.Mode() == PlayMode::StepForward || host.Mode() == PlayMode::Pause);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }));
+  host.Key('O', MK_CONTROL);
+  host.Settle();
+  EXPECT_EQ(host.dialogs, 2) << "Ctrl+O is FILE OPEN";
+}
+
+TEST(PlayerView, DroppedFileOpensAndTeardownClearsTheView) {
+  ViewHost host;
+  ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(Eight().Path())}));
+  EXPECT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && !host.opened.empty(); }));
+  EXPECT_EQ(host.view->OpenFileName(), std::filesystem::path(Eight().Path()).filename().string());
+  EXPECT_EQ(host.view->State().divisionIndex, 2) << "an eight-camera recording opens in nine panes";
+
+  DestroyWindow(host.view->Window());
+  EXPECT_EQ(host.view->State().currentCamera, -1);
+  EXPECT_EQ(host.view->Buttons().Button(button::kPlay), nullptr);
+  EXPECT_EQ(host.view->PanelBackBuffer(), HBITMAP{});
+  EXPECT_EQ(host.Mode(), PlayMode::Stop);
+}
+
+}  // namespace
+}  // namespace varnel

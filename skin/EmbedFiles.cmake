@@ -1,0 +1,17 @@
+# Writes OUT, a C++ source holding the bytes of every file in FILES (names
+# relative to DIR) for DefaultSkinFiles(). Run with cmake -P at build time.
+set(body "// Made by EmbedFiles.cmake from the default skin; not edited by hand.\n#include \"skin/DefaultSkinFiles.h\"\n\nnamespace varnel {\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(name IN LISTS FILES)
+  file(READ "${DIR}/${name}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char kFile${index}[] = {\n${bytes}};\n")
+  string(APPEND table "    {\"${name}\", kFile${index}, sizeof kFile${index}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "\nconst EmbeddedFile kFiles[] = {\n${table}};\n\n}  // namespace\n\nstd::span<const EmbeddedFile> DefaultSkinFiles() { return kFiles; }\n\n}  // namespace varnel\n")
+file(WRITE "${OUT}.new" "${body}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")
