@@ -148,7 +148,7 @@ TEST_F(SoundServerTest, AWaitEndsPromptlyWhenTheWriterIsAskedToStop) {
     running.store(0);
   });
   const auto start = Clock::now();
-  EXPECT_FALSE(device->WaitForDone(*blocks.headers[2], &running));
+  EXPECT_FALSE(device->WaitForDone(*blocks.headers[2], [&] { return running.load() != 0; }));
   EXPECT_LT(Clock::now() - start, milliseconds(600));
   stopper.join();
   device->Reset();
