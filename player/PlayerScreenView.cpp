@@ -48,6 +48,11 @@ PlayerScreenView::PlayerScreenView(Options options)
       display_(core_.Display()),
       engine_(core_.Engine()) {
   view_.currentCamera = 0;
+  engine_.SetAudioOutput(&audio_.First());
+}
+
+void PlayerScreenView::OpenAudioOutputs(int formatCode) {
+  audio_.OpenAll(hwnd_.Raw(), static_cast<uint16_t>(formatCode));
 }
 
 PlayerScreenView::~PlayerScreenView() {
