@@ -1,4 +1,5 @@
 // varnel: the player in a window of its own.
+#include <atomic>
 #include <time.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "platform/TerminationSignals.h"
 #include "player/PlayerScreenView.h"
 #include "player/TextUnits.h"
 #include "skin/SkinApi.h"
@@ -129,5 +131,14 @@ int main(int argc, char** argv) {
       view.OpenFile(file);
     }
   }
-  return app.Run();
+  // SIGINT or SIGTERM: a running clip is completed at once, whatever the
+  // interface thread is doing, then the program ends as by closing its window.
+  std::atomic<int> signalled{0};
+  TerminationWatch watch([&view, &signalled, main](int signal) {
+    view.Export().Recording().Close();
+    signalled.store(signal);
+    PostMessage(main, WM_CLOSE, 0, 0);
+  });
+  const int code = app.Run();
+  return signalled.load() ? 128 + signalled.load() : code;
 }

@@ -13,7 +13,7 @@ RecTime FrameTimeOf(const FrameInformation& f) {
   return RecTime{word(f.year), word(f.month), 0, word(f.day), word(f.hour), word(f.minute), word(f.second), 0};
 }
 
-AviRecording::AviRecording(CaptureLibrary& library, DisplayManager& display, AviRecordingHost& host,
+AviRecording::AviRecording(AviCapture& library, DisplayManager& display, AviRecordingHost& host,
                            std::string folder)
     : library_(library), display_(display), host_(host), folder_(std::move(folder)) {}
 

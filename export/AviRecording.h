@@ -46,7 +46,7 @@ struct AviChoices {
 class AviRecording {
  public:
   // folder: where the clips go (ExportFolder()).
-  AviRecording(CaptureLibrary& library, DisplayManager& display, AviRecordingHost& host, std::string folder);
+  AviRecording(AviCapture& library, DisplayManager& display, AviRecordingHost& host, std::string folder);
   ~AviRecording();
   AviRecording(const AviRecording&) = delete;
   AviRecording& operator=(const AviRecording&) = delete;
@@ -76,7 +76,7 @@ class AviRecording {
  private:
   unsigned WritePicture(int cameraArgument);
 
-  CaptureLibrary& library_;
+  AviCapture& library_;
   DisplayManager& display_;
   AviRecordingHost& host_;
   const std::string folder_;

@@ -10,6 +10,16 @@
 
 namespace varnel {
 
+// The capture library's AVI calls, as the recording uses them.
+class AviCapture {
+ public:
+  virtual ~AviCapture() = default;
+  virtual int CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long reserved) = 0;
+  virtual unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
+                              int camera) = 0;
+  virtual int CapCloseAvi() = 0;
+};
+
 // The capture library: AVI clips of one camera, JPEG stills and printed
 // pages, from the camera bitmaps the display makes. Text arguments are in
 // the system code page and at most 259 bytes; a longer one fails the call.
@@ -19,27 +29,28 @@ namespace varnel {
 // Threads: any; the calls are serialised by one lock, so the display
 // thread's frames and the user-interface thread's stop never overlap. The
 // DC arguments are accepted for the call shape; the bitmaps carry everything.
-class CaptureLibrary {
+class CaptureLibrary final : public AviCapture {
  public:
   static constexpr int kAviQuality = 90;
   static constexpr int kStillQuality = 95;
 
   CaptureLibrary() = default;
-  ~CaptureLibrary();
+  ~CaptureLibrary() override;
   CaptureLibrary(const CaptureLibrary&) = delete;
   CaptureLibrary& operator=(const CaptureLibrary&) = delete;
 
   // Creates folder/name as the open AVI file, closing one still open first;
   // number (1..30) is its frame rate in pictures per second. Non-zero on success.
-  int CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long reserved);
+  int CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long reserved) override;
   // Appends the bitmap at width x height (stretched when its size differs; a
   // file keeps the size of its first picture) to the open file: the bytes the
   // file grew by, 0 when nothing was written. text is the picture's time and
   // goes into the file's comment with the first picture.
-  unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved, int camera);
+  unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
+                      int camera) override;
   // Writes the index and closes the open file; nothing when none is open.
   // 1 when a file was completed.
-  int CapCloseAvi();
+  int CapCloseAvi() override;
   // Saves the bitmap at the area's size as folder/name.jpg. 1 on success.
   int CapImageJpg(HDC dc, HBITMAP picture, RECT area, int reserved, int camera, const char* name, const char* folder);
   // Whether the printed page carries the camera's name (channel) and the

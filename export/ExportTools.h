@@ -68,6 +68,7 @@ class ExportTools final : private AviRecordingHost {
   void Teardown();
 
   AviRecording& Recording() { return recording_; }
+  bool IsRecording() const { return recording_.IsRecording(); }
   CaptureLibrary& Library() { return library_; }
   ImageEditing& Editing() { return editing_; }
   AVISaveDlg* AviDialog() { return aviDialog_.get(); }

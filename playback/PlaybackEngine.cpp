@@ -136,6 +136,8 @@ uint32_t PlaybackEngine::LoadLoop() {
     }
 
     PassResult result;
+    // With sound the output, not the display, keeps the time at the end.
+    bool drainFirst = true;
     const bool sliderSeek = state_.sliderSeekRequested.load(std::memory_order_acquire) != 0;
     if (state_.recorderKind == kBlockStreamKind) {
       if (sliderSeek) {
@@ -153,15 +155,17 @@ uint32_t PlaybackEngine::LoadLoop() {
         if (!audioPass) state_.sliderFraction.store(0);
         state_.sliderSeekRequested.store(0);
       }
+      drainFirst = !audioPass;
       result = audioPass ? audioPass_.PlayWithAudio() : recordLoader_.PlayRecorderBackup(direction);
     }
 
     if (result == kPassNothing) continue;
     // The observer hears of a pass that pauses once the pause is set.
     if (result != kPassShown) {
-      // The pictures already handed over are shown in their time before the
-      // pause, which would end their waits; a command given meanwhile stands.
-      while (loadRunning_.load() && state_.playMode.load() == mode &&
+      // The pictures already handed over are shown (and captured) in their
+      // time before the pause, which would end their waits and the capture;
+      // a command given meanwhile stands.
+      while (drainFirst && loadRunning_.load() && state_.playMode.load() == mode &&
              !(pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree()))
         Sleep(1);
       if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);

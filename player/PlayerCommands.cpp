@@ -146,21 +146,18 @@ void PlayerScreenView::CameraCommand(int c) {
 }
 
 void PlayerScreenView::AviToggle(bool checked) {
-  // The recording dialog comes with export; the toggle already keeps the panel's rules.
   engine_.SetPlayMode(PlayMode::Pause);
   SetButtonsEnabled({button::kFileOpen, button::kExit, button::kFirstPosition, button::kRewind, button::kReversePlay,
                      button::kPause, button::kPlay, button::kFastForward, button::kLastPosition},
                     !checked);
   view_.aviDialogShown = checked ? 1 : 0;
+  exportTools_.AviToggle(checked);
 }
 
 void PlayerScreenView::ImageEditToggle(bool checked) {
-  if (checked) {
-    engine_.SetPlayMode(PlayMode::Pause);
-    if (view_.currentCamera != -1) display_.KeepPictureCopy(view_.currentCamera);
-  } else if (view_.currentCamera != -1) {
-    display_.RestorePictureCopy(view_.currentCamera);
-  }
+  if (checked) engine_.SetPlayMode(PlayMode::Pause);
+  // Keeps the camera's picture on checking and puts it back on unchecking.
+  exportTools_.ImageEditToggle(checked);
   SetButtonsEnabled({button::kAviSave, button::kFileOpen, button::kExit, button::kFirstPosition, button::kRewind,
                      button::kReversePlay, button::kPause, button::kPlay, button::kFastForward,
                      button::kLastPosition, button::kSlideThumb},
@@ -235,6 +232,29 @@ bool PlayerScreenView::OnKey(WPARAM key) {
     case '0': case VK_F1 + 3: ClickFromKeyboard(button::kDivision16); return true;
     default: return false;
   }
+}
+
+// ---- The export side's questions ----------------------------------------
+
+void PlayerScreenView::ShowCameraAlone(int camera) {
+  view_.currentCamera = camera;
+  SelectDivision(0, SingleCamera(camera));
+}
+
+void PlayerScreenView::DialogCloseRequested(bool aviDialog) {
+  // As a click that unchecks the toggle.
+  const uint32_t id = aviDialog ? button::kAviSave : button::kImageEdit;
+  ImageButton* toggle = buttons_.Button(id);
+  if (!toggle || !toggle->checked) return;
+  toggle->SetChecked(false);
+  if (aviDialog) AviToggle(false);
+  else ImageEditToggle(false);
+}
+
+RecTime PlayerScreenView::CurrentFrameTime() const { return FrameTimeOf(engine_.State().frame); }
+
+void PlayerScreenView::PostAviStop() {
+  PostMessage(hwnd_, WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::Stop), 0);
 }
 
 }  // namespace varnel

@@ -69,6 +69,9 @@ void PlayerScreenView::OpenRecording() {
 bool PlayerScreenView::OpenFile(const std::string& path) {
   if (opening_.load() || !hwnd_ || !ButtonTakesInput(button::kFileOpen)) return false;
   opening_.store(true);
+  // A seek still settling would reach the engine while the worker owns it.
+  KillTimer(hwnd_, kSeekTimerId);
+  seekPending_ = false;
   openingPath_ = path;
   SetCursor(LoadCursor(nullptr, IDC_WAIT));
   ShowBusyText(u"Opening " + ToUtf16(std::filesystem::path(path).filename().string()) + u" ...");

@@ -1,5 +1,8 @@
 #include "player/PlayerScreenView.h"
 
+#include "export/CapturingFrameRenderer.h"
+#include "export/ExportFolder.h"
+
 #include "platform/ModuleVersion.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Controls.h"
@@ -37,6 +40,7 @@ PlayerCoreSeams ViewSeams(EnginePanel& panel, IndexHooks& hooks, int decodeWorke
   PlayerCoreSeams seams;
   seams.panel = &panel;
   seams.hooks = &hooks;
+  seams.renderer = [](DisplayFrameRenderer& display) { return std::make_unique<CapturingFrameRenderer>(display); };
   seams.decodeWorkers = decodeWorkers;
   return seams;
 }
@@ -46,8 +50,10 @@ PlayerScreenView::PlayerScreenView(Options options)
     : options_(std::move(options)),
       core_(ViewSeams(*this, *this, options_.decodeThreads)),
       display_(core_.Display()),
-      engine_(core_.Engine()) {
+      engine_(core_.Engine()),
+      exportTools_(display_, *this, ExportFolder()) {
   view_.currentCamera = 0;
+  core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
 }
 
@@ -87,6 +93,7 @@ void PlayerScreenView::OnInitialUpdate() {
     display_.SetOverlays(1, 1);
     display_.ShowDisplay(1);
   }
+  exportTools_.CreateDialogs(hwnd_);
   view_.fileHasAudio = 0;
   DragAcceptFiles(hwnd_, true);
   SetFocus(hwnd_);
@@ -151,7 +158,8 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (view_.mouseCaptured == 1) {
         view_.mouseCaptured = 0;
-        ReleaseCapture();
+        // Only our own: the capture may already belong to the window that took it.
+        if (GetCapture() == hwnd_) ReleaseCapture();
       }
       return 1;
     case WM_KEYDOWN:
@@ -186,8 +194,15 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       POINT origin;
       ClientToScreen(hwnd_, &origin);
       view_.screenOrigin = origin;
-      return 1;  // the export dialogs re-anchor here once they exist
+      exportTools_.PlaceDialogs();
+      return 1;
     }
+    case WM_AVI_SAVE_REQUEST:
+      exportTools_.AviSaveRequest(wParam, lParam);
+      return 1;
+    case WM_IMAGE_EDIT_REQUEST:
+      exportTools_.ImageEditRequest(wParam);
+      return 1;
     case kViewCallMessage:
       (*reinterpret_cast<const std::function<void()>*>(wParam))();
       return 1;
@@ -350,6 +365,8 @@ void PlayerScreenView::Teardown() {
   KillTimer(hwnd_, kSeekTimerId);
   seekPending_ = false;
   WaitForOpening();
+  // A clip is completed before anything else can go wrong.
+  exportTools_.Teardown();
   engine_.State().playMode.store(PlayMode::Stop);
   engine_.StopLoadThread();
   engine_.StopDisplayThread();

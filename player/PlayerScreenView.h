@@ -8,6 +8,7 @@
 
 #include "backup/IndexHooks.h"
 #include "display/DisplayManager.h"
+#include "export/ExportTools.h"
 #include "platform/Thread.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Messages.h"
@@ -66,7 +67,7 @@ struct PlayerViewState {
 // threads reach the panel through the view's EnginePanel side, which hands
 // their requests to the user-interface thread (posted, the latest state
 // winning), so that all drawing into the panel's back buffer happens there.
-class PlayerScreenView final : private EnginePanel, private IndexHooks {
+class PlayerScreenView final : private EnginePanel, private IndexHooks, private ExportViewHost {
  public:
   // Chooses a file for "FILE OPEN": the path, or nothing when cancelled.
   // startFolder is the folder to begin in (may be empty).
@@ -116,6 +117,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks {
   PlayerCore& Core() { return core_; }
   HBITMAP PanelBackBuffer() const { return panelBackBuffer_.Get(); }
   const DisplayTimeDate& Clock() const { return clock_; }
+  ExportTools& Export() { return exportTools_; }
 
  private:
   static intptr_t DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -177,8 +179,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks {
   void EnableAudioControls(bool enabled) override;
   void PlaceThumb(uint64_t position, uint64_t total) override;
   void ClearPictures() override;
-  void StopAviRecording() override {}
-  bool IsAviRecording() const override { return false; }
+  void StopAviRecording() override { exportTools_.EngineStopsRecording(); }
+  bool IsAviRecording() const override { return exportTools_.IsRecording(); }
   void ShowRecordingTimes(const RecTime& start, const RecTime& end) override;
   void EnablePlayerControls() override;
   void CloseAudioOutputs() override { audio_.CloseAll(); }
@@ -192,6 +194,17 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks {
   void SyncIndicators();
   void EnableAudioControlsNow(bool enabled);
 
+  // The export side's questions (PlayerCommands.cpp).
+  void SetPlayMode(PlayMode mode) override { engine_.SetPlayMode(mode); }
+  int CurrentCamera() const override { return view_.currentCamera; }
+  void ShowCameraAlone(int camera) override;
+  RecTime RecordingStart() const override { return view_.startTime; }
+  RecTime RecordingEnd() const override { return view_.endTime; }
+  std::u16string VersionText() const override { return view_.versionText; }
+  void DialogCloseRequested(bool aviDialog) override;
+  RecTime CurrentFrameTime() const override;
+  void PostAviStop() override;
+
   Options options_;
   // Members in the order the view makes them; the core holds the display,
   // the codec, the picture buffer and the engine.
@@ -202,6 +215,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks {
   PlayerCore core_;
   DisplayManager& display_;
   PlaybackEngine& engine_;
+  // The AVI recording, snapshot, print and image editing with their dialogs.
+  ExportTools exportTools_;
 
   HWND hwnd_;
   PlayerViewState view_;

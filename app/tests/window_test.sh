@@ -44,7 +44,7 @@ read -r tl tt tw th < <(rect 38)  # the slider's track
 "$varnel" "$work/REC.ajp" >"$work/varnel.log" 2>&1 &
 player_pid=$!
 window=""
-for _ in $(seq 200); do
+for _ in $(seq 1200); do  # sanitizer builds start slowly
   window=$(xdotool search --name '^Varnel - REC.ajp$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   kill -0 "$player_pid" 2>/dev/null || fail "varnel ended early: $(cat "$work/varnel.log")"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 #include <vector>
 
 #include "DisplayTestSupport.h"
@@ -133,6 +134,66 @@ TEST_F(AviRecordingTest, ClosingFromAnotherThreadWhileCapturingLeavesAWholeClip)
   EXPECT_EQ(probe["error"], "");
   EXPECT_EQ(probe["codec_name"], "mjpeg");
   EXPECT_GE(std::stoi(probe["nb_read_frames"]), 1);
+}
+
+// The AVI calls with growths chosen by the test, to put the total at the
+// limit's very byte.
+class SteeredCapture final : public AviCapture {
+ public:
+  int CreateNewBackupFile(const char*, const char*, unsigned char, unsigned long) override { return open = 1; }
+  unsigned CapScr2Avi(HDC, HBITMAP, int, int, const char*, int, int) override {
+    if (!open || next >= growths.size()) return 0;
+    ++written;
+    return growths[next++];
+  }
+  int CapCloseAvi() override {
+    closes += open;
+    open = 0;
+    return 1;
+  }
+  std::vector<unsigned> growths;
+  size_t next = 0;
+  int open = 0, written = 0, closes = 0;
+};
+
+TEST_F(AviRecordingTest, TheLimitIsPassedOnlyByMoreThanItsBytes) {
+  constexpr unsigned kLimit = 10u << 20;  // " 10 MB"
+  struct Case {
+    const char* name;
+    std::vector<unsigned> growths;  // the start's picture, then one per captured picture
+    std::vector<bool> captured;     // what the render path reports, in turn
+    int stopsAfter;                 // reports until the stop; 0: still recording
+  };
+  const Case cases[] = {
+      {"exactly the limit goes on", {kLimit - 100, 100}, {true}, 0},
+      {"one byte more stops", {kLimit - 100, 101}, {true}, 1},
+      {"the frame that passes it is the last", {1000, kLimit - 1000, 5, 7}, {true, true, true}, 2},
+      // A start picture over the limit is only tested after the next block,
+      // even one without the camera's picture, which is not written.
+      {"a block without the camera still tests", {kLimit + 1}, {false}, 1},
+  };
+  for (const Case& c : cases) {
+    SteeredCapture capture;
+    capture.growths = c.growths;
+    FakeHost host;
+    AviRecording steered(capture, this->host.display, host, folder.Path("WEB_BACKUP"));
+    Show(1);
+    ASSERT_TRUE(steered.Start({0, 10, 10, ""})) << c.name;
+    int reports = 0;
+    for (bool captured : c.captured) {
+      if (!steered.IsRecording()) break;
+      steered.CaptureFrame(captured);
+      ++reports;
+    }
+    EXPECT_EQ(!steered.IsRecording(), c.stopsAfter > 0) << c.name;
+    if (c.stopsAfter) {
+      EXPECT_EQ(reports, c.stopsAfter) << c.name;
+      EXPECT_EQ(capture.closes, 1) << c.name;
+      EXPECT_EQ(host.posted.load(), 1) << c.name;
+    }
+    const int blocksWithout = static_cast<int>(std::count(c.captured.begin(), c.captured.begin() + reports, false));
+    EXPECT_EQ(capture.written, 1 + reports - blocksWithout) << c.name << ": pictures written";
+  }
 }
 
 }  // namespace

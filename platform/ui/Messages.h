@@ -41,7 +41,9 @@ inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_MOVING = 0x0216;
 inline constexpr UINT WM_DROPFILES = 0x0233;  // wParam: HDROP (platform/ui/DragDrop.h)
-inline constexpr UINT WM_MOUSELEAVE = 0x02A3;  // the pointer left the window (not while it holds the capture)
+// The pointer left the window or moved onto one of its children (not while
+// the window holds the capture).
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
 
 // Key flags in wParam of the mouse messages.

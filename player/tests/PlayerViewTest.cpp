@@ -26,6 +26,7 @@
 #include "player/SkinRects.h"
 #include "player/TextUnits.h"
 #include "tests/support/SampleFixture.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
 
 namespace varnel {
@@ -433,6 +434,21 @@ TEST(PlayerView, LabelsAndFormControlsAreLightOnBlack) {
   EXPECT_GT(black, RectWidth(r) * RectHeight(r) / 2);
 }
 
+TEST(PlayerView, PaintLeavesThePanelsBlueToTheWindowsOverIt) {
+  ViewHost host;
+  const SIZE panel = PlayerScreenView::PanelSize();
+  OwnedBitmap target(CreateCompatibleBitmap(nullptr, panel.cx, panel.cy));
+  MemoryDc dc;
+  SelectedObject<HBITMAP> selected(dc, target.Get());
+  OwnedBrush green(CreateSolidBrush(RGB(0, 200, 0)));
+  FillRect(dc, RECT{0, 0, panel.cx, panel.cy}, green.Get());
+  EXPECT_EQ(SendMessage(host.Window(), WM_ERASEBKGND, dc.Get().Raw(), 0), 1);
+  const RECT display = SkinRectOf(skinid::kDisplay);
+  const RECT play = SkinRectOf(skinid::kPlay);
+  EXPECT_EQ(GetPixel(dc, display.left + 20, display.top + 20), RGB(0, 200, 0)) << "under the display";
+  EXPECT_NE(GetPixel(dc, (play.left + play.right) / 2, (play.top + play.bottom) / 2), RGB(0, 200, 0)) << "a button";
+}
+
 TEST(PlayerView, KeysGoThroughTheButtons) {
   ViewHost host;
   host.Key(VK_SPACE);
@@ -473,6 +489,108 @@ TEST(PlayerView, DroppedFileOpensAndTeardownClearsTheView) {
   EXPECT_EQ(host.view->Buttons().Button(button::kPlay), nullptr);
   EXPECT_EQ(host.view->PanelBackBuffer(), HBITMAP{});
   EXPECT_EQ(host.Mode(), PlayMode::Stop);
+}
+
+// HOME (and so the export folder) in a scratch folder for the length of a test.
+class ScratchHome {
+ public:
+  ScratchHome() : oldHome_(Saved("HOME")), oldConfig_(Saved("XDG_CONFIG_HOME")) {
+    ::setenv("HOME", dir_.Path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", dir_.Path(".config").c_str(), 1);
+  }
+  ~ScratchHome() {
+    Restore("HOME", oldHome_);
+    Restore("XDG_CONFIG_HOME", oldConfig_);
+  }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
+
+ private:
+  static std::optional<std::string> Saved(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  test::ScratchDir dir_;
+  std::optional<std::string> oldHome_, oldConfig_;
+};
+
+// A click in the middle of skin rectangle id of a floating dialog.
+void ClickInDialog(HWND dialog, uint32_t id) {
+  const RECT r = SkinRectOf(static_cast<SkinResourceId>(id));
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  InjectMouseMessage(dialog, WM_MOUSEMOVE, x, y, 0);
+  InjectMouseMessage(dialog, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  InjectMouseMessage(dialog, WM_LBUTTONUP, x, y, 0);
+  TestApp().ProcessPendingEvents();
+  TestApp().ProcessPendingEvents();
+}
+
+std::string ProbeFrames(const std::string& path) {
+  std::string out;
+  FILE* pipe = ::popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames "
+                        "-of csv=p=0 '" + path + "' 2>&1").c_str(), "r");
+  char buffer[256];
+  size_t n;
+  while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  if (pipe) ::pclose(pipe);
+  return out;
+}
+
+TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
+  ScratchHome home;
+  ViewHost host;
+  ASSERT_TRUE(Four().Written());
+  ASSERT_TRUE(host.Open(Four().Path()));
+  host.Click(button::kDivision01);
+  ASSERT_TRUE(host.Enabled(button::kAviSave));
+  host.Click(button::kAviSave);
+  AVISaveDlg* dialog = host.view->Export().AviDialog();
+  ASSERT_TRUE(dialog && IsWindowVisible(dialog->Window()));
+  EXPECT_FALSE(host.Enabled(button::kFileOpen));
+  // Start records until the data ends; the engine's pause completes the clip.
+  ClickInDialog(dialog->Window(), AVISaveDlg::kStartButton);
+  EXPECT_TRUE(host.view->Export().Recording().IsRecording());
+  ASSERT_TRUE(host.RunUntil([&] { return !host.view->Export().Recording().IsRecording(); }));
+  host.Settle();
+  EXPECT_EQ(host.Mode(), PlayMode::Pause);
+  std::string clip;
+  for (const auto& entry : std::filesystem::directory_iterator(home.Path("WEB_BACKUP"))) clip = entry.path().string();
+  EXPECT_EQ(std::filesystem::path(clip).filename().string().substr(0, 6), "CAM01_");
+  const std::string probe = ProbeFrames(clip);
+  EXPECT_EQ(probe.substr(0, 6), "mjpeg,") << probe;
+  EXPECT_EQ(std::to_string(host.view->Export().Recording().FramesWritten()) + "\n", probe.substr(6));
+  EXPECT_GE(host.view->Export().Recording().FramesWritten(), 5u);
+  host.Click(button::kAviSave);
+  EXPECT_FALSE(IsWindowVisible(dialog->Window()));
+  EXPECT_TRUE(host.Enabled(button::kFileOpen));
+}
+
+TEST(PlayerView, ImageEditBrightensTheShownPictureAndUncheckingRestoresIt) {
+  ScratchHome home;
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Four().Path()));
+  host.Click(button::kDivision01);
+  auto pixels = [&] {
+    BITMAPINFO info{};
+    std::vector<uint8_t> p(kSlotBytes);
+    host.view->Display().GetCameraPicture(0, info, p.data(), p.size());
+    p.resize(PictureBytes(info).value_or(0));
+    return p;
+  };
+  const auto before = pixels();
+  host.Click(button::kImageEdit);
+  ImageEditDlg* dialog = host.view->Export().EditDialog();
+  ASSERT_TRUE(dialog && IsWindowVisible(dialog->Window()));
+  ClickInDialog(dialog->Window(), 258);  // "EDIT BIGHTNESS"
+  ASSERT_TRUE(host.RunUntil([&] { return pixels() != before; }));
+  ClickInDialog(dialog->Window(), 267);  // "EDIT SAVE"
+  EXPECT_FALSE(std::filesystem::is_empty(home.Path("WEB_BACKUP")));
+  host.Click(button::kImageEdit);
+  EXPECT_EQ(pixels(), before);
+  EXPECT_FALSE(IsWindowVisible(dialog->Window()));
 }
 
 }  // namespace

@@ -168,6 +168,17 @@ class Coloured : public Base {
   ControlColours applied_{0xFFFFFFFFu, 0xFFFFFFFFu, false};
 };
 
+// A check box or radio button takes a click anywhere in its window, as the
+// original controls do, not only on its box and text.
+template <typename Base>
+class ColouredButton : public Coloured<Base> {
+ public:
+  using Coloured<Base>::Coloured;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 template <typename T>
 T* WidgetOf(HWND hwnd) {
   auto record = UiCore::Get().Find(hwnd);
@@ -291,9 +302,9 @@ QWidget* MakeButton(WindowRecord& record, QWidget* parent) {
   const uint32_t kind = record.style & 0xF;
   QAbstractButton* button = nullptr;
   if (kind == BS_AUTORADIOBUTTON) {
-    button = new Coloured<QRadioButton>(hwnd, parent);
+    button = new ColouredButton<QRadioButton>(hwnd, parent);
   } else {
-    button = new Coloured<QCheckBox>(hwnd, parent);
+    button = new ColouredButton<QCheckBox>(hwnd, parent);
   }
   button->setText(QString::fromStdU16String(record.text));
   QObject::connect(button, &QAbstractButton::clicked, button, [hwnd] { SendCommand(hwnd, BN_CLICKED); });

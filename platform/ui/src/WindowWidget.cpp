@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -114,6 +115,21 @@ void WindowWidget::leaveEvent(QEvent*) {
     if (core.capture == hwnd_) return;  // the capture holder keeps getting the pointer
   }
   core.Dispatch(hwnd_, WM_MOUSELEAVE, 0, 0);
+}
+
+void WindowWidget::enterEvent(QEnterEvent*) {
+  // The pointer over a child has left the parent's own area, as the original
+  // platform tells a window whose pointer moves onto one of its children.
+  if (isWindow()) return;
+  UiCore& core = UiCore::Get();
+  auto record = core.Find(hwnd_);
+  if (!record) return;
+  const HWND parent = record->parent;
+  {
+    std::lock_guard lock(core.mutex);
+    if (!parent || core.capture == parent) return;
+  }
+  core.Dispatch(parent, WM_MOUSELEAVE, 0, 0);
 }
 
 static std::vector<std::u16string> LocalFiles(const QMimeData* data) {
