@@ -24,7 +24,7 @@
 #include "platform/audio/tests/PrivateSoundServer.h"
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
@@ -173,6 +173,16 @@ TEST(PlayerView, BeforeAnOpeningOnlyFileOpenAndExitReact) {
   EXPECT_TRUE(host.RunUntil([&] { return host.Exits() == 1; }));
 }
 
+TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
+  ViewHost host;
+  const RECT open = SkinRectOf(skinid::kFileOpen);
+  InjectMouseMessage(host.Window(), WM_MOUSEMOVE, (open.left + open.right) / 2, (open.top + open.bottom) / 2, 0);
+  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Hover);
+  SendMessage(host.Window(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Normal);
+  EXPECT_EQ(host.Button(button::kPlay).state, ButtonState::Disabled) << "a disabled button keeps its face";
+}
+
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
   ViewHost host;
   ASSERT_TRUE(Sixteen().Written());
@@ -211,10 +221,11 @@ TEST(PlayerView, CamerasAndDivisions) {
     int layoutCameraCount;
   };
   const Case cases[] = {
+      // Grouped by recording, so that each is opened once.
       {"eight cameras, four panes, camera 7", &Eight(), {button::kDivision04, button::kCamera01 + 6}, {6, 7, 0, 1}, -1, 4},
+      {"eight cameras, nine panes", &Eight(), {button::kDivision09}, {0, 1, 2, 3, 4, 5, 6, 7, 255}, -2, 9},
       {"sixteen cameras, nine panes, camera 12", &Sixteen(), {button::kDivision09, button::kCamera01 + 11},
        {11, 12, 13, 14, 15, 0, 1, 2, 3}, -1, 9},
-      {"eight cameras, nine panes", &Eight(), {button::kDivision09}, {0, 1, 2, 3, 4, 5, 6, 7, 255}, -2, 9},
       {"one pane, camera 5", &Sixteen(), {button::kDivision01, button::kCamera01 + 4}, {4}, 4, 1},
       {"four cameras, one pane, camera 3", &Four(), {button::kDivision01, button::kCamera01 + 2}, {2}, 2, 1},
   };
