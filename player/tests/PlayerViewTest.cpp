@@ -379,10 +379,11 @@ TEST(PlayerView, SoundIsHeardAtTheRecordingsPace) {
   ASSERT_TRUE(host.RunUntil([&] { return IsWindowEnabled(GetDlgItem(host.Window(), control::kAudioOn)); }));
   host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
   host.ClickAt(SkinRectOf(skinid::kAudioChannel1 + 2));
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->State().audioOn == 1 && host.Enabled(button::kPlay); }));
   const size_t before = server.RecordedBytes();
   const auto start = std::chrono::steady_clock::now();
   host.Click(button::kPlay);
-  ASSERT_EQ(host.Mode(), PlayMode::Play);
+  ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
   ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }, 30000));
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Play began after the opening's first picture; the rest plays at the sound's pace.
