@@ -15,7 +15,7 @@
 #include "player/PlayerForm.h"
 #include "player/PlayerMessages.h"
 #include "player/StepTables.h"
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 #include "player/SkinRects.h"
 #include "skin/SkinApi.h"
 #include "skin/SkinResourceId.h"

@@ -19,7 +19,7 @@
 #include "player/PlayerForm.h"
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
