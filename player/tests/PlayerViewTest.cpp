@@ -111,7 +111,8 @@ class ViewHost {
   bool Checked(uint32_t id) const { return Button(id).checked != 0; }
   int Exits() const { return static_cast<int>(GetWindowLongPtr(host_, GWLP_USERDATA)); }
 
-  bool RunUntil(const std::function<bool()>& condition, uint32_t ms = 20000) {
+  // Generous: an opening takes about a minute under ThreadSanitizer.
+  bool RunUntil(const std::function<bool()>& condition, uint32_t ms = 180000) {
     return TestApp().RunUntil(condition, ms);
   }
   void Settle() { TestApp().RunUntil([] { return false; }, 50); }
