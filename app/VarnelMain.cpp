@@ -15,7 +15,7 @@
 #include "platform/ui/Window.h"
 #include "platform/TerminationSignals.h"
 #include "player/PlayerScreenView.h"
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 #include "skin/SkinApi.h"
 
 namespace {
@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
 
   Application app(argc, argv);
   if (!skin.empty()) UseSkinFolder(skin);  // reports a bad skin itself and goes on with the built-in one
-  // The control in its containers: a disc's page, or the automatic search.
-  if (autoPlay || IsControlPagePath(file)) {
+  // The player is the control in its containers: a plain window, or a
+  // disc's page in the small browser (the benchmark's report keeps the view's own window).
+  if (!reportFirstPicture) {
     control.view.loadLastFolder = &PlayerSettings::LastFolder;
     control.view.saveLastFolder = &PlayerSettings::SetLastFolder;
     return RunInContainer(app, file, autoPlay, control);

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <memory>
 
-#include "platform/com/Utf16.h"
+#include "platform/TextUnits.h"
 
 namespace varnel {
 

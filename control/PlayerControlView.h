@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "control/ControlView.h"
@@ -12,13 +13,22 @@ namespace varnel {
 struct PlayerViewSettings {
   std::string mountTable = "/proc/self/mountinfo";
   PlayerScreenView::Options view;
+  // Told of each view when it is made and (null) before it goes, so that a
+  // program can reach the live view from elsewhere (a termination signal).
+  std::function<void(PlayerScreenView*)> onViewLifetime;
 };
 
 // The player view as the control's only child, with the automatic search of
 // optical drives. User-interface thread only.
 class PlayerControlView final : public ControlView {
  public:
-  explicit PlayerControlView(const PlayerViewSettings& settings) : drives_(settings.mountTable), view_(settings.view) {}
+  explicit PlayerControlView(const PlayerViewSettings& settings)
+      : drives_(settings.mountTable), view_(settings.view), onViewLifetime_(settings.onViewLifetime) {
+    if (onViewLifetime_) onViewLifetime_(&view_);
+  }
+  ~PlayerControlView() override {
+    if (onViewLifetime_) onViewLifetime_(nullptr);
+  }
 
   SIZE InitialSize() const override { return PanelSize(); }
   // The panel's size in the skin: the view's, and the control's by default.
@@ -36,6 +46,7 @@ class PlayerControlView final : public ControlView {
  private:
   OpticalDrives drives_;
   PlayerScreenView view_;
+  std::function<void(PlayerScreenView*)> onViewLifetime_;
 };
 
 }  // namespace varnel
