@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -83,23 +84,48 @@ void BM_StartToFirstPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Processor seconds a running child has used so far (user and system), from
+// /proc; negative when it cannot be read.
+double ChildProcessorSeconds(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return -1;
+  char text[1024] = {};
+  const size_t got = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[got] = 0;
+  // The command name may hold spaces: the fields after it start at the last ')'.
+  const char* rest = std::strrchr(text, ')');
+  unsigned long long user = 0, system = 0;
+  if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+    return -1;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // Opened, shown its first picture and paused: what the idle player costs.
+// The opening's work is over after a few seconds; the ten that follow are the
+// paused player's alone.
 void BM_PausedPlayerProcessorTime(benchmark::State& state) {
   const std::string& demo = Demo();
   for (auto _ : state) {
     int out = -1;
     const pid_t pid = Start({VARNEL_PLAYER_PATH, demo}, &out);
     if (pid < 0) return state.SkipWithError("varnel cannot be started");
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const double opened = ChildProcessorSeconds(pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double paused = ChildProcessorSeconds(pid);
     kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     close(out);
+    if (opened < 0 || paused < 0) return state.SkipWithError("the player's processor time cannot be read");
     const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                        usage.ru_stime.tv_usec / 1e6;
-    state.counters["cpu_seconds_in_10s"] = cpu;
-    state.SetIterationTime(10);
+    state.counters["cpu_seconds_in_15s"] = cpu;
+    state.counters["paused_percent_of_a_core"] = (paused - opened) / 10 * 100;
+    state.SetIterationTime(15);
   }
 }
 BENCHMARK(BM_PausedPlayerProcessorTime)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -89,6 +89,16 @@ const uint8_t* CImageCodec::NormaliseJpeg(const uint8_t* source, int32_t& length
 bool CImageCodec::DecodeJpeg(const uint8_t* source, int32_t length, uint8_t* destination,
                              int32_t& width, int32_t& height, BITMAPINFO& outInfo,
                              size_t destinationSize) {
+  return Decode(source, length, destination, width, height, outInfo, destinationSize, false);
+}
+
+bool CImageCodec::DecodeJpegTopDown32(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
+                                      int32_t& height, BITMAPINFO& outInfo, size_t destinationSize) {
+  return Decode(source, length, destination, width, height, outInfo, destinationSize, true);
+}
+
+bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
+                         int32_t& height, BITMAPINFO& outInfo, size_t destinationSize, bool topDown32) {
   if (!destination) return false;
   int32_t normalisedLength = length;
   const uint8_t* stream = NormaliseJpeg(source, normalisedLength);
@@ -110,12 +120,12 @@ bool CImageCodec::DecodeJpeg(const uint8_t* source, int32_t length, uint8_t* des
     case 1:
       jcprops.JPGColor = IJL_G;
       jcprops.DIBColor = IJL_BGR;
-      jcprops.DIBChannels = 3;
+      jcprops.DIBChannels = topDown32 ? 4 : 3;
       break;
     case 3:
       jcprops.JPGColor = IJL_YCBCR;
       jcprops.DIBColor = IJL_BGR;
-      jcprops.DIBChannels = 3;
+      jcprops.DIBChannels = topDown32 ? 4 : 3;
       break;
     case 4:
       jcprops.JPGColor = IJL_YCBCRA_FPX;
@@ -133,12 +143,14 @@ bool CImageCodec::DecodeJpeg(const uint8_t* source, int32_t length, uint8_t* des
   const int32_t rowBytes = w * jcprops.DIBChannels;
   jcprops.DIBPadBytes = ((rowBytes + 3) / 4) * 4 - rowBytes;
   jcprops.DIBWidth = w;
-  jcprops.DIBHeight = -h;  // bottom-up rows
+  // Four-channel pictures keep their bottom-up rows either way.
+  const bool topDown = topDown32 && jcprops.DIBColor == IJL_BGR;
+  jcprops.DIBHeight = topDown ? h : -h;  // negative: bottom-up rows
 
   BITMAPINFO decoded = info;
   decoded.bmiHeader.biBitCount = bits;
   decoded.bmiHeader.biWidth = w;
-  decoded.bmiHeader.biHeight = h;
+  decoded.bmiHeader.biHeight = topDown ? -h : h;
   decoded.bmiHeader.biSizeImage = static_cast<uint32_t>(h) * ((w * bits / 8 + 3) / 4) * 4;
   decoded.bmiHeader.biCompression = BI_RGB;
   if (decoded.bmiHeader.biSizeImage > destinationSize) return false;

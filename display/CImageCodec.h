@@ -32,6 +32,11 @@ class CImageCodec {
   bool DecodeJpeg(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
                   int32_t& height, BITMAPINFO& outInfo,
                   size_t destinationSize = kDestinationBytes);
+  // As DecodeJpeg, but grey and colour pictures come out top-down in 32 bits
+  // (blue, green, red, unused): the layout the display stores and scales in
+  // place, so that no copy to 32 bits follows each picture.
+  bool DecodeJpegTopDown32(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
+                           int32_t& height, BITMAPINFO& outInfo, size_t destinationSize = kDestinationBytes);
 
   // Copies the stream into the staging buffer with its start marker (FF D8
   // FF E0) and end marker (FF D9) repaired, sets length to the repaired length
@@ -49,6 +54,9 @@ class CImageCodec {
   uint32_t StagingCapacity() const { return stagingCapacity; }
 
  private:
+  bool Decode(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width, int32_t& height,
+              BITMAPINFO& outInfo, size_t destinationSize, bool topDown32);
+
   BITMAPINFO info{};
   std::unique_ptr<uint8_t[]> stagingBuffer;
   uint32_t stagingCapacity = 0;

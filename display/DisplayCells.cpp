@@ -51,7 +51,11 @@ void DisplayManager::DrawCellPicture(HDC dc, const PictureSlot& slot, int camera
                                      const CellPreparation* prepared) {
   const int32_t x0 = cell.left, y0 = cell.top, x1 = cell.right, y1 = cell.bottom;
   const auto bytes = PictureBytes(slot.info);
-  const RECT source = StretchSource(slot.info.bmiHeader.biWidth, slot.info.bmiHeader.biHeight);
+  RECT source = StretchSource(slot.info.bmiHeader.biWidth, slot.info.bmiHeader.biHeight);
+  if (slot.cropsAsBottomUp && !IsRectEmpty(source)) {
+    const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
+    source = {source.left, h - source.bottom, source.right, h - source.top};
+  }
   const PreparedCell* ready = prepared ? prepared->Find(camera, x1 - x0, y1 - y0, slot.info) : nullptr;
   if (ready && slot.pixels) {
     // Reduced on the decoding thread from the rows just stored: copied as it is.

@@ -56,8 +56,8 @@ bool DisplayFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t si
   ChannelPicture channel;
   while (walk.Next(channel)) {
     int32_t width = 0, height = 0;
-    if (!codec_.DecodeJpeg(block + channel.offset, channel.bytes, picture_.Pixels(), width, height,
-                           picture_.Info(), PictureBuffer::kBytes))
+    if (!codec_.DecodeJpegTopDown32(block + channel.offset, channel.bytes, picture_.Pixels(), width, height,
+                                    picture_.Info(), PictureBuffer::kBytes))
       continue;
     shown |= display_.ShowJpegPicture(picture_.Info(), header, picture_.Pixels(), PictureBuffer::kBytes,
                                       channel.channel);

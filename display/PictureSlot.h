@@ -22,6 +22,9 @@ struct PictureSlot {
   std::u16string title;    // "Camera %02d" of slotNumber + 1
   RecTime time{};
   BITMAPINFO info{};
+  // A block-stream picture held top-down: the cell cuts off the edges it
+  // would cut off the same picture held bottom-up, as the decoder once gave it.
+  bool cropsAsBottomUp = false;
   std::unique_ptr<uint8_t[]> pixels;  // kSlotBytes, or null once the display is released
 };
 

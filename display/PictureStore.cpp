@@ -40,6 +40,7 @@ void Stamp(PictureSlot& slot, const RecTime& time, const BITMAPINFO& info, int32
   slot.info.bmiHeader.biWidth = width;
   slot.info.bmiHeader.biHeight = info.bmiHeader.biHeight < 0 ? -rows : rows;
   slot.hasPicture = 1;
+  slot.cropsAsBottomUp = false;
 }
 
 bool SlotsWritable(const PictureSlots& slots, int first, int count) {
@@ -123,6 +124,7 @@ ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPI
   PictureSlot& slot = slots[camera];
   std::memcpy(slot.pixels.get(), pixels, *bytes);
   Stamp(slot, time, info, info.bmiHeader.biWidth, std::abs(info.bmiHeader.biHeight));
+  slot.cropsAsBottomUp = info.bmiHeader.biHeight < 0;
   return ChannelMask{1} << camera;
 }
 

@@ -1,24 +1,28 @@
 #include "playback/FramePipeline.h"
 
-#include "platform/Sleep.h"
+#include <chrono>
 
 namespace varnel {
-namespace {
 
-// Yield first, as the handshake expects; after a while also sleep 1 ms so a
-// paused partner costs no processor.
 template <typename Ready>
-int WaitForSlot(const std::atomic<int32_t>& running, Ready ready) {
-  for (unsigned round = 0; running.load(std::memory_order_acquire) == 1; ++round) {
+int FramePipeline::WaitForSlot(const std::atomic<int32_t>& running, Ready ready) {
+  for (int index = 0; index < 2; ++index)
+    if (ready(index)) return index;
+  std::unique_lock lock(waitMutex_);
+  while (running.load(std::memory_order_acquire) == 1) {
+    // Looked at under the lock: a change made before the partner's notify
+    // (which takes the lock) is either seen here or wakes the wait below.
     for (int index = 0; index < 2; ++index)
       if (ready(index)) return index;
-    if (round < 2000) YieldProcessor();
-    else Sleep(1);
+    changed_.wait_for(lock, std::chrono::milliseconds(kRunFlagPollMs));
   }
-  return FramePipeline::kStopping;
+  return kStopping;
 }
 
-}  // namespace
+void FramePipeline::WakeWaiters() {
+  { std::lock_guard lock(waitMutex_); }
+  changed_.notify_all();
+}
 
 int FramePipeline::AcquireFreeSlot(const std::atomic<int32_t>& running) {
   return WaitForSlot(running, [this](int i) { return slots_[i].IsFree(); });
@@ -28,6 +32,7 @@ void FramePipeline::MarkFilled(int index) {
   slots_[index].fillNumber.store(++fills_, std::memory_order_relaxed);
   slots_[index].ready.store(1, std::memory_order_release);
   slots_[index].empty.store(0, std::memory_order_release);
+  WakeWaiters();
 }
 
 int FramePipeline::OldestFilled() const {
@@ -53,6 +58,7 @@ void FramePipeline::ReleaseSlot(int index) {
   slot.reserved2 = 0;
   slot.ready.store(0, std::memory_order_release);
   slot.empty.store(1, std::memory_order_release);
+  WakeWaiters();
 }
 
 void FramePipeline::ReleaseAll() {

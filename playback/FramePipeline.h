@@ -1,18 +1,25 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "playback/FrameSlot.h"
 
 namespace varnel {
 
-// The two frame slots and their lock-free handshake. The loader takes the
-// first free slot; the display takes the slot filled first, so that a slot
-// is never passed over while the other is refilled again and again (a paced
-// display would otherwise show it only at the end, out of its order).
+// The two frame slots and their handshake. The slot flags stay lock-free; a
+// thread that finds no slot sleeps on a condition until its partner fills or
+// frees one. The loader takes the first free slot; the display takes the
+// slot filled first, so that a slot is never passed over while the other is
+// refilled again and again (a paced display would otherwise show it only at
+// the end, out of its order).
 class FramePipeline {
  public:
   static constexpr int kStopping = -1;
+  // A wait looks at the run flag at least this often, for a flag cleared
+  // without WakeWaiters.
+  static constexpr int kRunFlagPollMs = 5;
 
   FrameSlot& Slot(int index) { return slots_[index]; }
   const FrameSlot& Slot(int index) const { return slots_[index]; }
@@ -29,10 +36,17 @@ class FramePipeline {
   void ReleaseSlot(int index);
   // Any thread while neither engine thread runs.
   void ReleaseAll();
+  // Any thread, after clearing a run flag: its waits end now.
+  void WakeWaiters();
 
  private:
+  template <typename Ready>
+  int WaitForSlot(const std::atomic<int32_t>& running, Ready ready);
+
   FrameSlot slots_[2];
   uint32_t fills_ = 0;  // loading thread: slots filled so far
+  std::mutex waitMutex_;
+  std::condition_variable changed_;
 };
 
 }  // namespace varnel

@@ -92,6 +92,9 @@ int PlaybackEngine::StartLoadThread() {
 
 void PlaybackEngine::StopLoadThread() {
   if (!loadRunning_.load()) return;
+  // A loader waiting for a free slot sleeps on the pipeline, not on its event.
+  loadRunning_.store(0);
+  pipeline_.WakeWaiters();
   StopThreadHandshake(loadRunning_, *loadEvent_, loadThread_, sleep_);
 }
 
@@ -115,6 +118,8 @@ int PlaybackEngine::StartDisplayThread() {
 
 void PlaybackEngine::StopDisplayThread() {
   if (!displayRunning_.load()) return;
+  displayRunning_.store(0);
+  pipeline_.WakeWaiters();
   StopThreadHandshake(displayRunning_, *displayEvent_, displayThread_, sleep_);
 }
 

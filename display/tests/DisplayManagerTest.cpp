@@ -362,5 +362,29 @@ TEST(DisplayManager, WindowProcedureAndRelease) {
   EXPECT_FALSE(d.MakeCameraBitmap(1, 0));
 }
 
+TEST(DisplayManager, ABlockStreamPictureShowsTheSameRowsHeldEitherWay) {
+  // Every row its own level, so that a cell cut from the wrong edge shows.
+  const int32_t w = 352, h = 288;
+  TestPicture bottomUp(w, h, 24), topDown(w, h, 32);
+  bottomUp.info.bmiHeader.biHeight = h;
+  for (int r = 0; r < h; ++r) {
+    const auto level = static_cast<uint8_t>(r * 255 / (h - 1));
+    std::memset(bottomUp.Row(h - 1 - r), level, bottomUp.RowBytes());
+    std::memset(topDown.Row(r), level, topDown.RowBytes());
+  }
+  RvdeBlockHeader block{};
+  block.yearOffset = 11;
+  std::vector<uint32_t> shown[2];
+  for (int held = 0; held < 2; ++held) {
+    DisplayHost host(704, 576, 1);
+    TestPicture& p = held == 0 ? bottomUp : topDown;
+    ASSERT_EQ(host.display.ShowJpegPicture(p.info, block, p.pixels.data(), p.pixels.size(), 0), 1u);
+    OwnedBitmap back = host.display.CopyBackBuffer();
+    shown[held] = GetBitmapPixels(back.Get());
+  }
+  ASSERT_FALSE(shown[0].empty());
+  EXPECT_TRUE(shown[0] == shown[1]);
+}
+
 }  // namespace
 }  // namespace varnel

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -162,6 +164,44 @@ TEST(CImageCodec, ColourPicturesAreBottomUpBgrWithPaddedRows) {
       for (uint32_t k = 0; k < pad; ++k) ASSERT_EQ(row[c.w * 3 + k], 0) << "pad of row " << r;
     }
     EXPECT_EQ(o.pixels[c.rowBytes * c.h], 0xAB) << "wrote past the picture";
+  }
+}
+
+TEST(CImageCodec, TheDisplaysDecodeIsTopDownBgrxForGreyAndColour) {
+  CImageCodec codec;
+  Bytes grey(7 * 4, 200);
+  JpegEncodeOptions g;
+  g.sampling = JpegSampling::Grey;
+  g.quality = 100;
+  const struct {
+    const char* name;
+    Bytes jpeg;
+    int w, h;
+  } cases[] = {{"colour", ColourJpeg(5, 4), 5, 4},
+               {"grey", EncodeJpeg(grey.data(), 7, 4, 7, JpegPixels::Grey, g), 7, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes pixels(CImageCodec::kDestinationBytes, 0xAB);
+    int32_t w = 0, h = 0;
+    BITMAPINFO info{};
+    ASSERT_TRUE(codec.DecodeJpegTopDown32(c.jpeg.data(), static_cast<int32_t>(c.jpeg.size()), pixels.data(), w, h,
+                                          info));
+    EXPECT_EQ(info.bmiHeader.biBitCount, 32);
+    EXPECT_EQ(info.bmiHeader.biHeight, -c.h) << "top-down";
+    EXPECT_EQ(info.bmiHeader.biSizeImage, static_cast<uint32_t>(c.w * c.h * 4));
+    // Rows of w pixels, four bytes each, no padding; the top row first.
+    const uint8_t* top = &pixels[0];
+    const uint8_t* bottom = &pixels[static_cast<size_t>(c.w) * 4 * (c.h - 1)];
+    if (std::string(c.name) == "colour") {
+      EXPECT_NEAR(top[2], 255, 8);
+      EXPECT_NEAR(top[0], 0, 8);
+      EXPECT_NEAR(bottom[0], 255, 8);
+      EXPECT_NEAR(bottom[2], 0, 8);
+    } else {
+      EXPECT_NEAR(bottom[0], 200, 4);
+      EXPECT_EQ(bottom[0], bottom[2]);
+    }
+    EXPECT_EQ(pixels[static_cast<size_t>(c.w) * c.h * 4], 0xAB) << "wrote past the picture";
   }
 }
 
