@@ -174,7 +174,8 @@ uint32_t PlaybackEngine::LoadLoop() {
       clock_.SleepMs(5);
     } else if (IsOneShotMode(mode)) {
       clock_.SleepMs(100);
-      SetPlayMode(PlayMode::Pause);
+      // A command given while the single picture was shown stands.
+      if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
       if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
     }
   }
