@@ -10,3 +10,4 @@ int RunWalk(int argc, char** argv);
 int RunPlay(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunExport(int argc, char** argv);
+int RunTimeline(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AnomalyJson.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "backup/BackupSetIndex.h"
@@ -114,6 +115,7 @@ int RunInfo(int argc, char** argv) {
   EngineState engine;
   IndexHooks hooks;
   std::string files;
+  std::string anomalies = "[]";
   uint64_t totalLength = 0;
   ScanFailure failure = ScanFailure::None;
   if (kind == kRecorderBackup) {
@@ -130,6 +132,7 @@ int RunInfo(int argc, char** argv) {
       files += FileObject(engine.set.files[i], hash);
     }
     totalLength = engine.set.totalLength;
+    anomalies = AnomaliesJson(engine);
   } else {
     if (!ScanBlockStreamFile(full, engine, OpticalDrives(), &failure)) {
       std::fprintf(stderr, "varnel-tool info: %s: block-stream file not indexed: %s\n", full.c_str(),
@@ -151,8 +154,8 @@ int RunInfo(int argc, char** argv) {
   }
 
   std::printf("{\"kind\": %d, \"recorderKind\": %d, \"cameras\": %d, \"start\": %s, \"end\": %s, "
-              "\"totalLength\": %llu, \"files\": [%s]}\n",
+              "\"totalLength\": %llu, \"files\": [%s], \"anomalies\": %s}\n",
               kind, engine.recorderKind.load(), engine.cameraCount, TimeText(engine.startTime).c_str(),
-              TimeText(engine.endTime).c_str(), static_cast<unsigned long long>(totalLength), files.c_str());
+              TimeText(engine.endTime).c_str(), static_cast<unsigned long long>(totalLength), files.c_str(), anomalies.c_str());
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AtOption.h"
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
 #include "app/ToolInput.h"
@@ -24,7 +25,7 @@ using namespace varnel;
 
 constexpr const char* kPlayHelp =
     "usage: varnel-tool play PATH [--mode M] [--speed 0..6] [--delay 0..5]\n"
-    "                        [--division 0..3 --camera N] [--fraction F] [--seconds S] [--png DIR]\n"
+    "                        [--division 0..3 --camera N] [--fraction F | --at T] [--seconds S] [--png DIR]\n"
     "                        [--audio [--channel 1..4] [--skip 0..10]]\n"
     "\n"
     "Opens PATH as the file dialog does and plays it in real time on a display\n"
@@ -39,6 +40,8 @@ constexpr const char* kPlayHelp =
     "  --division D   0 one pane, 1 four, 2 nine, 3 sixteen (default 3)\n"
     "  --camera N     the camera of the single pane, 1..16 (default 1)\n"
     "  --fraction F   the slider moved to F (0..1) before the mode is set\n"
+    "  --at T         go to the first picture at or after T (\"YYYY-MM-DD hh:mm:ss\")\n"
+    "                 as a slider seek does and step onto it (the default mode)\n"
     "  --seconds S    stop after S seconds (default 10; playing also stops at the end)\n"
     "  --png DIR      write the display as DIR/display-NNN.png every second\n"
     "  --audio        play forward with sound on the sound server (PULSE_SERVER),\n"
@@ -80,6 +83,8 @@ int RunPlay(int argc, char** argv) {
   long speed = 2, delay = 0, division = 3, camera = 1, seconds = 10, channel = 1, skip = 0;
   bool audio = false;
   double fraction = -1;
+  std::string at;
+  bool haveMode = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -88,7 +93,10 @@ int RunPlay(int argc, char** argv) {
       std::fputs(kPlayHelp, stdout);
       return 0;
     } else if (arg == "--mode" && hasValue) {
+      haveMode = true;
       ok = ParsePlayModeName(argv[++i], mode);
+    } else if (arg == "--at" && hasValue) {
+      at = argv[++i];
     } else if (arg == "--speed" && hasValue) {
       ok = ParseInt(argv[++i], 0, 6, speed);
     } else if (arg == "--delay" && hasValue) {
@@ -158,6 +166,14 @@ int RunPlay(int argc, char** argv) {
     mask |= 1u << c;
   }
   display.SetLayout(layout, cameras);
+  long stepsBefore = 0;
+  if (!at.empty()) {
+    const AtTarget target = ResolveAt("play", path, at, mask);
+    if (target.status) return target.status;
+    fraction = target.fraction;
+    stepsBefore = target.picturesBefore;
+    if (!haveMode) mode = PlayMode::StepForward;
+  }
 
   PlaybackEngine& engine = host.Engine();
   PlaybackSettings& settings = engine.Settings();
@@ -178,6 +194,11 @@ int RunPlay(int argc, char** argv) {
   // The opening's first picture, then the mode asked for.
   host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 5000);
   if (fraction >= 0) engine.RequestSliderSeek(fraction);
+  // Where the slider cannot reach the picture asked for, as a user would: step.
+  for (long step = 0; step < stepsBefore; ++step) {
+    engine.SetPlayMode(PlayMode::StepForward);
+    host.App().RunUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }, 5000);
+  }
   if (audio) {
     // As the player's "Audio ON": forward play of the chosen channel.
     settings.audioChannel.store(static_cast<int32_t>(channel - 1));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AtOption.h"
 #include "app/Commands.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
@@ -46,6 +47,8 @@ constexpr const char* kRenderHelp =
     "                   default the walk stops once every camera placed in a cell\n"
     "                   has a picture, or at the end of the file\n"
     "  --fraction F     the slider moved to F (0..1) first (default 0, the start)\n"
+    "  --at T           the display from the first picture at or after T\n"
+    "                   (\"YYYY-MM-DD hh:mm:ss\"), reached as a slider seek does\n"
     "  --size WxH       size of the display in pixels (default 704x576)\n"
     "  --camera C       write camera C's (1-based) picture at frame height instead\n"
     "                   of the display\n"
@@ -60,6 +63,7 @@ struct RenderOptions {
   std::vector<uint8_t> cameras;
   long records = 0;
   double fraction = 0;
+  std::string at;
   int32_t width = 704, height = 576;
   int camera = -1;  // 0-based; -1 = the display
   bool overlay = true;
@@ -108,6 +112,8 @@ int ParseArguments(int argc, char** argv, RenderOptions& o) {
       o.fraction = std::strtod(argv[++i], &end);
       if (*end || !(o.fraction >= 0 && o.fraction <= 1))
         return std::fputs("varnel-tool render: the fraction must lie in 0..1\n", stderr), 2;
+    } else if (arg == "--at" && hasValue) {
+      o.at = argv[++i];
     } else if (arg == "--size" && hasValue) {
       if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width < 1 || o.height < 1 ||
           o.width > 4096 || o.height > 4096)
@@ -228,6 +234,13 @@ int RunRender(int argc, char** argv) {
 
   WalkOptions walk;
   walk.fraction = o.fraction;
+  if (!o.at.empty()) {
+    const AtTarget target = ResolveAt("render", o.path, o.at, wanted);
+    if (target.status) return target.status;
+    walk.fraction = target.fraction;
+    walk.modes.assign(static_cast<size_t>(target.picturesBefore), PlayMode::StepForward);
+    walk.modes.push_back(PlayMode::Play);
+  }
   walk.onOpened = [&] { counting.Arm(); };
   walk.enough = [&] { return counting.Enough(); };
   walk.sleep = [](uint32_t ms) { SleepHandlingSentMessages(ms); };

@@ -39,6 +39,9 @@ constexpr const char* kHelp =
     "  --seed N              seed of the recording's choices (default 1)\n"
     "  --payload-long        28-byte payload sub-header instead of 16\n"
     "  --threads N           encoder threads, 0 = the machine's (default 0)\n"
+    "  --gap AT:S            no record for S seconds from AT seconds into the recording\n"
+    "  --clock-jump AT:S     the clock set by S seconds (negative: back) from AT on,\n"
+    "                        while the field counter runs on\n"
     "  --no-tail             end each file with its last record, without the padding\n"
     "                        a recorder leaves after it\n"
     "\n"
@@ -76,7 +79,7 @@ int Usage(const std::string& message) { return Fail(message, 2); }
 
 // Options that describe a recorder backup only.
 constexpr std::string_view kRecorderOnly[] = {"--type", "--cameras", "--grouping", "--parts", "--audio",
-                                              "--payload-long"};
+                                              "--payload-long", "--gap", "--clock-jump"};
 
 }  // namespace
 
@@ -96,7 +99,8 @@ int RunSampleCommand(int argc, char** argv) {
     if (option == "--payload-long") { o.payloadLong = true; continue; }
     if (option == "--no-tail") { o.tail = false; continue; }
     static constexpr std::string_view kValued[] = {"--out",   "--type", "--cameras", "--grouping", "--seconds",
-                                                   "--fps",   "--parts", "--start",  "--seed",     "--threads"};
+                                                   "--fps",   "--parts", "--start",  "--seed",     "--threads",
+                                                   "--gap",   "--clock-jump"};
     if (std::find(std::begin(kValued), std::end(kValued), option) == std::end(kValued))
       return Usage("unknown option " + std::string(option) + " (see --help)");
     if (i + 1 >= argc) return Usage("option " + std::string(option) + " needs a value (see --help)");
@@ -128,6 +132,22 @@ int RunSampleCommand(int argc, char** argv) {
     } else if (option == "--seed") {
       if (!ParseInt(value, 0, 4'294'967'295L, n)) return Usage("--seed must be a number from 0 to 4294967295");
       o.seed = static_cast<uint32_t>(n);
+    } else if (option == "--gap" || option == "--clock-jump") {
+      // AT:SECONDS, both from the recording's start.
+      double at = 0, seconds = 0;
+      const std::string text(value);
+      const size_t colon = text.find(':');
+      if (colon == std::string::npos || !ParseDouble(text.substr(0, colon), at) ||
+          !ParseDouble(text.substr(colon + 1), seconds) || at < 0)
+        return Usage(std::string(option) + " needs AT:SECONDS");
+      if (option == "--gap") {
+        if (seconds < 0) return Usage("--gap needs a length of at least 0 seconds");
+        o.gapAt = at;
+        o.gapSeconds = seconds;
+      } else {
+        o.clockJumpAt = at;
+        o.clockJumpSeconds = static_cast<int>(seconds);
+      }
     } else if (option == "--threads") {
       if (!ParseInt(value, 0, 64, n)) return Usage("--threads must lie from 0 to 64");
       o.threads = static_cast<int>(n);

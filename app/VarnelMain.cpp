@@ -8,13 +8,14 @@
 #include <string>
 
 #include "app/PlayerSettings.h"
+#include "control/ContainerCommands.h"
 #include "backup/BackupClassifier.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/TerminationSignals.h"
 #include "player/PlayerScreenView.h"
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 #include "skin/SkinApi.h"
 
 namespace {
@@ -22,12 +23,18 @@ namespace {
 using namespace varnel;
 
 constexpr const char* kHelp =
-    "usage: varnel [--skin DIR] [FILE]\n"
+    "usage: varnel [--skin DIR] [FILE | PAGE.html | --auto]\n"
+    "       varnel --register | --unregister\n"
     "\n"
     "Plays recorder backups (.ajp with its parts .aj0 .. .aj9) and block-stream\n"
-    "files in a window. FILE is opened as if chosen with FILE OPEN.\n"
+    "files in a window. FILE is opened as if chosen with FILE OPEN. A PAGE that\n"
+    "embeds the player control opens in a small browser, as a backup disc's page.\n"
     "\n"
     "  --skin DIR   the panel's pictures and rectangles from DIR (skin.table)\n"
+    "  --auto       search the optical discs for backups and play them (a disc's\n"
+    "               page that embeds the control is opened instead when there is one)\n"
+    "  --drive-table FILE  the mount table the search reads (default /proc/self/mountinfo)\n"
+    "  --register, --unregister  register the control module libvarnel.so, or remove it\n"
     "  --report-first-picture  print \"first-picture NS\" (the monotonic clock) when the\n"
     "               first picture is on screen, then end (for benchmarks)\n"
     "\n"
@@ -75,11 +82,19 @@ LRESULT MainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 int main(int argc, char** argv) {
   std::string skin, file;
   bool reportFirstPicture = false;
+  bool autoPlay = false;
+  PlayerViewSettings control;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
       return 0;
+    } else if (arg == "--register" || arg == "--unregister") {
+      return RegisterControlModule(arg == "--register", "/proc/self/exe");
+    } else if (arg == "--auto") {
+      autoPlay = true;
+    } else if (arg == "--drive-table" && i + 1 < argc) {
+      control.mountTable = argv[++i];
     } else if (arg == "--report-first-picture") {
       reportFirstPicture = true;
     } else if (arg == "--skin" && i + 1 < argc) {
@@ -94,6 +109,13 @@ int main(int argc, char** argv) {
 
   Application app(argc, argv);
   if (!skin.empty()) UseSkinFolder(skin);  // reports a bad skin itself and goes on with the built-in one
+  // The player is the control in its containers: a plain window, or a
+  // disc's page in the small browser (the benchmark's report keeps the view's own window).
+  if (!reportFirstPicture) {
+    control.view.loadLastFolder = &PlayerSettings::LastFolder;
+    control.view.saveLastFolder = &PlayerSettings::SetLastFolder;
+    return RunInContainer(app, file, autoPlay, control);
+  }
 
   WNDCLASS mainClass;
   mainClass.lpfnWndProc = MainProcedure;

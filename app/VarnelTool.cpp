@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"walk", "walk the records of a backup as the loading thread does", RunWalk},
     {"render", "draw a backup's pictures into a PNG of the display", RunRender},
     {"export", "write one camera as an AVI clip or a JPEG still", RunExport},
+    {"timeline", "where each camera has pictures and gaps, as a plot and as JSON", RunTimeline},
     {nullptr, nullptr, nullptr},
 };
 

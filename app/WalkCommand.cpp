@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "app/AtOption.h"
 #include "app/Commands.h"
 #include "app/PlayModeNames.h"
 #include "app/ToolInput.h"
@@ -24,7 +25,7 @@ namespace {
 using namespace varnel;
 
 constexpr const char* kWalkHelp =
-    "usage: varnel-tool walk PATH [--mode M] [--cameras MASK] [--fraction F] [--limit N]\n"
+    "usage: varnel-tool walk PATH [--mode M] [--cameras MASK] [--fraction F | --at T] [--limit N]\n"
     "\n"
     "Opens PATH as the file dialog does (which shows the first picture), optionally\n"
     "seeks the slider to F (0..1), sets the play mode and runs the loading thread.\n"
@@ -36,6 +37,10 @@ constexpr const char* kWalkHelp =
     "  --cameras MASK selected cameras in hexadecimal (bit n = camera n + 1);\n"
     "                 default all cameras of the recording\n"
     "  --fraction F   slider position to seek to before the mode is set\n"
+    "  --at T         go to the first picture at or after T (\"YYYY-MM-DD hh:mm:ss\",\n"
+    "                 or hh:mm:ss on the recording's first day) as a slider seek\n"
+    "                 does, then step forward onto it (the default mode) or play\n"
+    "                 the mode from it; a time outside the recording is refused\n"
     "  --limit N      stop after N records\n";
 
 void PrintRecord(const WalkedRecord& record, bool blockStream) {
@@ -59,6 +64,8 @@ int RunWalk(int argc, char** argv) {
   PlayMode mode = PlayMode::Play;
   long limit = 0;
   double fraction = -1;
+  std::string at;
+  bool haveMode = false;
   bool haveMask = false;
   ChannelMask mask = 0;
   for (int i = 1; i < argc; ++i) {
@@ -68,6 +75,7 @@ int RunWalk(int argc, char** argv) {
       std::fputs(kWalkHelp, stdout);
       return 0;
     } else if (arg == "--mode" && hasValue) {
+      haveMode = true;
       if (!ParsePlayModeName(argv[++i], mode)) {
         std::fprintf(stderr, "varnel-tool walk: unknown mode '%s'\n", argv[i]);
         return 2;
@@ -88,6 +96,8 @@ int RunWalk(int argc, char** argv) {
         std::fprintf(stderr, "varnel-tool walk: the fraction must lie in 0..1\n");
         return 2;
       }
+    } else if (arg == "--at" && hasValue) {
+      at = argv[++i];
     } else if (arg == "--limit" && hasValue) {
       char* end = nullptr;
       limit = std::strtol(argv[++i], &end, 10);
@@ -116,7 +126,21 @@ int RunWalk(int argc, char** argv) {
   const int kind = ClassifyToolInput("walk", path);
   if (kind == kNotABackup) return kUsageStatus;
   const bool blockStream = kind == kBlockStreamFile;
-  options.onRecord = [blockStream](const WalkedRecord& record) { PrintRecord(record, blockStream); };
+  // Where the slider cannot reach the picture asked for, steps lead up to it
+  // unprinted.
+  long unprinted = 0;
+  if (!at.empty()) {
+    const AtTarget target = ResolveAt("walk", path, at, haveMask ? mask : ~ChannelMask{0});
+    if (target.status) return target.status;
+    options.fraction = target.fraction;
+    options.modes.assign(static_cast<size_t>(target.picturesBefore), PlayMode::StepForward);
+    options.modes.push_back(haveMode ? mode : PlayMode::StepForward);
+    unprinted = target.picturesBefore;
+  }
+  options.onRecord = [blockStream, &unprinted](const WalkedRecord& record) {
+    if (unprinted > 0) --unprinted;
+    else PrintRecord(record, blockStream);
+  };
   const WalkOutcome outcome = WalkRecording(path, options);
   if (!outcome.opened) {
     std::fprintf(stderr, "varnel-tool walk: %s: cannot be indexed\n", path.c_str());

@@ -1,6 +1,6 @@
 // Playing with sound: the processor time of the loading thread while the
-// sound paces it, and how far the pictures drift from the sound over a long
-// recording. The sound goes to the sound server (PULSE_SERVER) or, without
+// sound paces it, and how far the pictures drift from the sound played over
+// a long recording. The sound goes to the sound server (PULSE_SERVER) or, without
 // one, to the silent output, which keeps the same time.
 // VARNEL_SOUND_BENCH_SECONDS sets the recording's length (default 600).
 #include <benchmark/benchmark.h>
@@ -54,28 +54,30 @@ double ThreadCpuSeconds(const std::string& name) {
   return seconds;
 }
 
-// Notes when each picture is shown and the recording time it carries.
+// Notes, for each picture shown, the recording time it carries against the
+// recording time of the sound played by then.
 class PictureTimes final : public FrameRenderer {
  public:
+  void ListenTo(const CAudioCodec* sound) { sound_ = sound; }
   bool ShowRecorderPicture(const uint8_t* record, int32_t) override {
     const FrameHeader h = FrameHeader::FromBytes(record);
-    const auto now = Clock::now();
+    const uint64_t played = sound_ ? sound_->PlayedSamples() : 0;
     std::lock_guard lock(mutex_);
     if (!started_) {
       started_ = true;
       firstField_ = h.fieldCounter;
-      firstShown_ = now;
+      firstPlayed_ = played;
     }
-    const double recorded = FrameDurationMs(firstField_, h.fieldCounter, h.ntscMarker);
-    const double wall = std::chrono::duration<double, std::milli>(now - firstShown_).count();
-    leads_.push_back({wall, recorded - wall});
+    const double picture = FrameDurationMs(firstField_, h.fieldCounter, h.ntscMarker);
+    const double sound = static_cast<double>(played - firstPlayed_) * 1000.0 / kRecorderRate;
+    leads_.push_back({sound, picture - sound});
     return true;
   }
   bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return true; }
-  // The pictures' lead over real time (the sound's pace), after the first
-  // settle ms: how much its mean moved from the first to the last quarter
-  // of the play (drift), and its whole range (jitter, mostly the bursts in
-  // which each block lets the pictures through).
+  // The pictures' lead over the sound, after the first settle ms of sound:
+  // how much its mean moved from the first to the last quarter of the play
+  // (drift), and its whole range (jitter: each block lets the pictures of
+  // its time through in one burst).
   std::pair<double, double> DriftAndJitter(double settle) {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<double, double>> kept;
@@ -94,10 +96,12 @@ class PictureTimes final : public FrameRenderer {
   }
 
  private:
+  static constexpr double kRecorderRate = 8008;
+  const CAudioCodec* sound_ = nullptr;
   std::mutex mutex_;
   bool started_ = false;
   uint32_t firstField_ = 0;
-  Clock::time_point firstShown_{};
+  uint64_t firstPlayed_ = 0;
   std::vector<std::pair<double, double>> leads_;
 };
 
@@ -129,6 +133,7 @@ void BM_PlayWithSound(benchmark::State& state) {
                      .decodeWorkers = 0}};
     PlaybackEngine& engine = core.Engine();
     engine.SetAudioOutput(&outputs.First());
+    core.RendererAs<PictureTimes>().ListenTo(&outputs.First());
     engine.Settings().selectedCameras.store(1);
     if (!engine.OpenRecorderBackup(o.outPath, PlayMode::Pause)) {
       state.SkipWithError("cannot open the recording");

@@ -3,9 +3,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
+#include "backup/BackupClassifier.h"
 #include "control/CVarnelApp.h"
 #include "control/ControlPage.h"
 #include "control/ModuleExports.h"
@@ -15,7 +19,10 @@
 #include "control/VarnelCtrl.h"
 #include "control/VarnelIds.h"
 #include "platform/OpticalDrives.h"
+#include "platform/TerminationSignals.h"
 #include "platform/com/AtomicFile.h"
+#include "platform/TextUnits.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/MessageQueue.h"
 
 namespace varnel {
@@ -53,6 +60,8 @@ std::optional<std::string> FindDiscPage(const PlayerViewSettings& settings) {
 }
 
 }  // namespace
+
+bool IsControlPagePath(const std::string& file) { return IsPagePath(file); }
 
 std::string ControlModulePath(const std::string& programPath) {
   std::error_code error;
@@ -92,7 +101,41 @@ int RegisterControlModule(bool registering, const std::string& programPath) {
 }
 
 int RunInContainer(Application& app, const std::string& file, bool autoPlay, const PlayerViewSettings& settings) {
-  CVarnelApp module(PlayerViewFactory(settings), {});
+  // The plain window is titled with the recording that opened, as the player's own window was.
+  auto titled = std::make_shared<HWND>();
+  PlayerViewSettings viewSettings = settings;
+  viewSettings.view.onOpened = [titled, told = settings.view.onOpened](const std::string& path) {
+    if (*titled) SetWindowText(*titled, u"Varnel - " + ToUtf16(fs::path(path).filename().string()));
+    if (told) told(path);
+  };
+  // SIGINT or SIGTERM: a running clip is completed at once, whatever the
+  // interface thread is doing, then the container closes. The signal's thread
+  // reaches the view only while it lives.
+  struct LiveView {
+    std::mutex mutex;
+    PlayerScreenView* view = nullptr;
+  };
+  auto live = std::make_shared<LiveView>();
+  viewSettings.onViewLifetime = [live, told = settings.onViewLifetime](PlayerScreenView* view) {
+    {
+      std::lock_guard lock(live->mutex);
+      live->view = view;
+    }
+    if (told) told(view);
+  };
+  std::atomic<int> signalled{0};
+  auto watchFor = [&](HWND window) {
+    return std::make_unique<TerminationWatch>([live, &signalled, window](int signal) {
+      {
+        std::lock_guard lock(live->mutex);
+        if (live->view) live->view->Export().Recording().Close();
+      }
+      signalled.store(signal);
+      PostMessage(window, WM_CLOSE, 0, 0);
+    });
+  };
+  auto exitCode = [&](int code) { return signalled.load() ? 128 + signalled.load() : code; };
+  CVarnelApp module(PlayerViewFactory(viewSettings), {});
   std::string page = IsPagePath(file) ? file : std::string{};
   if (file.empty() && autoPlay) page = FindDiscPage(settings).value_or("");
   const auto quit = [] { PostQuitMessage(0); };
@@ -108,7 +151,8 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
       std::fprintf(stderr, "varnel: %s: the player cannot be made\n", page.c_str());
       return 1;
     }
-    return app.Run();
+    auto watch = watchFor(browser.Window());
+    return exitCode(app.Run());
   }
 
   PlainContainer container(module);
@@ -118,12 +162,14 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
     std::fputs("varnel: the player cannot be made\n", stderr);
     return 1;
   }
+  *titled = container.Window();
   if (!file.empty()) {
     auto* control = static_cast<VarnelCtrl*>(container.Control());
-    if (!control->PlayerView() || !control->PlayerView()->OpenFile(file))
+    if (ClassifyBackupFile(file) == 0 || !control->PlayerView() || !control->PlayerView()->OpenFile(file))
       std::fprintf(stderr, "varnel: %s is not a backup file\n", file.c_str());
   }
-  return app.Run();
+  auto watch = watchFor(container.Window());
+  return exitCode(app.Run());
 }
 
 }  // namespace varnel

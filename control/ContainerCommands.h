@@ -8,6 +8,9 @@ namespace varnel {
 
 // The control's part of the program varnel.
 
+// A FILE ending in ".htm" or ".html" (either case): a page, not a recording.
+bool IsControlPagePath(const std::string& file);
+
 // The control module beside the program: in its folder, the build tree's
 // control folder, or the installed lib/varnel folder; empty when none is.
 std::string ControlModulePath(const std::string& programPath);
@@ -19,7 +22,7 @@ int RegisterControlModule(bool registering, const std::string& programPath);
 // Plays in a container until it closes: FILE ending in ".htm"/".html" is a
 // page that embeds the control (in the small browser); any other FILE, or
 // none, the control in a plain window, with sAutoPlay "AUTO" when autoPlay
-// is set. With autoPlay and no FILE, a page on an optical disc that embeds
+// is set, titled with the recording that opens. With autoPlay and no FILE, a page on an optical disc that embeds
 // the control is opened in the browser instead, as the disc intends.
 // A page that cannot be used is one line on standard error and exit code 1.
 int RunInContainer(Application& app, const std::string& file, bool autoPlay, const PlayerViewSettings& settings);

@@ -2,21 +2,54 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <memory>
 
-#include "platform/com/Utf16.h"
+#include "platform/TextUnits.h"
 
 namespace varnel {
 
 namespace {
 
-size_t CountStartTags(std::string_view html) {
+// What the parser's cost grows with: start tags (nesting) and the words
+// inside each tag (it checks every attribute against the tag's others).
+// Words inside quoted values count too, which only errs on the safe side.
+struct TagCounts {
   size_t tags = 0;
-  for (size_t i = 0; i + 1 < html.size(); ++i)
-    tags += html[i] == '<' && std::isalpha(static_cast<unsigned char>(html[i + 1]));
-  return tags;
+  size_t words = 0;
+  size_t mostWordsInATag = 0;
+};
+
+TagCounts CountTags(std::string_view html) {
+  TagCounts counts;
+  auto separator = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '"' || c == '\'';
+  };
+  bool inTag = false;
+  size_t words = 0;
+  for (size_t i = 0; i < html.size(); ++i) {
+    const char c = html[i];
+    if (!inTag) {
+      if (c == '<' && i + 1 < html.size() && std::isalpha(static_cast<unsigned char>(html[i + 1]))) {
+        inTag = true;
+        words = 0;
+        ++counts.tags;
+      }
+      continue;
+    }
+    if (c == '>') {
+      inTag = false;
+      continue;
+    }
+    if (!separator(c) && c != '=' && separator(html[i - 1])) {
+      ++words;
+      ++counts.words;
+      counts.mostWordsInATag = std::max(counts.mostWordsInATag, words);
+    }
+  }
+  return counts;
 }
 
 std::string_view Attribute(const GumboElement& element, const char* name) {
@@ -80,7 +113,10 @@ struct OutputDeleter {
 
 PageReading FindEmbeddedObject(std::string_view html, const CLSID& clsid) {
   if (html.size() > kMaxPageBytes) return {std::nullopt, "the page is larger than a backup's page can be"};
-  if (CountStartTags(html) > kMaxPageTags) return {std::nullopt, "the page has more tags than a backup's page can have"};
+  const TagCounts counts = CountTags(html);
+  if (counts.tags > kMaxPageTags) return {std::nullopt, "the page has more tags than a backup's page can have"};
+  if (counts.words > kMaxPageAttributes || counts.mostWordsInATag > kMaxTagAttributes)
+    return {std::nullopt, "the page has more attributes than a backup's page can have"};
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;
   std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));

@@ -27,9 +27,12 @@ struct PageReading {
 };
 
 // A page is outside input: bounded before the parser sees it, since the
-// parser's cost grows with the square of the nesting.
+// parser's cost grows with the square of the nesting and of the attributes
+// of one tag.
 inline constexpr size_t kMaxPageBytes = 1u << 20;
 inline constexpr size_t kMaxPageTags = 2000;
+inline constexpr size_t kMaxPageAttributes = 20000;
+inline constexpr size_t kMaxTagAttributes = 256;
 inline constexpr int32_t kMaxObjectPixels = 8192;
 
 // Finds the first <object> whose classid is "clsid:" and the given class's

@@ -4,7 +4,7 @@
 
 #include "platform/com/ClassContext.h"
 #include "platform/com/ComPtr.h"
-#include "platform/com/Utf16.h"
+#include "platform/TextUnits.h"
 
 namespace varnel {
 

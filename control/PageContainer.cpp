@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <tuple>
 
-#include "platform/com/Utf16.h"
+#include "platform/TextUnits.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Window.h"
 

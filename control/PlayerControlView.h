@@ -1,47 +1,52 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "control/ControlView.h"
 #include "platform/OpticalDrives.h"
-#include "player/PlayerCore.h"
+#include "player/PlayerScreenView.h"
 
 namespace varnel {
 
 // Where the player view looks for discs: the mount table read for optical
-// drives (a test points it at a table of its own).
+// drives (a test points it at a table of its own), and the view's options.
 struct PlayerViewSettings {
   std::string mountTable = "/proc/self/mountinfo";
+  PlayerScreenView::Options view;
+  // Told of each view when it is made and (null) before it goes, so that a
+  // program can reach the live view from elsewhere (a termination signal).
+  std::function<void(PlayerScreenView*)> onViewLifetime;
 };
 
-// The player as the control's only child: a window holding the display of
-// the playback composition root, with the automatic search of optical
-// drives. User-interface thread only.
+// The player view as the control's only child, with the automatic search of
+// optical drives. User-interface thread only.
 class PlayerControlView final : public ControlView {
  public:
-  explicit PlayerControlView(const PlayerViewSettings& settings);
-  ~PlayerControlView() override;
+  explicit PlayerControlView(const PlayerViewSettings& settings)
+      : drives_(settings.mountTable), view_(settings.view), onViewLifetime_(settings.onViewLifetime) {
+    if (onViewLifetime_) onViewLifetime_(&view_);
+  }
+  ~PlayerControlView() override {
+    if (onViewLifetime_) onViewLifetime_(nullptr);
+  }
 
   SIZE InitialSize() const override { return PanelSize(); }
   // The panel's size in the skin: the view's, and the control's by default.
-  static SIZE PanelSize();
+  static SIZE PanelSize() { return PlayerScreenView::PanelSize(); }
   bool CreateViewWindow(HWND parent, const RECT& rect, uint32_t style, uint32_t controlId) override;
-  HWND Window() const override { return window_; }
-  void SetControlWindow(HWND control) override { controlWindow_ = control; }
-  void OnInitialUpdate() override;
-  void AutoSearch(int32_t enabled) override;
-  bool OpenFile(const std::string& path) override;
+  HWND Window() const override { return view_.Window(); }
+  void SetControlWindow(HWND control) override { view_.SetControlWindow(control); }
+  void OnInitialUpdate() override { view_.OnInitialUpdate(); }
+  void AutoSearch(int32_t enabled) override { view_.Engine().AutoSearch(enabled, drives_); }
+  bool OpenFile(const std::string& path) override { return view_.OpenFile(path); }
 
-  PlaybackEngine& Engine() { return core_.Engine(); }
-  HWND ControlWindow() const { return controlWindow_; }
+  PlayerScreenView& View() { return view_; }
+  PlaybackEngine& Engine() { return view_.Engine(); }
 
  private:
-  static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  void Teardown();
-
   OpticalDrives drives_;
-  PlayerCore core_;
-  HWND window_;
-  HWND controlWindow_;
+  PlayerScreenView view_;
+  std::function<void(PlayerScreenView*)> onViewLifetime_;
 };
 
 }  // namespace varnel

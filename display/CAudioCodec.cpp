@@ -20,6 +20,7 @@ CAudioCodec::~CAudioCodec() { CloseOutput(); }
 
 int CAudioCodec::OpenOutput(uintptr_t /*window*/, uint16_t formatCode) {
   if (IsOpen()) CloseOutput();
+  std::lock_guard lock(writing_);
   format_ = {};
   format_.wFormatTag = formatCode;
   format_.nChannels = 1;
@@ -42,6 +43,7 @@ int CAudioCodec::OpenOutput(uintptr_t /*window*/, uint16_t formatCode) {
 }
 
 int CAudioCodec::WriteSamples(uint32_t n, const uint8_t* samples, const std::atomic<int32_t>* keepWaiting) {
+  std::lock_guard lock(writing_);
   if (!IsOpen()) return 0;
   // A hand-off beyond the staging buffer's room is cut there; the pass
   // hands over at most 255 samples at a time, far below it.
@@ -54,13 +56,15 @@ int CAudioCodec::WriteSamples(uint32_t n, const uint8_t* samples, const std::ato
 }
 
 void CAudioCodec::PlayStaged(const std::atomic<int32_t>* keepWaiting) {
+  std::lock_guard lock(writing_);
   if (IsOpen() && stagedBytes_ > 0) QueueStaged(keepWaiting);
 }
 
 void CAudioCodec::QueueStaged(const std::atomic<int32_t>* keepWaiting) {
   const int i = nextBlock_;
   WAVEHDR& header = *headers_[i];
-  if (!device_ || !device_->WaitForDone(header, keepWaiting)) {
+  const auto stillWanted = [&] { return !closing_.load() && (!keepWaiting || keepWaiting->load()); };
+  if (!device_ || !device_->WaitForDone(header, stillWanted)) {
     stagedBytes_ = 0;  // no device, or the writer stops: these samples are not played
     return;
   }
@@ -76,13 +80,30 @@ void CAudioCodec::QueueStaged(const std::atomic<int32_t>* keepWaiting) {
 }
 
 bool CAudioCodec::WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting) {
+  std::lock_guard lock(writing_);
   if (!device_) return true;
+  const auto stillWanted = [&] { return !closing_.load() && (!keepWaiting || keepWaiting->load()); };
   for (auto& header : headers_)
-    if (header && !device_->WaitForDone(*header, keepWaiting)) return false;
+    if (header && !device_->WaitForDone(*header, stillWanted)) return false;
   return true;
 }
 
+uint64_t CAudioCodec::PlayedSamples() const {
+  // One byte a sample in both of the recorders' formats.
+  return device_ ? device_->DoneBytes() : 0;
+}
+
 int CAudioCodec::CloseOutput() {
+  closing_.store(true);
+  {
+    std::lock_guard lock(writing_);
+    Close();
+  }
+  closing_.store(false);
+  return 1;
+}
+
+void CAudioCodec::Close() {
   if (device_) {
     // The device lets go of every queued block before its buffers go.
     device_->Reset();
@@ -95,7 +116,6 @@ int CAudioCodec::CloseOutput() {
   staging_.reset();
   for (auto& buffer : blockBuffers_) buffer.reset();
   stagedBytes_ = 0;
-  return 1;
 }
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/audio/WaveOutDevice.h"
 
@@ -21,8 +22,9 @@ namespace varnel {
 // format and only the first receives samples.
 //
 // Threads: WriteSamples, PlayStaged and WaitUntilPlayed on the writer (the
-// loading thread); construction, OpenOutput and CloseOutput on the
-// user-interface thread while the writer does not write.
+// loading thread); OpenOutput and CloseOutput on another. CloseOutput may
+// come while the writer waits for the queue: the wait ends and the writer
+// leaves before anything is freed.
 class CAudioCodec {
  public:
   static constexpr uint32_t kBufferBytes = 16384;
@@ -57,9 +59,13 @@ class CAudioCodec {
   // ended the wait.
   bool WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting = nullptr);
   bool IsOpen() const { return staging_ != nullptr; }
+  // Samples the device has played (or dropped) since the opening; a
+  // measure of the sound's progress for any thread while the output is open.
+  uint64_t PlayedSamples() const;
 
  private:
   void QueueStaged(const std::atomic<int32_t>* keepWaiting);
+  void Close();
 
   DeviceOpener opener_;
   std::array<std::unique_ptr<WAVEHDR>, kQueueEntries> headers_;
@@ -70,6 +76,10 @@ class CAudioCodec {
   std::array<std::unique_ptr<uint8_t[]>, kQueueEntries> blockBuffers_;
   std::array<int32_t, kQueueEntries> blockLengths_{};
   int32_t nextBlock_ = 0;
+
+  // Held by the writer while it uses the buffers; closing_ ends its wait.
+  std::mutex writing_;
+  std::atomic<bool> closing_{false};
 };
 
 }  // namespace varnel

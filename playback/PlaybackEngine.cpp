@@ -174,7 +174,7 @@ uint32_t PlaybackEngine::LoadLoop() {
       clock_.SleepMs(5);
     } else if (IsOneShotMode(mode)) {
       clock_.SleepMs(100);
-      // A command given while the single picture was shown stands.
+      // A command given during the step's wait is the user's last word.
       if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
       if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
     }

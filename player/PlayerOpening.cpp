@@ -11,7 +11,7 @@
 #include "player/PlayerMessages.h"
 #include "player/PlayerScreenView.h"
 #include "player/SliderGeometry.h"
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 #include "player/SkinRects.h"
 #include "skin/SkinResourceId.h"
 

@@ -15,7 +15,7 @@
 #include "player/PlayerForm.h"
 #include "player/PlayerMessages.h"
 #include "player/StepTables.h"
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 #include "player/SkinRects.h"
 #include "skin/SkinApi.h"
 #include "skin/SkinResourceId.h"
@@ -54,6 +54,11 @@ PlayerScreenView::PlayerScreenView(Options options)
       exportTools_(display_, *this, ExportFolder()) {
   view_.currentCamera = 0;
   core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
+  engine_.SetAudioOutput(&audio_.First());
+}
+
+void PlayerScreenView::OpenAudioOutputs(int formatCode) {
+  audio_.OpenAll(hwnd_.Raw(), static_cast<uint16_t>(formatCode));
 }
 
 PlayerScreenView::~PlayerScreenView() {

@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "player/CameraSets.h"
 #include "player/PanelButtons.h"
+#include "display/AudioOutputs.h"
 #include "player/PlayerCore.h"
 #include "playback/EnginePanel.h"
 #include "playback/PlaybackEngine.h"
@@ -182,9 +183,10 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   bool IsAviRecording() const override { return exportTools_.IsRecording(); }
   void ShowRecordingTimes(const RecTime& start, const RecTime& end) override;
   void EnablePlayerControls() override;
-  void CloseAudioOutputs() override {}
+  void CloseAudioOutputs() override { audio_.CloseAll(); }
   // The index's hooks.
   void ResetAudioControls() override;
+  void OpenAudioOutputs(int formatCode) override;
   void UpdateAudioControls() override {}
   void RunOnUi(const std::function<void()>& call);
   void RequestSync(uint32_t what);
@@ -207,6 +209,9 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   // Members in the order the view makes them; the core holds the display,
   // the codec, the picture buffer and the engine.
   DisplayTimeDate clock_;
+  // The four sound outputs; before the core, so that the engine writing to
+  // the first has stopped before they go.
+  AudioOutputs audio_;
   PlayerCore core_;
   DisplayManager& display_;
   PlaybackEngine& engine_;

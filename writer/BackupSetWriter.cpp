@@ -22,6 +22,15 @@
 namespace varnel {
 namespace {
 
+// The time a record is stamped with: its seconds into the recording, moved by
+// a clock jump once it is due.
+RecTime StampedTime(const SampleOptions& o, double at) {
+  int64_t seconds = static_cast<int64_t>(std::floor(at));
+  if (o.clockJumpAt >= 0 && at >= o.clockJumpAt) seconds += o.clockJumpSeconds;
+  return AddSeconds(o.start, seconds);
+}
+
+
 constexpr uint32_t kLeadingArea = 65'536;
 constexpr uint32_t kMaxRecordBytes = (kLoadableBlockLimit - 1) * kBlockSize;  // 65,024
 constexpr uint32_t kPassedOverBlocks = 6;
@@ -107,7 +116,8 @@ std::vector<PlannedRecord> Plan(const SampleOptions& o) {
   int roundNumber = 0;
   int64_t audioBlock = 0;
   for (int64_t i = 0; i < pictures; ++i) {
-    const double at = static_cast<double>(i) / o.picturesPerSecond;
+    double at = static_cast<double>(i) / o.picturesPerSecond;
+    if (o.gapAt >= 0 && at >= o.gapAt) at += o.gapSeconds;
     const int part = static_cast<int>(i * o.parts / pictures);
     const bool lastOfPart = static_cast<int>((i + 1) * o.parts / pictures) != part || i + 1 == pictures;
     bool carried = false;
@@ -199,7 +209,7 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
       const bool encoded = ParallelFor(end - cursor, o.threads, [&](size_t k) {
         PlannedRecord& r = records[cursor + k];
         if (r.type != SampleRecordType::Picture) return true;
-        return EncodePicture(o, kind, AddSeconds(o.start, static_cast<int64_t>(std::floor(r.at))), r);
+        return EncodePicture(o, kind, StampedTime(o, r.at), r);
       });
       if (!encoded) {
         error = "cannot encode a picture";
@@ -208,7 +218,7 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
 
       for (; cursor < end; ++cursor) {
         PlannedRecord& r = records[cursor];
-        const RecTime time = AddSeconds(o.start, static_cast<int64_t>(std::floor(r.at)));
+        const RecTime time = StampedTime(o, r.at);
         FrameHeader h{};
         h.recordKind = rng() % 6 == 0 ? kRecordKindB : kRecordKindA;
         h.channelCountCode = countCode;

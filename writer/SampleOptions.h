@@ -31,6 +31,14 @@ struct SampleOptions {
   // in the last 640 KB units); without the tail a file ends with its last
   // record, so a reader must serve the file's very last bytes.
   bool tail = true;
+  // What an examiner has to find: a stretch of gapSeconds without any record
+  // from gapAt seconds into the recording (clock and field counter both move
+  // on), and the clock set by clockJumpSeconds (negative: back) from
+  // clockJumpAt seconds on while the field counter runs on. Off below 0.
+  double gapAt = -1;
+  double gapSeconds = 0;
+  double clockJumpAt = -1;
+  int clockJumpSeconds = 0;
 };
 
 }  // namespace varnel

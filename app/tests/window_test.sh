@@ -5,29 +5,7 @@
 # Usage: window_test.sh VARNEL VARNEL_TOOL SKIN_DIR
 set -euo pipefail
 varnel=$1 tool=$2 skin=$3
-for program in Xvfb xdotool import compare; do
-  command -v "$program" >/dev/null || { echo "skipped: $program is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" player_pid=""
-cleanup() {
-  [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# A display number of its own: suites of several checkouts run at once.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+. "$(dirname "$0")/../../tests/support/virtual_display.sh" xdotool import compare
 # Under LeakSanitizer: what the desktop's libraries keep is theirs.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp"
 

@@ -7,6 +7,7 @@
 #include "backup/BackupFileScan.h"
 #include "backup/BackupSetIndex.h"
 #include "backup/BlockStreamScan.h"
+#include "backup/RecordSeek.h"
 #include "backup/SetNavigation.h"
 #include "backup/SliderPosition.h"
 #include "backup/tests/Fixtures.h"
@@ -295,6 +296,31 @@ TEST_F(SetNavigationTest, SeekToFractionPicksTheFileAndTheDistanceIntoIt) {
   SeekToFraction(engine_, reader_, 1.0, hooks_);
   EXPECT_EQ(engine_.set.currentFile, 2);
   EXPECT_EQ(engine_.seekTarget.load(), DataLengthOf(2) / 512 * 512);
+}
+
+TEST_F(SetNavigationTest, ARecordsFractionSeeksToIt) {
+  // The first record of each part, one in the middle, and one past the part's
+  // data length, which the slider cannot address: the seek lands at the last
+  // block it can, before the record.
+  struct Case {
+    int file;
+    uint32_t offset;
+    bool exact;
+  };
+  const Case cases[] = {
+      {0, 65'536, true}, {1, 65'536 + 512, true}, {2, 65'536 + 1'024, true},
+      {1, 300 * 512, true}, {2, SimpleBackup::kLastAt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << "@" << c.offset);
+    const RecordFraction f = SliderFractionForRecord(engine_.set, c.file, c.offset);
+    EXPECT_EQ(f.exact, c.exact);
+    SeekToFraction(engine_, reader_, f.fraction, hooks_);
+    EXPECT_EQ(engine_.set.currentFile, c.file);
+    EXPECT_EQ(engine_.seekTarget.load(), f.landsAt);
+    if (c.exact) EXPECT_EQ(f.landsAt, c.offset);
+    else EXPECT_LT(f.landsAt, c.offset);
+  }
 }
 
 TEST_F(SetNavigationTest, SliderPositions) {

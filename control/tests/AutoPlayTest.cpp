@@ -50,7 +50,12 @@ class AutoPlayTest : public ::testing::Test {
   const fs::path root = fs::path(disc.Path()).parent_path();
   const std::string mountTable = (root / "mountinfo").string();
   test::ScopedEnvironment runtimeFolder{"XDG_RUNTIME_DIR", disc.Folder()};
-  CVarnelApp app{PlayerViewFactory({mountTable}), "/m"};
+  static PlayerViewSettings Settings(const std::string& mountTable) {
+    PlayerViewSettings settings;
+    settings.mountTable = mountTable;
+    return settings;
+  }
+  CVarnelApp app{PlayerViewFactory(Settings(mountTable)), "/m"};
 };
 
 TEST_F(AutoPlayTest, ThePageOfADiscPlaysItsLastBackupInATidiedBrowser) {
@@ -78,6 +83,19 @@ TEST_F(AutoPlayTest, ThePageOfADiscPlaysItsLastBackupInATidiedBrowser) {
   PostMessage(browser.ControlWindow(), WM_PLAYER_EXIT, 0, 0);
   EXPECT_TRUE(test::TestApp().RunUntil([&] { return closed; }, 5000));
   EXPECT_EQ(app.DllCanUnloadNow(), S_OK);
+}
+
+TEST_F(AutoPlayTest, AMoveOfTheBrowserReanchorsTheView) {
+  EmbeddedObject object{CLSID_VarnelCtrl, {}, {}, {}};
+  PageContainer browser(app);
+  ASSERT_TRUE(browser.Open((root / "index.html").string(), object, PlayerControlView::PanelSize(), {}));
+  auto* view = dynamic_cast<PlayerControlView*>(static_cast<VarnelCtrl*>(browser.Control())->PlayerView());
+  ASSERT_TRUE(view);
+  EXPECT_EQ(GetDlgItem(browser.ControlWindow(), 0xE900), view->Window());
+  MoveWindow(browser.Window(), 240, 170, 800, 700, true);
+  POINT origin;
+  ClientToScreen(view->Window(), &origin);
+  EXPECT_EQ(view->View().State().screenOrigin, origin);
 }
 
 TEST_F(AutoPlayTest, WithoutAutoNoDriveIsSearched) {

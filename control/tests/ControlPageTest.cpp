@@ -38,6 +38,12 @@ TEST(ControlPage, SizesThatAreNoPixelCountsAreLeftToTheContainer) {
   }
 }
 
+std::string Repeated(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(ControlPage, PagesWithoutTheControlOrBeyondTheBoundsSaySoInOneLine) {
   const std::string cases[] = {
       "",
@@ -48,11 +54,9 @@ TEST(ControlPage, PagesWithoutTheControlOrBeyondTheBoundsSaySoInOneLine) {
       PageWith("<!-- <object classid=\"clsid:" + kId + "\"></object> -->"),  // only in a comment
       std::string("\0\xff<obj\0ect classid=clsid:", 24) + kId + "<<<>>>&&&;",
       std::string(kMaxPageBytes + 1, ' '),
-      std::string(3 * kMaxPageTags, '<').replace(0, 3 * kMaxPageTags, [] {
-        std::string tags;
-        for (size_t i = 0; i <= kMaxPageTags; ++i) tags += "<b>";
-        return tags;
-      }()),
+      Repeated("<b>", kMaxPageTags + 1),
+      "<object " + Repeated("a/", kMaxTagAttributes + 1) + ">",     // one tag with too many attributes
+      Repeated("<p " + Repeated("a ", kMaxTagAttributes) + ">", 79),  // too many in all
   };
   for (const std::string& page : cases) {
     PageReading reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
@@ -62,10 +66,10 @@ TEST(ControlPage, PagesWithoutTheControlOrBeyondTheBoundsSaySoInOneLine) {
   }
 }
 
-TEST(ControlPage, DeeplyNestedPagesWithinTheBoundsAreRead) {
-  std::string page;
-  for (size_t i = 0; i + 10 < kMaxPageTags; ++i) page += "<div>";
-  page += "<object classid=\"clsid:" + kId + "\"><param name=sAutoPlay value=AUTO></object>";
+TEST(ControlPage, PagesUpToTheBoundsAreRead) {
+  std::string page = Repeated("<div>", kMaxPageTags - 10);
+  page += "<object classid=\"clsid:" + kId + "\" " + Repeated("x ", kMaxTagAttributes - 4) +
+          "><param name=sAutoPlay value=AUTO></object>";
   PageReading reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
   ASSERT_TRUE(reading.object) << reading.error;
   ASSERT_EQ(reading.object->params.size(), 1u);

@@ -183,6 +183,25 @@ TEST(AudioCodec, AWriterAskedToStopLeavesAFullQueueAtOnceWithoutItsSamples) {
   EXPECT_EQ(out.device->Blocks()[3], next);
 }
 
+// The player closes its outputs when a file is opened, and the loading
+// thread may still be waiting for a queue entry at that moment.
+TEST(AudioCodec, CloseWhileTheWriterWaitsLetsTheWriterGoBeforeFreeing) {
+  FakeOutput out;
+  out.codec.OpenOutput(0, 7);
+  const auto samples = Ramp(0, 1025);
+  for (int i = 0; i < 3; ++i) out.codec.WriteSamples(1025, samples.data());
+  std::atomic<bool> returned{false};
+  std::thread writer([&] {
+    out.codec.WriteSamples(1025, samples.data());
+    returned.store(true);
+  });
+  std::this_thread::sleep_for(milliseconds(20));  // the writer is (most likely) waiting by now
+  EXPECT_EQ(out.codec.CloseOutput(), 1);
+  EXPECT_TRUE(WaitFor([&] { return returned.load(); }));
+  writer.join();
+  EXPECT_FALSE(out.codec.IsOpen());
+}
+
 TEST(AudioCodec, ClosesTwiceAndAReopenedOutputPlaysOnlyNewSamples) {
   FakeOutput out;
   out.codec.OpenOutput(0, 7);

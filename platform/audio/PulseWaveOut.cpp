@@ -13,8 +13,11 @@ constexpr auto kConnectTimeout = std::chrono::milliseconds(2000);
 // What was played still leaves the server after the last block is done: at
 // most the stream's latency, so the wait is short unless the server is gone.
 constexpr auto kDrainTimeout = std::chrono::milliseconds(1500);
-// How far ahead of the sound the server takes samples.
-constexpr pa_usec_t kLatency = 100 * PA_USEC_PER_MSEC;
+// How far ahead of the sound the server takes samples: enough that a busy
+// machine does not starve it between two requests (at 100 ms, a machine
+// loaded far beyond its cores let the sound break up). The pictures wait for
+// the sound, so the delay costs nothing but the lead of the pictures.
+constexpr pa_usec_t kLatency = 250 * PA_USEC_PER_MSEC;
 
 bool SampleSpecOf(const WAVEFORMATEX& f, pa_sample_spec& spec) {
   if (!IsPlayableFormat(f)) return false;

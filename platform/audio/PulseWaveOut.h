@@ -20,7 +20,7 @@ namespace varnel {
 // server, through the asynchronous client API on its own main-loop thread.
 // Every wait for the server has a time-out. A block is done once the server
 // has taken all of its samples; the server asks for samples only as it plays,
-// about 100 ms ahead, so blocks are done at the pace of the sound. When the
+// about 250 ms ahead, so blocks are done at the pace of the sound. When the
 // server or the stream fails later, the queue is dropped and the output goes
 // on in silence, still keeping time.
 class PulseWaveOut final : public WaveOutDevice {

@@ -42,6 +42,8 @@ MMRESULT WaveOutDevice::Write(WAVEHDR& header) {
 void WaveOutDevice::MarkDone(WAVEHDR& header) {
   {
     std::lock_guard lock(mutex_);
+    // Counted before the flag: once done, the writer may refill the header.
+    doneBytes_.fetch_add(header.dwBufferLength);
     header.dwFlags.store((header.dwFlags.load() & ~WHDR_INQUEUE) | WHDR_DONE);
     ++doneCount_;
   }
@@ -62,12 +64,12 @@ MMRESULT WaveOutDevice::Close() {
   return MMRESULT::NoError;
 }
 
-bool WaveOutDevice::WaitForDone(const WAVEHDR& header, const std::atomic<int32_t>* keepWaiting) {
+bool WaveOutDevice::WaitForDone(const WAVEHDR& header, const std::function<bool()>& keepWaiting) {
   std::unique_lock lock(mutex_);
   auto lastProgress = std::chrono::steady_clock::now();
   uint64_t seen = doneCount_;
   while (!(header.dwFlags.load() & WHDR_DONE)) {
-    if (keepWaiting && !keepWaiting->load()) return false;
+    if (keepWaiting && !keepWaiting()) return false;
     // The device wakes the wait; the short slice only serves the stop request.
     changed_.wait_for(lock, keepWaiting ? std::chrono::milliseconds(kStopCheck) : std::chrono::milliseconds(250));
     const auto now = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "platform/audio/WaveFormat.h"
@@ -36,10 +37,13 @@ class WaveOutDevice {
   MMRESULT Close();
 
   // Blocks until header is done. Gives up, false, once keepWaiting (when
-  // given) reads 0. A device that makes no progress for a while is taken for
+  // given) answers false; it is asked every few milliseconds. A device that makes no progress for a while is taken for
   // dead: its queue is dropped and it goes on in silence, so no writer hangs.
-  bool WaitForDone(const WAVEHDR& header, const std::atomic<int32_t>* keepWaiting = nullptr);
+  bool WaitForDone(const WAVEHDR& header, const std::function<bool()>& keepWaiting = {});
   const WAVEFORMATEX& Format() const { return format_; }
+  // Bytes of every block done since the opening, played or dropped: the
+  // sound's own clock. Any thread.
+  uint64_t DoneBytes() const { return doneBytes_.load(); }
   // The time a block of bytes plays for.
   std::chrono::microseconds Duration(uint32_t bytes) const;
 
@@ -62,6 +66,7 @@ class WaveOutDevice {
   std::condition_variable changed_;
   uint64_t doneCount_ = 0;  // under mutex_: the waits' sign of progress
   std::atomic<int32_t> queued_{0};
+  std::atomic<uint64_t> doneBytes_{0};
   bool closed_ = false;
 };
 

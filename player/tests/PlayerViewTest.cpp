@@ -3,7 +3,11 @@
 // window layer (offscreen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -17,9 +21,10 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowDc.h"
 #include "player/PlayerForm.h"
+#include "platform/audio/tests/PrivateSoundServer.h"
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
@@ -106,7 +111,8 @@ class ViewHost {
   bool Checked(uint32_t id) const { return Button(id).checked != 0; }
   int Exits() const { return static_cast<int>(GetWindowLongPtr(host_, GWLP_USERDATA)); }
 
-  bool RunUntil(const std::function<bool()>& condition, uint32_t ms = 20000) {
+  // Generous: an opening takes about a minute under ThreadSanitizer.
+  bool RunUntil(const std::function<bool()>& condition, uint32_t ms = 180000) {
     return TestApp().RunUntil(condition, ms);
   }
   void Settle() { TestApp().RunUntil([] { return false; }, 50); }
@@ -168,6 +174,16 @@ TEST(PlayerView, BeforeAnOpeningOnlyFileOpenAndExitReact) {
   EXPECT_TRUE(host.RunUntil([&] { return host.Exits() == 1; }));
 }
 
+TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
+  ViewHost host;
+  const RECT open = SkinRectOf(skinid::kFileOpen);
+  InjectMouseMessage(host.Window(), WM_MOUSEMOVE, (open.left + open.right) / 2, (open.top + open.bottom) / 2, 0);
+  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Hover);
+  SendMessage(host.Window(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Normal);
+  EXPECT_EQ(host.Button(button::kPlay).state, ButtonState::Disabled) << "a disabled button keeps its face";
+}
+
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
   ViewHost host;
   ASSERT_TRUE(Sixteen().Written());
@@ -206,10 +222,11 @@ TEST(PlayerView, CamerasAndDivisions) {
     int layoutCameraCount;
   };
   const Case cases[] = {
+      // Grouped by recording, so that each is opened once.
       {"eight cameras, four panes, camera 7", &Eight(), {button::kDivision04, button::kCamera01 + 6}, {6, 7, 0, 1}, -1, 4},
+      {"eight cameras, nine panes", &Eight(), {button::kDivision09}, {0, 1, 2, 3, 4, 5, 6, 7, 255}, -2, 9},
       {"sixteen cameras, nine panes, camera 12", &Sixteen(), {button::kDivision09, button::kCamera01 + 11},
        {11, 12, 13, 14, 15, 0, 1, 2, 3}, -1, 9},
-      {"eight cameras, nine panes", &Eight(), {button::kDivision09}, {0, 1, 2, 3, 4, 5, 6, 7, 255}, -2, 9},
       {"one pane, camera 5", &Sixteen(), {button::kDivision01, button::kCamera01 + 4}, {4}, 4, 1},
       {"four cameras, one pane, camera 3", &Four(), {button::kDivision01, button::kCamera01 + 2}, {2}, 2, 1},
   };
@@ -349,6 +366,40 @@ TEST(PlayerView, AudioCheckBoxAndChannels) {
   host.Settle();
   EXPECT_FALSE(IsWindowEnabled(audio));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(host.Window(), control::kSkipList)));
+}
+
+// "Audio ON" and Play: the chosen channel reaches the sound server, and the
+// sound sets the pace.
+TEST(PlayerView, SoundIsHeardAtTheRecordingsPace) {
+  PrivateSoundServer server;
+  ASSERT_TRUE(server.Running()) << "no sound server for the test: " << server.Error();
+  const std::string capture = server.Folder() + "/heard.raw";
+  ASSERT_TRUE(server.StartRecording(capture, 8008));
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Sixteen().Path()));
+  ASSERT_TRUE(host.RunUntil([&] { return IsWindowEnabled(GetDlgItem(host.Window(), control::kAudioOn)); }));
+  host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
+  host.ClickAt(SkinRectOf(skinid::kAudioChannel1 + 2));
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->State().audioOn == 1 && host.Enabled(button::kPlay); }));
+  const size_t before = server.RecordedBytes();
+  const auto start = std::chrono::steady_clock::now();
+  host.Click(button::kPlay);
+  ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
+  ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }, 30000));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Play began after the opening's first picture; the rest plays at the sound's pace.
+  EXPECT_GT(took, Recording(16, true).seconds - 1.5);
+  host.view.reset();  // the outputs close and let out what they hold
+  server.StopRecording();
+  std::ifstream in(capture, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  int loudest = 0;
+  for (size_t i = before & ~size_t{1}; i + 1 < bytes.size(); i += 2) {
+    int16_t sample;
+    std::memcpy(&sample, bytes.data() + i, 2);
+    loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GT(loudest, 1500) << "no tone reached the sound server";
 }
 
 TEST(PlayerView, LabelsAndFormControlsAreLightOnBlack) {

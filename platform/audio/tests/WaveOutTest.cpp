@@ -112,8 +112,8 @@ TEST_F(SoundServerTest, BlocksAreDoneInOrderAtThePaceOfTheSound) {
       doneAt.push_back(Clock::now() - start);
     }
     for (size_t i = 1; i < doneAt.size(); ++i) EXPECT_LE(doneAt[i - 1], doneAt[i]) << name;
-    // The server takes samples up to its latency (100 ms) ahead of the sound.
-    EXPECT_GE(doneAt.back(), milliseconds(500 - 100 - 30)) << name;
+    // The server takes samples up to its latency (250 ms) ahead of the sound.
+    EXPECT_GE(doneAt.back(), milliseconds(500 - 250 - 30)) << name;
     EXPECT_LE(doneAt.back(), milliseconds(500 + 1000)) << name;
     for (auto& h : blocks.headers) EXPECT_EQ(device->UnprepareHeader(*h), MMRESULT::NoError) << name;
   }
@@ -148,7 +148,7 @@ TEST_F(SoundServerTest, AWaitEndsPromptlyWhenTheWriterIsAskedToStop) {
     running.store(0);
   });
   const auto start = Clock::now();
-  EXPECT_FALSE(device->WaitForDone(*blocks.headers[2], &running));
+  EXPECT_FALSE(device->WaitForDone(*blocks.headers[2], [&] { return running.load() != 0; }));
   EXPECT_LT(Clock::now() - start, milliseconds(600));
   stopper.join();
   device->Reset();

@@ -130,6 +130,38 @@ TEST(RegistryFile, AKilledWriterNeverLeavesItHalfWritten) {
   EXPECT_TRUE(*left == first || *left == second);
 }
 
+// Two registrations at once (two processes) each read, change and write the
+// whole file: without the lock one would write over the other's keys.
+TEST(RegistryFile, UpdatesOfSeveralProcessesAreNotLost) {
+  test::ScratchDir folder;
+  const std::string path = folder.Path("registry");
+  constexpr int kWriters = 3, kUpdates = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RegistryFile file(path);
+      for (int i = 0; i < kUpdates; ++i)
+        if (!file.Update([&](Registry& r) {
+              r.SetValue("Writer" + std::to_string(w) + "\\" + std::to_string(i), "", "v");
+              return true;
+            }))
+          _exit(1);
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::optional<Registry> r = RegistryFile(path).Load();
+  ASSERT_TRUE(r);
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(r->SubKeys("Writer" + std::to_string(w)).size(), size_t{kUpdates}) << w;
+}
+
 TEST(AtomicFile, AFailedReplaceLeavesNoTemporary) {
   test::ScratchDir folder;
   // A folder with content in the file's place: the rename fails late, after

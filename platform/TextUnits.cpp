@@ -1,4 +1,4 @@
-#include "player/TextUnits.h"
+#include "platform/TextUnits.h"
 
 namespace varnel {
 

@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "records/RecTime.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+
+// "YYYY-MM-DD hh:mm:ss", or "hh:mm:ss" on the recording's first day (year 0
+// until resolved).
+std::optional<RecTime> ParseAtTime(const std::string& text);
+
+// Where --at takes a command: the slider fraction of the first picture at or
+// after the time, and how many pictures of the selected cameras a forward
+// walk from where the seek lands meets before it (0 unless the picture lies
+// where the slider cannot reach).
+struct AtTarget {
+  int status = 0;  // 0, or the exit status once one line on standard error said why
+  double fraction = 0;
+  long picturesBefore = 0;
+  RecTime time{};  // of the picture found
+};
+AtTarget ResolveAt(const char* command, const std::string& path, const std::string& text, ChannelMask cameras);
+
+}  // namespace varnel

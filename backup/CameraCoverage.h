@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "backup/SetRecordWalk.h"
+
+namespace varnel {
+
+// Where each camera has pictures. Times are TimeValue seconds; the stamps
+// are whole seconds, so no gap shorter than kMinGapSeconds is told apart from
+// the stamps' own steps.
+struct CoverageSpan {
+  int64_t from = 0, to = 0;
+};
+struct CameraCoverageRow {
+  int camera = 0;  // 0-based
+  uint64_t pictures = 0;
+  double picturesPerSecond = 0;  // over the seconds its spans cover
+  std::vector<CoverageSpan> spans;  // with pictures, in recording order
+  std::vector<CoverageSpan> gaps;   // between spans, where time moved on
+};
+
+class CoverageBuilder : public SetRecordVisitor {
+ public:
+  static constexpr int64_t kMinGapSeconds = 2;
+  static constexpr int64_t kGapPeriods = 4;  // a gap is longer than this many of the camera's periods
+
+  bool OnRecord(const SetRecord& record) override;
+  // The rows of the cameras with pictures, by camera.
+  std::vector<CameraCoverageRow> Rows() const;
+
+ private:
+  std::vector<std::vector<int64_t>> times_ = std::vector<std::vector<int64_t>>(32);
+};
+
+}  // namespace varnel

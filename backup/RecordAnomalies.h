@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backup/SetRecordWalk.h"
+#include "records/RecTime.h"
+
+namespace varnel {
+
+// What an examiner is warned of: the recorder's clock is evidence too.
+enum class AnomalyKind {
+  ClockBack,     // a camera's picture stamped earlier than its picture before
+  PartJump,      // a part that does not start where the previous one ended
+  FieldCounter,  // the field counter and the stamped time disagree
+  Damaged,       // blocks passed over: no valid record starts there
+};
+const char* AnomalyKindName(AnomalyKind kind);
+
+struct Anomaly {
+  AnomalyKind kind = AnomalyKind::Damaged;
+  int file = 0;
+  uint32_t offset = 0;   // of the record it was seen at, or of the damaged run
+  int camera = -1;       // 0-based, ClockBack only
+  RecTime before{}, at{};  // the times on each side (not Damaged)
+  int64_t deltaMs = 0;   // stamped minus counted (FieldCounter), stamped step (others)
+  uint32_t bytes = 0;    // Damaged: the run's length
+};
+
+// Collects the anomalies of one walk over a set, in recording order.
+class AnomalyFinder : public SetRecordVisitor {
+ public:
+  // The stamps are whole seconds, so counter and clock may differ by almost
+  // a second without fault; more than this beyond that is reported.
+  static constexpr int64_t kFieldToleranceMs = 1000;
+
+  bool OnRecord(const SetRecord& record) override;
+  void OnDamaged(int file, uint32_t offset, uint32_t bytes) override;
+  const std::vector<Anomaly>& Found() const { return found_; }
+
+ private:
+  struct CameraClock {
+    bool seen = false;
+    RecTime last{};
+  };
+  std::vector<Anomaly> found_;
+  CameraClock cameras_[32];
+  int file_ = -1;
+  bool havePicture_ = false;
+  RecTime lastTime_{};
+  uint32_t lastCounter_ = 0;
+  // Where counting restarted: its stamped time and the milliseconds counted since.
+  int64_t anchorValue_ = 0;
+  int64_t countedMs_ = 0;
+};
+
+}  // namespace varnel

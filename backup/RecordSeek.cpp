@@ -1,0 +1,24 @@
+#include "backup/RecordSeek.h"
+
+#include "records/FrameHeader.h"
+
+namespace varnel {
+
+RecordFraction SliderFractionForRecord(const BackupSet& set, int file, uint32_t offset) {
+  RecordFraction out;
+  if (file < 0 || file >= set.fileCount || file >= kMaxSetFiles || set.totalLength == 0) return out;
+  uint64_t before = 0;
+  for (int i = 0; i < file; ++i) before += set.files[i].dataLength;
+  const uint64_t length = set.files[file].dataLength;
+  // The seek rounds the distance down to its block: aim half a block into
+  // the record's first block so that rounding either way stays inside it.
+  uint64_t distance = uint64_t{offset} + kBlockSize / 2;
+  out.exact = distance <= length;
+  if (!out.exact) distance = length;
+  out.landsAt = static_cast<uint32_t>(distance - distance % kBlockSize);
+  out.fraction = static_cast<double>(before + distance) / static_cast<double>(set.totalLength);
+  if (out.fraction > 1) out.fraction = 1;
+  return out;
+}
+
+}  // namespace varnel

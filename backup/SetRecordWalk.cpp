@@ -1,0 +1,64 @@
+#include "backup/SetRecordWalk.h"
+
+#include "backup/BlockRead.h"
+#include "backup/FileIO.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+
+bool WalkSetRecords(const BackupSet& set, int cameraCount, SetRecordVisitor& visitor, int fromFile,
+                    uint32_t fromOffset, const std::atomic<bool>* stop) {
+  const int count = set.fileCount < kMaxSetFiles ? set.fileCount : kMaxSetFiles;
+  bool complete = true;
+  for (int f = fromFile < 0 ? 0 : fromFile; f < count; ++f) {
+    const BackupFileInfo& info = set.files[f];
+    FileIO reader;
+    if (!reader.Open(info.path, 1, 0, 1, 0)) {
+      complete = false;
+      continue;
+    }
+    const uint64_t size = reader.GetSize();
+    uint64_t at = f == fromFile && fromOffset ? fromOffset : info.firstRecord;
+    uint64_t damagedFrom = 0;
+    uint32_t damagedBytes = 0;
+    const auto endDamage = [&] {
+      if (damagedBytes) visitor.OnDamaged(f, static_cast<uint32_t>(damagedFrom), damagedBytes);
+      damagedBytes = 0;
+    };
+    uint8_t block[kBlockSize];
+    while (at <= info.lastRecord) {
+      if (stop && stop->load()) return complete;
+      if (!ReadBlockAt(reader, at, block)) {
+        complete = false;
+        break;
+      }
+      const FrameHeader header = FrameHeader::FromBytes(block);
+      if (!IsValidHeader(header, cameraCount) || !FitsInFile(static_cast<uint32_t>(at), header, size)) {
+        if (!damagedBytes) damagedFrom = at;
+        damagedBytes += kBlockSize;
+        at += kBlockSize;
+        continue;
+      }
+      endDamage();
+      const FrameKind kind = ClassifyFrameKind(block);
+      uint8_t first[4] = {};
+      if (NeedsFirstPayloadByte(kind, header) && reader.Read(first, sizeof first) != sizeof first) {
+        complete = false;
+        break;
+      }
+      SetRecord record;
+      record.file = f;
+      record.offset = static_cast<uint32_t>(at);
+      record.header = header;
+      record.picture = IsLoadable(header) && !IsPassedOver(kind, header, first[0]);
+      if (!visitor.OnRecord(record)) return complete;
+      const auto next = NextRecordOffset(record.offset, header);
+      if (!next) break;
+      at = *next;
+    }
+    endDamage();
+  }
+  return complete;
+}
+
+}  // namespace varnel

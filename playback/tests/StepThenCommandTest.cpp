@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "playback/tests/EngineHarness.h"
+#include "tests/support/SampleFixture.h"
+
+namespace varnel {
+namespace {
+
+using test::SampleFixture;
+
+// A manual clock whose next long sleep can be held: the loading thread's wait
+// after a single step stands still until the test has given its command.
+class HeldSleepClock final : public MillisecondClock {
+ public:
+  uint32_t TickCount() const override { return tick_.load(); }
+  void Restart() override { tick_.store(0); }
+  void SleepMs(uint32_t milliseconds) override {
+    if (milliseconds >= 100) {
+      std::unique_lock lock(mutex_);
+      if (holdNext_) {
+        holdNext_ = false;
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !held_; });
+      }
+    }
+    tick_.fetch_add(milliseconds);
+  }
+  void HoldNextLongSleep() {
+    std::lock_guard lock(mutex_);
+    holdNext_ = true;
+  }
+  bool Held() {
+    std::lock_guard lock(mutex_);
+    return held_;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+
+ private:
+  std::atomic<uint32_t> tick_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holdNext_ = false;
+  bool held_ = false;
+};
+
+// A command given while the engine rounds off a single step is the user's
+// last word: the step's own pause must not overwrite it.
+TEST(Engine, ACommandGivenDuringAStepStands) {
+  SampleOptions o;
+  o.cameras = 4;
+  o.seconds = 4;
+  o.picturesPerSecond = 8;
+  o.seed = 71;
+  SampleFixture fixture(o);
+  ASSERT_TRUE(fixture.Indexed());
+
+  for (const PlayMode step : {PlayMode::StepForward, PlayMode::StepBackward}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    RecordingEnginePanel panel;
+    HandOverLog log;
+    auto clock = std::make_unique<HeldSleepClock>();
+    HeldSleepClock& held = *clock;
+    PlayerCore core({.panel = &panel,
+                     .clock = std::move(clock),
+                     .renderer = [](DisplayFrameRenderer&) { return std::make_unique<NotingRenderer>(); },
+                     .decodeWorkers = 0});
+    PlaybackEngine& engine = core.Engine();
+    engine.SetLoadObserver(&log);
+    ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
+    ASSERT_TRUE(WaitUntil([&] { return log.PassesEnded() >= 1 && engine.GetPlayMode() == PlayMode::Pause; }));
+    if (step == PlayMode::StepBackward) {
+      // Somewhere a step back can go.
+      const size_t ended = log.PassesEnded();
+      engine.SetPlayMode(PlayMode::LastPosition);
+      ASSERT_TRUE(WaitUntil([&] { return log.PassesEnded() > ended && engine.GetPlayMode() == PlayMode::Pause; }));
+    }
+
+    held.HoldNextLongSleep();
+    engine.SetPlayMode(step);
+    ASSERT_TRUE(WaitUntil([&] { return held.Held(); })) << "the step's wait";
+    const PlayMode command = step == PlayMode::StepForward ? PlayMode::Play : PlayMode::ReversePlay;
+    const size_t handed = log.Handed().size();
+    engine.SetPlayMode(command);
+    held.Release();
+    EXPECT_TRUE(WaitUntil([&] { return log.Handed().size() >= handed + 3; }, std::chrono::seconds(20)))
+        << "the command given during the step plays";
+    engine.StopThreads();
+    engine.SetLoadObserver(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace varnel
