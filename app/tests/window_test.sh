@@ -30,25 +30,44 @@ for _ in $(seq 1200); do  # sanitizer builds start slowly
 done
 [ -n "$window" ] || fail "no window titled with the recording's name"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y of the client area
-sleep 0.5  # the opening's first picture
+# Sanitizer builds run many times slower: every wait below is for a condition,
+# with a limit to match.
+limit=10
+ldd "$varnel" | grep -q -E 'libtsan|libasan' && limit=120
 
 shot() { import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage "$5"; }
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
-
-xdotool mousemove $((X + pl + pw / 2)) $((Y + pt + ph / 2)) click 1
-sleep 0.5
-shot "$dl" "$dt" "$dw" "$dh" "$work/display-1.png"
-sleep 1
-shot "$dl" "$dt" "$dw" "$dh" "$work/display-2.png"
-changed=$(differing "$work/display-1.png" "$work/display-2.png")
-[ "${changed%.*}" -gt 1000 ] || fail "the display did not change while playing ($changed pixels)"
+# Polls "$@" every half second until it succeeds or the limit has passed.
+within_limit() {
+  local deadline=$(( $(date +%s) + limit ))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    kill -0 "$player_pid" 2>/dev/null || fail "varnel ended early: $(cat "$work/varnel.log")"
+    sleep 0.5
+  done
+}
 
 # The light shows its checked face (the disabled state, the fourth of the strip).
-shot "$il" "$it" "$iw" "$ih" "$work/light.png"
 convert "$skin/light_play_on.png" -crop "${iw}x${ih}+$((3 * iw))+0" +repage "$work/light-checked.png"
 convert "$skin/light_play.png" -crop "${iw}x${ih}+$((3 * iw))+0" +repage "$work/light-unchecked.png"
-[ "$(differing "$work/light.png" "$work/light-checked.png")" = 0 ] || fail "the PLAY light is not on"
+# PLAY is taken once the opening has enabled it; a press while playing changes nothing.
+press_play_and_see_the_light() {
+  xdotool mousemove $((X + pl + pw / 2)) $((Y + pt + ph / 2)) click 1
+  sleep 0.2
+  shot "$il" "$it" "$iw" "$ih" "$work/light.png"
+  [ "$(differing "$work/light.png" "$work/light-checked.png")" = 0 ]
+}
+within_limit press_play_and_see_the_light || fail "the PLAY light is not on"
 [ "$(differing "$work/light.png" "$work/light-unchecked.png")" != 0 ] || fail "the PLAY light looks off"
+
+display_moves() {
+  shot "$dl" "$dt" "$dw" "$dh" "$work/display-1.png"
+  sleep 1
+  shot "$dl" "$dt" "$dw" "$dh" "$work/display-2.png"
+  changed=$(differing "$work/display-1.png" "$work/display-2.png")
+  [ "${changed%.*}" -gt 1000 ]
+}
+within_limit display_moves || fail "the display did not change while playing ($changed pixels)"
 
 # The thumb dragged with the real pointer, released beyond the window's edge:
 # it follows the pointer to the track's end, and the window keeps going.
@@ -58,15 +77,19 @@ for dx in 100 200 300 400 500 600 700 800; do
   xdotool mousemove $((X + tl + tw / 2 + dx)) $((Y + tt + th / 2)); sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.5
-shot $((tl + tw - 30)) "$tt" 30 "$th" "$work/track-end-2.png"
-[ "$(differing "$work/track-end-1.png" "$work/track-end-2.png")" != 0 ] || fail "the thumb did not reach the track's end"
+thumb_at_the_end() {
+  shot $((tl + tw - 30)) "$tt" 30 "$th" "$work/track-end-2.png"
+  [ "$(differing "$work/track-end-1.png" "$work/track-end-2.png")" != 0 ]
+}
+within_limit thumb_at_the_end || fail "the thumb did not reach the track's end"
 kill -0 "$player_pid" 2>/dev/null || fail "varnel ended during the drag"
 
 start=$(date +%s%N)
 xdotool mousemove $((X + el + ew / 2)) $((Y + et + eh / 2)) click 1
 status=""
-for _ in $(seq 100); do
+exit_steps=100  # 5 s
+[ "$limit" -gt 10 ] && exit_steps=$((limit * 20))
+for _ in $(seq "$exit_steps"); do
   if ! kill -0 "$player_pid" 2>/dev/null; then
     wait "$player_pid" && status=0 || status=$?
     break
@@ -74,6 +97,6 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 player_pid=""
-[ -n "$status" ] || fail "varnel still runs 5 s after EXIT"
+[ -n "$status" ] || fail "varnel still runs $((exit_steps / 20)) s after EXIT"
 [ "$status" = 0 ] || { cat "$work/varnel.log"; fail "varnel ended with status $status"; }
 echo "ok: EXIT ended the program in $(( ($(date +%s%N) - start) / 1000000 )) ms"
