@@ -96,9 +96,10 @@ class NotingRenderer final : public FrameRenderer {
 // renderer is the test's: a NotingRenderer unless make gives another.
 struct ManualClockEngine {
   using MakeRenderer = std::function<std::unique_ptr<FrameRenderer>()>;
-  explicit ManualClockEngine(MakeRenderer make = nullptr)
+  // clock: a test clock of the caller's; null, a ManualMillisecondClock.
+  explicit ManualClockEngine(MakeRenderer make = nullptr, std::unique_ptr<MillisecondClock> clock = nullptr)
       : core({.panel = &panel,
-              .clock = std::make_unique<ManualMillisecondClock>(),
+              .clock = clock ? std::move(clock) : std::make_unique<ManualMillisecondClock>(),
               .renderer = [make](DisplayFrameRenderer&) -> std::unique_ptr<FrameRenderer> {
                 return make ? make() : std::make_unique<NotingRenderer>();
               },

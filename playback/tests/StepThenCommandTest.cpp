@@ -64,23 +64,16 @@ TEST(Engine, ACommandGivenDuringAStepStands) {
 
   for (const PlayMode step : {PlayMode::StepForward, PlayMode::StepBackward}) {
     SCOPED_TRACE(static_cast<int>(step));
-    RecordingEnginePanel panel;
-    HandOverLog log;
     auto clock = std::make_unique<HeldSleepClock>();
     HeldSleepClock& held = *clock;
-    PlayerCore core({.panel = &panel,
-                     .clock = std::move(clock),
-                     .renderer = [](DisplayFrameRenderer&) { return std::make_unique<NotingRenderer>(); },
-                     .decodeWorkers = 0});
-    PlaybackEngine& engine = core.Engine();
-    engine.SetLoadObserver(&log);
+    ManualClockEngine headless(nullptr, std::move(clock));
+    PlaybackEngine& engine = headless.engine;
+    HandOverLog& log = headless.log;
     ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
-    ASSERT_TRUE(WaitUntil([&] { return log.PassesEnded() >= 1 && engine.GetPlayMode() == PlayMode::Pause; }));
+    ASSERT_TRUE(headless.Opened());
+    // Somewhere a step back can go.
     if (step == PlayMode::StepBackward) {
-      // Somewhere a step back can go.
-      const size_t ended = log.PassesEnded();
-      engine.SetPlayMode(PlayMode::LastPosition);
-      ASSERT_TRUE(WaitUntil([&] { return log.PassesEnded() > ended && engine.GetPlayMode() == PlayMode::Pause; }));
+      ASSERT_TRUE(headless.Run(PlayMode::LastPosition));
     }
 
     held.HoldNextLongSleep();
@@ -92,8 +85,6 @@ TEST(Engine, ACommandGivenDuringAStepStands) {
     held.Release();
     EXPECT_TRUE(WaitUntil([&] { return log.Handed().size() >= handed + 3; }, std::chrono::seconds(20)))
         << "the command given during the step plays";
-    engine.StopThreads();
-    engine.SetLoadObserver(nullptr);
   }
 }
 
