@@ -306,6 +306,11 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   EXPECT_NEAR(shown(), 0.75, 0.1) << "a step back from where the track was pressed";
 
   // Playing: a drag pauses, seeks to where the pointer ended and plays on.
+  // Played from the first picture: from three quarters on, the short
+  // recording reaches its end (and pauses) within a second and a half,
+  // sooner than a sanitizer build gets to look.
+  host.Click(button::kFirstPosition);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && shown() < 0.05; }));
   host.Click(button::kPlay);
   ASSERT_EQ(host.Mode(), PlayMode::Play);
   press(x(0.1));
