@@ -63,8 +63,10 @@ class PlaybackEngine {
   // its first record in Play, a block-stream file from its first picture.
   void OpenAndPlay(const std::string& path);
   // The file dialog's opening of a recorder backup: the set is indexed and
-  // the engine started in firstMode. false when the file is not usable.
-  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode);
+  // the engine started in firstMode. false when the file is not usable, or
+  // when stop (any thread) is set while the set is indexed: the recording
+  // that plays is then left as it was.
+  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr);
   // kind is ClassifyBackupFile's answer; only 2 is opened.
   bool OpenBlockStreamRecording(const std::string& path, int kind);
   // Every ".AJP" in the root folder of every optical drive opened and played

@@ -365,6 +365,7 @@ void PlayerScreenView::ShowBusyText(std::u16string_view text) {
 void PlayerScreenView::Teardown() {
   KillTimer(hwnd_, kSeekTimerId);
   seekPending_ = false;
+  openingStop_.store(true);
   WaitForOpening();
   // A clip is completed before anything else can go wrong.
   exportTools_.Teardown();
