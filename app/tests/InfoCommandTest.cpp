@@ -82,7 +82,7 @@ TEST(InfoCommand, BlockStreamFileAndFailures) {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_NE(o.err.find(folder.Path()), std::string::npos) << o.err;
   }
-  EXPECT_EQ(Info(folder, Quoted(folder.Path("s.rv")) + " extra").status, 2) << "usage";
+  EXPECT_EQ(Info(folder, Quoted(folder.Path("s.rv")) + " --extra").status, 2) << "usage";
 }
 
 TEST(InfoCommand, NeverCrashesOnArbitraryBytes) {
