@@ -18,7 +18,7 @@ extern "C" {
 }
 
 #include "app/Commands.h"
-#include "app/ExportRecord.h"
+#include "export/ExportRecord.h"
 #include "records/RecTimeText.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
