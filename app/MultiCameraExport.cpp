@@ -9,7 +9,7 @@
 
 #include "app/ExportOptions.h"
 #include "app/ExportPass.h"
-#include "app/ExportRecord.h"
+#include "export/ExportRecord.h"
 #include "app/ToolInput.h"
 #include "backup/Sha256.h"
 #include "export/EvidenceNames.h"

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/ExportRecord.h"
+#include "export/ExportRecord.h"
 #include "platform/TerminationSignals.h"
 
 extern char** environ;
