@@ -178,7 +178,8 @@ int RunCameraExport(const ExportOptions& o) {
   if (!still && extension != ".avi" && extension != ".AVI") return Fail("--out must name a .avi or .jpg file");
   const int kind = ClassifyToolInput("export", path);
   if (kind == kNotABackup) return kUsageStatus;
-  const std::string folder = intoFolder ? o.out : target.has_parent_path() ? target.parent_path().string() : ".";
+  std::string folder = intoFolder ? o.out : target.has_parent_path() ? target.parent_path().string() : ".";
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const int cam = o.camera - 1;
 
   std::atomic<AviRecording*> recording{nullptr};
@@ -186,9 +187,6 @@ int RunCameraExport(const ExportOptions& o) {
   ExportPass pass({.isRecording = [&] {
                      const AviRecording* r = recording.load();
                      return r && r->IsRecording();
-                   },
-                   .stop = [&] {
-                     if (AviRecording* r = recording.load()) r->Close();
                    },
                    .renderer = [end](DisplayFrameRenderer& shown) -> std::unique_ptr<FrameRenderer> {
                      return std::make_unique<TimeWindowRenderer>(std::make_unique<CapturingFrameRenderer>(shown), end);
@@ -238,6 +236,7 @@ int RunCameraExport(const ExportOptions& o) {
                  terminatedBy.load() != 0;
         },
         24 * 3600 * 1000u);
+    if (engine.GetPlayMode() == PlayMode::Pause && !terminatedBy.load()) pass.WaitUntilShown();
     clip.Stop();
     frames = clip.FramesWritten();
   }

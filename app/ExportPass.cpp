@@ -19,9 +19,7 @@ class ExportPass::Panel final : public EnginePanel {
   void ClearPictures() override {
     if (display_) display_->ClearPictures(1);
   }
-  void StopAviRecording() override {
-    if (capture_.stop) capture_.stop();
-  }
+  void StopAviRecording() override {}
   bool IsAviRecording() const override { return capture_.isRecording && capture_.isRecording(); }
   void ShowRecordingTimes(const RecTime&, const RecTime&) override {}
   void EnablePlayerControls() override {}
@@ -30,6 +28,13 @@ class ExportPass::Panel final : public EnginePanel {
  private:
   Capture& capture_;
   DisplayManager*& display_;
+};
+
+// The pictures the loading thread has handed to the display (loading thread).
+class ExportPass::HandOvers final : public LoadObserver {
+ public:
+  void OnHandOver(const FrameSlot&, int, uint32_t) override { count.fetch_add(1); }
+  std::atomic<uint32_t> count{0};
 };
 
 namespace {
@@ -47,11 +52,16 @@ PlayerCoreSeams SeamsOf(EnginePanel& panel, ExportPass::Capture& capture) {
 ExportPass::ExportPass(Capture capture)
     : capture_(std::move(capture)),
       panel_(std::make_unique<Panel>(capture_, display_)),
+      handOvers_(std::make_unique<HandOvers>()),
       player_(SeamsOf(*panel_, capture_)) {
   display_ = &player_.Display();
+  Engine().SetLoadObserver(handOvers_.get());
 }
 
-ExportPass::~ExportPass() { Stop(); }
+ExportPass::~ExportPass() {
+  Stop();
+  Engine().SetLoadObserver(nullptr);
+}
 
 bool ExportPass::Create(ScreenLayout layout, std::span<const uint8_t> cameras) {
   if (!player_.Create(704, 576, layout, true)) return false;
@@ -72,7 +82,15 @@ bool ExportPass::Open(const std::string& path, int kind) {
   if (!opened) return false;
   player_.App().RunUntil([&] { return Paused(); }, 10'000);
   player_.App().RunUntil([&] { return engine.Statistics().shown.load() > 0; }, 10'000);
+  // Counted from here on, with the opening's pictures already shown.
+  handOvers_->count.store(engine.Statistics().shown.load() + engine.Statistics().dropped.load());
   return true;
+}
+
+bool ExportPass::WaitUntilShown() {
+  const DisplayStatistics& statistics = Engine().Statistics();
+  return player_.App().RunUntil(
+      [&] { return statistics.shown.load() + statistics.dropped.load() >= handOvers_->count.load(); }, 60'000);
 }
 
 bool ExportPass::Paused() { return Engine().GetPlayMode() == PlayMode::Pause; }

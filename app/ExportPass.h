@@ -17,9 +17,10 @@ class ExportPass {
  public:
   struct Capture {
     // What the engine asks while it plays: whether a capture runs (then it
-    // sets the pace), and to stop it (a pause, the end of the data).
+    // sets the pace). The command, not the engine's pause, ends the capture:
+    // at the end of the data the engine pauses while the decoders still hold
+    // the last pictures (WaitUntilShown).
     std::function<bool()> isRecording;
-    std::function<void()> stop;
     // The capturing renderer in front of the display's.
     std::function<std::unique_ptr<FrameRenderer>(DisplayFrameRenderer&)> renderer;
     int32_t decodeWorkers = kPlayerDecodeWorkers;
@@ -48,16 +49,20 @@ class ExportPass {
   // before it, or 0: where a pass that must see every picture from time on
   // starts. The engine is left paused somewhere before.
   double FractionShortOf(int64_t time);
+  // Until every picture handed to the display has been shown (or dropped).
+  bool WaitUntilShown();
   // Stops the engine's threads: nothing is shown or captured after.
   void Stop();
 
  private:
   class Panel;
+  class HandOvers;
   bool Paused();
 
   Capture capture_;
   DisplayManager* display_ = nullptr;
   std::unique_ptr<Panel> panel_;
+  std::unique_ptr<HandOvers> handOvers_;
   HeadlessPlayer player_;
 };
 

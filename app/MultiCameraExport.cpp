@@ -43,6 +43,8 @@ int RunMultiCameraExport(const ExportOptions& o) {
   const std::string& path = o.paths[0];
   const int kind = ClassifyToolInput("export", path);
   if (kind == kNotABackup) return kUsageStatus;
+  std::string folder = o.out;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   std::vector<uint8_t> cells;
   for (int camera : o.cameras) cells.push_back(static_cast<uint8_t>(camera - 1));
 
@@ -51,9 +53,6 @@ int RunMultiCameraExport(const ExportOptions& o) {
   ExportPass pass({.isRecording = [&] {
                      const MultiCameraCapture* c = capture.load();
                      return c && c->IsRecording();
-                   },
-                   .stop = [&] {
-                     if (MultiCameraCapture* c = capture.load()) c->Close();
                    },
                    .renderer = [](DisplayFrameRenderer& shown) -> std::unique_ptr<FrameRenderer> {
                      return std::make_unique<MultiCameraCapture>(shown);
@@ -84,10 +83,10 @@ int RunMultiCameraExport(const ExportOptions& o) {
   for (int camera : o.cameras) choices.push_back({camera - 1, std::string(AviFileName(camera - 1, named).view())});
   const std::optional<int64_t> from = o.from ? std::optional<int64_t>(TimeValue(*o.from)) : std::nullopt;
   const std::optional<int64_t> to = o.to ? std::optional<int64_t>(TimeValue(*o.to)) : std::nullopt;
-  if (!clips.Start(pass.Player().Display(), o.out, choices, o.rate, static_cast<uint32_t>(o.limit), from, to)) {
+  if (!clips.Start(pass.Player().Display(), folder, choices, o.rate, static_cast<uint32_t>(o.limit), from, to)) {
     std::error_code error;
-    const bool folder = std::filesystem::is_directory(o.out, error);
-    return Fail(o.out + (folder ? ": no clip can be created in it" : ": not a folder that can be made"), 1);
+    const bool made = std::filesystem::is_directory(folder, error);
+    return Fail(folder + (made ? ": no clip can be created in it" : ": not a folder that can be made"), 1);
   }
   engine.RequestSliderSeek(fraction);
   engine.SetPlayMode(PlayMode::Play);
@@ -96,7 +95,9 @@ int RunMultiCameraExport(const ExportOptions& o) {
   pass.Player().App().RunUntil(
       [&] { return clips.Finished() || engine.GetPlayMode() == PlayMode::Pause || terminatedBy.load() != 0; },
       24 * 3600 * 1000u);
+  const bool endOfData = engine.GetPlayMode() == PlayMode::Pause;
   engine.SetPlayMode(PlayMode::Pause);
+  if (endOfData && !terminatedBy.load()) pass.WaitUntilShown();
   clips.Close();
   pass.Stop();
 
