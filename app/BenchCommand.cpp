@@ -72,6 +72,18 @@ class TimedRenderer final : public FrameRenderer {
                    const uint8_t* pixels, size_t pixelBytes) override {
     inner_.AfterDecode(work, record, size, info, pixels, pixelBytes);
   }
+  bool CanShowDecodedChannels() const override { return inner_.CanShowDecodedChannels(); }
+  // A block is noted once, as its first picture is done.
+  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
+                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
+    const bool shown = inner_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
+    if (firstOfBlock) Note(shown);
+    return shown;
+  }
+  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
+                          size_t pixelBytes) override {
+    inner_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
+  }
 
   // Milliseconds from one picture done to the next (the first from Arm),
   // sorted; call once the engine's threads are stopped.
