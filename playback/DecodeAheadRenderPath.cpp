@@ -132,13 +132,19 @@ void PlaybackEngine::BlockStreamDecodeAhead(int index, PlayMode mode, bool recor
   const uint8_t* block = slot.buffer.get();
   BlockStreamChannelWalk walk(block, slot.size);
   ChannelPicture channel, next;
+  // A channel picture decodes in well under the time this thread takes to
+  // store and draw it: beside more than one worker the workers have time to
+  // spare and each reduces its cell; a single one does while this thread is
+  // the one behind (4 workers: 2.2x the blocks a second; 1 worker, every
+  // cell reduced there: 0.8x).
+  const bool alwaysWork = pool.Workers() > 1;
   bool have = walk.Next(channel);
   if (!have) statistics_.dropped.fetch_add(1);
   bool first = true;
   while (have && MakeDecodeRoom()) {
     const bool last = !walk.Next(next);
     pool.SubmitChannel(block, block + channel.offset, channel.bytes, channel.channel, first, last, mode, recording,
-                       pool.OldestDone(), true);
+                       alwaysWork || pool.OldestDone(), true);
     first = false;
     have = !last;
     channel = next;

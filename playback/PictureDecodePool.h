@@ -68,6 +68,7 @@ class PictureDecodePool {
   // True when the oldest queued picture is decoded and waits to be shown:
   // then the display thread, not the workers, sets the pace.
   bool OldestDone() const;
+
   // The oldest queued picture once its decode is done, waiting at most
   // waitMs for it; null when there is none yet.
   const DecodedPicture* Oldest(int waitMs);
