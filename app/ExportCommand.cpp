@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -158,6 +159,12 @@ int RunExportJobs(const ExportOptions& o, int argc, char** argv) {
     if (arg == "--jobs" || arg == "--out") ++i;
     else if (arg.empty() || arg[0] != '-') continue;
     else shared.push_back(arg), shared.push_back(argv[++i]);
+  }
+  // Distinct inputs must not share a folder (the same path twice, or "a/x" and "../a/x").
+  std::map<std::string, std::string> folders;
+  for (const std::string& path : o.paths) {
+    const auto [at, added] = folders.emplace(InputFolderName(path), path);
+    if (!added) return Fail(at->second + " and " + path + " would be exported into the same folder");
   }
   return RunPerInput("export", o.paths, o.jobs, [&](const std::string& path) {
     std::vector<std::string> args = shared;

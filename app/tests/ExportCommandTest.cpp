@@ -283,9 +283,14 @@ TEST_F(ExportCommandTest, SeveralPathsWithJobsGiveOneLineEach) {
   EXPECT_EQ(Probe(folder + "/CAM02_20080314_090500.avi")["nb_read_frames"], Field(Clips(good)[1], "frames"));
   EXPECT_EQ(bad, "{\"input\":\"" + Out("zeros.ajp") + "\",\"error\":\"varnel-tool export: " + Out("zeros.ajp") +
                      ": not a backup file\",\"status\":2}");
-  // Several paths need a folder to put each in.
-  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(sample.Path()) + " --camera 1 >/dev/null 2>&1", &code);
+  // Several paths need a folder to put each in, and one folder each.
+  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(Out("zeros.ajp")) + " --camera 1 >/dev/null 2>&1", &code);
   EXPECT_EQ(code, 2);
+  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(sample.Path()) + " --camera 1 --out " +
+               Quote(Out("twice")) + " >/dev/null 2>&1",
+           &code);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(RunShell("ls " + Quote(Out("twice")) + " 2>/dev/null"), "");
 }
 
 }  // namespace
