@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -152,12 +153,20 @@ std::atomic<int> terminatedBy{0};
 int RunExportJobs(const ExportOptions& o, int argc, char** argv) {
   if (o.out.empty() || (!o.camera && o.cameras.empty()))
     return Fail("--out DIR and --camera or --cameras are required (see --help)");
-  std::vector<std::string> shared;  // every argument but the paths, --jobs and --out
-  for (int i = 1; i < argc; ++i) {
+  // Every option but --jobs and --out goes to each input's export as given
+  // (each has a value: the parse has checked them).
+  std::vector<std::string> shared;
+  for (int i = 1; i + 1 < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--jobs" || arg == "--out") ++i;
-    else if (arg.empty() || arg[0] != '-') continue;
-    else shared.push_back(arg), shared.push_back(argv[++i]);
+    if (arg.empty() || arg[0] != '-') continue;
+    if (arg != "--jobs" && arg != "--out") shared.insert(shared.end(), {arg, argv[i + 1]});
+    ++i;
+  }
+  // Distinct inputs must not share a folder (the same path twice, or "a/x" and "../a/x").
+  std::map<std::string, std::string> folders;
+  for (const std::string& path : o.paths) {
+    const auto [at, added] = folders.emplace(InputFolderName(path), path);
+    if (!added) return Fail(at->second + " and " + path + " would be exported into the same folder");
   }
   return RunPerInput("export", o.paths, o.jobs, [&](const std::string& path) {
     std::vector<std::string> args = shared;

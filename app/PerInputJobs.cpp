@@ -103,21 +103,26 @@ std::string FirstLine(const std::string& text) {
   return text.substr(0, end);
 }
 
-// The input's JSON line on standard output, what it said on standard error after.
-void Report(const std::string& input, const Job& job) {
+// The input's JSON line on standard output, what it said on standard error
+// after. A command that printed its line and still failed (a signal ended
+// its clip early) keeps its line, with its status. Whether it succeeded.
+bool Report(const std::string& input, const Job& job) {
   const std::string line = FirstLine(job.outText);
-  if (job.status == 0 && !line.empty() && line[0] == '{') {
+  std::string head = "{\"input\":" + JsonQuoted(input);
+  if (!line.empty() && line[0] == '{') {
+    if (job.status != 0) head += ",\"status\":" + std::to_string(job.status);
     const size_t first = line.find_first_not_of(' ', 1);
     const bool empty = first != std::string::npos && line[first] == '}';
-    std::printf("{\"input\":%s%s%s\n", JsonQuoted(input).c_str(), empty ? "" : ",", line.c_str() + 1);
+    std::printf("%s%s%s\n", head.c_str(), empty ? "" : ",", line.c_str() + 1);
   } else {
     std::string reason = FirstLine(job.errText);
     if (reason.empty()) reason = job.status == 0 ? "no result" : "failed";
-    std::printf("{\"input\":%s,\"error\":%s,\"status\":%d}\n", JsonQuoted(input).c_str(), JsonQuoted(reason).c_str(),
+    std::printf("%s,\"error\":%s,\"status\":%d}\n", head.c_str(), JsonQuoted(reason).c_str(),
                 job.status == 0 ? 1 : job.status);
   }
   std::fflush(stdout);
   if (!job.errText.empty()) std::fputs(job.errText.c_str(), stderr);
+  return job.status == 0 && !line.empty() && line[0] == '{';
 }
 
 }  // namespace
@@ -163,8 +168,8 @@ int RunPerInput(const char* command, const std::vector<std::string>& inputs, int
     for (size_t i = 0; i < all.size(); ++i)
       if (all[i].done) running[i].store(-1);
     while (reported < inputs.size() && all[reported].done) {
-      Report(inputs[reported], all[reported]);
-      allGood = allGood && all[reported].status == 0;
+      const bool good = Report(inputs[reported], all[reported]);
+      allGood = allGood && good;
       ++reported;
     }
   }

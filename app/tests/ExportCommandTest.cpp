@@ -283,9 +283,47 @@ TEST_F(ExportCommandTest, SeveralPathsWithJobsGiveOneLineEach) {
   EXPECT_EQ(Probe(folder + "/CAM02_20080314_090500.avi")["nb_read_frames"], Field(Clips(good)[1], "frames"));
   EXPECT_EQ(bad, "{\"input\":\"" + Out("zeros.ajp") + "\",\"error\":\"varnel-tool export: " + Out("zeros.ajp") +
                      ": not a backup file\",\"status\":2}");
-  // Several paths need a folder to put each in.
-  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(sample.Path()) + " --camera 1 >/dev/null 2>&1", &code);
+  // Several paths need a folder to put each in, and one folder each.
+  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(Out("zeros.ajp")) + " --camera 1 >/dev/null 2>&1", &code);
   EXPECT_EQ(code, 2);
+  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(sample.Path()) + " --camera 1 --out " +
+               Quote(Out("twice")) + " >/dev/null 2>&1",
+           &code);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(RunShell("ls " + Quote(Out("twice")) + " 2>/dev/null"), "");
+}
+
+// SIGTERM to the jobs' parent reaches the export running, whose clip ends
+// complete and keeps its line; the inputs not started say so.
+TEST_F(ExportCommandTest, SigtermToSeveralPathsEndsTheRunningOneCompleteAndStartsNoMore) {
+  const std::string second = Out("again.ajp");
+  ASSERT_EQ(RunShell("ln -s " + Quote(sample.Path()) + " " + Quote(second)), "");
+  const std::string folder = Out("cut");
+  const std::string output = Out("cut.jsonl");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::freopen(output.c_str(), "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl(Tool().c_str(), "varnel-tool", "export", sample.Path().c_str(), second.c_str(), "--jobs", "1", "--camera",
+            "1", "--out", folder.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string clip = folder + sample.Path() + "/CAM01_20080314_090500.avi";
+  struct stat status {};
+  ASSERT_TRUE(test::WaitUntil([&] { return ::stat(clip.c_str(), &status) == 0 && status.st_size > 20'000; }));
+  ::kill(child, SIGTERM);
+  int exitStatus = 0;
+  ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(exitStatus));
+  EXPECT_EQ(WEXITSTATUS(exitStatus), 128 + SIGTERM);
+  std::istringstream lines(RunShell("cat " + Quote(output)));
+  std::string cut, notStarted;
+  std::getline(lines, cut);
+  std::getline(lines, notStarted);
+  EXPECT_EQ(cut.rfind("{\"input\":\"" + sample.Path() + "\",\"status\":143,\"frames\":", 0), 0u) << cut;
+  EXPECT_EQ(Probe(clip)["nb_read_frames"], Field(cut, "frames")) << "the clip is complete";
+  EXPECT_EQ(notStarted, "{\"input\":\"" + second + "\",\"error\":\"not started: interrupted\",\"status\":143}");
 }
 
 }  // namespace
