@@ -67,8 +67,8 @@ class PlaybackEngine {
   // when stop (any thread) is set while the set is indexed: the recording
   // that plays is then left as it was.
   bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr);
-  // kind is ClassifyBackupFile's answer; only 2 is opened.
-  bool OpenBlockStreamRecording(const std::string& path, int kind);
+  // kind is ClassifyBackupFile's answer; only 2 is opened. stop as above.
+  bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr);
   // Every ".AJP" in the root folder of every optical drive opened and played
   // in turn (the last one found stays playing); nothing unless the low byte
   // of enabled is set.

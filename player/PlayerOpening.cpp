@@ -85,7 +85,7 @@ bool PlayerScreenView::OpenFile(const std::string& path) {
     const int kind = ClassifyBackupFile(openingPath_);
     bool opened = false;
     if (kind == 2) {
-      opened = engine_.OpenBlockStreamRecording(openingPath_, 2);
+      opened = engine_.OpenBlockStreamRecording(openingPath_, 2, &openingStop_);
     } else if (kind == 1) {
       opened = engine_.OpenRecorderBackup(openingPath_, PlayMode::FirstPosition, &openingStop_);
     }

@@ -521,20 +521,27 @@ TEST(PlayerView, DroppedFileOpensAndTeardownClearsTheView) {
 }
 
 TEST(PlayerView, ClosingDuringALongIndexStopsIt) {
+  SampleOptions stream;
+  stream.blockStream = true;
+  stream.seconds = 4;
+  static const SampleFixture blockStream(stream, "STREAM.rvd");
   // A recorder's empty tail of nearly 4 GB (sparse here): the backward search
-  // reads it all, seconds even from memory.
-  test::ScratchDir dir;
-  const std::string path = dir.Path("TAIL.ajp");
-  std::filesystem::copy_file(Eight().Path(), path);
-  std::filesystem::resize_file(path, 3'900'000'000);
-  ViewHost host;
-  ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(path)}));
-  ASSERT_TRUE(host.RunUntil([&] { return host.view->IsOpening(); }));
-  DestroyWindow(host.view->Window());  // as closing the window or EXIT does
-  EXPECT_FALSE(host.view->IsOpening());
-  EXPECT_TRUE(host.opened.empty());
-  EXPECT_EQ(host.view->Engine().State().set.fileCount, 0) << "the index gave up instead of being taken";
-  EXPECT_EQ(host.Mode(), PlayMode::Stop);
+  // reads it all, for seconds even from memory.
+  for (const SampleFixture* recording : {&Eight(), &blockStream}) {
+    SCOPED_TRACE(recording->Path());
+    test::ScratchDir dir;
+    const std::string path = dir.Path("TAIL" + std::filesystem::path(recording->Path()).extension().string());
+    std::filesystem::copy_file(recording->Path(), path);
+    std::filesystem::resize_file(path, 3'900'000'000);
+    ViewHost host;
+    ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(path)}));
+    ASSERT_TRUE(host.RunUntil([&] { return host.view->IsOpening(); }));
+    DestroyWindow(host.view->Window());  // as closing the window or EXIT does
+    EXPECT_FALSE(host.view->IsOpening());
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_EQ(host.view->Engine().State().currentLength, 0u) << "the index gave up instead of being taken";
+    EXPECT_EQ(host.Mode(), PlayMode::Stop);
+  }
 }
 
 // HOME (and so the export folder) in a scratch folder for the length of a test.
