@@ -21,7 +21,8 @@ AviRecording::~AviRecording() { Close(); }
 
 unsigned AviRecording::WritePicture(int cameraArgument) {
   const int camera = camera_.load();
-  const AnsiText text = CaptureTimeText(host_.CurrentFrameTime());
+  const RecTime frameTime = host_.CurrentFrameTime();
+  const AnsiText text = CaptureTimeText(frameTime);
   OwnedBitmap picture = display_.MakeCameraBitmap(1, camera);
   if (!picture) return 0;
   BITMAPINFO info{};
@@ -30,7 +31,10 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
   const unsigned grown = library_.CapScr2Avi(dc, picture.Get(), info.bmiHeader.biWidth,
                                              std::abs(info.bmiHeader.biHeight), text.c_str(), 1, cameraArgument);
   display_.ReleaseDisplayDC(dc);
-  if (grown) ++framesWritten_;
+  if (grown) {
+    if (framesWritten_++ == 0) clip_.first = frameTime;
+    clip_.last = frameTime;
+  }
   return grown;
 }
 
@@ -50,6 +54,7 @@ bool AviRecording::Start(const AviChoices& choices) {
     camera_.store(choices.camera);
     recordLimitBytes_ = choices.sizeMb << 20;
     framesWritten_ = 0;
+    clip_ = AviClip{library_.LastPath(), choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
     recordedBytes_ = WritePicture(choices.camera);
     recording_.store(true);
   }
@@ -66,6 +71,7 @@ void AviRecording::Stop() {
 }
 
 void AviRecording::CaptureFrame(bool captured) {
+  std::optional<AviClip> clip;
   {
     std::lock_guard guard(lock_);
     if (!recording_.load()) return;
@@ -75,16 +81,32 @@ void AviRecording::CaptureFrame(bool captured) {
     }
     if (recordedBytes_ <= recordLimitBytes_) return;
     // Completed here, at once, so that no later picture passes the limit.
-    library_.CapCloseAvi();
-    recording_.store(false);
+    clip = CloseLocked();
   }
+  Announce(clip);
   host_.PostAviStop();
 }
 
+std::optional<AviClip> AviRecording::CloseLocked() {
+  const bool wasRecording = recording_.exchange(false);
+  const bool completed = library_.CapCloseAvi() == 1;
+  if (!wasRecording || !completed) return std::nullopt;
+  AviClip clip = clip_;
+  clip.frames = framesWritten_;
+  return clip;
+}
+
+void AviRecording::Announce(const std::optional<AviClip>& clip) {
+  if (clip && onClipComplete) onClipComplete(*clip);
+}
+
 void AviRecording::Close() {
-  std::lock_guard guard(lock_);
-  library_.CapCloseAvi();
-  recording_.store(false);
+  std::optional<AviClip> clip;
+  {
+    std::lock_guard guard(lock_);
+    clip = CloseLocked();
+  }
+  Announce(clip);
 }
 
 uint32_t AviRecording::RecordedBytes() const {

@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "backup/PlayMode.h"
@@ -39,6 +41,16 @@ struct AviChoices {
   std::string fileName;  // empty: CAMnn_date_time.avi of the camera and the picture's time
 };
 
+// A clip as it was completed: what its export record tells.
+struct AviClip {
+  std::string path;
+  int camera = 0;  // 0..15
+  RecTime first{}, last{};  // the times of its first and last picture
+  uint32_t frames = 0;
+  int rate = 0;           // pictures per second
+  uint32_t limitMb = 0;   // the size limit
+};
+
 // Recording one camera's pictures, as they are shown, into an AVI file
 // until the user stops it or the file passes its size limit. One lock
 // serialises the capture calls and the recording fields between the
@@ -72,9 +84,15 @@ class AviRecording {
   uint32_t RecordLimitBytes() const;
   // Pictures written to the file of the last start.
   uint32_t FramesWritten() const;
+  // Told of each clip completed, on whichever thread completed it (the
+  // display thread at the size limit); it must not wait. Set before recording.
+  std::function<void(const AviClip&)> onClipComplete;
 
  private:
   unsigned WritePicture(int cameraArgument);
+  // Under the lock: the file completed; the clip when one was.
+  std::optional<AviClip> CloseLocked();
+  void Announce(const std::optional<AviClip>& clip);
 
   AviCapture& library_;
   DisplayManager& display_;
@@ -86,6 +104,7 @@ class AviRecording {
   uint32_t recordLimitBytes_ = 0;
   uint32_t recordedBytes_ = 0;
   uint32_t framesWritten_ = 0;
+  AviClip clip_;
 };
 
 }  // namespace varnel

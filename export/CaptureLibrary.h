@@ -18,6 +18,8 @@ class AviCapture {
   virtual unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
                               int camera) = 0;
   virtual int CapCloseAvi() = 0;
+  // The file the last successful call wrote or opened ("" when not known).
+  virtual std::string LastPath() const { return {}; }
 };
 
 // The capture library: AVI clips of one camera, JPEG stills and printed
@@ -72,7 +74,7 @@ class CaptureLibrary final : public AviCapture {
 
   bool IsAviOpen() const;
   // The file the last successful call wrote or opened (tools, tests).
-  std::string LastPath() const;
+  std::string LastPath() const override;
 
  private:
   mutable std::mutex lock_;
