@@ -73,7 +73,8 @@ class CaptureLibrary final : public AviCapture {
   void SetPrintFallbackFolder(const std::string& folder);
 
   bool IsAviOpen() const;
-  // The file the last successful call wrote or opened (tools, tests).
+  // The file the last successful call wrote or opened (tools, tests); after
+  // a page printed on a printer, "".
   std::string LastPath() const override;
 
  private:

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <utility>
 
 #include "export/DisplayStills.h"
@@ -133,7 +132,7 @@ void ExportTools::PrintAndRecord() {
   if (!print()) return;
   std::vector<std::pair<std::string, std::string>> settings{{"format", "printed page"}};
   std::string page = library_.LastPath();
-  if (page.empty() || std::filesystem::path(page).extension() != ".pdf") {
+  if (page.empty()) {
     // Printed on paper: the same page is kept as a PDF in the export folder,
     // and the record proves that file; the paper copy is compared with it.
     std::string name = "CAM" + std::to_string(101 + camera).substr(1) + "_" + FormatRecTime(time) + "_printed.pdf";
