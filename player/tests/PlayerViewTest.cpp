@@ -585,7 +585,8 @@ TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
   EXPECT_FALSE(host.Enabled(button::kFileOpen));
   // Start records until the data ends; the engine's pause completes the clip.
   ClickInDialog(dialog->Window(), AVISaveDlg::kStartButton);
-  EXPECT_TRUE(host.view->Export().Recording().IsRecording());
+  // The start took (under a slow build the clip may already have reached the data's end).
+  EXPECT_GE(host.view->Export().Recording().FramesWritten(), 1u);
   ASSERT_TRUE(host.RunUntil([&] { return !host.view->Export().Recording().IsRecording(); }));
   host.Settle();
   EXPECT_EQ(host.Mode(), PlayMode::Pause);
