@@ -24,7 +24,10 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
   const RecTime frameTime = host_.CurrentFrameTime();
   const AnsiText text = CaptureTimeText(frameTime);
   OwnedBitmap picture = display_.MakeCameraBitmap(1, camera);
-  if (!picture) return 0;
+  if (!picture) {
+    failed_ = true;
+    return 0;
+  }
   BITMAPINFO info{};
   display_.GetCameraPicture(camera, info);
   const HDC dc = display_.AcquireDisplayDC();
@@ -34,6 +37,8 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
   if (grown) {
     if (framesWritten_++ == 0) clip_.first = frameTime;
     clip_.last = frameTime;
+  } else {
+    failed_ = true;
   }
   return grown;
 }
@@ -54,8 +59,9 @@ bool AviRecording::Start(const AviChoices& choices) {
     camera_.store(choices.camera);
     recordLimitBytes_ = choices.sizeMb << 20;
     framesWritten_ = 0;
+    failed_ = false;
     clip_ = AviClip{library_.LastPath(), choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
-    recordedBytes_ = WritePicture(choices.camera);
+    recordedBytes_ = choices.withCurrentPicture ? WritePicture(choices.camera) : 0;
     recording_.store(true);
   }
   host_.SetPlayMode(PlayMode::Play);
@@ -81,18 +87,33 @@ void AviRecording::CaptureFrame(bool captured) {
     }
     if (recordedBytes_ <= recordLimitBytes_) return;
     // Completed here, at once, so that no later picture passes the limit.
-    clip = CloseLocked();
+    clip = CloseFile();
+    recording_.store(false);
   }
   Announce(clip);
   host_.PostAviStop();
 }
 
-std::optional<AviClip> AviRecording::CloseLocked() {
-  const bool wasRecording = recording_.exchange(false);
+void AviRecording::Close() {
+  std::optional<AviClip> clip;
+  {
+    std::lock_guard guard(lock_);
+    clip = CloseFile();
+    recording_.store(false);
+  }
+  Announce(clip);
+}
+
+std::optional<AviClip> AviRecording::CloseFile() {
+  // Once the recording is over its file is closed already: the second close
+  // (the limit, then the stop) finds nothing to complete.
+  const bool holdsPictures = recording_.load() && framesWritten_ > 0;
   const bool completed = library_.CapCloseAvi() == 1;
-  if (!wasRecording || !completed) return std::nullopt;
+  if (!completed && holdsPictures) failed_ = true;
+  if (!completed || !holdsPictures) return std::nullopt;
   AviClip clip = clip_;
   clip.frames = framesWritten_;
+  clip.failed = failed_;
   return clip;
 }
 
@@ -100,13 +121,9 @@ void AviRecording::Announce(const std::optional<AviClip>& clip) {
   if (clip && onClipComplete) onClipComplete(*clip);
 }
 
-void AviRecording::Close() {
-  std::optional<AviClip> clip;
-  {
-    std::lock_guard guard(lock_);
-    clip = CloseLocked();
-  }
-  Announce(clip);
+bool AviRecording::Failed() const {
+  std::lock_guard guard(lock_);
+  return failed_;
 }
 
 uint32_t AviRecording::RecordedBytes() const {

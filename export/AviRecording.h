@@ -39,6 +39,9 @@ struct AviChoices {
   int number = 10;
   uint32_t sizeMb = 10;
   std::string fileName;  // empty: CAMnn_date_time.avi of the camera and the picture's time
+  // false: the clip's first picture is that of the first capture (a pass
+  // that records several cameras starts before their pictures are shown).
+  bool withCurrentPicture = true;
 };
 
 // A clip as it was completed: what its export record tells.
@@ -47,8 +50,9 @@ struct AviClip {
   int camera = 0;  // 0..15
   RecTime first{}, last{};  // the times of its first and last picture
   uint32_t frames = 0;
-  int rate = 0;           // pictures per second
-  uint32_t limitMb = 0;   // the size limit
+  int rate = 0;          // pictures per second
+  uint32_t limitMb = 0;  // the size limit
+  bool failed = false;   // a picture was lost (see Failed())
 };
 
 // Recording one camera's pictures, as they are shown, into an AVI file
@@ -84,14 +88,19 @@ class AviRecording {
   uint32_t RecordLimitBytes() const;
   // Pictures written to the file of the last start.
   uint32_t FramesWritten() const;
+  // Whether the file of the last start lost a picture or could not be
+  // completed (a full disk, a write error): it is not a whole clip.
+  bool Failed() const;
   // Told of each clip completed, on whichever thread completed it (the
   // display thread at the size limit); it must not wait. Set before recording.
   std::function<void(const AviClip&)> onClipComplete;
 
  private:
   unsigned WritePicture(int cameraArgument);
-  // Under the lock: the file completed; the clip when one was.
-  std::optional<AviClip> CloseLocked();
+  // Under lock_: the library's file completed; a failure to complete one
+  // that holds pictures marks the recording failed. The clip, when one was
+  // completed.
+  std::optional<AviClip> CloseFile();
   void Announce(const std::optional<AviClip>& clip);
 
   AviCapture& library_;
@@ -104,6 +113,7 @@ class AviRecording {
   uint32_t recordLimitBytes_ = 0;
   uint32_t recordedBytes_ = 0;
   uint32_t framesWritten_ = 0;
+  bool failed_ = false;
   AviClip clip_;
 };
 

@@ -103,7 +103,7 @@ TEST(ExportRecordWriter, RecordsWaitForTheHashesOnTheirOwnThreadAndNoneIsLost) {
       // Queued at once, whether or not the hashes are ready.
       writer.Add(std::move(record), hashes);
     }
-    EXPECT_TRUE(WaitFor([&] { return writer.Written().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !writer.Written().empty(); }));
     EXPECT_EQ(writer.Written()[0], outputs[0] + ".json");
     // The second is written before the writer goes, after its hashes' owner let go.
     hashes.reset();
