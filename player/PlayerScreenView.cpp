@@ -372,6 +372,7 @@ void PlayerScreenView::Teardown() {
   KillTimer(hwnd_, kInformationTimerId);
   information_.Window().Hide();
   seekPending_ = false;
+  openingStop_.store(true);
   WaitForOpening();
   // A clip is completed before anything else can go wrong.
   exportTools_.Teardown();

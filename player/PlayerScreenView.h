@@ -259,6 +259,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   // The opening of a recording off the user-interface thread.
   std::atomic<bool> opening_{false};
   std::atomic<bool> openingSucceeded_{false};
+  // Set when the view goes away: an index still being read gives up.
+  std::atomic<bool> openingStop_{false};
   Thread openingThread_;
   std::string openingPath_;
   std::string openName_;

@@ -311,6 +311,11 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   EXPECT_NEAR(shown(), 0.75, 0.1) << "a step back from where the track was pressed";
 
   // Playing: a drag pauses, seeks to where the pointer ended and plays on.
+  // Played from the first picture: from three quarters on, the short
+  // recording reaches its end (and pauses) within a second and a half,
+  // sooner than a sanitizer build gets to look.
+  host.Click(button::kFirstPosition);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && shown() < 0.05; }));
   host.Click(button::kPlay);
   ASSERT_EQ(host.Mode(), PlayMode::Play);
   press(x(0.1));
@@ -518,6 +523,30 @@ TEST(PlayerView, DroppedFileOpensAndTeardownClearsTheView) {
   EXPECT_EQ(host.view->Buttons().Button(button::kPlay), nullptr);
   EXPECT_EQ(host.view->PanelBackBuffer(), HBITMAP{});
   EXPECT_EQ(host.Mode(), PlayMode::Stop);
+}
+
+TEST(PlayerView, ClosingDuringALongIndexStopsIt) {
+  SampleOptions stream;
+  stream.blockStream = true;
+  stream.seconds = 4;
+  static const SampleFixture blockStream(stream, "STREAM.rvd");
+  // A recorder's empty tail of nearly 4 GB (sparse here): the backward search
+  // reads it all, for seconds even from memory.
+  for (const SampleFixture* recording : {&Eight(), &blockStream}) {
+    SCOPED_TRACE(recording->Path());
+    test::ScratchDir dir;
+    const std::string path = dir.Path("TAIL" + std::filesystem::path(recording->Path()).extension().string());
+    std::filesystem::copy_file(recording->Path(), path);
+    std::filesystem::resize_file(path, 3'900'000'000);
+    ViewHost host;
+    ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(path)}));
+    ASSERT_TRUE(host.RunUntil([&] { return host.view->IsOpening(); }));
+    DestroyWindow(host.view->Window());  // as closing the window or EXIT does
+    EXPECT_FALSE(host.view->IsOpening());
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_EQ(host.view->Engine().State().currentLength, 0u) << "the index gave up instead of being taken";
+    EXPECT_EQ(host.Mode(), PlayMode::Stop);
+  }
 }
 
 // HOME (and so the export folder) in a scratch folder for the length of a test.
