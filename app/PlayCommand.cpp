@@ -221,7 +221,7 @@ int RunPlay(int argc, char** argv) {
   display.SetLayout(layout, cameras);
   long stepsBefore = 0;
   if (!at.empty()) {
-    const AtTarget target = ResolveAt("play", path, at, mask);
+    const AtTarget target = ResolveAt("play", path, at, mask, division == 0 ? static_cast<int>(camera - 1) : -1);
     if (target.status) return target.status;
     fraction = target.fraction;
     stepsBefore = target.picturesBefore;

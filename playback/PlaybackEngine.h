@@ -110,6 +110,8 @@ class PlaybackEngine {
   void PrepareOpening();
   // An opening pauses what plays (so the indicators follow) and stops both threads.
   void StopThreadsForOpening();
+  // Both threads started on the opened recording, in firstMode, until its first picture.
+  void StartFirstPass(PlayMode firstMode);
 
   // What the index asks on opening a file of the set: the outer hooks for the
   // audio outputs, the engine itself for the audio controls.
