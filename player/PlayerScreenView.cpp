@@ -143,7 +143,8 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateScreenOrigin();
       return 1;
     case WM_LBUTTONDOWN:
-      OnLeftButtonDown(GetXLParam(lParam), GetYLParam(lParam));
+      if (!opening_.load() && InInformationPanel(GetXLParam(lParam), GetYLParam(lParam))) ShowRecordingInformation();
+      else OnLeftButtonDown(GetXLParam(lParam), GetYLParam(lParam));
       return 1;
     case WM_LBUTTONUP:
       OnLeftButtonUp(GetXLParam(lParam), GetYLParam(lParam));
@@ -174,6 +175,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       if (wParam == kSeekTimerId) FinishSeek();
+      if (wParam == kInformationTimerId) OnInformationTimer();
       return 1;
     case WM_BUTTON_CLICK:
       if (!opening_.load() || wParam == button::kExit) OnButtonClick(static_cast<uint32_t>(wParam), HiWord(lParam) != 0);
@@ -210,9 +212,12 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kViewSyncMessage:
       ApplySync();
       return 1;
-    case kOpeningDoneMessage:
+    case kOpeningDoneMessage: {
+      const bool wasOpening = opening_.load();
       OnOpeningDone();
+      if (wasOpening) OnOpeningFinished();
       return 1;
+    }
     default:
       return 0;
   }
@@ -364,7 +369,10 @@ void PlayerScreenView::ShowBusyText(std::u16string_view text) {
 
 void PlayerScreenView::Teardown() {
   KillTimer(hwnd_, kSeekTimerId);
+  KillTimer(hwnd_, kInformationTimerId);
+  information_.Window().Hide();
   seekPending_ = false;
+  openingStop_.store(true);
   WaitForOpening();
   // A clip is completed before anything else can go wrong.
   exportTools_.Teardown();
