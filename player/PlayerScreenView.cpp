@@ -174,6 +174,10 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       if (wParam == kSeekTimerId) FinishSeek();
+      else goTo_.OnTimer(wParam);
+      return 1;
+    case PlayerGoTo::kIndexMessage:
+      goTo_.OnIndexMessage();
       return 1;
     case WM_BUTTON_CLICK:
       if (!opening_.load() || wParam == button::kExit) OnButtonClick(static_cast<uint32_t>(wParam), HiWord(lParam) != 0);
@@ -365,6 +369,7 @@ void PlayerScreenView::Teardown() {
   KillTimer(hwnd_, kSeekTimerId);
   seekPending_ = false;
   WaitForOpening();
+  goTo_.Teardown();
   // A clip is completed before anything else can go wrong.
   exportTools_.Teardown();
   engine_.State().playMode.store(PlayMode::Stop);

@@ -16,6 +16,7 @@
 #include "player/PanelButtons.h"
 #include "display/AudioOutputs.h"
 #include "player/PlayerCore.h"
+#include "player/PlayerGoTo.h"
 #include "playback/EnginePanel.h"
 #include "playback/PlaybackEngine.h"
 #include "records/RecTime.h"
@@ -67,7 +68,7 @@ struct PlayerViewState {
 // threads reach the panel through the view's EnginePanel side, which hands
 // their requests to the user-interface thread (posted, the latest state
 // winning), so that all drawing into the panel's back buffer happens there.
-class PlayerScreenView final : private EnginePanel, private IndexHooks, private ExportViewHost {
+class PlayerScreenView final : private EnginePanel, private IndexHooks, private ExportViewHost, private GoToHost {
  public:
   // Chooses a file for "FILE OPEN": the path, or nothing when cancelled.
   // startFolder is the folder to begin in (may be empty).
@@ -82,6 +83,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
     std::function<void(const std::string&)> saveLastFolder;
     // Told the path of each recording that opened (user-interface thread).
     std::function<void(const std::string&)> onOpened;
+    // Tells the user something (default: a message box).
+    std::function<void(const std::u16string&)> tell;
   };
 
   PlayerScreenView();
@@ -118,6 +121,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   HBITMAP PanelBackBuffer() const { return panelBackBuffer_.Get(); }
   const DisplayTimeDate& Clock() const { return clock_; }
   ExportTools& Export() { return exportTools_; }
+  PlayerGoTo& GoTo() { return goTo_; }
 
  private:
   static intptr_t DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -205,6 +209,15 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   RecTime CurrentFrameTime() const override;
   void PostAviStop() override;
 
+  // Going to a time (PlayerGoTo.cpp's questions, answered in PlayerCommands.cpp).
+  HWND GoToOwner() const override { return hwnd_; }
+  PlaybackEngine& GoToEngine() override { return engine_; }
+  bool TransportTakesInput() const override { return !opening_.load() && ButtonTakesInput(button::kPlay); }
+  ChannelMask ShownCameras() const override { return view_.shownCameras; }
+  void ClearPicturesForSeek() override { display_.ClearPictures(1); }
+  void ShowGoToStatus(std::u16string_view text) override;
+  void Tell(const std::u16string& text) override;
+
   Options options_;
   // Members in the order the view makes them; the core holds the display,
   // the codec, the picture buffer and the engine.
@@ -217,6 +230,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   PlaybackEngine& engine_;
   // The AVI recording, snapshot, print and image editing with their dialogs.
   ExportTools exportTools_;
+  // The survey of the open recording, going to a time and the timeline.
+  PlayerGoTo goTo_{*this};
 
   HWND hwnd_;
   PlayerViewState view_;
