@@ -4,13 +4,72 @@
 
 #include "app/ToolInput.h"
 #include "backup/BackupSetIndex.h"
+#include "backup/BlockStreamScan.h"
 #include "backup/EngineState.h"
 #include "backup/GoToTime.h"
+#include "backup/RecordSeek.h"
+#include "player/WalkSession.h"
+#include "playback/PlaybackEngine.h"
 #include "records/RecTimeText.h"
+#include "records/RvdeBlockHeader.h"
 
 namespace varnel {
+namespace {
 
-AtTarget ResolveAt(const char* command, const std::string& path, const std::string& text, ChannelMask cameras) {
+AtTarget Outside(const char* command, const RecTime& wanted, TimePlace place, const EngineState& engine) {
+  std::fprintf(stderr, "varnel-tool %s: %s is %s the recording (%s to %s)\n", command, FormatRecTime(wanted).c_str(),
+               place == TimePlace::Before ? "before" : place == TimePlace::After ? "after" : "outside",
+               FormatRecTime(engine.startTime).c_str(), FormatRecTime(engine.endTime).c_str());
+  AtTarget out;
+  out.status = kUsageStatus;
+  return out;
+}
+
+// The first block at or after the time that the command's engine will hand
+// over, found by the engine's own walk of the stream, and the slider
+// fraction whose seek starts the block search right on it.
+AtTarget ResolveInBlockStream(const char* command, const std::string& path, RecTime wanted, int singleCamera) {
+  AtTarget out;
+  EngineState engine;
+  if (!ScanBlockStreamFile(path, engine)) {
+    std::fprintf(stderr, "varnel-tool %s: %s: cannot be indexed\n", command, path.c_str());
+    out.status = kUnusableStatus;
+    return out;
+  }
+  wanted = OnRecordingDay(wanted, engine.startTime);
+  const int64_t target = TimeValue(wanted);
+  if (target < TimeValue(engine.startTime)) return Outside(command, wanted, TimePlace::Before, engine);
+  if (target > TimeValue(engine.endTime)) return Outside(command, wanted, TimePlace::After, engine);
+  bool found = false;
+  uint32_t offset = 0;
+  WalkOptions walk;
+  walk.afterOpening = [singleCamera](PlaybackEngine& e) {
+    e.Settings().singleDivision.store(singleCamera >= 0);
+    e.Settings().currentCamera.store(singleCamera >= 0 ? singleCamera : 0);
+  };
+  walk.onRecord = [&](const WalkedRecord& record) {
+    const RecTime t = RecTimeOf(RvdeBlockHeader::FromBytes(record.header));
+    if (found || TimeValue(t) < target) return;
+    found = true;
+    offset = record.offset;
+    out.time = t;
+  };
+  walk.enough = [&] { return found; };
+  const WalkOutcome outcome = WalkRecording(path, walk);
+  if (!outcome.opened || outcome.timedOut) {
+    std::fprintf(stderr, "varnel-tool %s: %s: cannot be walked\n", command, path.c_str());
+    out.status = kUnusableStatus;
+    return out;
+  }
+  if (!found) return Outside(command, wanted, TimePlace::After, engine);
+  out.fraction = BlockStreamFractionForBlock(engine.currentLength, offset);
+  return out;
+}
+
+}  // namespace
+
+AtTarget ResolveAt(const char* command, const std::string& path, const std::string& text, ChannelMask cameras,
+                   int singleCamera) {
   AtTarget out;
   std::optional<RecTime> wanted = ParseAtTime(text);
   if (!wanted) {
@@ -18,14 +77,11 @@ AtTarget ResolveAt(const char* command, const std::string& path, const std::stri
     out.status = kUsageStatus;
     return out;
   }
+  const int kind = ClassifyBackupFile(path);
+  if (kind == kBlockStreamFile) return ResolveInBlockStream(command, path, *wanted, singleCamera);
   EngineState engine;
   IndexHooks hooks;
-  if (ClassifyBackupFile(path) != kRecorderBackup) {
-    std::fprintf(stderr, "varnel-tool %s: --at needs a recorder backup\n", command);
-    out.status = kUsageStatus;
-    return out;
-  }
-  if (!OpenBackupSet(path, engine, hooks) || !SetRecordingTimes(engine)) {
+  if (kind != kRecorderBackup || !OpenBackupSet(path, engine, hooks) || !SetRecordingTimes(engine)) {
     std::fprintf(stderr, "varnel-tool %s: %s: cannot be indexed\n", command, path.c_str());
     out.status = kUnusableStatus;
     return out;
@@ -33,14 +89,7 @@ AtTarget ResolveAt(const char* command, const std::string& path, const std::stri
   *wanted = OnRecordingDay(*wanted, engine.startTime);
   const TimeIndex index = TimeIndex::Build(engine.set, engine.cameraCount);
   const GoToTarget found = ResolveGoTo(index, engine.set, engine.cameraCount, *wanted, cameras);
-  if (found.place != TimePlace::Inside) {
-    std::fprintf(stderr, "varnel-tool %s: %s is %s the recording (%s to %s)\n", command,
-                 FormatRecTime(*wanted).c_str(),
-                 found.place == TimePlace::Before ? "before" : found.place == TimePlace::After ? "after" : "outside",
-                 FormatRecTime(engine.startTime).c_str(), FormatRecTime(engine.endTime).c_str());
-    out.status = kUsageStatus;
-    return out;
-  }
+  if (found.place != TimePlace::Inside) return Outside(command, *wanted, found.place, engine);
   out.fraction = found.fraction;
   out.time = found.time;
   out.picturesBefore = found.picturesBefore;

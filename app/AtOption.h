@@ -18,6 +18,10 @@ struct AtTarget {
   long picturesBefore = 0;
   RecTime time{};  // of the picture found
 };
-AtTarget ResolveAt(const char* command, const std::string& path, const std::string& text, ChannelMask cameras);
+// A block stream is walked by the engine's own block stepping, showing the
+// channel singleCamera (0..3) alone or, with -1, every channel, as the
+// command will; its target is then reached by the seek alone.
+AtTarget ResolveAt(const char* command, const std::string& path, const std::string& text, ChannelMask cameras,
+                   int singleCamera = -1);
 
 }  // namespace varnel

@@ -18,6 +18,8 @@
 #include "app/Commands.h"
 #include "app/ToolInput.h"
 #include "bench/PlayThrough.h"
+#include "display/BlockStreamChannels.h"
+#include "display/CImageCodec.h"
 #include "player/HeadlessPlayer.h"
 #include "records/RecordRules.h"
 
@@ -30,16 +32,19 @@ constexpr const char* kBenchHelp =
     "\n"
     "Plays PATH once from its first picture through the loading and display\n"
     "threads without the clock: every picture is decoded, split, stored and\n"
-    "drawn on a sixteen-pane display without a screen. Prints pictures per\n"
-    "second, milliseconds from one picture drawn to the next (median and 95th\n"
+    "drawn on a sixteen-pane display without a screen. Prints pictures (of a\n"
+    "block stream: blocks) per second, the processor time the pass took per\n"
+    "picture, milliseconds from one picture drawn to the next (median and 95th\n"
     "percentile) and the peak resident memory.\n"
     "\n"
     "  --threads N    decoder threads that decode ahead while the display\n"
     "                 thread stores and draws; 0: the display thread decodes\n"
     "                 (default 4, as the player)\n"
     "  --extract DIR  instead, write the codestream of every picture record\n"
-    "                 (byte order restored) as DIR/NNNNN.j2k (DIR is made when\n"
-    "                 missing) and print the count\n";
+    "                 (byte order restored) as DIR/NNNNN.j2k, or of a block\n"
+    "                 stream every channel's JPEG (start and end marker mended)\n"
+    "                 as DIR/NNNNN.jpg (DIR is made when missing) and print the\n"
+    "                 count\n";
 
 // The layout of sixteen panes, one per camera.
 constexpr ScreenLayout kSixteenPanes = 4;
@@ -72,6 +77,18 @@ class TimedRenderer final : public FrameRenderer {
                    const uint8_t* pixels, size_t pixelBytes) override {
     inner_.AfterDecode(work, record, size, info, pixels, pixelBytes);
   }
+  bool CanShowDecodedChannels() const override { return inner_.CanShowDecodedChannels(); }
+  // A block is noted once, as its first picture is done.
+  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
+                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
+    const bool shown = inner_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
+    if (firstOfBlock) Note(shown);
+    return shown;
+  }
+  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
+                          size_t pixelBytes) override {
+    inner_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
+  }
 
   // Milliseconds from one picture done to the next (the first from Arm),
   // sorted; call once the engine's threads are stopped.
@@ -100,7 +117,7 @@ class TimedRenderer final : public FrameRenderer {
 };
 
 // Writes each recorder picture's codestream, cut at its end marker (what
-// follows it in a record is padding or sound).
+// follows it in a record is padding or sound), or each block-stream JPEG.
 class ExtractingRenderer final : public FrameRenderer {
  public:
   explicit ExtractingRenderer(std::string folder) : folder_(std::move(folder)) {}
@@ -115,30 +132,47 @@ class ExtractingRenderer final : public FrameRenderer {
     while (length >= 2 && !(codestream[length - 2] == 0xFF && codestream[length - 1] == 0xD9)) --length;
     if (length < 2) return false;
     if (!failure_.empty()) return false;  // the first failure is the one to report
-    char name[32];
-    std::snprintf(name, sizeof name, "/%05u.j2k", written_);
-    const std::string path = folder_ + name;
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return Fail(path, errno);
-    const bool ok = std::fwrite(codestream, 1, length, out) == length;
-    const int writeError = errno;
-    if (std::fclose(out) != 0) return Fail(path, errno);
-    if (!ok) return Fail(path, writeError);
-    ++written_;
-    return true;
+    return Write(".j2k", codestream, length);
   }
-  bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return false; }
+  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
+    if (!armed_.load() || !failure_.empty()) return false;
+    BlockStreamChannelWalk walk(block, size);
+    ChannelPicture channel;
+    bool any = false;
+    while (walk.Next(channel)) {
+      int32_t length = channel.bytes;
+      const uint8_t* stream = codec_.NormaliseJpeg(block + channel.offset, length);
+      if (!stream) continue;
+      if (!Write(".jpg", stream, static_cast<size_t>(length))) return false;
+      any = true;
+    }
+    return any;
+  }
 
   unsigned Written() const { return written_; }
   // Why a picture could not be written ("" when every one was).
   const std::string& Failure() const { return failure_; }
 
  private:
+  bool Write(const char* extension, const uint8_t* bytes, size_t length) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%05u%s", written_, extension);
+    const std::string path = folder_ + name;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return Fail(path, errno);
+    const bool ok = std::fwrite(bytes, 1, length, out) == length;
+    const int writeError = errno;
+    if (std::fclose(out) != 0) return Fail(path, errno);
+    if (!ok) return Fail(path, writeError);
+    ++written_;
+    return true;
+  }
   bool Fail(const std::string& path, int code) {
     failure_ = "cannot write " + path + ": " + std::strerror(code);
     return false;
   }
   std::string folder_;
+  CImageCodec codec_;
   std::atomic<bool> armed_{false};
   // Display thread only until the threads stop.
   unsigned written_ = 0;
@@ -151,6 +185,13 @@ double Percentile(const std::vector<double>& sorted, double fraction) {
   return sorted[i];
 }
 
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double PeakResidentMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -160,11 +201,6 @@ double PeakResidentMegabytes() {
 int Extract(const std::string& path, const std::string& folder) {
   const int kind = ClassifyToolInput("bench", path);
   if (kind == kNotABackup) return kUsageStatus;
-  if (kind != kRecorderBackup) {
-    std::fprintf(stderr, "varnel-tool bench: %s: not a recorder backup (only their pictures are codestreams)\n",
-                 path.c_str());
-    return kUsageStatus;
-  }
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
@@ -231,7 +267,12 @@ int RunBench(int argc, char** argv) {
   for (uint8_t c = 0; c < 16; ++c) cameras.push_back(c);
   host.Display().SetLayout(kSixteenPanes, cameras);
   TimedRenderer& renderer = host.Core().RendererAs<TimedRenderer>();
-  const PlayThroughResult result = PlayThrough(path, host.Core(), [&] { renderer.Arm(); });
+  double processorAtStart = 0;
+  const PlayThroughResult result = PlayThrough(path, host.Core(), [&] {
+    processorAtStart = ProcessorSeconds();
+    renderer.Arm();
+  });
+  const double processor = ProcessorSeconds() - processorAtStart;
   if (!result.opened || result.timedOut) {
     std::fprintf(stderr, "varnel-tool bench: %s: %s\n", path.c_str(),
                  result.opened ? "the run did not complete" : "cannot be indexed");
@@ -240,8 +281,10 @@ int RunBench(int argc, char** argv) {
   const std::vector<double> ms = renderer.SortedIntervals();
   const double rate = result.seconds > 0 ? result.shown / result.seconds : 0;
   std::printf("pictures: %u shown, %u dropped in %.3f s\n", result.shown, result.dropped, result.seconds);
-  std::printf("threads: %ld\n", threads);
+  std::printf("threads: %ld workers + the display thread\n", threads);
   std::printf("pictures per second: %.1f\n", rate);
+  std::printf("processor ms per picture: %.2f (%.3f s)\n", result.shown ? 1000 * processor / result.shown : 0,
+              processor);
   std::printf("ms per picture: median %.2f, p95 %.2f\n", Percentile(ms, 0.5), Percentile(ms, 0.95));
   std::printf("peak resident MB: %.1f\n", PeakResidentMegabytes());
   return 0;

@@ -1,136 +1,97 @@
 // varnel-tool export: one camera of a recording into an AVI clip or a JPEG
 // still, through the player's engine, display and capture library, without
-// a window: what scripts and the tests use.
-#include <sys/stat.h>
-
+// a window: what scripts and the tests use. Several cameras in one pass are
+// MultiCameraExport.cpp's; several recordings run as jobs (PerInputJobs.h).
 #include <atomic>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/sha.h>
-}
-
 #include "app/Commands.h"
-#include "app/ExportRecord.h"
-#include "records/RecTimeText.h"
+#include "app/ExportOptions.h"
+#include "app/ExportPass.h"
+#include "app/PerInputJobs.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
+#include "backup/Sha256.h"
 #include "export/AviRecording.h"
 #include "export/CaptureLibrary.h"
 #include "export/CapturingFrameRenderer.h"
+#include "export/ExportRecord.h"
 #include "export/StillPicture.h"
 #include "platform/TerminationSignals.h"
-#include "player/HeadlessPlayer.h"
+#include "records/RecTimeText.h"
 #include "records/RecordRules.h"
 #include "writer/SampleTime.h"
 
+namespace varnel {
 namespace {
 
-using namespace varnel;
-
 constexpr const char* kExportHelp =
-    "usage: varnel-tool export PATH --camera N --out FILE.avi|FILE.jpg [options]\n"
+    "usage: varnel-tool export PATH --camera N --out FILE.avi|FILE.jpg|DIR/ [options]\n"
+    "       varnel-tool export PATH --cameras 1,2,5 --out DIR [options]\n"
+    "       varnel-tool export PATH... [--jobs N] (--camera N | --cameras LIST) --out DIR [options]\n"
     "\n"
     "Plays camera N of PATH through the player's display and writes it as the\n"
     "player's AVI recording does (Motion-JPEG, the camera's title and time drawn\n"
     "in), or saves its first picture at or after --from as a JPEG still. An\n"
     "existing file is never overwritten: a taken name gets _2, _3 ... Prints\n"
-    "{\"frames\":N,\"path\":\"...\",\"sha256\":\"...\"} of the file written.\n"
+    "{\"frames\":N,\"path\":\"...\",\"sha256\":\"...\"} of the file written, and\n"
+    "writes its record beside it (FILE.json). --out DIR/ (an existing folder, or a\n"
+    "name ending in /) names the clip CAMnn_date_time.avi in it.\n"
     "SIGINT or SIGTERM ends the clip early, complete, with exit code 128 + signal.\n"
     "\n"
-    "  --camera N     camera 1..16 (required)\n"
-    "  --out FILE     the clip (.avi) or the still (.jpg) to write (required)\n"
+    "--cameras writes one clip per camera, CAMnn_date_time.avi in DIR, in one pass\n"
+    "over the recording, and prints {\"clips\":[{\"camera\":N,\"frames\":N,...}]}.\n"
+    "When a clip cannot be written whole (a full disk), no clip of the pass is kept.\n"
+    "\n"
+    "Several paths, or --jobs, export each recording on its own (N at a time,\n"
+    "default: the processor count) into DIR/PATH/ (PATH made relative), and print\n"
+    "one JSON line per path in the order given: {\"input\":PATH,...} with what a\n"
+    "single export prints, or {\"input\":PATH,\"error\":...,\"status\":N}.\n"
+    "Exit status: 0 when every path was exported, 1 when some were not.\n"
+    "\n"
+    "  --camera N     camera 1..16\n"
+    "  --cameras L    cameras 1..16, comma-separated (one clip each)\n"
+    "  --out FILE     the clip (.avi) or the still (.jpg) to write, or the folder\n"
     "  --from TIME    the first picture at or after \"YYYY-MM-DD hh:mm:ss\"\n"
     "                 (--at TIME is the same, as for the other commands)\n"
     "                 (default: the recording's first)\n"
     "  --to TIME      no picture after this time (default: to the end)\n"
     "  --rate R       pictures per second of the clip, 1..30 (default 10)\n"
     "  --limit MB     stop after the picture that takes the clip past MB, 1..650\n"
-    "                 (default 650)\n";
+    "                 (default 650)\n"
+    "  --jobs N       recordings exported at the same time, 1..256\n";
 
-int Fail(const std::string& message, int code = 2) {
+int Fail(const std::string& message, int code = kUsageStatus) {
   std::fprintf(stderr, "varnel-tool export: %s\n", message.c_str());
   return code;
 }
 
-bool ParseInt(const char* text, long low, long high, long& value) {
-  char* end = nullptr;
-  value = std::strtol(text, &end, 10);
-  return *text && !*end && value >= low && value <= high;
+// "1,2,5": cameras 1..16, each once, ascending in the result.
+bool ParseCameraList(const std::string& text, std::vector<int>& cameras) {
+  cameras.clear();
+  std::stringstream parts(text);
+  std::string part;
+  uint32_t seen = 0;
+  while (std::getline(parts, part, ',')) {
+    long camera = 0;
+    if (!ParseExportInt(part.c_str(), 1, 16, camera) || (seen >> camera & 1)) return false;
+    seen |= 1u << camera;
+  }
+  if (text.empty() || text.back() == ',') return false;
+  for (int camera = 1; camera <= 16; ++camera)
+    if (seen >> camera & 1) cameras.push_back(camera);
+  return !cameras.empty();
 }
 
-std::string Sha256(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  struct AVSHA* sha = av_sha_alloc();
-  if (!sha || av_sha_init(sha, 256) < 0) {
-    av_free(sha);
-    return "";
-  }
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-    av_sha_update(sha, reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(in.gcount()));
-  uint8_t digest[32];
-  av_sha_final(sha, digest);
-  av_free(sha);
-  std::string hex;
-  char pair[3];
-  for (uint8_t b : digest) {
-    std::snprintf(pair, sizeof pair, "%02x", b);
-    hex += pair;
-  }
-  return hex;
+bool NamesFolder(const std::string& out) {
+  std::error_code error;
+  return !out.empty() && (out.back() == '/' || std::filesystem::is_directory(out, error));
 }
-
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
-// The tool's panel: the engine's questions about a recording go to it.
-class ExportPanel final : public EnginePanel {
- public:
-  explicit ExportPanel(DisplayManager*& display) : display_(display) {}
-  void ShowModeIndicator(PlayMode, bool) override {}
-  void SetFileOpenEnabled(bool) override {}
-  void EnableAudioControls(bool) override {}
-  void PlaceThumb(uint64_t, uint64_t) override {}
-  void ClearPictures() override {
-    if (display_) display_->ClearPictures(1);
-  }
-  void StopAviRecording() override {
-    if (AviRecording* r = recording.load()) r->Close();
-  }
-  bool IsAviRecording() const override {
-    const AviRecording* r = recording.load();
-    return r && r->IsRecording();
-  }
-  void ShowRecordingTimes(const RecTime&, const RecTime&) override {}
-  void EnablePlayerControls() override {}
-  void CloseAudioOutputs() override {}
-
-  std::atomic<AviRecording*> recording{nullptr};
-
- private:
-  DisplayManager*& display_;
-};
 
 // The recording's view side: the engine's play mode and the picture times.
 class ExportHost final : public AviRecordingHost {
@@ -188,150 +149,169 @@ class TimeWindowRenderer final : public FrameRenderer {
 
 std::atomic<int> terminatedBy{0};
 
+// Each recording of several on its own, in a folder of its own under --out.
+int RunExportJobs(const ExportOptions& o, int argc, char** argv) {
+  if (o.out.empty() || (!o.camera && o.cameras.empty()))
+    return Fail("--out DIR and --camera or --cameras are required (see --help)");
+  // Every option but --jobs and --out goes to each input's export as given
+  // (each has a value: the parse has checked them).
+  std::vector<std::string> shared;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.empty() || arg[0] != '-') continue;
+    if (arg != "--jobs" && arg != "--out") shared.insert(shared.end(), {arg, argv[i + 1]});
+    ++i;
+  }
+  // Distinct inputs must not share a folder (the same path twice, or "a/x" and "../a/x").
+  std::map<std::string, std::string> folders;
+  for (const std::string& path : o.paths) {
+    const auto [at, added] = folders.emplace(InputFolderName(path), path);
+    if (!added) return Fail(at->second + " and " + path + " would be exported into the same folder");
+  }
+  return RunPerInput("export", o.paths, o.jobs, [&](const std::string& path) {
+    std::vector<std::string> args = shared;
+    args.push_back("--out");
+    args.push_back((std::filesystem::path(o.out) / InputFolderName(path)).string() + "/");
+    return args;
+  });
+}
+
 }  // namespace
 
-int RunExport(int argc, char** argv) {
-  std::string path, out;
-  long camera = 0, rate = 10, limit = 650;
-  std::optional<RecTime> from, to;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    bool ok = true;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kExportHelp, stdout);
-      return 0;
-    } else if (arg == "--camera" && hasValue) {
-      ok = ParseInt(argv[++i], 1, 16, camera);
-    } else if (arg == "--out" && hasValue) {
-      out = argv[++i];
-    } else if ((arg == "--from" || arg == "--at" || arg == "--to") && hasValue) {
-      auto& time = arg == "--to" ? to : from;
-      time = ParseSampleTime(argv[++i]);
-      ok = time.has_value();
-    } else if (arg == "--rate" && hasValue) {
-      ok = ParseInt(argv[++i], 1, 30, rate);
-    } else if (arg == "--limit" && hasValue) {
-      ok = ParseInt(argv[++i], 1, 650, limit);
-    } else if (path.empty() && !arg.empty() && arg[0] != '-') {
-      path = arg;
-    } else {
-      ok = false;
-    }
-    if (!ok) return Fail("bad argument '" + std::string(argv[i]) + "' (see --help)");
-  }
-  if (path.empty() || camera == 0 || out.empty()) return Fail("PATH, --camera and --out are required (see --help)");
-  const std::filesystem::path target(out);
-  const std::string extension = target.extension().string();
+int RunCameraExport(const ExportOptions& o) {
+  const std::string& path = o.paths[0];
+  const std::filesystem::path target(o.out);
+  const bool intoFolder = NamesFolder(o.out);
+  const std::string extension = intoFolder ? ".avi" : target.extension().string();
   const bool still = extension == ".jpg" || extension == ".JPG" || extension == ".jpeg";
   if (!still && extension != ".avi" && extension != ".AVI") return Fail("--out must name a .avi or .jpg file");
   const int kind = ClassifyToolInput("export", path);
   if (kind == kNotABackup) return kUsageStatus;
-  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-  const int cam = static_cast<int>(camera - 1);
+  std::string folder = intoFolder ? o.out : target.has_parent_path() ? target.parent_path().string() : ".";
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const int cam = o.camera - 1;
 
-  DisplayManager* display = nullptr;
-  ExportPanel panel(display);
-  const std::optional<int64_t> end = to ? std::optional<int64_t>(TimeValue(*to)) : std::nullopt;
-  PlayerCoreSeams seams;
-  seams.panel = &panel;
-  seams.renderer = [end](DisplayFrameRenderer& shown) -> std::unique_ptr<FrameRenderer> {
-    return std::make_unique<TimeWindowRenderer>(std::make_unique<CapturingFrameRenderer>(shown), end);
-  };
-  HeadlessPlayer player(std::move(seams));
-  display = &player.Display();
-  if (!player.Create(704, 576, 1, true)) return Fail("the display cannot be made", 1);
+  std::atomic<AviRecording*> recording{nullptr};
+  const std::optional<int64_t> end = o.to ? std::optional<int64_t>(TimeValue(*o.to)) : std::nullopt;
+  ExportPass pass({.isRecording = [&] {
+                     const AviRecording* r = recording.load();
+                     return r && r->IsRecording();
+                   },
+                   .renderer = [end](DisplayFrameRenderer& shown) -> std::unique_ptr<FrameRenderer> {
+                     return std::make_unique<TimeWindowRenderer>(std::make_unique<CapturingFrameRenderer>(shown), end);
+                   }});
   const uint8_t cells[] = {static_cast<uint8_t>(cam)};
-  player.Display().SetLayout(1, cells);
-  PlaybackEngine& engine = player.Engine();
-  PlaybackSettings& settings = engine.Settings();
-  settings.selectedCameras.store(ChannelMask{1} << cam);
-  settings.singleDivision.store(1);
-  settings.currentCamera.store(cam);
+  if (!pass.Create(1, cells)) return Fail("the display cannot be made", 1);
+  PlaybackEngine& engine = pass.Engine();
 
   CaptureLibrary library;
   ExportHost host(engine);
-  AviRecording recording(library, player.Display(), host, folder);
-  auto& window = player.Core().RendererAs<TimeWindowRenderer>();
-  window.Capturing().SetRecording(&recording);
-  panel.recording.store(&recording);
+  AviRecording clip(library, pass.Player().Display(), host, folder);
+  auto& window = pass.Player().Core().RendererAs<TimeWindowRenderer>();
+  window.Capturing().SetRecording(&clip);
+  recording.store(&clip);
   // A signal completes the clip on the watch's thread, whatever the
   // interface thread is doing; the loop below then ends.
-  TerminationWatch watch([&recording](int signal) {
-    recording.Close();
+  TerminationWatch watch([&clip](int signal) {
+    clip.Close();
     terminatedBy.store(signal);
   });
 
-  const bool opened =
-      kind == 2 ? engine.OpenBlockStreamRecording(path, 2) : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
-  if (!opened) return Fail(path + ": cannot be indexed", kUnusableStatus);
-  auto paused = [&] { return engine.GetPlayMode() == PlayMode::Pause || terminatedBy.load() != 0; };
-  player.App().RunUntil(paused, 10'000);
-  player.App().RunUntil([&] { return engine.Statistics().shown.load() > 0; }, 10'000);
-  auto now = [&] { return TimeValue(FrameTimeOf(engine.State().frame)); };
-  // One picture on: false at the end of the data. The loading thread pauses
-  // once it has handed the picture over; the display may still be drawing it.
-  auto step = [&] {
-    const uint64_t position = engine.State().loadedPosition.load();
-    const uint32_t shown = engine.Statistics().shown.load();
-    engine.SetPlayMode(PlayMode::StepForward);
-    player.App().RunUntil(paused, 10'000);
-    if (engine.State().loadedPosition.load() == position) return false;
-    return player.App().RunUntil([&] { return engine.Statistics().shown.load() != shown; }, 10'000);
-  };
-  // Near --from by the slider first (data is roughly proportional to time),
-  // a little short of it; back to the start when that overshot.
-  if (from && now() < TimeValue(*from)) {
-    const double first = static_cast<double>(TimeValue(engine.State().startTime));
-    const double last = static_cast<double>(TimeValue(engine.State().endTime));
-    const double fraction = last > first ? (static_cast<double>(TimeValue(*from)) - first) / (last - first) - 0.03 : 0;
-    if (fraction > 0 && fraction < 1) {
-      engine.RequestSliderSeek(fraction);
-      if (!step() || now() >= TimeValue(*from)) {
-        engine.RequestSliderSeek(0);
-        step();
-      }
-    }
+  if (!pass.Open(path, kind)) return Fail(path + ": cannot be indexed", kUnusableStatus);
+  // Near --from by the slider first, then picture by picture to the first of
+  // the camera at or after it.
+  if (o.from) pass.StepShortOf(TimeValue(*o.from));
+  while (o.from && pass.Now() < TimeValue(*o.from) && !terminatedBy.load()) {
+    if (!pass.Step()) return Fail("no picture of camera " + std::to_string(o.camera) + " at or after --from", 1);
   }
-  // Then picture by picture to the first of the camera at or after --from.
-  while (from && now() < TimeValue(*from) && !terminatedBy.load()) {
-    if (!step())
-      return Fail("no picture of camera " + std::to_string(camera) + " at or after --from", 1);
-  }
-  if (end && now() > *end) return Fail("no picture between --from and --to", 1);
+  if (end && pass.Now() > *end) return Fail("no picture between --from and --to", 1);
 
   std::string written;
   uint32_t frames = 0;
   if (still) {
-    if (!SaveCameraStill(library, player.Display(), folder, cam, FrameTimeOf(engine.State().frame),
+    if (!SaveCameraStill(library, pass.Player().Display(), folder, cam, FrameTimeOf(engine.State().frame),
                          target.stem().string()))
       return Fail("cannot write a still in " + folder, 1);
     written = library.LastPath();
     frames = 1;
   } else {
-    AviChoices choices{cam, static_cast<int>(rate), static_cast<uint32_t>(limit), target.filename().string()};
-    if (!recording.Start(choices)) return Fail("cannot create a clip in " + folder, 1);
+    AviChoices choices{cam, o.rate, static_cast<uint32_t>(o.limit), intoFolder ? "" : target.filename().string()};
+    if (!clip.Start(choices)) return Fail("cannot create a clip in " + folder, 1);
     written = library.LastPath();
     // Until the end of the data (the engine pauses), --to, the size limit or a signal.
-    player.App().RunUntil(
+    pass.Player().App().RunUntil(
         [&] {
-          return !recording.IsRecording() || window.pastEnd.load() || engine.GetPlayMode() == PlayMode::Pause ||
+          return !clip.IsRecording() || window.pastEnd.load() || engine.GetPlayMode() == PlayMode::Pause ||
                  terminatedBy.load() != 0;
         },
         24 * 3600 * 1000u);
-    recording.Stop();
-    frames = recording.FramesWritten();
+    if (engine.GetPlayMode() == PlayMode::Pause && !terminatedBy.load()) pass.WaitUntilShown();
+    clip.Stop();
+    frames = clip.FramesWritten();
   }
-  engine.StopThreads();
-  std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonString(written).c_str(),
-              Sha256(written).c_str());
+  pass.Stop();
+  if (!still && clip.Failed()) {
+    // Not a whole clip: nothing is left that looks like one.
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
+    return Fail(written + ": the clip could not be written whole (is the disk full?)", 1);
+  }
+  std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonQuoted(written).c_str(),
+              Sha256OfFile(written).value_or("").c_str());
   std::fflush(stdout);
   // The record of the export's origin, once the export itself is complete.
-  ExportRecord record{written, {}, static_cast<int>(camera), from ? FormatRecTime(*from) : "", to ? FormatRecTime(*to) : "",
+  ExportRecord record{written, {}, o.camera, o.from ? FormatRecTime(*o.from) : "", o.to ? FormatRecTime(*o.to) : "",
                       frames, {}, LocalTimeText()};
   for (int i = 0; i < engine.State().set.fileCount; ++i) record.sources.push_back(engine.State().set.files[i].path);
   if (record.sources.empty()) record.sources.push_back(path);
-  if (!still) record.settings = {{"rate", std::to_string(rate)}, {"limit", std::to_string(limit)}};
+  if (!still) record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
   if (WriteExportRecord(record).empty()) return Fail("cannot write the record " + written + ".json", 1);
   return terminatedBy.load() ? 128 + terminatedBy.load() : 0;
+}
+
+}  // namespace varnel
+
+int RunExport(int argc, char** argv) {
+  using namespace varnel;
+  ExportOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    bool ok = true;
+    long value = 0;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kExportHelp, stdout);
+      return 0;
+    } else if (arg == "--camera" && hasValue) {
+      ok = ParseExportInt(argv[++i], 1, 16, value) && o.cameras.empty();
+      o.camera = static_cast<int>(value);
+    } else if (arg == "--cameras" && hasValue) {
+      ok = ParseCameraList(argv[++i], o.cameras) && o.camera == 0;
+    } else if (arg == "--out" && hasValue) {
+      o.out = argv[++i];
+    } else if ((arg == "--from" || arg == "--at" || arg == "--to") && hasValue) {
+      auto& time = arg == "--to" ? o.to : o.from;
+      time = ParseSampleTime(argv[++i]);
+      ok = time.has_value();
+    } else if (arg == "--rate" && hasValue) {
+      ok = ParseExportInt(argv[++i], 1, 30, value);
+      o.rate = static_cast<int>(value);
+    } else if (arg == "--limit" && hasValue) {
+      ok = ParseExportInt(argv[++i], 1, 650, value);
+      o.limit = static_cast<int>(value);
+    } else if (arg == "--jobs" && hasValue) {
+      ok = ParseExportInt(argv[++i], 1, 256, value);
+      o.jobs = static_cast<int>(value);
+    } else if (!arg.empty() && arg[0] != '-') {
+      o.paths.push_back(arg);
+    } else {
+      ok = false;
+    }
+    if (!ok) return Fail("bad argument '" + std::string(argv[i]) + "' (see --help)");
+  }
+  if (o.from && o.to && TimeValue(*o.to) < TimeValue(*o.from)) return Fail("--to is before --from");
+  if (o.paths.size() > 1 || o.jobs > 0) return RunExportJobs(o, argc, argv);
+  if (o.paths.empty() || (!o.camera && o.cameras.empty()) || o.out.empty())
+    return Fail("PATH, --camera (or --cameras) and --out are required (see --help)");
+  return o.cameras.empty() ? RunCameraExport(o) : RunMultiCameraExport(o);
 }

@@ -1,11 +1,14 @@
 // varnel-tool info: the index of a backup as one JSON object.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/AnomalyJson.h"
+#include "app/PerInputJobs.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "backup/BackupSetIndex.h"
@@ -84,26 +87,45 @@ std::string FileObject(const BackupFileInfo& file, bool hash) {
 
 int Usage(FILE* out) {
   std::fprintf(out,
-               "usage: varnel-tool info PATH [--hash]\n\n"
+               "usage: varnel-tool info PATH... [--hash] [--jobs N]\n\n"
                "Indexes a recorder backup (with its parts) or a block-stream file and prints\n"
                "the index as one JSON object. --hash adds the SHA-256 of every file.\n"
-               "Exit status: 0 indexed, 1 a backup that cannot be indexed, 2 not a backup.\n");
+               "Exit status: 0 indexed, 1 a backup that cannot be indexed, 2 not a backup.\n\n"
+               "Several paths, or --jobs N (recordings indexed at the same time, 1..256;\n"
+               "default: the processor count), index each on its own and print one line per\n"
+               "path in the order given: {\"input\":PATH,...} with the index, or\n"
+               "{\"input\":PATH,\"error\":...,\"status\":N}. Exit status: 0 when every path was\n"
+               "indexed, 1 when some were not.\n");
   return out == stdout ? 0 : 2;
 }
 
 }  // namespace
 
 int RunInfo(int argc, char** argv) {
-  const char* path = nullptr;
+  std::vector<std::string> paths;
   bool hash = false;
+  long jobs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(stdout);
-    if (arg == "--hash") hash = true;
-    else if (!path) path = argv[i];
-    else return Usage(stderr);
+    if (arg == "--hash") {
+      hash = true;
+    } else if (arg == "--jobs" && i + 1 < argc) {
+      char* end = nullptr;
+      jobs = std::strtol(argv[++i], &end, 10);
+      if (!*argv[i] || *end || jobs < 1 || jobs > 256) return Usage(stderr);
+    } else if (!arg.empty() && arg[0] != '-') {
+      paths.emplace_back(arg);
+    } else {
+      return Usage(stderr);
+    }
   }
-  if (!path) return Usage(stderr);
+  if (paths.empty()) return Usage(stderr);
+  if (paths.size() > 1 || jobs > 0)
+    return RunPerInput("info", paths, static_cast<int>(jobs), [hash](const std::string&) {
+      return hash ? std::vector<std::string>{"--hash"} : std::vector<std::string>{};
+    });
+  const char* path = paths[0].c_str();
 
   std::error_code error;
   std::string full = std::filesystem::absolute(path, error).lexically_normal().string();

@@ -2,6 +2,8 @@
 // engine's pacing, decoding and drawing on an offscreen display.
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "app/PlayModeNames.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
+#include "backup/SetRecordWalk.h"
 #include "display/AudioOutputs.h"
 #include "platform/ui/Gdi.h"
 #include "player/HeadlessPlayer.h"
@@ -26,12 +29,14 @@ using namespace varnel;
 constexpr const char* kPlayHelp =
     "usage: varnel-tool play PATH [--mode M] [--speed 0..6] [--delay 0..5]\n"
     "                        [--division 0..3 --camera N] [--fraction F | --at T] [--seconds S] [--png DIR]\n"
-    "                        [--audio [--channel 1..4] [--skip 0..10]]\n"
+    "                        [--audio [--channel 1..4] [--skip 0..10]] [--threads N]\n"
     "\n"
     "Opens PATH as the file dialog does and plays it in real time on a display\n"
     "without a screen: paced by the recorded field counters, decoded and drawn.\n"
     "At the end prints the pictures shown and dropped, the jumps requested and\n"
-    "the time taken, as one JSON line.\n"
+    "the time taken, as one JSON line; for a recorder backup also the pictures\n"
+    "due in the stretch the mode played over (\"due\") and how many of them were\n"
+    "shown (\"shownOfDue\").\n"
     "\n"
     "  --mode M       play (default), reverse, fast-forward, rewind, first, last,\n"
     "                 step-forward, step-backward\n"
@@ -48,6 +53,8 @@ constexpr const char* kPlayHelp =
     "                 paced by the sound; silent but paced when there is none\n"
     "  --channel N    the sound channel, 1..4 (default 1)\n"
     "  --skip N       pictures passed over after each one shown with sound (default 0)\n"
+    "  --threads N    decode workers beside the display thread, 0..64; 0: the\n"
+    "                 display thread decodes (default 4, as the player)\n"
     "\n"
     "On a terminal, standard error shows the recording time reached, every second.\n";
 
@@ -69,6 +76,48 @@ std::string TimeReached(const PlaybackState& state) {
       {field(f.year), field(f.month), 0, field(f.day), field(f.hour), field(f.minute), field(f.second), 0});
 }
 
+// The first and the last record the loading thread hands over once the mode
+// is set, in the set's order (file, then offset).
+class HandOverSpan final : public LoadObserver {
+ public:
+  void Start() { counting_.store(true); }
+  void OnHandOver(const FrameSlot&, int fileIndex, uint32_t offset) override {
+    if (!counting_.load()) return;
+    const uint64_t at = uint64_t(static_cast<uint32_t>(fileIndex)) << 32 | offset;
+    if (!any_) first_ = last_ = at;
+    first_ = std::min(first_, at);
+    last_ = std::max(last_, at);
+    any_ = true;
+  }
+  // Loading thread stopped.
+  bool Any() const { return any_; }
+  uint64_t First() const { return first_; }
+  uint64_t Last() const { return last_; }
+
+ private:
+  std::atomic<bool> counting_{false};
+  bool any_ = false;  // loading thread while it runs
+  uint64_t first_ = 0, last_ = 0;
+};
+
+// The pictures of the selected cameras the set holds from first to last
+// (HandOverSpan's positions): what the mode had to show over that stretch.
+class DueCount final : public SetRecordVisitor {
+ public:
+  DueCount(uint64_t first, uint64_t last, ChannelMask cameras) : first_(first), last_(last), cameras_(cameras) {}
+  bool OnRecord(const SetRecord& r) override {
+    const uint64_t at = uint64_t(static_cast<uint32_t>(r.file)) << 32 | r.offset;
+    if (at > last_) return false;
+    if (at >= first_ && r.picture && r.header.camera < 32 && ((cameras_ >> r.header.camera) & 1)) ++count;
+    return true;
+  }
+  uint32_t count = 0;
+
+ private:
+  uint64_t first_, last_;
+  ChannelMask cameras_;
+};
+
 bool ParseInt(const char* text, long low, long high, long& value) {
   char* end = nullptr;
   value = std::strtol(text, &end, 10);
@@ -80,7 +129,8 @@ bool ParseInt(const char* text, long low, long high, long& value) {
 int RunPlay(int argc, char** argv) {
   std::string path, pngDir;
   PlayMode mode = PlayMode::Play;
-  long speed = 2, delay = 0, division = 3, camera = 1, seconds = 10, channel = 1, skip = 0;
+  long speed = 2, delay = 0, division = 3, camera = 1, seconds = 10, channel = 1, skip = 0,
+       threads = kPlayerDecodeWorkers;
   bool audio = false;
   double fraction = -1;
   std::string at;
@@ -117,6 +167,8 @@ int RunPlay(int argc, char** argv) {
       ok = ParseInt(argv[++i], 1, 4, channel);
     } else if (arg == "--skip" && hasValue) {
       ok = ParseInt(argv[++i], 0, 10, skip);
+    } else if (arg == "--threads" && hasValue) {
+      ok = ParseInt(argv[++i], 0, 64, threads);
     } else if (arg == "--png" && hasValue) {
       pngDir = argv[++i];
     } else if (path.empty() && arg[0] != '-') {
@@ -152,6 +204,7 @@ int RunPlay(int argc, char** argv) {
   ToolHooks hooks(outputs);
   PlayerCoreSeams seams;
   seams.hooks = &hooks;
+  seams.decodeWorkers = static_cast<int32_t>(threads);
   HeadlessPlayer host(std::move(seams));
   if (!host.Create(672, 504, layout, true)) {
     std::fputs("varnel-tool play: the display window cannot be made\n", stderr);
@@ -168,7 +221,7 @@ int RunPlay(int argc, char** argv) {
   display.SetLayout(layout, cameras);
   long stepsBefore = 0;
   if (!at.empty()) {
-    const AtTarget target = ResolveAt("play", path, at, mask);
+    const AtTarget target = ResolveAt("play", path, at, mask, division == 0 ? static_cast<int>(camera - 1) : -1);
     if (target.status) return target.status;
     fraction = target.fraction;
     stepsBefore = target.picturesBefore;
@@ -183,6 +236,8 @@ int RunPlay(int argc, char** argv) {
   settings.speedIndex.store(static_cast<int32_t>(speed));
   settings.delayIndex.store(static_cast<int32_t>(delay));
   if (audio) engine.SetAudioOutput(&outputs.First());
+  HandOverSpan span;
+  engine.SetLoadObserver(&span);
 
   const auto started = std::chrono::steady_clock::now();
   const bool opened = kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
@@ -206,6 +261,8 @@ int RunPlay(int argc, char** argv) {
     settings.audioOn.store(1);
     mode = PlayMode::Play;
   }
+  const uint32_t shownBefore = engine.Statistics().shown.load();
+  span.Start();
   engine.SetPlayMode(mode);
 
   int png = 0;
@@ -233,7 +290,17 @@ int RunPlay(int argc, char** argv) {
   if (watched) std::fputc('\n', stderr);
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const DisplayStatistics& stats = engine.Statistics();
-  std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s}\n", stats.shown.load(),
-              stats.dropped.load(), stats.skipJumps.load(), elapsed, ended ? "true" : "false");
+  engine.SetLoadObserver(nullptr);
+  std::string due;
+  if (kind != 2 && span.Any()) {
+    DueCount count(span.First(), span.Last(), mask);
+    const EngineState& state = engine.State();
+    WalkSetRecords(state.set, state.cameraCount, count, static_cast<int>(span.First() >> 32));
+    due = ",\"due\":" + std::to_string(count.count) +
+          ",\"shownOfDue\":" + std::to_string(stats.shown.load() - shownBefore);
+  }
+  std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s%s}\n",
+              stats.shown.load(), stats.dropped.load(), stats.skipJumps.load(), elapsed, ended ? "true" : "false",
+              due.c_str());
   return 0;
 }

@@ -9,6 +9,8 @@ namespace varnel {
 namespace {
 
 constexpr const char* kLastFolderKey = "lastFolder";
+constexpr const char* kDecodeWorkersKey = "decodeWorkers";
+constexpr long kMostDecodeWorkers = 64;
 
 std::map<std::string, std::string> ReadAll() {
   std::map<std::string, std::string> values;
@@ -42,6 +44,20 @@ std::string PlayerSettings::LastFolder() {
   if (it == values.end()) return {};
   std::error_code error;
   return std::filesystem::is_directory(it->second, error) ? it->second : std::string();
+}
+
+int PlayerSettings::ParseDecodeWorkers(const std::string& text) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || value < 0 || value > kMostDecodeWorkers) return -1;
+  return static_cast<int>(value);
+}
+
+int PlayerSettings::DecodeWorkers(int fallback) {
+  const auto values = ReadAll();
+  auto it = values.find(kDecodeWorkersKey);
+  const int workers = it == values.end() ? -1 : ParseDecodeWorkers(it->second);
+  return workers < 0 ? fallback : workers;
 }
 
 void PlayerSettings::SetLastFolder(const std::string& folder) {

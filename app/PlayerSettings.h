@@ -14,6 +14,12 @@ class PlayerSettings {
   static std::string LastFolder();
   // Keeps folder; a setting that cannot be written is passed over.
   static void SetLastFolder(const std::string& folder);
+  // The decode workers beside the display thread ("decodeWorkers", 0..64);
+  // fallback when the file names none or a value out of range.
+  static int DecodeWorkers(int fallback);
+  // The same rule for a value given elsewhere (the command line): -1 when
+  // text is not a count of 0..64.
+  static int ParseDecodeWorkers(const std::string& text);
 };
 
 }  // namespace varnel

@@ -23,7 +23,7 @@ namespace {
 using namespace varnel;
 
 constexpr const char* kHelp =
-    "usage: varnel [--skin DIR] [FILE | PAGE.html | --auto]\n"
+    "usage: varnel [--skin DIR] [--decode-workers N] [FILE | PAGE.html | --auto]\n"
     "       varnel --register | --unregister\n"
     "\n"
     "Plays recorder backups (.ajp with its parts .aj0 .. .aj9) and block-stream\n"
@@ -35,6 +35,9 @@ constexpr const char* kHelp =
     "               page that embeds the control is opened instead when there is one)\n"
     "  --drive-table FILE  the mount table the search reads (default /proc/self/mountinfo)\n"
     "  --register, --unregister  register the control module libvarnel.so, or remove it\n"
+    "  --decode-workers N  threads that decode pictures beside the display thread,\n"
+    "               0..64 (0: the display thread decodes); default: decodeWorkers=N in\n"
+    "               $XDG_CONFIG_HOME/varnel/player.conf, else 4\n"
     "  --report-first-picture  print \"first-picture NS\" (the monotonic clock) when the\n"
     "               first picture is on screen, then end (for benchmarks)\n"
     "\n"
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
   std::string skin, file;
   bool reportFirstPicture = false;
   bool autoPlay = false;
+  int decodeWorkers = -1;
   PlayerViewSettings control;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -95,6 +99,12 @@ int main(int argc, char** argv) {
       autoPlay = true;
     } else if (arg == "--drive-table" && i + 1 < argc) {
       control.mountTable = argv[++i];
+    } else if (arg == "--decode-workers" && i + 1 < argc) {
+      decodeWorkers = PlayerSettings::ParseDecodeWorkers(argv[++i]);
+      if (decodeWorkers < 0) {
+        std::fprintf(stderr, "varnel: --decode-workers must lie between 0 and 64\n");
+        return 2;
+      }
     } else if (arg == "--report-first-picture") {
       reportFirstPicture = true;
     } else if (arg == "--skin" && i + 1 < argc) {
@@ -106,6 +116,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  if (decodeWorkers < 0) decodeWorkers = PlayerSettings::DecodeWorkers(kPlayerDecodeWorkers);
+  control.view.decodeThreads = decodeWorkers;
 
   Application app(argc, argv);
   if (!skin.empty()) UseSkinFolder(skin);  // reports a bad skin itself and goes on with the built-in one
@@ -130,6 +143,7 @@ int main(int argc, char** argv) {
   }
 
   PlayerScreenView::Options options;
+  options.decodeThreads = decodeWorkers;
   options.loadLastFolder = &PlayerSettings::LastFolder;
   options.saveLastFolder = &PlayerSettings::SetLastFolder;
   options.onOpened = [main](const std::string& path) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/Commands.h"
-#include "app/ExportRecord.h"
+#include "export/ExportRecord.h"
 #include "app/ToolInput.h"
 
 int RunVerify(int argc, char** argv) {

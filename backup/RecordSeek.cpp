@@ -21,4 +21,10 @@ RecordFraction SliderFractionForRecord(const BackupSet& set, int file, uint32_t 
   return out;
 }
 
+double BlockStreamFractionForBlock(uint32_t length, uint32_t offset) {
+  if (length == 0 || offset == 0) return 0;
+  // Half a block short: whichever way the product rounds, it rounds up to offset.
+  return (static_cast<double>(offset) - 256) / length;
+}
+
 }  // namespace varnel

@@ -17,4 +17,9 @@ struct RecordFraction {
 };
 RecordFraction SliderFractionForRecord(const BackupSet& set, int file, uint32_t offset);
 
+// The slider fraction of a block-stream file of data length length whose
+// seek starts the block search at the block header at offset (a multiple of
+// 512 below length): the seek rounds its target up to the next 512 bytes.
+double BlockStreamFractionForBlock(uint32_t length, uint32_t offset);
+
 }  // namespace varnel

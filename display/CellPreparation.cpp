@@ -51,4 +51,33 @@ void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, co
   }
 }
 
+void PrepareChannelCell(CellPreparation& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
+                        size_t pixelBytes) {
+  work.count = 0;
+  if (!pixels || channel < 0 || channel >= kCameraSlots) return;
+  const BITMAPINFOHEADER& h = info.bmiHeader;
+  const auto bytes = PictureBytes(info);
+  if (h.biBitCount != 32 || h.biHeight >= 0 || !bytes || *bytes > pixelBytes) return;
+  const SIZE cell = work.cellSizes[static_cast<size_t>(channel)];
+  if (cell.cx <= 0 || cell.cy <= 0) return;
+  // The store marks a top-down picture to be cropped as a bottom-up one
+  // (PictureSlot::cropsAsBottomUp): the rows shown are mirrored.
+  const int32_t rows = -h.biHeight;
+  const RECT crop = StretchSource(h.biWidth, h.biHeight);
+  if (IsRectEmpty(crop)) return;
+  const RECT source{crop.left, rows - crop.bottom, crop.right, rows - crop.top};
+  const size_t stride = static_cast<size_t>(h.biWidth) * 4;
+  const uint8_t* at = pixels + static_cast<size_t>(source.top) * stride + static_cast<size_t>(source.left) * 4;
+  PreparedCell& out = work.cells[0];
+  if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), stride, cell.cx, cell.cy, out.pixels.get(),
+                      kSlotBytes))
+    return;
+  out.camera = channel;
+  out.width = cell.cx;
+  out.height = cell.cy;
+  out.partWidth = h.biWidth;
+  out.partHeight = h.biHeight;
+  work.count = 1;
+}
+
 }  // namespace varnel

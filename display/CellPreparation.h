@@ -44,4 +44,10 @@ class CellPreparation final : public DecodedPictureWork {
 void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
                   const uint8_t* pixels, size_t pixelBytes);
 
+// The same for a whole block-stream channel picture stored as it is (a
+// top-down 32-bit picture, shown with its crop counted as for a bottom-up
+// one) in camera channel's slot.
+void PrepareChannelCell(CellPreparation& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
+                        size_t pixelBytes);
+
 }  // namespace varnel

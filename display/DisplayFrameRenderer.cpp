@@ -66,4 +66,21 @@ bool DisplayFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t si
   return shown != 0;
 }
 
+bool DisplayFrameRenderer::ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock,
+                                                     const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
+                                                     const DecodedPictureWork* work) {
+  const ChannelMask before = firstOfBlock ? 0 : lastShown_.load(std::memory_order_relaxed);
+  lastShown_ = before;
+  if (!header || !pixels) return false;
+  const ChannelMask mask = display_.ShowJpegPicture(info, RvdeBlockHeader::FromBytes(header), pixels, pixelBytes,
+                                                    channel, dynamic_cast<const CellPreparation*>(work));
+  lastShown_ = before | mask;
+  return mask != 0;
+}
+
+void DisplayFrameRenderer::AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info,
+                                              const uint8_t* pixels, size_t pixelBytes) {
+  if (auto* cells = dynamic_cast<CellPreparation*>(&work)) PrepareChannelCell(*cells, channel, info, pixels, pixelBytes);
+}
+
 }  // namespace varnel

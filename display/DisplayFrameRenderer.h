@@ -32,8 +32,15 @@ class DisplayFrameRenderer final : public FrameRenderer {
                    const uint8_t* pixels, size_t pixelBytes) override;
   // Every channel picture of the block.
   bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override;
+  // A channel picture decoded elsewhere; its cell reduced there too.
+  bool CanShowDecodedChannels() const override { return true; }
+  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
+                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override;
+  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
+                          size_t pixelBytes) override;
 
-  // The cameras drawn by the last call.
+  // The cameras drawn by the last call (of a block's channel pictures: by
+  // the block's so far).
   ChannelMask LastShown() const { return lastShown_.load(std::memory_order_relaxed); }
 
  private:

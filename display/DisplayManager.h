@@ -96,9 +96,10 @@ class DisplayManager {
 
   // ---- Picture store (display thread) ----
   // A block-stream channel picture into slot camera (0..3); 1 << camera, or
-  // 0 without a window or for a refused picture.
+  // 0 without a window or for a refused picture. prepared: what
+  // PrepareChannelCell made of it, or null.
   ChannelMask ShowJpegPicture(const BITMAPINFO& info, const RvdeBlockHeader& block, const uint8_t* pixels,
-                              size_t pixelBytes, int camera);
+                              size_t pixelBytes, int camera, const CellPreparation* prepared = nullptr);
   // A recorder picture into the slots of the camera(s) its code and the
   // record's grouping name; the cameras stored and drawn, or 0. record holds
   // the FrameHeader and at least the first payload byte.

@@ -8,7 +8,8 @@
 namespace varnel {
 
 ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBlockHeader& block,
-                                            const uint8_t* pixels, size_t pixelBytes, int camera) {
+                                            const uint8_t* pixels, size_t pixelBytes, int camera,
+                                            const CellPreparation* prepared) {
   std::lock_guard guard(lock_);
   if (!window_ || camera < 0 || camera >= kRvdeChannels) return 0;
   RecTime time{};
@@ -19,7 +20,7 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
   time.minute = block.minute;
   time.second = block.second;
   const ChannelMask mask = StorePicture(slots_, time, info, pixels, pixelBytes, camera);
-  if (mask) Refresh(mask);
+  if (mask) Refresh(mask, prepared);
   return mask;
 }
 

@@ -52,6 +52,19 @@ class FrameRenderer {
   virtual void BeforeDecode(DecodedPictureWork& /*work*/) {}
   virtual void AfterDecode(DecodedPictureWork& /*work*/, const uint8_t* /*record*/, int32_t /*size*/,
                            const BITMAPINFO& /*info*/, const uint8_t* /*pixels*/, size_t /*pixelBytes*/) {}
+
+  // The same for block-stream channel pictures (info and pixels as
+  // CImageCodec::DecodeJpegTopDown32 leaves them; header: the block's). A
+  // block's pictures come in channel order, the first with firstOfBlock;
+  // AfterDecodeChannel is their AfterDecode.
+  virtual bool CanShowDecodedChannels() const { return false; }
+  virtual bool ShowDecodedChannelPicture(const uint8_t* /*header*/, int /*channel*/, bool /*firstOfBlock*/,
+                                         const BITMAPINFO& /*info*/, const uint8_t* /*pixels*/,
+                                         size_t /*pixelBytes*/, const DecodedPictureWork* /*work*/) {
+    return false;
+  }
+  virtual void AfterDecodeChannel(DecodedPictureWork& /*work*/, int /*channel*/, const BITMAPINFO& /*info*/,
+                                  const uint8_t* /*pixels*/, size_t /*pixelBytes*/) {}
 };
 
 // Counts and accepts every picture without drawing: headless walks and tests.

@@ -23,7 +23,10 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
   const int camera = camera_.load();
   const AnsiText text = CaptureTimeText(host_.CurrentFrameTime());
   OwnedBitmap picture = display_.MakeCameraBitmap(1, camera);
-  if (!picture) return 0;
+  if (!picture) {
+    failed_ = true;
+    return 0;
+  }
   BITMAPINFO info{};
   display_.GetCameraPicture(camera, info);
   const HDC dc = display_.AcquireDisplayDC();
@@ -31,6 +34,7 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
                                              std::abs(info.bmiHeader.biHeight), text.c_str(), 1, cameraArgument);
   display_.ReleaseDisplayDC(dc);
   if (grown) ++framesWritten_;
+  else failed_ = true;
   return grown;
 }
 
@@ -50,7 +54,8 @@ bool AviRecording::Start(const AviChoices& choices) {
     camera_.store(choices.camera);
     recordLimitBytes_ = choices.sizeMb << 20;
     framesWritten_ = 0;
-    recordedBytes_ = WritePicture(choices.camera);
+    failed_ = false;
+    recordedBytes_ = choices.withCurrentPicture ? WritePicture(choices.camera) : 0;
     recording_.store(true);
   }
   host_.SetPlayMode(PlayMode::Play);
@@ -75,7 +80,7 @@ void AviRecording::CaptureFrame(bool captured) {
     }
     if (recordedBytes_ <= recordLimitBytes_) return;
     // Completed here, at once, so that no later picture passes the limit.
-    library_.CapCloseAvi();
+    CloseFile();
     recording_.store(false);
   }
   host_.PostAviStop();
@@ -83,8 +88,20 @@ void AviRecording::CaptureFrame(bool captured) {
 
 void AviRecording::Close() {
   std::lock_guard guard(lock_);
-  library_.CapCloseAvi();
+  CloseFile();
   recording_.store(false);
+}
+
+void AviRecording::CloseFile() {
+  // Once the recording is over its file is closed already: the second close
+  // (the limit, then the stop) finds nothing to complete.
+  const bool holdsPictures = recording_.load() && framesWritten_ > 0;
+  if (!library_.CapCloseAvi() && holdsPictures) failed_ = true;
+}
+
+bool AviRecording::Failed() const {
+  std::lock_guard guard(lock_);
+  return failed_;
 }
 
 uint32_t AviRecording::RecordedBytes() const {

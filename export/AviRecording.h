@@ -37,6 +37,9 @@ struct AviChoices {
   int number = 10;
   uint32_t sizeMb = 10;
   std::string fileName;  // empty: CAMnn_date_time.avi of the camera and the picture's time
+  // false: the clip's first picture is that of the first capture (a pass
+  // that records several cameras starts before their pictures are shown).
+  bool withCurrentPicture = true;
 };
 
 // Recording one camera's pictures, as they are shown, into an AVI file
@@ -72,9 +75,15 @@ class AviRecording {
   uint32_t RecordLimitBytes() const;
   // Pictures written to the file of the last start.
   uint32_t FramesWritten() const;
+  // Whether the file of the last start lost a picture or could not be
+  // completed (a full disk, a write error): it is not a whole clip.
+  bool Failed() const;
 
  private:
   unsigned WritePicture(int cameraArgument);
+  // Under lock_: the library's file completed; a failure to complete one
+  // that holds pictures marks the recording failed.
+  void CloseFile();
 
   AviCapture& library_;
   DisplayManager& display_;
@@ -86,6 +95,7 @@ class AviRecording {
   uint32_t recordLimitBytes_ = 0;
   uint32_t recordedBytes_ = 0;
   uint32_t framesWritten_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace varnel

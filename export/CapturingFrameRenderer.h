@@ -31,6 +31,16 @@ class CapturingFrameRenderer final : public FrameRenderer {
                    const uint8_t* pixels, size_t pixelBytes) override {
     display_.AfterDecode(work, record, size, info, pixels, pixelBytes);
   }
+  bool CanShowDecodedChannels() const override { return display_.CanShowDecodedChannels(); }
+  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
+                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
+    lastWasBlock_ = true;
+    return display_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
+  }
+  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
+                          size_t pixelBytes) override {
+    display_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
+  }
 
  private:
   DisplayFrameRenderer& display_;

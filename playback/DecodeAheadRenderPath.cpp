@@ -1,11 +1,13 @@
-// The recorder-backup render path for the pictures that are all shown as
-// they come, with their decodes spread over the decode pool's threads.
+// The render paths with their decodes spread over the decode pool's threads.
 //
-// What is shown stays what the one-thread path shows: the same decisions are
-// taken for each record when its slot is taken, in slot order, and the
-// pictures are stored and drawn on this thread in that order. Only the
-// slots are released as soon as their records are copied, so the loading
-// thread runs up to the pool's depth ahead of the display.
+// What is shown stays what the one-thread paths show: the same decisions
+// are taken for each record when its slot is taken, in slot order (the
+// pacing's waits and drops included), and the pictures are stored and drawn
+// on this thread in that order. Only the decode of a picture already decided
+// runs on a worker while this thread decides the next ones, so the slots are
+// released as soon as their records are copied, and the loading thread runs
+// up to the pool's depth ahead of the display.
+#include "display/BlockStreamChannels.h"
 #include "playback/PlaybackEngine.h"
 #include "platform/Sleep.h"
 #include "records/RecordRules.h"
@@ -28,10 +30,23 @@ bool PlaybackEngine::TakeUnpaced(int index) {
   return true;
 }
 
-void PlaybackEngine::ShowDecodedUnpaced(const DecodedPicture& picture) {
+void PlaybackEngine::ShowDecoded(const DecodedPicture& picture) {
+  if (picture.channel >= 0) {
+    const bool shown = renderer_.ShowDecodedChannelPicture(picture.record, picture.channel, picture.firstOfBlock,
+                                                           picture.info, picture.decoded ? picture.pixels : nullptr,
+                                                           picture.pixelBytes, picture.work);
+    if (picture.firstOfBlock) blockDrawn_ = false;
+    blockDrawn_ = blockDrawn_ || shown;
+    if (!picture.lastOfBlock) return;
+    (blockDrawn_ ? statistics_.shown : statistics_.dropped).fetch_add(1);
+    if (blockDrawn_ && picture.recording) renderer_.CaptureCameraPicture();
+    return;
+  }
   const bool shown = picture.decoded && renderer_.ShowDecodedRecorderPicture(picture.record, picture.size, picture.info,
                                                                              picture.pixels, picture.pixelBytes, picture.work);
   (shown ? statistics_.shown : statistics_.dropped).fetch_add(1);
+  // The pacing noted a paced picture when it decided it.
+  if (picture.paced) return;
   if (shown && picture.recording) {
     // The record's own camera: the loading thread's frame information has
     // moved on to the records taken after this one.
@@ -40,6 +55,24 @@ void PlaybackEngine::ShowDecodedUnpaced(const DecodedPicture& picture) {
       renderer_.CaptureCameraPicture();
   }
   pacer_.NoteUnpacedPicture(picture.mode);
+}
+
+void PlaybackEngine::ShowDecodedPictures(int waitMs) {
+  PictureDecodePool& pool = *decodePool_;
+  while (const DecodedPicture* picture = pool.Oldest(waitMs)) {
+    ShowDecoded(*picture);
+    pool.PopOldest();
+    waitMs = 0;
+  }
+}
+
+bool PlaybackEngine::MakeDecodeRoom() {
+  PictureDecodePool& pool = *decodePool_;
+  while (!pool.HasRoom()) {
+    if (!displayRunning_.load()) return false;
+    ShowDecodedPictures(1);
+  }
+  return displayRunning_.load() != 0;
 }
 
 void PlaybackEngine::DecodeAheadRenderPath(int index) {
@@ -60,11 +93,63 @@ void PlaybackEngine::DecodeAheadRenderPath(int index) {
       if (next < 0) break;
       pacedNext = !TakeUnpaced(next);
     }
-    if (const DecodedPicture* picture = pool.Oldest(1)) {
-      ShowDecodedUnpaced(*picture);
-      pool.PopOldest();
-    }
+    ShowDecodedPictures(1);
   }
+}
+
+void PlaybackEngine::PacedDecodeAheadRenderPath(int index) {
+  PictureDecodePool& pool = *decodePool_;
+  FrameSlot& slot = pipeline_.Slot(index);
+  // The pacing decides when this thread could take the picture, as it does
+  // once the picture before is shown on one thread: a display behind its
+  // workers is late, and drops and jumps as it would.
+  if (!MakeDecodeRoom()) {
+    pipeline_.ReleaseSlot(index);
+    return;
+  }
+  const PlayMode mode = state_.playMode.load();
+  const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
+  const PaceDecision decision = pacer_.Decide(
+      {header.fieldCounter, header.camera, header.ntscMarker == kNtscMarker}, mode, settings_.delayIndex.load(),
+      settings_.speedIndex.load(), [this, mode] {
+        // The pictures decided before are shown while this one waits for its tick.
+        ShowDecodedPictures(0);
+        return displayRunning_.load() != 0 && state_.playMode.load() == mode;
+      });
+  if (decision.skipFactor) {
+    state_.skipFactor.store(decision.skipFactor);
+    state_.skipRequested.store(1, std::memory_order_release);
+    statistics_.skipJumps.fetch_add(1);
+  }
+  if (decision.show) pool.Submit(slot.buffer.get(), slot.size, mode, false, pool.OldestDone(), true);
+  else statistics_.dropped.fetch_add(1);
+  pipeline_.ReleaseSlot(index);
+}
+
+void PlaybackEngine::BlockStreamDecodeAhead(int index, PlayMode mode, bool recording) {
+  PictureDecodePool& pool = *decodePool_;
+  FrameSlot& slot = pipeline_.Slot(index);
+  const uint8_t* block = slot.buffer.get();
+  BlockStreamChannelWalk walk(block, slot.size);
+  ChannelPicture channel, next;
+  // A channel picture decodes in well under the time this thread takes to
+  // store and draw it: beside more than one worker the workers have time to
+  // spare and each reduces its cell; a single one does while this thread is
+  // the one behind (4 workers: 2.2x the blocks a second; 1 worker, every
+  // cell reduced there: 0.8x).
+  const bool alwaysWork = pool.Workers() > 1;
+  bool have = walk.Next(channel);
+  if (!have) statistics_.dropped.fetch_add(1);
+  bool first = true;
+  while (have && MakeDecodeRoom()) {
+    const bool last = !walk.Next(next);
+    pool.SubmitChannel(block, block + channel.offset, channel.bytes, channel.channel, first, last, mode, recording,
+                       alwaysWork || pool.OldestDone(), true);
+    first = false;
+    have = !last;
+    channel = next;
+  }
+  pipeline_.ReleaseSlot(index);
 }
 
 }  // namespace varnel

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstring>
 
+#include "display/CImageCodec.h"
 #include "platform/codec/J2KDecoder.h"
 #include "playback/FrameSlot.h"
 #include "records/RecordRules.h"
+#include "records/RvdeBlockHeader.h"
 
 namespace varnel {
 
@@ -26,8 +28,16 @@ namespace {
 // single worker still gets two spare jobs: one being shown, one copied in.
 int JobCount(int workers) { return std::max(2 * workers, workers + 2); }
 
-void Decode(J2KDecoder& decoder, DecodedPicture& p) {
+void Decode(J2KDecoder& decoder, CImageCodec& codec, DecodedPicture& p) {
   p.decoded = false;
+  if (p.channel >= 0) {
+    constexpr int32_t header = static_cast<int32_t>(sizeof(RvdeBlockHeader));
+    int32_t width = 0, height = 0;
+    p.decoded = p.size > header && codec.DecodeJpegTopDown32(p.record + header, p.size - header,
+                                                             const_cast<uint8_t*>(p.pixels), width, height, p.info,
+                                                             p.pixelBytes);
+    return;
+  }
   if (p.size <= static_cast<int32_t>(sizeof(FrameHeader))) return;
   const uint32_t offset = PictureOffset(FrameHeader::FromBytes(p.record));
   if (static_cast<uint32_t>(p.size) <= offset) return;
@@ -75,24 +85,52 @@ bool PictureDecodePool::OldestDone() const {
   return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done;
 }
 
-void PictureDecodePool::Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording, bool withWork) {
-  std::unique_lock lock(mutex_);
-  if (submitted_ - collected_ >= jobs_.size()) return;
-  Job& job = *jobs_[submitted_ % jobs_.size()];
-  lock.unlock();
+PictureDecodePool::Job* PictureDecodePool::NextJob() {
+  std::lock_guard lock(mutex_);
+  if (submitted_ - collected_ >= jobs_.size()) return nullptr;
   // The job is the display thread's until it is counted as submitted.
-  const int32_t n = std::clamp<int32_t>(size, 0, kFrameSlotCapacity);
-  std::memcpy(job.record.get(), record, static_cast<size_t>(n));
-  job.picture.size = n;
+  return jobs_[submitted_ % jobs_.size()].get();
+}
+
+void PictureDecodePool::Queue(Job& job, PlayMode mode, bool recording, bool withWork, bool paced) {
   job.picture.mode = mode;
   job.picture.recording = recording;
+  job.picture.paced = paced;
   job.picture.work = withWork ? job.work.get() : nullptr;
   if (job.picture.work) renderer_->BeforeDecode(*job.picture.work);
-  lock.lock();
-  job.done = false;
-  ++submitted_;
-  lock.unlock();
+  {
+    std::lock_guard lock(mutex_);
+    job.done = false;
+    ++submitted_;
+  }
   work_.notify_one();
+}
+
+void PictureDecodePool::Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording, bool withWork,
+                               bool paced) {
+  Job* job = NextJob();
+  if (!job) return;
+  const int32_t n = std::clamp<int32_t>(size, 0, kFrameSlotCapacity);
+  std::memcpy(job->record.get(), record, static_cast<size_t>(n));
+  job->picture.size = n;
+  job->picture.channel = -1;
+  job->picture.firstOfBlock = job->picture.lastOfBlock = false;
+  Queue(*job, mode, recording, withWork, paced);
+}
+
+void PictureDecodePool::SubmitChannel(const uint8_t* header, const uint8_t* data, int32_t bytes, int channel,
+                                      bool firstOfBlock, bool lastOfBlock, PlayMode mode, bool recording, bool withWork, bool paced) {
+  Job* job = NextJob();
+  if (!job) return;
+  constexpr int32_t kHeader = static_cast<int32_t>(sizeof(RvdeBlockHeader));
+  const int32_t n = std::clamp<int32_t>(bytes, 0, kFrameSlotCapacity - kHeader);
+  std::memcpy(job->record.get(), header, kHeader);
+  std::memcpy(job->record.get() + kHeader, data, static_cast<size_t>(n));
+  job->picture.size = kHeader + n;
+  job->picture.channel = channel;
+  job->picture.firstOfBlock = firstOfBlock;
+  job->picture.lastOfBlock = lastOfBlock;
+  Queue(*job, mode, recording, withWork, paced);
 }
 
 const DecodedPicture* PictureDecodePool::Oldest(int waitMs) {
@@ -117,16 +155,19 @@ void PictureDecodePool::Discard() {
 
 uint32_t PictureDecodePool::WorkerLoop() {
   J2KDecoder decoder;
+  CImageCodec codec;
   std::unique_lock lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return stopping_ || taken_ < submitted_; });
     if (stopping_) return 0;
     Job& job = *jobs_[taken_++ % jobs_.size()];
     lock.unlock();
-    Decode(decoder, job.picture);
-    if (job.picture.work && job.picture.decoded)
-      renderer_->AfterDecode(*job.picture.work, job.picture.record, job.picture.size, job.picture.info, job.picture.pixels,
-                             job.picture.pixelBytes);
+    Decode(decoder, codec, job.picture);
+    const DecodedPicture& p = job.picture;
+    if (p.work && p.decoded) {
+      if (p.channel >= 0) renderer_->AfterDecodeChannel(*p.work, p.channel, p.info, p.pixels, p.pixelBytes);
+      else renderer_->AfterDecode(*p.work, p.record, p.size, p.info, p.pixels, p.pixelBytes);
+    }
     lock.lock();
     job.done = true;
     done_.notify_all();

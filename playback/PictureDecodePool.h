@@ -13,10 +13,13 @@
 
 namespace varnel {
 
-// A recorder picture decoded by the pool, with what the display thread
-// decided about it when it took the record.
+// A picture decoded by the pool, with what the display thread decided about
+// it when it took the record.
 struct DecodedPicture {
-  const uint8_t* record = nullptr;  // the pool's copy: header at 0
+  // record: the pool's copy. A recorder picture: its record, header at 0. A
+  // block-stream channel picture: the block's 512-byte header, then the
+  // channel's data.
+  const uint8_t* record = nullptr;
   int32_t size = 0;
   bool decoded = false;
   BITMAPINFO info{};
@@ -24,18 +27,25 @@ struct DecodedPicture {
   size_t pixelBytes = 0;
   PlayMode mode = PlayMode::Stop;
   bool recording = false;
+  // The pacing decided it before it was handed in (nothing left to note when
+  // it is shown); else it is shown as it comes.
+  bool paced = false;
+  int channel = -1;  // 0..3 for a block-stream channel picture, else -1
+  bool firstOfBlock = false;  // the first and the last channel picture handed in of its block
+  bool lastOfBlock = false;
   DecodedPictureWork* work = nullptr;  // the renderer's, done after the decode; or null
 };
 
-// Decoders on threads of their own, one J2KDecoder each, fed in record order
-// by the display thread and emptied by it in the same order. Every buffer is
-// made when the pool is: a picture costs one copy of its record in and none
-// of its pixels out (the display stores them straight from the pool).
+// Decoders on threads of their own, one J2KDecoder and one CImageCodec each,
+// fed in record order by the display thread and emptied by it in the same
+// order. Every buffer is made when the pool is: a picture costs one copy of
+// its record in and none of its pixels out (the display stores them straight
+// from the pool).
 //
-// Threads: Submit, Oldest, PopOldest and Discard belong to one thread (the
-// display thread); the workers touch only the jobs handed to them. The
-// renderer's work beside the decode (FrameRenderer::AfterDecode) runs on the
-// workers, its BeforeDecode in Submit.
+// Threads: Submit, SubmitChannel, Oldest, PopOldest and Discard belong to one
+// thread (the display thread); the workers touch only the jobs handed to
+// them. The renderer's work beside the decode (FrameRenderer::AfterDecode,
+// AfterDecodeChannel) runs on the workers, its BeforeDecode in the submit.
 class PictureDecodePool {
  public:
   // renderer (may be null) outlives the pool.
@@ -49,10 +59,16 @@ class PictureDecodePool {
   bool Empty() const;
   // Copies the record (at most the frame-slot capacity) and queues it, with
   // the renderer's work beside the decode when withWork. Only while HasRoom.
-  void Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording, bool withWork);
+  void Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording, bool withWork,
+              bool paced = false);
+  // One channel picture of a block-stream block (header: the block's 512
+  // bytes; data: the channel's bytes), likewise.
+  void SubmitChannel(const uint8_t* header, const uint8_t* data, int32_t bytes, int channel, bool firstOfBlock,
+                     bool lastOfBlock, PlayMode mode, bool recording, bool withWork, bool paced);
   // True when the oldest queued picture is decoded and waits to be shown:
   // then the display thread, not the workers, sets the pace.
   bool OldestDone() const;
+
   // The oldest queued picture once its decode is done, waiting at most
   // waitMs for it; null when there is none yet.
   const DecodedPicture* Oldest(int waitMs);
@@ -64,6 +80,9 @@ class PictureDecodePool {
  private:
   struct Job;
   uint32_t WorkerLoop();
+  // The next job to fill, or null when there is no room.
+  Job* NextJob();
+  void Queue(Job& job, PlayMode mode, bool recording, bool withWork, bool paced);
 
   FrameRenderer* renderer_;
   std::vector<std::unique_ptr<Job>> jobs_;

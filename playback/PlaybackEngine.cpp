@@ -189,13 +189,17 @@ uint32_t PlaybackEngine::LoadLoop() {
 
 uint32_t PlaybackEngine::DisplayLoop() {
   while (displayRunning_.load()) {
-    displayEvent_->WaitFor(5);
+    const bool filled = pipeline_.Slot(0).IsFilled() || pipeline_.Slot(1).IsFilled();
+    // Pictures on the workers are shown as they are done, between the slots.
+    if (decodePool_ && !decodePool_->Empty()) ShowDecodedPictures(filled ? 0 : 1);
+    else if (!filled) displayEvent_->WaitFor(5);
     // An event set twice before a wait counts once: look at the slots as well.
     if (!pipeline_.Slot(0).IsFilled() && !pipeline_.Slot(1).IsFilled()) continue;
     if (state_.recorderKind == kBlockStreamKind) BlockStreamRenderPath();
     else RecorderRenderPath();
     YieldProcessor();
   }
+  if (decodePool_) decodePool_->Discard();
   return 0;
 }
 
@@ -210,8 +214,9 @@ void PlaybackEngine::RecorderRenderPath() {
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   const bool recording = panel_.IsAviRecording();
   const bool unpaced = recording || (IsAudioRecorderKind(state_.recorderKind) && settings_.audioOn.load());
-  if (decodePool_ && renderer_.CanShowDecoded() && (unpaced || settings_.pacingOff.load())) {
-    DecodeAheadRenderPath(index);
+  if (decodePool_ && renderer_.CanShowDecoded()) {
+    if (unpaced || settings_.pacingOff.load()) DecodeAheadRenderPath(index);
+    else PacedDecodeAheadRenderPath(index);
     return;
   }
   if (unpaced) {
@@ -269,8 +274,17 @@ void PlaybackEngine::BlockStreamRenderPath() {
     blockPacer_.RequestReset();
   } else {
     const int64_t time = TimeValue(RecTimeOf(RvdeBlockHeader::FromBytes(slot.buffer.get())));
+    const bool pool = decodePool_ != nullptr;
     blockPacer_.Wait(time, BlocksPerSecond(), mode, settings_.delayIndex.load(), settings_.speedIndex.load(),
-                     [this, mode] { return displayRunning_.load() != 0 && state_.playMode.load() == mode; });
+                     [this, mode, pool] {
+                       // The blocks decided before are shown while this one waits.
+                       if (pool) ShowDecodedPictures(0);
+                       return displayRunning_.load() != 0 && state_.playMode.load() == mode;
+                     });
+  }
+  if (decodePool_ && renderer_.CanShowDecodedChannels()) {
+    BlockStreamDecodeAhead(index, mode, recording);
+    return;
   }
   const bool drawn = renderer_.ShowBlockStreamBlock(slot.buffer.get(), slot.size);
   (drawn ? statistics_.shown : statistics_.dropped).fetch_add(1);

@@ -93,7 +93,15 @@ class PlaybackEngine {
   // The unpaced recorder pictures from slot index on, decoded by the pool.
   void DecodeAheadRenderPath(int index);
   bool TakeUnpaced(int index);
-  void ShowDecodedUnpaced(const DecodedPicture& picture);
+  // The paced recorder picture of slot index decided, and handed to the pool when shown.
+  void PacedDecodeAheadRenderPath(int index);
+  // The block of slot index (its wait done) handed to the pool by channel.
+  void BlockStreamDecodeAhead(int index, PlayMode mode, bool recording);
+  void ShowDecoded(const DecodedPicture& picture);
+  // Every picture the pool has finished, in order, waiting up to waitMs for the first.
+  void ShowDecodedPictures(int waitMs);
+  // Shows pictures until the pool has room; false when the display stops.
+  bool MakeDecodeRoom();
   void BlockStreamRenderPath();
   // The recording's blocks a second on average, from its index.
   uint32_t BlocksPerSecond() const;
@@ -102,6 +110,8 @@ class PlaybackEngine {
   void PrepareOpening();
   // An opening pauses what plays (so the indicators follow) and stops both threads.
   void StopThreadsForOpening();
+  // Both threads started on the opened recording, in firstMode, until its first picture.
+  void StartFirstPass(PlayMode firstMode);
 
   // What the index asks on opening a file of the set: the outer hooks for the
   // audio outputs, the engine itself for the audio controls.
@@ -141,6 +151,7 @@ class PlaybackEngine {
   AudioPass audioPass_{parts_, recordLoader_};
 
   std::unique_ptr<PictureDecodePool> decodePool_;  // display thread, made at its start
+  bool blockDrawn_ = false;  // display thread: a picture of the block being shown was drawn
 
   // Last, so that they are joined before anything they use is destroyed.
   Thread loadThread_;

@@ -2,6 +2,9 @@
 // automatic search of the optical drives, or by a program that plays a path.
 // User-interface thread only; the engine's threads are stopped first and
 // started again on the new recording.
+#include <utility>
+#include <vector>
+
 #include "backup/BackupClassifier.h"
 #include "backup/BackupDiscovery.h"
 #include "backup/BackupSetIndex.h"
@@ -14,6 +17,31 @@ namespace {
 
 // The average block of a block stream before any has been read.
 constexpr uint32_t kOpeningRecordEstimate = 12288;
+// How long an opening waits for its first picture before it hands over.
+constexpr uint32_t kFirstPictureWaitMs = 100;
+
+// What indexing asks of the hooks, held back until the recording that plays
+// has been stopped, and then asked in the same order.
+class DeferredIndexHooks final : public IndexHooks {
+ public:
+  void ResetAudioControls() override { calls_.push_back({Call::ResetAudioControls, 0}); }
+  void OpenAudioOutputs(int formatCode) override { calls_.push_back({Call::OpenAudioOutputs, formatCode}); }
+  void UpdateAudioControls() override { calls_.push_back({Call::UpdateAudioControls, 0}); }
+
+  void Replay(IndexHooks& hooks) const {
+    for (const auto& [call, formatCode] : calls_) {
+      switch (call) {
+        case Call::ResetAudioControls: hooks.ResetAudioControls(); break;
+        case Call::OpenAudioOutputs: hooks.OpenAudioOutputs(formatCode); break;
+        case Call::UpdateAudioControls: hooks.UpdateAudioControls(); break;
+      }
+    }
+  }
+
+ private:
+  enum class Call { ResetAudioControls, OpenAudioOutputs, UpdateAudioControls };
+  std::vector<std::pair<Call, int>> calls_;
+};
 
 }  // namespace
 
@@ -35,43 +63,51 @@ void PlaybackEngine::PrepareOpening() {
   panel_.ClearPictures();
 }
 
+void PlaybackEngine::StartFirstPass(PlayMode firstMode) {
+  StartLoadThread();
+  StartDisplayThread();
+  const uint32_t shownBefore = statistics_.shown.load();
+  SetPlayMode(firstMode);
+  // Handing over once the first picture is up, not after a fixed pause: the
+  // person can go on as soon as there is something to see.
+  for (uint32_t waited = 0; waited < kFirstPictureWaitMs && statistics_.shown.load() == shownBefore; waited += 2)
+    SleepOnUserThread(2);
+}
+
 bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstMode) {
-  // Index into a scratch state first: a file that cannot be used leaves the
-  // recording that plays undisturbed.
-  {
-    EngineState probe;
-    IndexHooks quiet;
-    if (!OpenBackupSet(path, probe, quiet) || !SetRecordingTimes(probe)) return false;
-  }
+  // Indexed once, into scratch: a file that cannot be used leaves the
+  // recording that plays undisturbed, and a slow disc is not read twice.
+  EngineState indexed;
+  DeferredIndexHooks deferred;
+  if (!OpenBackupSet(path, indexed, deferred) || !SetRecordingTimes(indexed)) return false;
   StopThreadsForOpening();
-  if (!OpenBackupSet(path, state_, hooks_) || !SetRecordingTimes(state_)) return false;
+  state_.set = indexed.set;
+  state_.cameraCount = indexed.cameraCount;
+  deferred.Replay(hooks_);
+  SetRecordingTimes(state_);
   PrepareOpening();
   if (!OpenSetForPlaying(state_, reader_, hooks_)) return false;
   panel_.EnablePlayerControls();
-  StartLoadThread();
-  StartDisplayThread();
-  SleepOnUserThread(100);
-  SetPlayMode(firstMode);
-  SleepOnUserThread(100);
+  StartFirstPass(firstMode);
   return true;
 }
 
 bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind) {
   if (path.empty() || kind != 2) return false;
-  {
-    EngineState probe;
-    if (!ScanBlockStreamFile(path, probe)) return false;
-  }
+  EngineState indexed;
+  if (!ScanBlockStreamFile(path, indexed)) return false;
   StopThreadsForOpening();
-  if (!ScanBlockStreamFile(path, state_)) return false;
+  state_.cameraCount = indexed.cameraCount;
+  state_.recorderKind.store(indexed.recorderKind.load());
+  state_.startTime = indexed.startTime;
+  state_.endTime = indexed.endTime;
+  state_.currentFirst = indexed.currentFirst;
+  state_.currentLast = indexed.currentLast;
+  state_.currentLength = indexed.currentLength;
   PrepareOpening();
   OpenBlockStreamForPlaying(state_, reader_, path);
   panel_.EnablePlayerControls();
-  StartLoadThread();
-  StartDisplayThread();
-  SleepOnUserThread(100);
-  SetPlayMode(PlayMode::FirstPosition);
-  SleepOnUserThread(100);
+  StartFirstPass(PlayMode::FirstPosition);
   return true;
 }
 

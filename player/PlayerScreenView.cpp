@@ -192,7 +192,8 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       RedrawButton(reinterpret_cast<ImageButton*>(wParam));
       return 0;
     case WM_BUTTON_PRESS:
-      if (!opening_.load() && wParam == button::kSlideThumb) OnThumbPress();
+      // A notice that comes after its press has ended changes nothing.
+      if (!opening_.load() && wParam == button::kSlideThumb && ThumbHeld()) OnThumbPress();
       return 1;
     case WM_CONTAINER_MOVED: {
       POINT origin;

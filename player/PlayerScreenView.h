@@ -167,6 +167,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   void OnMouseMove(WPARAM keys, int32_t x, int32_t y);
   void OnLeftButtonUp(int32_t x, int32_t y);
   void OnThumbPress();
+  bool ThumbHeld() const;
   void OnAudioCommand(uint32_t id, uint16_t code);
   void SetAudioMode(bool on);
   void CheckFileAudio();

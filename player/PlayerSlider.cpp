@@ -96,6 +96,15 @@ void PlayerScreenView::OnLeftButtonDown(int32_t x, int32_t y) {
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
   if (buttons_.List()) buttons_.List()->ListButtonDown(dc, kPointerLeft, x, y);
+  // The thumb's press notice is posted, and the pointer's moves (even its
+  // release) can be delivered before it: a quick drag would go unseen and the
+  // late notice would start a drag with no button held. The drag starts here.
+  if (!opening_.load() && ThumbHeld()) OnThumbPress();
+}
+
+bool PlayerScreenView::ThumbHeld() const {
+  const ImageButton* thumb = buttons_.Button(button::kSlideThumb);
+  return thumb && thumb->state == ButtonState::Pressed;
 }
 
 void PlayerScreenView::OnThumbPress() {

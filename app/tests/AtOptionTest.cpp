@@ -79,5 +79,91 @@ TEST_F(AtOptionTest, ATimeOutsideTheRecordingOrNotATimeIsRefused) {
   }
 }
 
+// A block stream: the engine's own block stepping finds the first block at or
+// after the time, and every command starts there.
+class BlockStreamAtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SampleOptions options;
+    options.outPath = folder_.Path("s.rv");
+    options.blockStream = true;
+    options.seconds = 10;
+    options.picturesPerSecond = 4;
+    std::string error;
+    ASSERT_TRUE(WriteSample(options, manifest_, error)) << error;
+    ASSERT_FALSE(manifest_.blocks.empty());
+  }
+  // The first block at or after t (holding the channel's picture when channel >= 0).
+  const SampleBlock* FirstAtOrAfter(const RecTime& t, int channel = -1) const {
+    for (const SampleBlock& b : manifest_.blocks)
+      if (TimeValue(b.time) >= TimeValue(t) && (channel < 0 || b.channelBlockCount[channel] != 0)) return &b;
+    return nullptr;
+  }
+  ToolOutcome Run(const std::string& command, const std::string& at, const std::string& more = "") const {
+    return RunTool(folder_, command + " " + Quoted(folder_.Path("s.rv")) + " --at '" + at + "' " + more);
+  }
+  ScratchDir folder_;
+  SampleManifest manifest_;
+};
+
+TEST_F(BlockStreamAtTest, EveryCommandStartsAtTheFirstBlockAtOrAfterTheTime) {
+  const RecTime first = manifest_.blocks.front().time;
+  RecTime middle = first;
+  middle.second += 4;
+  const RecTime cases[] = {first, middle, manifest_.blocks.back().time};
+  for (const RecTime& t : cases) {
+    const std::string at = FormatRecTime(t);
+    SCOPED_TRACE(at);
+    const SampleBlock* block = FirstAtOrAfter(t);
+    ASSERT_NE(block, nullptr);
+    const ToolOutcome walk = Run("walk", at);
+    ASSERT_EQ(walk.status, 0) << walk.err;
+    // The opening's first block, the one stepped onto, then the pause.
+    ASSERT_EQ(Occurrences(walk.out, "\n"), 3) << walk.out;
+    const std::string stepped = walk.out.substr(walk.out.find('\n') + 1);
+    EXPECT_EQ(stepped.rfind("{\"offset\":" + std::to_string(block->offset) + ",", 0), 0u) << walk.out;
+
+    const ToolOutcome render = Run("render", at, "--records 1 --out " + Quoted(folder_.Path("r.png")));
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_NE(render.out.find("\"first\":\"" + FormatRecTime(block->time) + "\""), std::string::npos) << render.out;
+
+    const ToolOutcome play = Run("play", at, "--division 0 --camera 2");
+    EXPECT_EQ(play.status, 0) << play.err;
+
+    // Camera 2 alone: the first block holding its picture.
+    const SampleBlock* ofCamera = FirstAtOrAfter(t, 1);
+    ASSERT_NE(ofCamera, nullptr);
+    const ToolOutcome exported = Run("export", at, "--camera 2 --out " + Quoted(folder_.Path("clips") + "/"));
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    char name[64];
+    std::snprintf(name, sizeof name, "CAM02_%04u%02u%02u_%02u%02u%02u.avi", ofCamera->time.year, ofCamera->time.month,
+                  ofCamera->time.day, ofCamera->time.hour, ofCamera->time.minute, ofCamera->time.second);
+    EXPECT_NE(exported.out.find(std::string("/") + name + "\""), std::string::npos) << exported.out;
+  }
+}
+
+TEST_F(BlockStreamAtTest, ATimeOutsideTheStreamIsSaid) {
+  RecTime before = manifest_.blocks.front().time, after = manifest_.blocks.back().time;
+  before.second -= 1;
+  after.second += 1;
+  for (const char* command : {"walk", "play", "render"}) {
+    SCOPED_TRACE(command);
+    const std::string more = std::string(command) == "render" ? "--out " + Quoted(folder_.Path("r.png")) : "";
+    const ToolOutcome early = Run(command, FormatRecTime(before), more);
+    EXPECT_EQ(early.status, 2);
+    EXPECT_NE(early.err.find("is before the recording"), std::string::npos) << early.err;
+    const ToolOutcome late = Run(command, FormatRecTime(after), more);
+    EXPECT_EQ(late.status, 2);
+    EXPECT_NE(late.err.find("is after the recording"), std::string::npos) << late.err;
+    EXPECT_EQ(Occurrences(early.err + late.err, "varnel-tool "), 2) << early.err << late.err;
+  }
+  // An export's --at is its --from: from the stream's first picture on, or none.
+  const std::string clips = "--camera 1 --out " + Quoted(folder_.Path("clips") + "/");
+  EXPECT_EQ(Run("export", FormatRecTime(before), clips).status, 0);
+  const ToolOutcome late = Run("export", FormatRecTime(after), clips);
+  EXPECT_EQ(late.status, 1);
+  EXPECT_NE(late.err.find("no picture of camera 1 at or after"), std::string::npos) << late.err;
+}
+
 }  // namespace
 }  // namespace varnel::test

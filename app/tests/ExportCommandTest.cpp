@@ -8,9 +8,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/SampleFixture.h"
 #include "tests/support/WaitUntil.h"
@@ -162,6 +165,165 @@ TEST_F(ExportCommandTest, BadArgumentsGetOneLineAndAnError) {
     EXPECT_EQ(code, 2) << arguments;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
   }
+}
+
+// The clips of a --cameras line, each as its own object text.
+std::vector<std::string> Clips(const std::string& json) {
+  std::vector<std::string> clips;
+  for (size_t at = json.find("{\"camera\":"); at != std::string::npos; at = json.find("{\"camera\":", at + 1))
+    clips.push_back(json.substr(at, json.find('}', at) - at + 1));
+  return clips;
+}
+
+// What a command said on standard error, without the windowing library's
+// notes about the environment.
+std::string ErrorLines(const std::string& command, int* exitCode, const std::string& errorFile) {
+  RunShell(command + " >/dev/null 2>" + Quote(errorFile), exitCode);
+  return RunShell("grep -v '^QStandardPaths' " + Quote(errorFile));
+}
+
+TEST_F(ExportCommandTest, SeveralCamerasInOnePassAreTheClipsOfSingleExports) {
+  const std::string window = "--from '2008-03-14 09:05:10' --to '2008-03-14 09:05:14'";
+  int code = -1;
+  const std::string json = Export("--cameras 4,1,3 " + window + " --out " + Quote(Out("pass")), &code);
+  ASSERT_EQ(code, 0) << json;
+  const std::vector<std::string> clips = Clips(json);
+  ASSERT_EQ(clips.size(), 3u) << json;
+  const int cameras[] = {1, 3, 4};
+  for (size_t i = 0; i < clips.size(); ++i) {
+    const int camera = cameras[i];
+    const std::string name = "CAM0" + std::to_string(camera) + "_20080314_090510.avi";
+    EXPECT_EQ(Field(clips[i], "camera"), std::to_string(camera));
+    EXPECT_EQ(Field(clips[i], "path"), Out("pass/" + name));
+    auto probe = Probe(Out("pass/" + name));
+    EXPECT_EQ(probe["error"], "") << name;
+    EXPECT_EQ(probe["codec_name"], "mjpeg");
+    EXPECT_EQ(probe["nb_read_frames"], Field(clips[i], "frames"));
+    EXPECT_EQ(probe["TAG:comment"], "Camera 0" + std::to_string(camera) + " 2008/03/14 09:05:10") << "the camera per file";
+    const std::string record = RunShell("cat " + Quote(Out("pass/" + name + ".json")));
+    EXPECT_NE(record.find("\"camera\": " + std::to_string(camera)), std::string::npos) << record;
+    EXPECT_NE(record.find(Field(clips[i], "sha256")), std::string::npos) << record;
+
+    // The same camera alone: the same pictures, the very same file.
+    const std::string single =
+        Export("--camera " + std::to_string(camera) + " " + window + " --out " + Quote(Out("single" + std::to_string(camera) + ".avi")));
+    EXPECT_EQ(Field(single, "frames"), Field(clips[i], "frames")) << camera;
+    EXPECT_EQ(Field(single, "sha256"), Field(clips[i], "sha256")) << camera;
+  }
+  // To the end of the data: every picture of the camera, the decoders' last
+  // ones too.
+  const std::string whole = Export("--cameras 2,3 --out " + Quote(Out("whole")));
+  ASSERT_EQ(Clips(whole).size(), 2u) << whole;
+  const std::string timeline = RunShell(Tool() + " timeline " + Quote(sample.Path()) + " --json");
+  const std::string counted = "{\"camera\": 2, \"pictures\": ";
+  ASSERT_NE(timeline.find(counted), std::string::npos) << timeline;
+  const size_t at = timeline.find(counted) + counted.size();
+  EXPECT_EQ(Field(Clips(whole)[0], "frames"), timeline.substr(at, timeline.find(',', at) - at));
+}
+
+// Each failure says why on one line, exits non-zero and leaves no clip.
+TEST_F(ExportCommandTest, BadCameraListsAndFoldersLeaveNothing) {
+  ASSERT_EQ(RunShell("echo x > " + Quote(Out("file"))), "");
+  const std::pair<std::string, int> cases[] = {
+      {"--cameras 1,1 --out D", 2},       {"--cameras 0,2 --out D", 2},    {"--cameras 1,17 --out D", 2},
+      {"--cameras '' --out D", 2},        {"--cameras 1, --out D", 2},     {"--cameras 1,,2 --out D", 2},
+      {"--cameras one --out D", 2},       {"--cameras 1,2 --camera 3 --out D", 2},
+      {"--cameras 1,5 --out D", 2},  // the recording has four cameras
+      {"--cameras 1,2", 2},
+      {"--cameras 1,2 --from '2008-03-14 09:05:12' --to '2008-03-14 09:05:10' --out D", 2},
+      {"--cameras 1,2 --out " + Quote(Out("file") + "/D"), 1},  // no folder can be made there
+      {"--cameras 1,2 --from '2008-03-14 10:00:00' --out D", 1},  // no picture in the window
+  };
+  for (auto [arguments, status] : cases) {
+    if (const size_t at = arguments.find(" D"); at != std::string::npos) arguments.replace(at, 2, " " + Quote(Out("D")));
+    int code = 0;
+    const std::string error =
+        ErrorLines(Tool() + " export " + Quote(sample.Path()) + " " + arguments, &code, Out("err"));
+    EXPECT_EQ(code, status) << arguments;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << arguments << ": " << error;
+    EXPECT_EQ(RunShell("find " + Quote(Out("D")) + " -name '*.avi*' 2>/dev/null"), "") << arguments;
+  }
+}
+
+// A disk that fills up: the write that fails ends the export with one line,
+// and no clip is left that looks whole, for one camera or several.
+TEST_F(ExportCommandTest, AFullDiskLeavesNoClip) {
+  for (const std::string& cameras : {"--camera 2 --out " + Quote(Out("full/one.avi")), "--cameras 1,2,3 --out " + Quote(Out("full"))}) {
+    int status = 0;
+    // Writes past 400 blocks fail (EFBIG), as on a full disk.
+    const std::string error = ErrorLines("sh -c \"trap '' XFSZ; ulimit -f 400; exec " + Tool() + " export " +
+                                             Quote(sample.Path()) + " " + cameras + "\"",
+                                         &status, Out("err"));
+    EXPECT_EQ(status, 1) << cameras;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("could not be written whole"), std::string::npos) << error;
+    EXPECT_EQ(RunShell("find " + Quote(Out("full")) + " -type f"), "") << cameras;
+    EXPECT_EQ(RunShell("ls " + Quote(Out("full")) + " | grep -c avi"), "0\n") << cameras;
+  }
+}
+
+// Several recordings exported each on its own, into folders named after them.
+TEST_F(ExportCommandTest, SeveralPathsWithJobsGiveOneLineEach) {
+  ASSERT_EQ(RunShell("head -c 4096 /dev/zero > " + Quote(Out("zeros.ajp"))), "");
+  int code = -1;
+  const std::string lines =
+      RunShell("cd / && " + Tool() + " export " + Quote(sample.Path()) + " " + Quote(Out("zeros.ajp")) +
+                   " --jobs 2 --cameras 1,2 --to '2008-03-14 09:05:01' --out " + Quote(Out("jobs")) + " 2>/dev/null",
+               &code);
+  EXPECT_EQ(code, 1) << "one input failed";
+  std::istringstream in(lines);
+  std::string good, bad, extra;
+  std::getline(in, good);
+  std::getline(in, bad);
+  EXPECT_FALSE(std::getline(in, extra)) << lines;
+  EXPECT_EQ(good.rfind("{\"input\":\"" + sample.Path() + "\",\"clips\":[", 0), 0u) << good;
+  const std::string folder = Out("jobs") + sample.Path();  // the input's path made relative
+  ASSERT_EQ(Clips(good).size(), 2u) << good;
+  EXPECT_EQ(Field(Clips(good)[1], "path"), folder + "/CAM02_20080314_090500.avi");
+  EXPECT_EQ(Probe(folder + "/CAM02_20080314_090500.avi")["nb_read_frames"], Field(Clips(good)[1], "frames"));
+  EXPECT_EQ(bad, "{\"input\":\"" + Out("zeros.ajp") + "\",\"error\":\"varnel-tool export: " + Out("zeros.ajp") +
+                     ": not a backup file\",\"status\":2}");
+  // Several paths need a folder to put each in, and one folder each.
+  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(Out("zeros.ajp")) + " --camera 1 >/dev/null 2>&1", &code);
+  EXPECT_EQ(code, 2);
+  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(sample.Path()) + " --camera 1 --out " +
+               Quote(Out("twice")) + " >/dev/null 2>&1",
+           &code);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(RunShell("ls " + Quote(Out("twice")) + " 2>/dev/null"), "");
+}
+
+// SIGTERM to the jobs' parent reaches the export running, whose clip ends
+// complete and keeps its line; the inputs not started say so.
+TEST_F(ExportCommandTest, SigtermToSeveralPathsEndsTheRunningOneCompleteAndStartsNoMore) {
+  const std::string second = Out("again.ajp");
+  ASSERT_EQ(RunShell("ln -s " + Quote(sample.Path()) + " " + Quote(second)), "");
+  const std::string folder = Out("cut");
+  const std::string output = Out("cut.jsonl");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::freopen(output.c_str(), "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl(Tool().c_str(), "varnel-tool", "export", sample.Path().c_str(), second.c_str(), "--jobs", "1", "--camera",
+            "1", "--out", folder.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string clip = folder + sample.Path() + "/CAM01_20080314_090500.avi";
+  struct stat status {};
+  ASSERT_TRUE(test::WaitUntil([&] { return ::stat(clip.c_str(), &status) == 0 && status.st_size > 20'000; }));
+  ::kill(child, SIGTERM);
+  int exitStatus = 0;
+  ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(exitStatus));
+  EXPECT_EQ(WEXITSTATUS(exitStatus), 128 + SIGTERM);
+  std::istringstream lines(RunShell("cat " + Quote(output)));
+  std::string cut, notStarted;
+  std::getline(lines, cut);
+  std::getline(lines, notStarted);
+  EXPECT_EQ(cut.rfind("{\"input\":\"" + sample.Path() + "\",\"status\":143,\"frames\":", 0), 0u) << cut;
+  EXPECT_EQ(Probe(clip)["nb_read_frames"], Field(cut, "frames")) << "the clip is complete";
+  EXPECT_EQ(notStarted, "{\"input\":\"" + second + "\",\"error\":\"not started: interrupted\",\"status\":143}");
 }
 
 }  // namespace

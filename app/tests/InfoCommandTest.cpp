@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
+#include <vector>
 
 #include "app/tests/ToolRun.h"
 #include "backup/Sha256.h"
@@ -82,7 +84,7 @@ TEST(InfoCommand, BlockStreamFileAndFailures) {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_NE(o.err.find(folder.Path()), std::string::npos) << o.err;
   }
-  EXPECT_EQ(Info(folder, Quoted(folder.Path("s.rv")) + " extra").status, 2) << "usage";
+  EXPECT_EQ(Info(folder, Quoted(folder.Path("s.rv")) + " --extra").status, 2) << "usage";
 }
 
 TEST(InfoCommand, NeverCrashesOnArbitraryBytes) {
@@ -100,6 +102,56 @@ TEST(InfoCommand, NeverCrashesOnArbitraryBytes) {
     }
     const ToolOutcome o = Info(folder, Quoted(folder.Path("noise")));
     EXPECT_TRUE(o.status == 0 || o.status == 1 || o.status == 2) << o.status;
+  }
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// Several inputs, each indexed on its own: one line per input in the order
+// given, a bad one among them said on its own line, and the exit status
+// telling that some failed.
+TEST(InfoCommand, SeveralPathsGiveOneLineEachInTheirOrder) {
+  test::ScratchDir folder;
+  test::SimpleBackup backup;
+  ASSERT_TRUE(backup.Write(folder.Path("a.ajp")));
+  test::FixtureFile(folder.Path("junk.ajp"), 4096);
+  const test::Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
+  const uint64_t size = 16 * 512;
+  test::FixtureFile(folder.Path("s.rv"), size)
+      .Put(0, test::RvdeBlock(start))
+      .Put(size - 1'024, test::PictureEndBlock())
+      .Put(size - 1'536, test::RvdeBlock(end));
+  const std::vector<std::string> inputs{"a.ajp", "junk.ajp", "s.rv", "missing.ajp", "a.ajp"};
+  std::string args;
+  for (const std::string& input : inputs) args += test::Quoted(folder.Path(input)) + " ";
+
+  for (const std::string jobs : {"--jobs 1", "--jobs 4", ""}) {
+    const test::ToolOutcome o = test::RunTool(folder, "info " + args + jobs);
+    EXPECT_EQ(o.status, 1) << jobs;
+    std::istringstream lines(o.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), inputs.size()) << o.out;
+    for (size_t i = 0; i < inputs.size(); ++i)
+      EXPECT_EQ(got[i].rfind("{\"input\":\"" + folder.Path(inputs[i]) + "\",", 0), 0u) << got[i];
+    EXPECT_NE(got[0].find("\"kind\": 1"), std::string::npos) << got[0];
+    EXPECT_NE(got[1].find("not a backup file\",\"status\":2}"), std::string::npos) << got[1];
+    EXPECT_NE(got[2].find("\"kind\": 2"), std::string::npos) << got[2];
+    EXPECT_NE(got[3].find("No such file or directory\",\"status\":2}"), std::string::npos) << got[3];
+    EXPECT_EQ(got[4].substr(got[4].find(',')), got[0].substr(got[0].find(','))) << "the same input, the same line";
+    EXPECT_EQ(test::Occurrences(o.err, "\n"), 2) << "each failure's own line: " << o.err;
+  }
+  const test::ToolOutcome good = test::RunTool(folder, "info " + test::Quoted(folder.Path("a.ajp")) + " --jobs 3");
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(test::Occurrences(good.out, "\n"), 1);
+  for (const std::string bad : {"--jobs 0", "--jobs x", "--jobs"}) {
+    const test::ToolOutcome o = test::RunTool(folder, "info " + args + bad);
+    EXPECT_EQ(o.status, 2) << bad;
+    EXPECT_TRUE(o.out.empty()) << bad;
   }
 }
 

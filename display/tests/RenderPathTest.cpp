@@ -15,6 +15,7 @@
 #include "DisplayTestSupport.h"
 #include "OverlayInk.h"
 #include "tests/support/ScratchDir.h"
+#include "display/BlockStreamChannels.h"
 #include "display/CellPreparation.h"
 #include "display/DisplayFrameRenderer.h"
 #include "platform/codec/J2KDecoder.h"
@@ -215,6 +216,61 @@ TEST(RenderPath, CellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
     EXPECT_TRUE(GetBitmapPixels(x.Get()) == GetBitmapPixels(y.Get())) << "layout " << int(c.layout) << " ntsc " << c.ntsc;
     EXPECT_EQ(prepared > 0, c.prepares) << "layout " << int(c.layout);
     EXPECT_TRUE(groupings[0] && groupings[1] && groupings[2]) << "the mixture shows every grouping";
+  }
+}
+
+// The same for block-stream channel pictures, stored whole and cropped as
+// bottom-up pictures: after every block the two displays hold the same
+// pixels, whether the cell was reduced on a decoding thread or drawn here.
+TEST(RenderPath, BlockStreamCellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
+  const struct {
+    ScreenLayout layout;
+    bool prepares;
+  } cases[] = {{4, true}, {3, true}, {2, true}, {1, false}};
+  SampleOptions o;
+  o.blockStream = true;
+  o.seconds = 2;
+  const Recording rec = Write(o, "b.vdr");
+  for (const auto& c : cases) {
+    DisplayHost plain(672, 504, c.layout), ahead(672, 504, c.layout);
+    const std::vector<uint8_t> cameras{0, 1, 2, 3};
+    for (DisplayHost* h : {&plain, &ahead}) {
+      h->display.SetLayout(c.layout, cameras);
+      h->display.SetOverlays(1, 1);
+    }
+    Renderer a(plain.display), b(ahead.display);
+    const auto work = b.renderer.MakeDecodedPictureWork();
+    const auto& cells = dynamic_cast<const CellPreparation&>(*work);
+    CImageCodec codec;
+    std::vector<uint8_t> pixels(CImageCodec::kDestinationBytes);
+    int prepared = 0;
+    for (const SampleBlock& block : rec.manifest.blocks) {
+      const uint8_t* header = rec.bytes.data() + block.offset;
+      uint32_t data = 0;
+      for (const uint32_t count : block.channelBlockCount) data += count * 512;
+      BlockStreamChannelWalk walk(header, static_cast<int32_t>(512 + data));
+      ChannelPicture channel;
+      bool first = true;
+      while (walk.Next(channel)) {
+        BITMAPINFO info{};
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(codec.DecodeJpegTopDown32(header + channel.offset, channel.bytes, pixels.data(), width, height,
+                                              info, pixels.size()));
+        b.renderer.BeforeDecode(*work);
+        std::thread([&] { b.renderer.AfterDecodeChannel(*work, channel.channel, info, pixels.data(), pixels.size()); })
+            .join();
+        prepared += cells.count;
+        ASSERT_TRUE(a.renderer.ShowDecodedChannelPicture(header, channel.channel, first, info, pixels.data(),
+                                                         pixels.size(), nullptr));
+        ASSERT_TRUE(b.renderer.ShowDecodedChannelPicture(header, channel.channel, first, info, pixels.data(),
+                                                         pixels.size(), work.get()));
+        first = false;
+      }
+      OwnedBitmap x = plain.display.CopyBackBuffer(), y = ahead.display.CopyBackBuffer();
+      ASSERT_TRUE(GetBitmapPixels(x.Get()) == GetBitmapPixels(y.Get()))
+          << "layout " << int(c.layout) << ", block at " << block.offset;
+    }
+    EXPECT_EQ(prepared > 0, c.prepares) << "layout " << int(c.layout);
   }
 }
 

@@ -235,6 +235,17 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
     EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && !host.view->IsOpening(); }));
     host.Settle();
   }
+
+  // A quick drag on a busy window: the press, the move and the release all
+  // arrive before the thumb's posted press notice is handled.
+  InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, x(0.5), y, MK_LBUTTON);
+  InjectMouseMessage(host.Window(), WM_MOUSEMOVE, track.right + 200, y, MK_LBUTTON);
+  InjectMouseMessage(host.Window(), WM_LBUTTONUP, track.right + 200, y, 0);
+  EXPECT_EQ(thumb.rect.right, track.right) << "the thumb followed the pointer";
+  TestApp().ProcessPendingEvents();
+  EXPECT_EQ(host.view->State().thumbDragging, 0) << "the late notice starts no drag";
+  EXPECT_NE(GetCapture(), host.Window()) << "nor holds the pointer with no button down";
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && shown() > 0.9; }));
 }
 
 TEST(PlayerView, AudioCheckBoxAndChannels) {

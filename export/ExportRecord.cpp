@@ -1,4 +1,4 @@
-#include "app/ExportRecord.h"
+#include "export/ExportRecord.h"
 
 #include <cstdio>
 #include <ctime>

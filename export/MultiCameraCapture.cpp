@@ -1,0 +1,145 @@
+#include "export/MultiCameraCapture.h"
+
+#include <mutex>
+
+#include "export/AviRecording.h"
+#include "export/CaptureLibrary.h"
+#include "records/FrameHeader.h"
+#include "records/RecordRules.h"
+
+namespace varnel {
+namespace {
+
+// A clip's view side: the time written with its first picture is that of the
+// picture captured, and the pass, not each clip, decides the play mode.
+class ClipHost final : public AviRecordingHost {
+ public:
+  void SetPlayMode(PlayMode) override {}
+  void EnableAviChoices(bool) override {}
+  RecTime CurrentFrameTime() const override {
+    std::lock_guard guard(lock_);
+    return time_;
+  }
+  void PostAviStop() override {}
+  void SetTime(const RecTime& t) {
+    std::lock_guard guard(lock_);
+    time_ = t;
+  }
+
+ private:
+  mutable std::mutex lock_;
+  RecTime time_{};
+};
+
+}  // namespace
+
+struct MultiCameraCapture::Clip {
+  Clip(DisplayManager& display, const std::string& folder, int camera_)
+      : camera(camera_), recording(library, display, host, folder) {}
+  const int camera;
+  CaptureLibrary library;
+  ClipHost host;
+  AviRecording recording;
+  // The display thread's; read by the others.
+  std::atomic<bool> opened{false};
+  std::atomic<bool> closed{false};
+};
+
+MultiCameraCapture::MultiCameraCapture(DisplayFrameRenderer& display) : display_(display) {}
+
+MultiCameraCapture::~MultiCameraCapture() { Close(); }
+
+bool MultiCameraCapture::Start(DisplayManager& display, const std::string& folder,
+                               const std::vector<CameraClip>& clips, int rate, uint32_t limitMb,
+                               std::optional<int64_t> from, std::optional<int64_t> to) {
+  if (armed_.load()) return false;
+  from_ = from;
+  to_ = to;
+  for (const CameraClip& choice : clips) {
+    auto clip = std::make_unique<Clip>(display, folder, choice.camera);
+    AviChoices choices{choice.camera, rate, limitMb, choice.fileName};
+    choices.withCurrentPicture = false;
+    if (!clip->recording.Start(choices)) {
+      // Nothing is in them yet: closing removes them.
+      for (auto& made : clips_) made->recording.Close();
+      clips_.clear();
+      return false;
+    }
+    clips_.push_back(std::move(clip));
+  }
+  armed_.store(true, std::memory_order_release);
+  return true;
+}
+
+bool MultiCameraCapture::IsRecording() const {
+  if (!armed_.load(std::memory_order_acquire)) return false;
+  for (const auto& clip : clips_)
+    if (clip->recording.IsRecording()) return true;
+  return false;
+}
+
+bool MultiCameraCapture::Finished() const {
+  if (!armed_.load(std::memory_order_acquire)) return false;
+  for (const auto& clip : clips_)
+    if (!clip->closed.load() && clip->recording.IsRecording()) return false;
+  return true;
+}
+
+void MultiCameraCapture::Close() {
+  if (!armed_.load(std::memory_order_acquire)) return;
+  for (auto& clip : clips_) clip->recording.Close();
+}
+
+std::vector<ClipOutcome> MultiCameraCapture::Outcomes() const {
+  std::vector<ClipOutcome> out;
+  if (!armed_.load(std::memory_order_acquire)) return out;
+  for (const auto& clip : clips_)
+    out.push_back({clip->camera, clip->library.LastPath(), clip->recording.FramesWritten(), clip->recording.Failed()});
+  return out;
+}
+
+bool MultiCameraCapture::ShowRecorderPicture(const uint8_t* record, int32_t size) {
+  if (!display_.ShowRecorderPicture(record, size)) return false;
+  Capture(RecTimeOf(FrameHeader::FromBytes(record)), display_.LastShown(), false);
+  return true;
+}
+
+bool MultiCameraCapture::ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info,
+                                                    const uint8_t* pixels, size_t pixelBytes,
+                                                    const DecodedPictureWork* work) {
+  if (!display_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work)) return false;
+  Capture(RecTimeOf(FrameHeader::FromBytes(record)), display_.LastShown(), false);
+  return true;
+}
+
+bool MultiCameraCapture::ShowBlockStreamBlock(const uint8_t* block, int32_t size) {
+  if (!display_.ShowBlockStreamBlock(block, size)) return false;
+  Capture(RecTimeOf(RvdeBlockHeader::FromBytes(block)), display_.LastShown(), true);
+  return true;
+}
+
+void MultiCameraCapture::Capture(const RecTime& t, ChannelMask drawn, bool block) {
+  if (!armed_.load(std::memory_order_acquire)) return;
+  const int64_t time = TimeValue(t);
+  for (auto& clip : clips_) {
+    const bool inPicture = clip->camera < 32 && (drawn >> clip->camera) & 1;
+    if (clip->closed.load()) continue;
+    if (!inPicture) {
+      // Every block of a block stream counts for a clip's size limit.
+      if (block && clip->opened.load()) clip->recording.CaptureFrame(false);
+      continue;
+    }
+    if (to_ && time > *to_) {
+      clip->closed.store(true);
+      continue;
+    }
+    if (!clip->opened.load()) {
+      if (from_ && time < *from_) continue;
+      clip->opened.store(true);
+    }
+    clip->host.SetTime(t);
+    clip->recording.CaptureFrame(true);
+  }
+}
+
+}  // namespace varnel

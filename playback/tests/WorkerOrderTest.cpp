@@ -1,0 +1,249 @@
+// Who decodes does not change what is shown: through the real loading and
+// display threads and the display's renderer on its offscreen window, every
+// mode shows the same records in the same order, and stores the same pixels,
+// with the display thread decoding and with four workers. The clock moves
+// only by the engine's own waits, so no picture is late and each run is
+// decided alike.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "player/HeadlessPlayer.h"
+#include "playback/RecordingEnginePanel.h"
+#include "playback/tests/EngineHarness.h"
+#include "tests/support/SampleFixture.h"
+
+namespace varnel {
+namespace {
+
+using test::SampleFixture;
+
+// A record handed to the renderer (its header's hash), one camera slot drawn
+// (its pixels' hash), or a capture.
+inline constexpr int kRecord = -2;
+struct Stored {
+  uint64_t hash = 0;
+  int camera = -1;  // a slot; kRecord; -1: a capture
+  bool operator==(const Stored&) const = default;
+};
+
+// The display's renderer with a note of each record it is given and each
+// camera slot drawn, made on the display thread right after the store.
+class StoreLog final : public FrameRenderer {
+ public:
+  explicit StoreLog(DisplayFrameRenderer& inner) : inner_(inner) {}
+  const DisplayManager* display = nullptr;  // set before the engine draws
+
+  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
+    const bool shown = inner_.ShowRecorderPicture(record, size);
+    return Note(record, shown, inner_.LastShown());
+  }
+  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
+    const bool shown = inner_.ShowBlockStreamBlock(block, size);
+    return Note(block, shown, inner_.LastShown());
+  }
+  void CaptureCameraPicture() override {
+    std::lock_guard lock(mutex_);
+    stored_.push_back({});
+  }
+  bool CanShowDecoded() const override { return inner_.CanShowDecoded(); }
+  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
+                                  size_t pixelBytes, const DecodedPictureWork* work) override {
+    ++decodedElsewhere;
+    const bool shown = inner_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work);
+    return Note(record, shown, inner_.LastShown());
+  }
+  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override { return inner_.MakeDecodedPictureWork(); }
+  void BeforeDecode(DecodedPictureWork& work) override { inner_.BeforeDecode(work); }
+  void AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
+                   const uint8_t* pixels, size_t pixelBytes) override {
+    inner_.AfterDecode(work, record, size, info, pixels, pixelBytes);
+  }
+  bool CanShowDecodedChannels() const override { return inner_.CanShowDecodedChannels(); }
+  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
+                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
+    ++decodedElsewhere;
+    const bool shown = inner_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
+    // A block's header is noted with the block's first picture, as the block is once.
+    return Note(firstOfBlock ? header : nullptr, shown, shown ? ChannelMask{1} << channel : 0);
+  }
+  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
+                          size_t pixelBytes) override {
+    inner_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
+  }
+
+  // What was stored since the last call.
+  std::vector<Stored> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(stored_, {});
+  }
+  std::atomic<int> decodedElsewhere{0};
+
+ private:
+  static uint64_t Hash(const uint8_t* bytes, size_t n) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+  }
+  // The record's header (the record handed to the renderer, drawn or not),
+  // then each slot drawn.
+  bool Note(const uint8_t* header, bool shown, ChannelMask mask) {
+    std::lock_guard lock(mutex_);
+    if (header) stored_.push_back({Hash(header, 512), kRecord});
+    for (int c = 0; c < kCameraSlots; ++c) {
+      if (!((mask >> c) & 1)) continue;
+      const PictureSlot& slot = display->Slot(c);
+      stored_.push_back({Hash(slot.pixels.get(), PictureBytes(slot.info).value_or(0)), c});
+    }
+    return shown;
+  }
+  DisplayFrameRenderer& inner_;
+  std::mutex mutex_;
+  std::vector<Stored> stored_;
+};
+
+// Moves only by the waits made on it, at once; but the loading thread's hold
+// after a single step (100 ms) also passes in real time, as in the player, so
+// that the display thread takes the step's picture before the step turns to
+// Pause.
+class PacingWaitClock final : public MillisecondClock {
+ public:
+  uint32_t TickCount() const override { return tick_.load(); }
+  void Restart() override { tick_.store(0); }
+  void SleepMs(uint32_t milliseconds) override {
+    tick_.fetch_add(milliseconds);
+    if (milliseconds >= kStepHoldMs) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+ private:
+  static constexpr uint32_t kStepHoldMs = 100;
+  std::atomic<uint32_t> tick_{0};
+};
+
+// A mode to play until its pass ends, at a speed.
+struct Pass {
+  PlayMode mode;
+  int speed;
+  bool capture;
+};
+
+// The player's core on an offscreen sixteen-pane display, on the manual clock.
+struct PlayerOnTheDisplay {
+  explicit PlayerOnTheDisplay(int workers)
+      : host({.panel = &panel,
+              .clock = std::make_unique<PacingWaitClock>(),
+              .renderer = [](DisplayFrameRenderer& display) { return std::make_unique<StoreLog>(display); },
+              .decodeWorkers = workers}) {
+    log().display = &host.Display();
+    engine.SetLoadObserver(&handed);
+  }
+  StoreLog& log() { return host.Core().RendererAs<StoreLog>(); }
+
+  bool CaughtUp() {
+    return WaitUntil([&] {
+      const auto& stats = engine.Statistics();
+      return stats.shown.load() + stats.dropped.load() == handed.Handed().size();
+    });
+  }
+  // What each pass stored, in order; empty when a pass did not end.
+  std::vector<std::vector<Stored>> Play(const std::string& path, bool blockStream, const std::vector<Pass>& passes) {
+    std::vector<std::vector<Stored>> stored;
+    constexpr ScreenLayout kSixteenPanes = 4;
+    if (!host.Create(672, 504, kSixteenPanes, true)) return stored;
+    std::vector<uint8_t> cameras;
+    for (uint8_t c = 0; c < 16; ++c) cameras.push_back(c);
+    host.Display().SetLayout(kSixteenPanes, cameras);
+    engine.Settings().selectedCameras.store(~0u);
+    const bool opened = blockStream ? engine.OpenBlockStreamRecording(path, 2)
+                                    : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
+    if (!opened || !WaitUntil([&] { return handed.PassesEnded() == 1 && engine.GetPlayMode() == PlayMode::Pause; }) ||
+        !CaughtUp())
+      return {};
+    stored.push_back(log().Take());
+    for (const Pass& pass : passes) {
+      engine.Settings().speedIndex.store(pass.speed);
+      panel.aviRecording.store(pass.capture);
+      const size_t ended = handed.PassesEnded();
+      engine.SetPlayMode(pass.mode);
+      if (!WaitUntil([&] { return handed.PassesEnded() > ended && engine.GetPlayMode() == PlayMode::Pause; },
+                     std::chrono::seconds(120)) ||
+          !CaughtUp())
+        return {};
+      stored.push_back(log().Take());
+    }
+    return stored;
+  }
+
+  RecordingEnginePanel panel;
+  HandOverLog handed;
+  HeadlessPlayer host;
+  PlaybackEngine& engine = host.Engine();
+};
+
+const std::vector<Pass> kEveryMode = {
+    {PlayMode::Play, 2, false},        {PlayMode::ReversePlay, 2, false}, {PlayMode::FastForward, 0, false},
+    {PlayMode::Rewind, 0, false},      {PlayMode::FastForward, 3, false}, {PlayMode::Rewind, 4, false},
+    {PlayMode::FastForward, 6, false}, {PlayMode::Rewind, 6, false},      {PlayMode::StepForward, 2, false},
+    {PlayMode::StepForward, 2, false}, {PlayMode::StepBackward, 2, false}, {PlayMode::LastPosition, 2, false},
+    {PlayMode::StepBackward, 2, false}, {PlayMode::FirstPosition, 2, false}, {PlayMode::Play, 2, true},
+};
+
+struct Played {
+  std::vector<std::vector<Stored>> passes;
+  int decodedElsewhere = 0;
+};
+
+// One player at a time: each has the program's one application.
+Played PlayWith(int workers, const std::string& path, bool blockStream) {
+  PlayerOnTheDisplay player(workers);
+  Played played;
+  played.passes = player.Play(path, blockStream, kEveryMode);
+  played.decodedElsewhere = player.log().decodedElsewhere.load();
+  return played;
+}
+
+void ExpectTheSameWithFourWorkers(const std::string& path, bool blockStream) {
+  const Played one = PlayWith(0, path, blockStream);
+  ASSERT_EQ(one.passes.size(), kEveryMode.size() + 1) << "every pass ends on the display thread alone";
+  EXPECT_EQ(one.decodedElsewhere, 0);
+  const Played four = PlayWith(4, path, blockStream);
+  ASSERT_EQ(four.passes.size(), one.passes.size()) << "every pass ends with four workers";
+  EXPECT_GT(four.decodedElsewhere, 0) << "the workers decoded";
+  for (size_t i = 0; i < one.passes.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? std::string("opening") : "pass " + std::to_string(i - 1) + ", mode " +
+                                                       std::to_string(static_cast<int>(kEveryMode[i - 1].mode)));
+    EXPECT_FALSE(one.passes[i].empty()) << "the pass shows something";
+    EXPECT_TRUE(one.passes[i] == four.passes[i])
+        << one.passes[i].size() << " notes alone, " << four.passes[i].size() << " with workers";
+  }
+}
+
+TEST(WorkerOrder, RecorderPicturesInEveryMode) {
+  SampleOptions o;
+  o.cameras = 16;
+  o.grouping = SampleGrouping::Mixed;
+  o.seconds = 3;
+  o.picturesPerSecond = 25;
+  SampleFixture sample(o);
+  ASSERT_TRUE(sample.Indexed());
+  ExpectTheSameWithFourWorkers(sample.Path(), false);
+}
+
+TEST(WorkerOrder, BlockStreamPicturesInEveryMode) {
+  SampleOptions o;
+  o.blockStream = true;
+  o.seconds = 4;
+  o.picturesPerSecond = 8;
+  SampleFixture sample(o, "REC.vdr");
+  ASSERT_TRUE(sample.Written());
+  ExpectTheSameWithFourWorkers(sample.Path(), true);
+}
+
+}  // namespace
+}  // namespace varnel
