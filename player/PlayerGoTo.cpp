@@ -175,6 +175,13 @@ bool PlayerGoTo::OnTimer(uintptr_t id) {
   return true;
 }
 
+bool PlayerGoTo::OnStatusClick(bool leftHalf) {
+  if (!survey_ || !host_.TransportTakesInput()) return false;
+  if (leftHalf) AskForTime();
+  else ToggleTimeline();
+  return true;
+}
+
 void PlayerGoTo::ToggleTimeline() {
   if (timeline_.IsShown()) {
     timeline_.Hide();

@@ -73,6 +73,9 @@ class PlayerGoTo {
   bool GoToText(const std::u16string& text);
   // Ctrl+T: shows or hides the timeline.
   void ToggleTimeline();
+  // A click on the status line once the survey is complete: its left half
+  // asks for a time, its right half toggles the timeline. false when not taken.
+  bool OnStatusClick(bool leftHalf);
 
   // The view's window procedure hands these over.
   void OnIndexMessage();

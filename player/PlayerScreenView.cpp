@@ -143,7 +143,9 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateScreenOrigin();
       return 1;
     case WM_LBUTTONDOWN:
-      OnLeftButtonDown(GetXLParam(lParam), GetYLParam(lParam));
+      if (!PtInRect(kFreeAreaLine, POINT{GetXLParam(lParam), GetYLParam(lParam)}) ||
+          !goTo_.OnStatusClick(GetXLParam(lParam) < (kFreeAreaLine.left + kFreeAreaLine.right) / 2))
+        OnLeftButtonDown(GetXLParam(lParam), GetYLParam(lParam));
       return 1;
     case WM_LBUTTONUP:
       OnLeftButtonUp(GetXLParam(lParam), GetYLParam(lParam));
@@ -348,8 +350,7 @@ void PlayerScreenView::UpdateScreenOrigin() {
 }
 
 void PlayerScreenView::ShowBusyText(std::u16string_view text) {
-  // The panel's free area under the export buttons.
-  const RECT area{694, 300, 1017, 320};
+  const RECT area = kFreeAreaLine;
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
   {

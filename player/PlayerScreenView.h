@@ -102,6 +102,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   HWND Window() const { return hwnd_; }
   // The panel's size from the skin.
   static SIZE PanelSize();
+  // The line of text in the panel's free area under the export buttons.
+  static constexpr RECT kFreeAreaLine{694, 300, 1017, 320};
 
   // Opens a file as the file dialog's choice would be: the program's FILE
   // argument and files dropped onto the window. Indexing runs on a worker

@@ -167,6 +167,13 @@ TEST(PlayerGoTo, TheTimelineMarksThePictureShownAndAClickGoesToItsTime) {
       << "the mark follows the picture shown";
   v.host.Key('T', MK_CONTROL);
   EXPECT_FALSE(timeline.IsShown());
+
+  // The status line's halves stand for the two keys.
+  const RECT line = PlayerScreenView::kFreeAreaLine;
+  v.host.ClickAt({line.right - 40, line.top, line.right, line.bottom});
+  EXPECT_TRUE(timeline.IsShown());
+  v.host.ClickAt({line.left, line.top, line.left + 40, line.bottom});
+  EXPECT_TRUE(v.goTo.Dialog().IsShown());
 }
 
 TEST(PlayerGoTo, AnotherOpeningStopsTheSurveyAndSurveysTheNewRecording) {
