@@ -12,7 +12,11 @@ void BackgroundIndex::Start(const BackupSet& set, int cameraCount, std::function
   progress_.store(0);
   running_.store(true);
   auto job = std::make_shared<Survey>();
-  job->set = set;
+  // The files and their lengths only: the loading thread moves the set's
+  // current file meanwhile, and the survey never looks at it.
+  job->set.files = set.files;
+  job->set.fileCount = set.fileCount;
+  job->set.totalLength = set.totalLength;
   job->cameraCount = cameraCount;
   const bool started = thread_.Start("Time Index", [this, job, notify = std::move(notify)]() -> uint32_t {
     using Clock = std::chrono::steady_clock;

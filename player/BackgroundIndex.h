@@ -32,7 +32,8 @@ class BackgroundIndex {
   BackgroundIndex(const BackgroundIndex&) = delete;
   BackgroundIndex& operator=(const BackgroundIndex&) = delete;
 
-  // Surveys set, stopping a survey under way first.
+  // Surveys set's files (their list is copied; the set's current file and
+  // position are not read), stopping a survey under way first.
   void Start(const BackupSet& set, int cameraCount, std::function<void()> notify);
   // Ends the survey under way (the walk looks at its stop flag at every
   // record) and forgets any result.
