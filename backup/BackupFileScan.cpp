@@ -18,7 +18,8 @@ int Fail(ScanFailure* failure, ScanFailure why) {
 
 }  // namespace
 
-int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine, ScanFailure* failure) {
+int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine, ScanFailure* failure,
+                   const std::atomic<bool>* stop) {
   FileIO reader;
   if (!reader.Open(path, 1, 0, 1, 0)) return Fail(failure, ScanFailure::CannotOpen);
 
@@ -60,6 +61,7 @@ int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& e
   uint64_t chunkBase = 0, chunkBytes = 0;
   const auto readBlock = [&]() {
     if (at < chunkBase || at + kBlockSize > chunkBase + chunkBytes) {
+      if (stop && stop->load()) return false;
       const uint64_t end = at + kBlockSize;
       chunkBase = end > kChunkBytes ? end - kChunkBytes : 0;
       chunkBytes = 0;
@@ -71,7 +73,10 @@ int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& e
     std::memcpy(block, chunk.get() + (at - chunkBase), kBlockSize);
     return true;
   };
-  if (!readBlock()) return Fail(failure, ScanFailure::NoLastRecord);
+  const auto unreadable = [&] {
+    return Fail(failure, stop && stop->load() ? ScanFailure::Stopped : ScanFailure::NoLastRecord);
+  };
+  if (!readBlock()) return unreadable();
   bool pictureEndSeen = false;
   for (;;) {
     if (!pictureEndSeen) {
@@ -90,7 +95,7 @@ int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& e
     }
     if (at < kBlockSize) return Fail(failure, ScanFailure::NoLastRecord);
     at -= kBlockSize;
-    if (!readBlock()) return Fail(failure, ScanFailure::NoLastRecord);
+    if (!readBlock()) return unreadable();
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 #include "backup/BackupFileInfo.h"
@@ -13,8 +14,9 @@ inline constexpr uint32_t kFirstRecordSearchBlocks = 128;
 
 // Indexes one recorder backup file: its first record from the front, its last
 // record and data length from the back. Also sets the engine's camera count as
-// soon as a first record is found. 1 indexed, 0 not usable.
+// soon as a first record is found. 1 indexed, 0 not usable. A long empty
+// tail is read for seconds: once stop (any thread) is set the scan gives up.
 int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine,
-                   ScanFailure* failure = nullptr);
+                   ScanFailure* failure = nullptr, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace varnel

@@ -44,10 +44,11 @@ std::vector<std::string> CandidateParts(const std::string& folder, std::string_v
 
 }  // namespace
 
-int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks, ScanFailure* failure) {
+int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks, ScanFailure* failure,
+                  const std::atomic<bool>* stop) {
   BackupSet& set = engine.set;
   set.fileCount = 0;
-  if (!ScanBackupFile(path, set.files[0], engine, failure)) return 0;
+  if (!ScanBackupFile(path, set.files[0], engine, failure, stop)) return 0;
   set.fileCount = 1;
 
   const std::string folder(DirectoryPart(path));
@@ -65,10 +66,14 @@ int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hook
     for (const auto& name : CandidateParts(folder, chosenName)) {
       if (set.fileCount >= kMaxSetFiles) break;
       if (ExtensionOf(name) != expected) continue;
-      if (ScanBackupFile(folder + name, set.files[set.fileCount], engine)) ++set.fileCount;
+      if (ScanBackupFile(folder + name, set.files[set.fileCount], engine, nullptr, stop)) ++set.fileCount;
       if (expected.back() == '9') break;
       ++expected.back();
     }
+  }
+  if (stop && stop->load()) {
+    if (failure) *failure = ScanFailure::Stopped;
+    return 0;
   }
 
   hooks.ResetAudioControls();

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 #include "backup/EngineState.h"
@@ -15,9 +16,10 @@ namespace varnel {
 // the parts after it. The table holds ten files: once it is full no further
 // part is indexed.
 // Then resets the audio controls and opens the audio outputs the first file's
-// kind calls for. 0 only when the chosen file itself is not usable.
+// kind calls for. 0 only when the chosen file itself is not usable, or when
+// stop (any thread) was set before the set was complete.
 int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
-                  ScanFailure* failure = nullptr);
+                  ScanFailure* failure = nullptr, const std::atomic<bool>* stop = nullptr);
 // The recording runs from the first file's start to the last file's end;
 // also totalLength. 0 when the set is empty.
 int SetRecordingTimes(EngineState& engine);

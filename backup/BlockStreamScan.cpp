@@ -31,7 +31,7 @@ uint64_t BlockStreamStartDistance(uint32_t fileSize, bool onOpticalDrive) {
 }
 
 int ScanBlockStreamFile(const std::string& path, EngineState& engine, const OpticalDrives& drives,
-                        ScanFailure* failure) {
+                        ScanFailure* failure, const std::atomic<bool>* stop) {
   FileIO reader;
   if (!reader.Open(path, 1, 0, 1, 0)) return Fail(failure, ScanFailure::CannotOpen);
 
@@ -76,6 +76,7 @@ int ScanBlockStreamFile(const std::string& path, EngineState& engine, const Opti
         return 1;
       }
     }
+    if (stop && stop->load()) return Fail(failure, ScanFailure::Stopped);
     distance += kBlockSize;
     if (distance > fileSize) return Fail(failure, ScanFailure::NoLastRecord);
     at = BlockStart(fileSize - distance);

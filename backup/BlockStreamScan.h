@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -17,9 +18,10 @@ uint64_t BlockStreamStartDistance(uint32_t fileSize, bool onOpticalDrive);
 
 // Indexes a block-stream file into the engine: four cameras, RecorderKind 17,
 // startTime, endTime, currentFirst, currentLast and currentLength. The engine
-// is changed only when the file is indexed. 1 indexed, 0 not usable.
+// is changed only when the file is indexed. 1 indexed, 0 not usable. Once
+// stop (any thread) is set the backward search gives up.
 int ScanBlockStreamFile(const std::string& path, EngineState& engine, const OpticalDrives& drives,
-                        ScanFailure* failure = nullptr);
+                        ScanFailure* failure = nullptr, const std::atomic<bool>* stop = nullptr);
 int ScanBlockStreamFile(const std::string& path, EngineState& engine);
 
 }  // namespace varnel

@@ -9,6 +9,7 @@ const char* DescribeScanFailure(ScanFailure failure) {
     case ScanFailure::NoFirstRecord: return "no first record in the blocks searched";
     case ScanFailure::TooShort: return "the file is too short for the search of its last record";
     case ScanFailure::NoLastRecord: return "no last record later than the first";
+    case ScanFailure::Stopped: return "the scan was stopped";
   }
   return "not indexed";
 }

@@ -10,6 +10,7 @@ enum class ScanFailure {
   NoFirstRecord,   // none in the blocks searched
   TooShort,        // the backward search would start before the file
   NoLastRecord,    // the backward search reached the start or a short read
+  Stopped,         // the caller asked for the scan to stop
 };
 
 const char* DescribeScanFailure(ScanFailure failure);

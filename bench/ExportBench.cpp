@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "bench/BenchRecordings.h"
 #include "export/CaptureLibrary.h"
+#include "export/FileSha256.h"
 #include "export/StillPicture.h"
 #include "platform/codec/J2KDecoder.h"
 #include "player/HeadlessPlayer.h"
@@ -79,6 +81,25 @@ void BM_SaveStill(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_SaveStill)->Unit(benchmark::kMillisecond);
+
+// The SHA-256 of one 256 MB part as the source hashes read it (warm: from
+// the page cache, so the digest's own speed): bytes per second.
+void BM_SourceHash(benchmark::State& state) {
+  BenchFolder folder;
+  const std::string part = folder.Path() + "/part.AJ0";
+  {
+    std::ofstream out(part, std::ios::binary);
+    std::string block(1 << 20, '\0');
+    uint32_t seed = 1;
+    for (int i = 0; i < 256; ++i) {
+      for (char& c : block) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(FileSha256(part));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (256 << 20));
+}
+BENCHMARK(BM_SourceHash)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varnel

@@ -21,7 +21,8 @@ AviRecording::~AviRecording() { Close(); }
 
 unsigned AviRecording::WritePicture(int cameraArgument) {
   const int camera = camera_.load();
-  const AnsiText text = CaptureTimeText(host_.CurrentFrameTime());
+  const RecTime frameTime = host_.CurrentFrameTime();
+  const AnsiText text = CaptureTimeText(frameTime);
   OwnedBitmap picture = display_.MakeCameraBitmap(1, camera);
   if (!picture) {
     failed_ = true;
@@ -33,8 +34,12 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
   const unsigned grown = library_.CapScr2Avi(dc, picture.Get(), info.bmiHeader.biWidth,
                                              std::abs(info.bmiHeader.biHeight), text.c_str(), 1, cameraArgument);
   display_.ReleaseDisplayDC(dc);
-  if (grown) ++framesWritten_;
-  else failed_ = true;
+  if (grown) {
+    if (framesWritten_++ == 0) clip_.first = frameTime;
+    clip_.last = frameTime;
+  } else {
+    failed_ = true;
+  }
   return grown;
 }
 
@@ -55,6 +60,7 @@ bool AviRecording::Start(const AviChoices& choices) {
     recordLimitBytes_ = choices.sizeMb << 20;
     framesWritten_ = 0;
     failed_ = false;
+    clip_ = AviClip{library_.LastPath(), choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
     recordedBytes_ = choices.withCurrentPicture ? WritePicture(choices.camera) : 0;
     recording_.store(true);
   }
@@ -71,6 +77,7 @@ void AviRecording::Stop() {
 }
 
 void AviRecording::CaptureFrame(bool captured) {
+  std::optional<AviClip> clip;
   {
     std::lock_guard guard(lock_);
     if (!recording_.load()) return;
@@ -80,23 +87,38 @@ void AviRecording::CaptureFrame(bool captured) {
     }
     if (recordedBytes_ <= recordLimitBytes_) return;
     // Completed here, at once, so that no later picture passes the limit.
-    CloseFile();
+    clip = CloseFile();
     recording_.store(false);
   }
+  Announce(clip);
   host_.PostAviStop();
 }
 
 void AviRecording::Close() {
-  std::lock_guard guard(lock_);
-  CloseFile();
-  recording_.store(false);
+  std::optional<AviClip> clip;
+  {
+    std::lock_guard guard(lock_);
+    clip = CloseFile();
+    recording_.store(false);
+  }
+  Announce(clip);
 }
 
-void AviRecording::CloseFile() {
+std::optional<AviClip> AviRecording::CloseFile() {
   // Once the recording is over its file is closed already: the second close
   // (the limit, then the stop) finds nothing to complete.
   const bool holdsPictures = recording_.load() && framesWritten_ > 0;
-  if (!library_.CapCloseAvi() && holdsPictures) failed_ = true;
+  const bool completed = library_.CapCloseAvi() == 1;
+  if (!completed && holdsPictures) failed_ = true;
+  if (!completed || !holdsPictures) return std::nullopt;
+  AviClip clip = clip_;
+  clip.frames = framesWritten_;
+  clip.failed = failed_;
+  return clip;
+}
+
+void AviRecording::Announce(const std::optional<AviClip>& clip) {
+  if (clip && onClipComplete) onClipComplete(*clip);
 }
 
 bool AviRecording::Failed() const {

@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "backup/PlayMode.h"
@@ -42,6 +44,17 @@ struct AviChoices {
   bool withCurrentPicture = true;
 };
 
+// A clip as it was completed: what its export record tells.
+struct AviClip {
+  std::string path;
+  int camera = 0;  // 0..15
+  RecTime first{}, last{};  // the times of its first and last picture
+  uint32_t frames = 0;
+  int rate = 0;          // pictures per second
+  uint32_t limitMb = 0;  // the size limit
+  bool failed = false;   // a picture was lost (see Failed())
+};
+
 // Recording one camera's pictures, as they are shown, into an AVI file
 // until the user stops it or the file passes its size limit. One lock
 // serialises the capture calls and the recording fields between the
@@ -78,12 +91,17 @@ class AviRecording {
   // Whether the file of the last start lost a picture or could not be
   // completed (a full disk, a write error): it is not a whole clip.
   bool Failed() const;
+  // Told of each clip completed, on whichever thread completed it (the
+  // display thread at the size limit); it must not wait. Set before recording.
+  std::function<void(const AviClip&)> onClipComplete;
 
  private:
   unsigned WritePicture(int cameraArgument);
   // Under lock_: the library's file completed; a failure to complete one
-  // that holds pictures marks the recording failed.
-  void CloseFile();
+  // that holds pictures marks the recording failed. The clip, when one was
+  // completed.
+  std::optional<AviClip> CloseFile();
+  void Announce(const std::optional<AviClip>& clip);
 
   AviCapture& library_;
   DisplayManager& display_;
@@ -96,6 +114,7 @@ class AviRecording {
   uint32_t recordedBytes_ = 0;
   uint32_t framesWritten_ = 0;
   bool failed_ = false;
+  AviClip clip_;
 };
 
 }  // namespace varnel

@@ -161,10 +161,13 @@ int CaptureLibrary::ImagePrint(HWND owner, HDC, HBITMAP picture, int, int camera
   const PrintResult result =
       PrintPage(owner, target, [&page](double wMm, double hMm) { return LayOutPicturePage(page, wMm, hMm); });
   struct stat status {};
-  if (!reserved.empty() && ::stat(reserved.c_str(), &status) == 0 && status.st_size == 0) ::unlink(reserved.c_str());
+  const bool reservedUsed = !reserved.empty() && ::stat(reserved.c_str(), &status) == 0 && status.st_size > 0;
+  if (!reserved.empty() && !reservedUsed) ::unlink(reserved.c_str());
   if (result != PrintResult::Printed) return 0;
   std::lock_guard guard(lock_);
+  // The file the page went into; none when it went to a printer.
   if (target.destination == PrintDestination::PdfFile) lastPath_ = target.pdfPath;
+  else lastPath_ = reservedUsed ? reserved : std::string();
   return 1;
 }
 

@@ -18,6 +18,8 @@ class AviCapture {
   virtual unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
                               int camera) = 0;
   virtual int CapCloseAvi() = 0;
+  // The file the last successful call wrote or opened ("" when not known).
+  virtual std::string LastPath() const { return {}; }
 };
 
 // The capture library: AVI clips of one camera, JPEG stills and printed
@@ -71,8 +73,9 @@ class CaptureLibrary final : public AviCapture {
   void SetPrintFallbackFolder(const std::string& folder);
 
   bool IsAviOpen() const;
-  // The file the last successful call wrote or opened (tools, tests).
-  std::string LastPath() const;
+  // The file the last successful call wrote or opened (tools, tests); after
+  // a page printed on a printer, "".
+  std::string LastPath() const override;
 
  private:
   mutable std::mutex lock_;

@@ -6,13 +6,10 @@
 #include <regex>
 #include <sstream>
 
-#include "backup/Sha256.h"
+#include "export/FileSha256.h"
 #include "platform/ModuleVersion.h"
 
 namespace varnel {
-namespace {
-
-}  // namespace
 
 std::string JsonQuoted(const std::string& text) {
   std::string out = "\"";
@@ -51,8 +48,7 @@ std::string Unquote(const std::string& text) {
   return out;
 }
 
-std::string FileEntry(const std::string& path) {
-  const auto digest = Sha256OfFile(path);
+std::string FileEntry(const std::string& path, const std::optional<std::string>& digest) {
   return "{\"path\": " + Quote(path) + ", \"sha256\": " + (digest ? Quote(*digest) : std::string("null")) + "}";
 }
 
@@ -75,16 +71,25 @@ std::string LocalTimeText() {
 }
 
 std::string WriteExportRecord(const ExportRecord& r) {
-  std::string text = "{\"tool\": \"varnel-tool\", \"version\": " + Quote(VersionText());
-  text += ",\n \"export\": " + FileEntry(r.output);
+  std::string text = "{\"tool\": " + Quote(r.tool) + ", \"version\": " + Quote(VersionText());
+  text += ",\n \"export\": " + FileEntry(r.output, FileSha256(r.output));
   text += ",\n \"sources\": [";
-  for (size_t i = 0; i < r.sources.size(); ++i) text += (i ? ",\n  " : "\n  ") + FileEntry(r.sources[i]);
+  for (size_t i = 0; i < r.sources.size(); ++i) {
+    const bool known = r.sourceDigests && i < r.sourceDigests->size() && (*r.sourceDigests)[i].path == r.sources[i];
+    text += (i ? ",\n  " : "\n  ") + FileEntry(r.sources[i], known ? (*r.sourceDigests)[i].sha256 : FileSha256(r.sources[i]));
+  }
   text += "],\n \"camera\": " + std::to_string(r.camera) + ", \"from\": " + Quote(r.from) + ", \"to\": " + Quote(r.to) +
           ", \"frames\": " + std::to_string(r.frames);
   text += ",\n \"settings\": {";
   for (size_t i = 0; i < r.settings.size(); ++i)
     text += (i ? ", " : "") + Quote(r.settings[i].first) + ": " + Quote(r.settings[i].second);
-  text += "},\n \"exportedAt\": " + Quote(r.exportedAt) + "}\n";
+  text += "},\n \"exportedAt\": " + Quote(r.exportedAt);
+  if (!r.edits.empty()) {
+    text += ",\n \"edits\": [";
+    for (size_t i = 0; i < r.edits.size(); ++i) text += (i ? ", " : "") + Quote(r.edits[i]);
+    text += "]";
+  }
+  text += "}\n";
 
   const std::string path = r.output + ".json";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -94,13 +99,14 @@ std::string WriteExportRecord(const ExportRecord& r) {
 }
 
 bool VerifyExportRecord(const std::string& text, std::vector<VerifiedFile>& files) {
-  if (text.find("\"tool\": \"varnel-tool\"") == std::string::npos) return false;
+  if (text.find("\"tool\": \"varnel-tool\"") == std::string::npos && text.find("\"tool\": \"varnel\"") == std::string::npos)
+    return false;
   static const std::regex entry(R"re(\{"path": "((?:[^"\\]|\\.)*)", "sha256": (null|"[0-9a-f]{64}")\})re");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
     VerifiedFile file;
     file.path = Unquote((*it)[1].str());
     const std::string recorded = (*it)[2].str();
-    const auto digest = Sha256OfFile(file.path);
+    const auto digest = FileSha256(file.path);
     file.match = digest && recorded == "\"" + *digest + "\"";
     files.push_back(std::move(file));
   }

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "export/SourceHashes.h"
 
 namespace varnel {
 
@@ -15,6 +18,11 @@ struct ExportRecord {
   uint32_t frames = 0;
   std::vector<std::pair<std::string, std::string>> settings;  // name, value as given
   std::string exportedAt;            // local time of the export
+  std::string tool = "varnel-tool";  // the program that exported
+  std::vector<std::string> edits{};  // the picture's edits in the order applied
+  // The sources' hashes when already known (one per source, in order); else
+  // each source is hashed while the record is written.
+  std::optional<std::vector<SourceDigest>> sourceDigests{};
 };
 
 // "YYYY-MM-DD hh:mm:ss" of the local time now.

@@ -1,8 +1,37 @@
 #include "export/ExportTools.h"
 
+#include <unistd.h>
+
+#include <utility>
+
+#include "export/DisplayStills.h"
+#include "export/ExportFolder.h"
 #include "export/StillPicture.h"
+#include "records/RecTimeText.h"
 
 namespace varnel {
+namespace {
+
+const char* EditName(ImageEditCommand c) {
+  switch (c) {
+    case ImageEditCommand::Brighter: return "brighter";
+    case ImageEditCommand::Darker: return "darker";
+    case ImageEditCommand::Sharpen: return "sharpen";
+    case ImageEditCommand::Blur: return "blur";
+    case ImageEditCommand::ContrastUp: return "contrast up";
+    case ImageEditCommand::ContrastDown: return "contrast down";
+    default: return "?";
+  }
+}
+
+std::string CameraList(ChannelMask shown) {
+  std::string text;
+  for (int c = 0; c < 16; ++c)
+    if (shown & (1u << c)) text += (text.empty() ? "" : ",") + std::to_string(c + 1);
+  return text;
+}
+
+}  // namespace
 
 ExportTools::ExportTools(DisplayManager& display, ExportViewHost& view, std::string folder)
     : display_(display),
@@ -11,6 +40,13 @@ ExportTools::ExportTools(DisplayManager& display, ExportViewHost& view, std::str
       recording_(library_, display, *this, folder_),
       editing_(display) {
   library_.SetPrintFallbackFolder(folder_);
+  recording_.onClipComplete = [this](const AviClip& clip) {
+    std::vector<std::pair<std::string, std::string>> settings{{"rate", std::to_string(clip.rate)},
+                                                              {"limit", std::to_string(clip.limitMb)}};
+    // Told in the record too: a clip that lost a picture is no whole copy of what was shown.
+    if (clip.failed) settings.push_back({"incomplete", "a picture could not be written"});
+    AddRecord(clip.path, clip.camera, clip.first, clip.last, clip.frames, std::move(settings), {});
+  };
 }
 
 ExportTools::~ExportTools() { Teardown(); }
@@ -63,10 +99,17 @@ void ExportTools::AviSaveRequest(WPARAM command, LPARAM argument) {
 void ExportTools::ImageEditRequest(WPARAM command) {
   const auto c = static_cast<ImageEditCommand>(command);
   if (c == ImageEditCommand::Save) {
-    SaveCameraStill(library_, display_, folder_, view_.CurrentCamera(), view_.CurrentFrameTime());
+    const int camera = view_.CurrentCamera();
+    const RecTime time = view_.CurrentFrameTime();
+    if (SaveCameraStill(library_, display_, folder_, camera, time)) {
+      std::vector<std::string> edits;
+      if (editing_.Camera() == camera)
+        for (ImageEditCommand step : editing_.AppliedSteps()) edits.push_back(EditName(step));
+      AddRecord(library_.LastPath(), camera, time, time, 1, {{"format", "jpeg"}, {"quality", std::to_string(CaptureLibrary::kStillQuality)}},
+                std::move(edits));
+    }
   } else if (c == ImageEditCommand::Print) {
-    PrintCameraStill(library_, display_, viewWindow_, folder_, view_.CurrentCamera(), view_.CurrentFrameTime(),
-                     view_.RecordingStart(), view_.RecordingEnd(), view_.VersionText());
+    PrintAndRecord();
   } else if (view_.CurrentCamera() >= 0) {
     editing_.Apply(c);
   }
@@ -82,7 +125,97 @@ void ExportTools::PlaceDialogs() {
   if (editDialog_) editDialog_->PlaceBesideOwner();
 }
 
+void ExportTools::PrintAndRecord() {
+  const int camera = view_.CurrentCamera();
+  const RecTime time = view_.CurrentFrameTime();
+  auto print = [&] {
+    return PrintCameraStill(library_, display_, viewWindow_, folder_, camera, time, view_.RecordingStart(),
+                            view_.RecordingEnd(), view_.VersionText());
+  };
+  if (!print()) return;
+  std::vector<std::pair<std::string, std::string>> settings{{"format", "printed page"}};
+  std::string page = library_.LastPath();
+  if (page.empty()) {
+    // Printed on paper: the same page is kept as a PDF in the export folder,
+    // and the record proves that file; the paper copy is compared with it.
+    std::string name = "CAM" + std::to_string(101 + camera).substr(1) + "_" + FormatRecTime(time) + "_printed.pdf";
+    for (char& ch : name)
+      if (ch == ' ' || ch == ':') ch = ch == ' ' ? '_' : '-';
+    auto file = CreateUniqueFile(folder_, name);
+    if (!file) return;
+    ::close(file->fd);
+    library_.SetPrintTarget({PrintDestination::PdfFile, file->path});
+    const bool kept = print() == 1;
+    library_.SetPrintTarget({});
+    if (!kept) return;
+    page = file->path;
+    settings.push_back({"printedOn", "paper; this PDF is the same page"});
+  }
+  std::vector<std::string> edits;
+  if (editing_.Camera() == camera)
+    for (ImageEditCommand step : editing_.AppliedSteps()) edits.push_back(EditName(step));
+  AddRecord(page, camera, time, time, 1, std::move(settings), std::move(edits));
+}
+
+void ExportTools::RecordingOpened(std::vector<SourceFile> files) {
+  auto fresh = std::make_shared<SourceHashes>(std::move(files));
+  std::shared_ptr<SourceHashes> old;
+  {
+    std::lock_guard guard(sourcesLock_);
+    old = std::exchange(sources_, std::move(fresh));
+  }
+  if (old) old->Stop();
+  // A record still waiting holds its own share; the last one joins the run.
+}
+
+std::shared_ptr<SourceHashes> ExportTools::Sources() const {
+  std::lock_guard guard(sourcesLock_);
+  return sources_;
+}
+
+void ExportTools::AddRecord(const std::string& output, int camera, const RecTime& from, const RecTime& to,
+                            uint32_t frames, std::vector<std::pair<std::string, std::string>> settings,
+                            std::vector<std::string> edits) {
+  if (output.empty()) return;
+  ExportRecord record;
+  record.output = output;
+  record.tool = "varnel";
+  record.camera = camera + 1;
+  record.from = FormatRecTime(from);
+  record.to = FormatRecTime(to);
+  record.frames = frames;
+  record.settings = std::move(settings);
+  record.edits = std::move(edits);
+  record.exportedAt = LocalTimeText();
+  std::shared_ptr<SourceHashes> sources = Sources();
+  if (sources)
+    for (const SourceFileState& f : sources->Snapshot()) record.sources.push_back(f.file.path);
+  records_.Add(std::move(record), std::move(sources));
+}
+
+std::vector<std::string> ExportTools::SaveDisplayStill(const std::string& path, ChannelMask shown,
+                                                       const RecTime& frameTime) {
+  const std::string written = SaveDisplayPng(display_, path);
+  if (written.empty()) return {};
+  AddRecord(written, -1, frameTime, frameTime, 1, {{"format", "png"}, {"cameras", CameraList(shown)}}, {});
+  return {written};
+}
+
+std::vector<std::string> ExportTools::SaveCameraStills(const std::string& base, ChannelMask shown,
+                                                       const RecTime& frameTime) {
+  std::vector<std::string> written;
+  for (const CameraPng& png : SaveCameraPngs(display_, base, shown)) {
+    AddRecord(png.path, png.camera, frameTime, frameTime, 1, {{"format", "png"}, {"size", "native"}}, {});
+    written.push_back(png.path);
+  }
+  return written;
+}
+
 void ExportTools::Teardown() {
+  {
+    std::lock_guard guard(sourcesLock_);
+    if (sources_) sources_->Stop();
+  }
   recording_.Close();
   editing_.End();
   aviDialog_.reset();

@@ -1,14 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "display/DisplayManager.h"
 #include "export/AVISaveDlg.h"
 #include "export/AviRecording.h"
 #include "export/CaptureLibrary.h"
+#include "export/ExportRecordWriter.h"
 #include "export/ImageEditDlg.h"
 #include "export/ImageEditing.h"
+#include "export/SourceHashes.h"
 #include "records/RecTime.h"
 
 namespace varnel {
@@ -34,7 +38,9 @@ class ExportViewHost {
 
 // The player view's export side in one place: the capture library, the AVI
 // recording, the image editor and the two dialogs, with the view's handling
-// of the "AVI SAVE" and "IMAGE EDIT" toggles and of the dialogs' requests.
+// of the "AVI SAVE" and "IMAGE EDIT" toggles and of the dialogs' requests;
+// the open recording's source hashes and the record written beside every
+// export (on the record writer's thread, never the caller's).
 // The view keeps its panel rules (pausing, the buttons it disables) and
 // calls these. User-interface thread, but for Recording(), which the
 // engine's threads use through the view's panel and the renderer.
@@ -67,6 +73,18 @@ class ExportTools final : private AviRecordingHost {
   // recording completed, an edit restored, the dialogs destroyed.
   void Teardown();
 
+  // A recording opened: its files' hashes begin and those of the recording
+  // before are stopped (a record still waiting for them finishes them).
+  void RecordingOpened(std::vector<SourceFile> files);
+  // The open recording's hashes; null before one opened. Any thread.
+  std::shared_ptr<SourceHashes> Sources() const;
+  // The whole display as a PNG at path, and each camera of shown at its own
+  // size as base_CAMnn.png, each with its record. frameTime: the picture
+  // shown. The files written.
+  std::vector<std::string> SaveDisplayStill(const std::string& path, ChannelMask shown, const RecTime& frameTime);
+  std::vector<std::string> SaveCameraStills(const std::string& base, ChannelMask shown, const RecTime& frameTime);
+  ExportRecordWriter& Records() { return records_; }
+
   AviRecording& Recording() { return recording_; }
   bool IsRecording() const { return recording_.IsRecording(); }
   CaptureLibrary& Library() { return library_; }
@@ -79,6 +97,10 @@ class ExportTools final : private AviRecordingHost {
   void EnableAviChoices(bool enable) override;
   RecTime CurrentFrameTime() const override { return view_.CurrentFrameTime(); }
   void PostAviStop() override { view_.PostAviStop(); }
+  // Queues the record of a finished export. Any thread.
+  void AddRecord(const std::string& output, int camera, const RecTime& from, const RecTime& to, uint32_t frames,
+                 std::vector<std::pair<std::string, std::string>> settings, std::vector<std::string> edits);
+  void PrintAndRecord();
 
   DisplayManager& display_;
   ExportViewHost& view_;
@@ -89,6 +111,10 @@ class ExportTools final : private AviRecordingHost {
   ImageEditing editing_;
   std::unique_ptr<AVISaveDlg> aviDialog_;
   std::unique_ptr<ImageEditDlg> editDialog_;
+  mutable std::mutex sourcesLock_;
+  std::shared_ptr<SourceHashes> sources_;
+  // Last: its destructor writes what is queued while everything above lives.
+  ExportRecordWriter records_;
 };
 
 }  // namespace varnel

@@ -35,6 +35,10 @@ class ImageEditing {
   bool IsEditing() const { return camera_ >= 0; }
   int Camera() const { return camera_; }
   size_t Steps() const { return applied_; }
+  // The filters the picture shows, in the order they were applied.
+  std::vector<ImageEditCommand> AppliedSteps() const {
+    return {history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(applied_)};
+  }
   bool CanUndo() const { return applied_ > 0; }
   bool CanRedo() const { return applied_ < history_.size(); }
   int32_t LastBrightnessStep() const { return lastBrightnessStep_; }

@@ -63,10 +63,12 @@ class PlaybackEngine {
   // its first record in Play, a block-stream file from its first picture.
   void OpenAndPlay(const std::string& path);
   // The file dialog's opening of a recorder backup: the set is indexed and
-  // the engine started in firstMode. false when the file is not usable.
-  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode);
-  // kind is ClassifyBackupFile's answer; only 2 is opened.
-  bool OpenBlockStreamRecording(const std::string& path, int kind);
+  // the engine started in firstMode. false when the file is not usable, or
+  // when stop (any thread) is set while the set is indexed: the recording
+  // that plays is then left as it was.
+  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr);
+  // kind is ClassifyBackupFile's answer; only 2 is opened. stop as above.
+  bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr);
   // Every ".AJP" in the root folder of every optical drive opened and played
   // in turn (the last one found stays playing); nothing unless the low byte
   // of enabled is set.

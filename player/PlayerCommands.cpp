@@ -207,6 +207,7 @@ void PlayerScreenView::ClickFromKeyboard(uint32_t id) {
 bool PlayerScreenView::OnKey(WPARAM key) {
   if (opening_.load()) return false;
   const bool control = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
+  if (control && OnExaminerKey(key)) return true;
   if (control) {
     if (key == 'G') goTo_.AskForTime();
     else if (key == 'T') goTo_.ToggleTimeline();

@@ -10,5 +10,7 @@ inline constexpr UINT kOpeningDoneMessage = WM_USER + 902;  // the opening's wor
 // The settling pause of a slider seek.
 inline constexpr uintptr_t kSeekTimerId = 3000;
 inline constexpr uint32_t kSeekSettleMs = 100;
+// The recording information's look at the source hashes while they run.
+inline constexpr uintptr_t kInformationTimerId = 3001;
 
 }  // namespace varnel

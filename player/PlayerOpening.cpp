@@ -74,6 +74,7 @@ bool PlayerScreenView::OpenFile(const std::string& path) {
   KillTimer(hwnd_, kSeekTimerId);
   seekPending_ = false;
   openingPath_ = path;
+  openingStop_.store(false);
   SetCursor(LoadCursor(nullptr, IDC_WAIT));
   ShowBusyText(u"Opening " + ToUtf16(std::filesystem::path(path).filename().string()) + u" ...");
   // The index of a slow disc or a long empty tail takes seconds: it is built
@@ -85,9 +86,9 @@ bool PlayerScreenView::OpenFile(const std::string& path) {
     const int kind = ClassifyBackupFile(openingPath_);
     bool opened = false;
     if (kind == 2) {
-      opened = engine_.OpenBlockStreamRecording(openingPath_, 2);
+      opened = engine_.OpenBlockStreamRecording(openingPath_, 2, &openingStop_);
     } else if (kind == 1) {
-      opened = engine_.OpenRecorderBackup(openingPath_, PlayMode::FirstPosition);
+      opened = engine_.OpenRecorderBackup(openingPath_, PlayMode::FirstPosition, &openingStop_);
     }
     openingSucceeded_.store(opened);
     PostMessage(window, kOpeningDoneMessage, 0, 0);

@@ -143,8 +143,9 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateScreenOrigin();
       return 1;
     case WM_LBUTTONDOWN:
-      if (!PtInRect(kFreeAreaLine, POINT{GetXLParam(lParam), GetYLParam(lParam)}) ||
-          !goTo_.OnStatusClick(GetXLParam(lParam) < (kFreeAreaLine.left + kFreeAreaLine.right) / 2))
+      if (!opening_.load() && InInformationPanel(GetXLParam(lParam), GetYLParam(lParam))) ShowRecordingInformation();
+      else if (!PtInRect(kFreeAreaLine, POINT{GetXLParam(lParam), GetYLParam(lParam)}) ||
+               !goTo_.OnStatusClick(GetXLParam(lParam) < (kFreeAreaLine.left + kFreeAreaLine.right) / 2))
         OnLeftButtonDown(GetXLParam(lParam), GetYLParam(lParam));
       return 1;
     case WM_LBUTTONUP:
@@ -176,6 +177,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       if (wParam == kSeekTimerId) FinishSeek();
+      else if (wParam == kInformationTimerId) OnInformationTimer();
       else goTo_.OnTimer(wParam);
       return 1;
     case PlayerGoTo::kIndexMessage:
@@ -216,9 +218,12 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kViewSyncMessage:
       ApplySync();
       return 1;
-    case kOpeningDoneMessage:
+    case kOpeningDoneMessage: {
+      const bool wasOpening = opening_.load();
       OnOpeningDone();
+      if (wasOpening) OnOpeningFinished();
       return 1;
+    }
     default:
       return 0;
   }
@@ -369,7 +374,10 @@ void PlayerScreenView::ShowBusyText(std::u16string_view text) {
 
 void PlayerScreenView::Teardown() {
   KillTimer(hwnd_, kSeekTimerId);
+  KillTimer(hwnd_, kInformationTimerId);
+  information_.Window().Hide();
   seekPending_ = false;
+  openingStop_.store(true);
   WaitForOpening();
   goTo_.Teardown();
   // A clip is completed before anything else can go wrong.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backup/IndexHooks.h"
 #include "display/DisplayManager.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "player/CameraSets.h"
 #include "player/PanelButtons.h"
+#include "player/RecordingInformationWindow.h"
 #include "display/AudioOutputs.h"
 #include "player/PlayerCore.h"
 #include "player/PlayerGoTo.h"
@@ -85,6 +87,9 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
     std::function<void(const std::string&)> onOpened;
     // Tells the user something (default: a message box).
     std::function<void(const std::u16string&)> tell;
+    // Chooses where a still goes, offered a path in the export folder: the
+    // path, or nothing when cancelled. Default: the system's save dialog.
+    std::function<std::optional<std::string>(HWND owner, const std::string& suggested)> chooseSaveFile;
   };
 
   PlayerScreenView();
@@ -124,6 +129,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   const DisplayTimeDate& Clock() const { return clock_; }
   ExportTools& Export() { return exportTools_; }
   PlayerGoTo& GoTo() { return goTo_; }
+  RecordingInformationWindow& Information() { return information_; }
 
  private:
   static intptr_t DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -160,6 +166,15 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   void ClickFromKeyboard(uint32_t id);
   CameraClass RecordingClass() const;
   void ApplyEngineSelection();
+
+  // Stills, the recording information and the source hashes (PlayerStills.cpp).
+  bool OnExaminerKey(WPARAM key);
+  std::optional<std::string> ChooseStillPath(const std::string& suggestedName);
+  std::vector<std::string> SaveStills(bool eachCamera);
+  void ShowRecordingInformation();
+  void OnInformationTimer();
+  void OnOpeningFinished();
+  bool InInformationPanel(int32_t x, int32_t y) const;
 
   // Slider and audio controls (PlayerSlider.cpp).
   void PlaceThumb(HDC dc, int32_t x);
@@ -261,9 +276,13 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   // The opening of a recording off the user-interface thread.
   std::atomic<bool> opening_{false};
   std::atomic<bool> openingSucceeded_{false};
+  // Set when the view goes away: an index still being read gives up.
+  std::atomic<bool> openingStop_{false};
   Thread openingThread_;
   std::string openingPath_;
   std::string openName_;
+
+  RecordingInformationWindow information_;
 };
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 
 #include "app/tests/ToolRun.h"
 #include "backup/Sha256.h"
+#include "export/ExportRecordWriter.h"
 #include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
 
@@ -54,6 +55,32 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
 
   const ToolOutcome notARecord = RunTool(folder, "verify " + Quoted(options.outPath));
   EXPECT_EQ(notARecord.status, 2);
+}
+
+// A record as the player writes it (its own program name, the opening's
+// hashes, the edits) is one the tool checks.
+TEST(ExportRecord, TheToolVerifiesThePlayersRecords) {
+  ScratchDir folder;
+  const std::string source = folder.Path("REC.ajp"), still = folder.Path("still.png");
+  std::ofstream(source, std::ios::binary) << "recording";
+  std::ofstream(still, std::ios::binary) << "picture";
+  {
+    auto hashes = std::make_shared<SourceHashes>(std::vector<SourceFile>{{source, 9, {}, {}}});
+    ExportRecordWriter writer;
+    ExportRecord record;
+    record.output = still;
+    record.sources = {source};
+    record.tool = "varnel";
+    record.edits = {"sharpen"};
+    writer.Add(std::move(record), hashes);
+  }
+  const ToolOutcome intact = RunTool(folder, "verify " + Quoted(still + ".json"));
+  EXPECT_EQ(intact.status, 0) << intact.err << Slurp(still + ".json");
+  EXPECT_EQ(Occurrences(intact.out, "\"match\": true"), 2) << intact.out;
+  std::ofstream(source, std::ios::binary | std::ios::app) << "!";
+  const ToolOutcome after = RunTool(folder, "verify " + Quoted(still + ".json"));
+  EXPECT_EQ(after.status, 1);
+  EXPECT_NE(after.out.find("{\"path\": \"" + source + "\", \"match\": false}"), std::string::npos) << after.out;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -119,6 +122,27 @@ TEST_F(ExportToolsTest, EditsAreSavedWithTheStillAndUndoneAtTheEnd) {
   tools.ImageEditToggle(false);
   EXPECT_EQ(Pixels(), original);
   EXPECT_FALSE(std::filesystem::exists(folder.Path("WEB_BACKUP/20080314_090507_3.jpg")));
+}
+
+TEST_F(ExportToolsTest, APrintedPageIsRecordedAsItsPdfWithTheOpeningsSources) {
+  const std::string source = folder.Path("REC.ajp");
+  { std::ofstream(source, std::ios::binary) << "recording bytes"; }
+  tools.RecordingOpened({{source, 15, view.RecordingStart(), {}}});
+  const std::string pdf = folder.Path("page.pdf");
+  tools.Library().SetPrintTarget({PrintDestination::PdfFile, pdf});
+  tools.ImageEditToggle(true);
+  tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Darker));
+  tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Print));
+  tools.ImageEditToggle(false);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (tools.Records().Pending() > 0 || tools.Records().Written().empty())
+    ASSERT_LT(std::chrono::steady_clock::now(), end);
+  ASSERT_EQ(tools.Records().Written(), std::vector<std::string>{pdf + ".json"});
+  std::ifstream in(pdf + ".json");
+  const std::string record((std::istreambuf_iterator<char>(in)), {});
+  for (const std::string& part : std::vector<std::string>{"\"camera\": 1,", "\"from\": \"2008-03-14 09:05:07\"", "\"format\": \"printed page\"",
+                                 "\"edits\": [\"darker\"]", "{\"path\": \"" + source + "\", \"sha256\": \""})
+    EXPECT_NE(record.find(part), std::string::npos) << part << "\n" << record;
 }
 
 TEST_F(ExportToolsTest, ClosingADialogIsLikeUncheckingItsToggle) {

@@ -1,5 +1,5 @@
 #pragma once
-// The system's open-file dialog, message boxes and the pointer shape.
+// The system's open-file and save-file dialogs, message boxes and the pointer shape.
 // User-interface thread.
 #include <cstdint>
 #include <string_view>
@@ -38,6 +38,11 @@ struct OPENFILENAMEW {
 // lpstrFile; false on cancel, on a path too long for the buffer or without an
 // Application.
 bool GetOpenFileNameW(OPENFILENAMEW* arguments);
+
+// The same dialog for a file to write: lpstrFile in is the name offered.
+// The dialog asks before a chosen file that exists is named (the caller
+// still never overwrites one); true when a name was chosen.
+bool GetSaveFileNameW(OPENFILENAMEW* arguments);
 
 inline constexpr uint32_t MB_OK = 0x0000;
 inline constexpr uint32_t MB_OKCANCEL = 0x0001;

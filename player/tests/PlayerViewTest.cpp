@@ -10,8 +10,11 @@
 #include <fstream>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
+#include "export/ExportRecord.h"
+#include "export/FileSha256.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DragDrop.h"
@@ -215,6 +218,11 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   EXPECT_NEAR(shown(), 0.75, 0.1) << "a step back from where the track was pressed";
 
   // Playing: a drag pauses, seeks to where the pointer ended and plays on.
+  // Played from the first picture: from three quarters on, the short
+  // recording reaches its end (and pauses) within a second and a half,
+  // sooner than a sanitizer build gets to look.
+  host.Click(button::kFirstPosition);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && shown() < 0.05; }));
   host.Click(button::kPlay);
   ASSERT_EQ(host.Mode(), PlayMode::Play);
   press(x(0.1));
@@ -424,6 +432,30 @@ TEST(PlayerView, DroppedFileOpensAndTeardownClearsTheView) {
   EXPECT_EQ(host.Mode(), PlayMode::Stop);
 }
 
+TEST(PlayerView, ClosingDuringALongIndexStopsIt) {
+  SampleOptions stream;
+  stream.blockStream = true;
+  stream.seconds = 4;
+  static const SampleFixture blockStream(stream, "STREAM.rvd");
+  // A recorder's empty tail of nearly 4 GB (sparse here): the backward search
+  // reads it all, for seconds even from memory.
+  for (const SampleFixture* recording : {&Eight(), &blockStream}) {
+    SCOPED_TRACE(recording->Path());
+    test::ScratchDir dir;
+    const std::string path = dir.Path("TAIL" + std::filesystem::path(recording->Path()).extension().string());
+    std::filesystem::copy_file(recording->Path(), path);
+    std::filesystem::resize_file(path, 3'900'000'000);
+    ViewHost host;
+    ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(path)}));
+    ASSERT_TRUE(host.RunUntil([&] { return host.view->IsOpening(); }));
+    DestroyWindow(host.view->Window());  // as closing the window or EXIT does
+    EXPECT_FALSE(host.view->IsOpening());
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_EQ(host.view->Engine().State().currentLength, 0u) << "the index gave up instead of being taken";
+    EXPECT_EQ(host.Mode(), PlayMode::Stop);
+  }
+}
+
 // HOME (and so the export folder) in a scratch folder for the length of a test.
 class ScratchHome {
  public:
@@ -461,6 +493,21 @@ void ClickInDialog(HWND dialog, uint32_t id) {
   TestApp().ProcessPendingEvents();
 }
 
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file as an export record names it, with the hash it has now.
+std::string HashEntry(const std::string& path) {
+  return "{\"path\": \"" + path + "\", \"sha256\": \"" + FileSha256(path).value_or("?") + "\"}";
+}
+
+// count records written and none waiting.
+bool RecordsDone(ViewHost& host, size_t count) {
+  return host.view->Export().Records().Pending() == 0 && host.view->Export().Records().Written().size() == count;
+}
+
 std::string ProbeFrames(const std::string& path) {
   std::string out;
   FILE* pipe = ::popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames "
@@ -485,17 +532,34 @@ TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
   EXPECT_FALSE(host.Enabled(button::kFileOpen));
   // Start records until the data ends; the engine's pause completes the clip.
   ClickInDialog(dialog->Window(), AVISaveDlg::kStartButton);
-  EXPECT_TRUE(host.view->Export().Recording().IsRecording());
+  // The start took (under a slow build the clip may already have reached the data's end).
+  EXPECT_GE(host.view->Export().Recording().FramesWritten(), 1u);
   ASSERT_TRUE(host.RunUntil([&] { return !host.view->Export().Recording().IsRecording(); }));
   host.Settle();
   EXPECT_EQ(host.Mode(), PlayMode::Pause);
   std::string clip;
-  for (const auto& entry : std::filesystem::directory_iterator(home.Path("WEB_BACKUP"))) clip = entry.path().string();
+  for (const auto& entry : std::filesystem::directory_iterator(home.Path("WEB_BACKUP")))
+    if (entry.path().extension() == ".avi") clip = entry.path().string();
   EXPECT_EQ(std::filesystem::path(clip).filename().string().substr(0, 6), "CAM01_");
   const std::string probe = ProbeFrames(clip);
   EXPECT_EQ(probe.substr(0, 6), "mjpeg,") << probe;
   EXPECT_EQ(std::to_string(host.view->Export().Recording().FramesWritten()) + "\n", probe.substr(6));
   EXPECT_GE(host.view->Export().Recording().FramesWritten(), 5u);
+
+  // Its record beside it, as the tool names one, once the source hashes are in.
+  ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 1); }));
+  const std::string record = Slurp(clip + ".json");
+  for (const std::string& part : {std::string("\"tool\": \"varnel\""), std::string("\"camera\": 1,"),
+                                  "\"frames\": " + std::to_string(host.view->Export().Recording().FramesWritten()),
+                                  std::string("\"rate\": \"10\""), std::string("\"limit\": \"10\"")})
+    EXPECT_NE(record.find(part), std::string::npos) << part << "\n" << record;
+  EXPECT_NE(record.find(HashEntry(clip)), std::string::npos) << record;
+  for (const auto& file : Four().Manifest().files)
+    EXPECT_NE(record.find(HashEntry(file.path)), std::string::npos) << file.path << "\n" << record;
+  std::vector<VerifiedFile> verified;
+  ASSERT_TRUE(VerifyExportRecord(record, verified));
+  EXPECT_EQ(verified.size(), 1 + Four().Manifest().files.size());
+  for (const VerifiedFile& f : verified) EXPECT_TRUE(f.match) << f.path;
   host.Click(button::kAviSave);
   EXPECT_FALSE(IsWindowVisible(dialog->Window()));
   EXPECT_TRUE(host.Enabled(button::kFileOpen));
@@ -524,6 +588,120 @@ TEST(PlayerView, ImageEditBrightensTheShownPictureAndUncheckingRestoresIt) {
   host.Click(button::kImageEdit);
   EXPECT_EQ(pixels(), before);
   EXPECT_FALSE(IsWindowVisible(dialog->Window()));
+}
+
+// A recording of two parts of its own, for the tests that change a byte of it.
+const SampleFixture& TwoParts() {
+  static SampleFixture f([] {
+    SampleOptions o = Recording(4, false);
+    o.parts = 2;
+    return o;
+  }());
+  return f;
+}
+
+TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
+  ScratchHome home;
+  ViewHost host;
+  ASSERT_TRUE(TwoParts().Written());
+  ASSERT_EQ(TwoParts().Manifest().files.size(), 2u);
+  ASSERT_TRUE(host.Open(TwoParts().Path()));
+  host.Click(button::kDivision01);
+  // Ctrl+Shift+S: the camera's picture at the size it was recorded in.
+  host.Key('S', MK_CONTROL | MK_SHIFT);
+  std::string png;
+  for (const auto& entry : std::filesystem::directory_iterator(home.Path("WEB_BACKUP")))
+    if (entry.path().extension() == ".png") png = entry.path().string();
+  ASSERT_FALSE(png.empty());
+  EXPECT_NE(png.find("_CAM01"), std::string::npos) << png;
+  BITMAPINFO info{};
+  std::vector<uint8_t> stored(kSlotBytes);
+  host.view->Display().GetCameraPicture(0, info, stored.data(), stored.size());
+  OwnedBitmap saved(LoadBitmapFile(png));
+  EXPECT_EQ(GetBitmapSize(saved.Get()).cx, info.bmiHeader.biWidth);
+  EXPECT_EQ(GetBitmapSize(saved.Get()).cy, std::abs(info.bmiHeader.biHeight));
+
+  // A JPEG still after two edits: the record names them in order.
+  host.Click(button::kImageEdit);
+  ImageEditDlg* dialog = host.view->Export().EditDialog();
+  ASSERT_TRUE(dialog && IsWindowVisible(dialog->Window()));
+  ClickInDialog(dialog->Window(), 258);  // "EDIT BIGHTNESS"
+  ClickInDialog(dialog->Window(), 264);  // "EDIT SHARPNESS"
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->Export().Editing().Steps() == 2; }));
+  ClickInDialog(dialog->Window(), 267);  // "EDIT SAVE"
+  host.Click(button::kImageEdit);
+  ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 2); }));
+  const std::vector<std::string> records = host.view->Export().Records().Written();
+  const std::string pngRecord = Slurp(png + ".json");
+  EXPECT_EQ(records[0], png + ".json");
+  const std::string jpgRecord = Slurp(records[1]);
+  EXPECT_NE(records[1].find(".jpg.json"), std::string::npos) << records[1];
+  EXPECT_NE(jpgRecord.find("\"edits\": [\"brighter\", \"sharpen\"]"), std::string::npos) << jpgRecord;
+  EXPECT_NE(jpgRecord.find("\"frames\": 1"), std::string::npos) << jpgRecord;
+
+  // Both records carry both parts' hashes, read once for the opening.
+  EXPECT_EQ(host.view->Export().Sources()->FilesHashed(), 2u);
+  for (const auto& file : TwoParts().Manifest().files) {
+    EXPECT_NE(pngRecord.find(HashEntry(file.path)), std::string::npos) << pngRecord;
+    EXPECT_NE(jpgRecord.find(HashEntry(file.path)), std::string::npos) << jpgRecord;
+  }
+
+  // One byte of the second part changed: that part, and only it, no longer matches.
+  const uint8_t changed = 0x5A;
+  TwoParts().Patch(1, TwoParts().Manifest().files[1].fileSize / 2, &changed, 1);
+  std::vector<VerifiedFile> verified;
+  ASSERT_TRUE(VerifyExportRecord(jpgRecord, verified));
+  ASSERT_EQ(verified.size(), 3u);
+  for (const VerifiedFile& f : verified) EXPECT_EQ(f.match, f.path != TwoParts().Manifest().files[1].path) << f.path;
+}
+
+TEST(PlayerView, CtrlSSavesTheDisplayAsTheWindowShowsIt) {
+  ScratchHome home;
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Four().Path()));
+  host.Settle();
+  host.Key('S', MK_CONTROL);
+  std::string png;
+  for (const auto& entry : std::filesystem::directory_iterator(home.Path("WEB_BACKUP")))
+    if (entry.path().extension() == ".png") png = entry.path().string();
+  ASSERT_FALSE(png.empty());
+  EXPECT_EQ(std::filesystem::path(png).filename().string().substr(0, 8), "DISPLAY_");
+  OwnedBitmap saved(LoadBitmapFile(png));
+  const RECT area = host.view->State().displayRect;
+  ASSERT_EQ(GetBitmapSize(saved.Get()).cx, RectWidth(area));
+  ASSERT_EQ(GetBitmapSize(saved.Get()).cy, RectHeight(area));
+  const std::vector<uint32_t> pixels = GetBitmapPixels(saved.Get());
+  EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }));
+  // Paused, the window shows what the display's back buffer holds.
+  OwnedBitmap back = host.view->Display().CopyBackBuffer();
+  EXPECT_EQ(GetBitmapPixels(back.Get()), pixels);
+  ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 1); }));
+  const std::string record = Slurp(png + ".json");
+  EXPECT_NE(record.find("\"cameras\": \"1,2,3,4\""), std::string::npos) << record;
+  EXPECT_NE(record.find(HashEntry(png)), std::string::npos) << record;
+}
+
+TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
+  ViewHost host;
+  ASSERT_TRUE(host.Open(TwoParts().Path()));
+  // A click on the information panel opens it; Ctrl+I brings it back.
+  host.Click(skinid::kStartDate);
+  RecordingInformationWindow& info = host.view->Information();
+  ASSERT_TRUE(info.IsShown());
+  info.Window().Hide();
+  host.Key('I', MK_CONTROL);
+  ASSERT_TRUE(info.IsShown());
+  ASSERT_TRUE(host.RunUntil([&] { return !info.Waiting() && !info.Window().ProgressShown(); }));
+  host.Settle();
+  const std::string text = info.Window().Text();
+  for (const auto& file : TwoParts().Manifest().files) {
+    const std::string entry = file.path + "\n  Size:    " + std::to_string(std::filesystem::file_size(file.path)) +
+                              " bytes\n";
+    EXPECT_NE(text.find(entry), std::string::npos) << entry << "\n" << text;
+    EXPECT_NE(text.find("SHA-256: " + FileSha256(file.path).value_or("?")), std::string::npos) << text;
+  }
+  info.Window().Copy();
+  EXPECT_EQ(TextReportWindow::ClipboardText(), text);
 }
 
 }  // namespace

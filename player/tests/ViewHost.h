@@ -50,6 +50,8 @@ class ViewHost {
       return next;
     };
     options.onOpened = [this](const std::string& path) { opened.push_back(path); };
+    // The still's save dialog takes the name it offers.
+    options.chooseSaveFile = [](HWND, const std::string& suggested) -> std::optional<std::string> { return suggested; };
     if (adjust) adjust(options);
     view = std::make_unique<PlayerScreenView>(options);
     view->Create(host_, 0, 0);

@@ -47,20 +47,31 @@ bool CopyOut(const QString& text, char16_t* buffer, uint32_t size) {
 
 }  // namespace
 
-bool GetOpenFileNameW(OPENFILENAMEW* a) {
+namespace {
+
+// Both file dialogs: the arguments in, the chosen path out.
+bool RunFileDialog(OPENFILENAMEW* a, bool save) {
   if (!a || !qApp || !ui::UiCore::Get().OnUiThread()) return false;
   const QStringList filters = QtFilter(a->lpstrFilter).split(";;", Qt::SkipEmptyParts);
   QString folder = FromUnits(a->lpstrInitialDir);
   const QString initial = FromUnits(a->lpstrFile);
   if (!initial.isEmpty()) folder = QFileInfo(QDir(folder), initial).absoluteFilePath();
   QString chosenFilter = filters.isEmpty() ? QString() : filters.value(a->nFilterIndex > 0 ? a->nFilterIndex - 1 : 0);
-  const QString path = QFileDialog::getOpenFileName(WidgetOf(a->hwndOwner), FromUnits(a->lpstrTitle), folder,
-                                                    filters.join(";;"), &chosenFilter);
+  QWidget* owner = WidgetOf(a->hwndOwner);
+  const QString title = FromUnits(a->lpstrTitle);
+  const QString path = save ? QFileDialog::getSaveFileName(owner, title, folder, filters.join(";;"), &chosenFilter)
+                            : QFileDialog::getOpenFileName(owner, title, folder, filters.join(";;"), &chosenFilter);
   if (path.isEmpty()) return false;
   if (!CopyOut(QDir::toNativeSeparators(path), a->lpstrFile, a->nMaxFile)) return false;
   CopyOut(QFileInfo(path).fileName(), a->lpstrFileTitle, a->nMaxFileTitle);
   return true;
 }
+
+}  // namespace
+
+bool GetOpenFileNameW(OPENFILENAMEW* a) { return RunFileDialog(a, false); }
+
+bool GetSaveFileNameW(OPENFILENAMEW* a) { return RunFileDialog(a, true); }
 
 int MessageBoxW(HWND owner, std::u16string_view text, std::u16string_view caption, uint32_t type) {
   if (!qApp) return 0;

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "display/DisplayManager.h"
+
+namespace varnel {
+
+// Lossless stills beside the JPEG snapshot: the display as the window shows
+// it, and each shown camera's picture at the size it was recorded in.
+// User-interface thread.
+
+// The display window's pixels as a PNG at path ("_2" ... before the
+// extension when taken, never over an existing file): the path written, ""
+// when nothing could be.
+std::string SaveDisplayPng(DisplayManager& display, const std::string& path);
+
+struct CameraPng {
+  int camera = 0;  // 0..15
+  std::string path;
+};
+// For each camera of mask with a picture: base + "_CAMnn.png" ("_2" ...
+// before the extension when taken), the picture as stored, without overlay,
+// at the size it was recorded in.
+std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string& base, ChannelMask mask);
+
+}  // namespace varnel
