@@ -16,6 +16,15 @@ start=$("$tool" info "$work/REC.ajp" | grep -o '"start": "[^"]*"' | head -1 | cu
 at() { date -u -d "@$(( $(date -u -d "$start" +%s) + $1 ))" '+%H:%M:%S'; }  # a time alone: on the recording's first day
 read -r dl dt dr db < <(awk '$1 == "rect" && $2 == 60 { print $3, $4, $5, $6 }' "$skin/skin.table")  # the display
 
+first=$(at 5) second=$(at 20)
+# The tool's pictures of both seconds, drawn meanwhile (an opening each: slow in sanitizer builds).
+render() {
+  "$tool" render "$work/REC.ajp" --at "${start%% *} $1" --layout 2 --records 1 --size "$((dr - dl))x$((db - dt))" \
+    --out "$work/tool-$1.png" >/dev/null 2>&1
+}
+render "$first" & render_first=$!
+render "$second" & render_second=$!
+
 "$varnel" "$work/REC.ajp" >"$work/varnel.log" 2>&1 &
 player_pid=$!
 window=""
@@ -65,7 +74,6 @@ go_to() {
   within_limit arrived || fail "the display did not change for $1"
   cp "$work/b.png" "$3"
 }
-first=$(at 5) second=$(at 20)
 go_to "$first" "$work/opening.png" "$work/first.png"
 go_to "$second" "$work/first.png" "$work/second.png"
 went_back() { shot "$work/again.png"; same "$work/again.png" "$work/first.png"; }
@@ -76,10 +84,8 @@ within_limit went_back || fail "asking for $first again did not show its picture
 
 # And the picture is the one the tool draws for that second, pixel for pixel
 # (the same display renderer, the same four panes, one picture stepped onto).
-for t in "$first" "$second"; do
-  "$tool" render "$work/REC.ajp" --at "${start%% *} $t" --layout 2 --records 1 --size "$((dr - dl))x$((db - dt))" \
-    --out "$work/tool-$t.png" >/dev/null 2>&1 || fail "varnel-tool render --at $t failed"
-done
+wait "$render_first" || fail "varnel-tool render --at $first failed"
+wait "$render_second" || fail "varnel-tool render --at $second failed"
 same "$work/first.png" "$work/tool-$first.png" || fail "the display at $first is not the tool's picture of $first"
 same "$work/second.png" "$work/tool-$second.png" || fail "the display at $second is not the tool's picture of $second"
 echo "ok: $first and $second shown as asked"
