@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Going to a time in a real window on a virtual X display: Ctrl+G, the time
-# typed into the dialog, Return. The display must show the picture of that
-# second (its time overlay included): the pixels the tool renders for it, the
-# same pixels each time the same time is asked for, other pixels for another
-# time, and never the opening's picture.
+# typed into the dialog, Return. The display must come to show the picture of
+# that second (its time overlay included): the pixels the tool renders for it,
+# each time it is asked for, whatever was shown before.
 # Usage: goto_window_test.sh VARNEL VARNEL_TOOL SKIN_DIR
 set -euo pipefail
 varnel=$1 tool=$2 skin=$3
@@ -63,29 +62,24 @@ ask_dialog() {
   [ -n "$dialog" ]
 }
 dialog_gone() { [ -z "$(xdotool search --onlyvisible --name '^Go to a time$' 2>/dev/null || true)" ]; }
-# Asks for a time and waits for the display to settle on a picture other than $2.
+# The tool draws each second's picture (the same display renderer, the same
+# four panes, one picture stepped onto): the display must come to show it,
+# pixel for pixel.
+wait "$render_first" || fail "varnel-tool render --at $first failed"
+wait "$render_second" || fail "varnel-tool render --at $second failed"
+! same "$work/tool-$first.png" "$work/tool-$second.png" || fail "the tool drew $first and $second alike"
+! same "$work/tool-$first.png" "$work/opening.png" || fail "the opening already shows $first"
+# Asks for a time and waits for the display to show the tool's picture of it.
 go_to() {
   within_limit ask_dialog || fail "Ctrl+G showed no dialog"
   xdotool windowfocus --sync "$dialog" key ctrl+a type "$1"
   xdotool key Return
   within_limit dialog_gone || fail "the dialog stayed after Return for $1"
-  previous=$2
-  arrived() { steady && ! same "$work/b.png" "$previous"; }
-  within_limit arrived || fail "the display did not change for $1"
-  cp "$work/b.png" "$3"
+  wanted=$work/tool-$1.png
+  shows_it() { shot "$work/now.png"; same "$work/now.png" "$wanted"; }
+  within_limit shows_it || fail "the display at $1 is not the tool's picture of $1"
 }
-go_to "$first" "$work/opening.png" "$work/first.png"
-go_to "$second" "$work/first.png" "$work/second.png"
-went_back() { shot "$work/again.png"; same "$work/again.png" "$work/first.png"; }
-within_limit ask_dialog || fail "Ctrl+G showed no dialog"
-xdotool windowfocus --sync "$dialog" key ctrl+a type "$first"
-xdotool key Return
-within_limit went_back || fail "asking for $first again did not show its picture again"
-
-# And the picture is the one the tool draws for that second, pixel for pixel
-# (the same display renderer, the same four panes, one picture stepped onto).
-wait "$render_first" || fail "varnel-tool render --at $first failed"
-wait "$render_second" || fail "varnel-tool render --at $second failed"
-same "$work/first.png" "$work/tool-$first.png" || fail "the display at $first is not the tool's picture of $first"
-same "$work/second.png" "$work/tool-$second.png" || fail "the display at $second is not the tool's picture of $second"
+go_to "$first"
+go_to "$second"
+go_to "$first"
 echo "ok: $first and $second shown as asked"
