@@ -20,6 +20,7 @@
 #include "bench/PlayThrough.h"
 #include "display/BlockStreamChannels.h"
 #include "display/CImageCodec.h"
+#include "display/ForwardingFrameRenderer.h"
 #include "player/HeadlessPlayer.h"
 #include "records/RecordRules.h"
 
@@ -51,43 +52,31 @@ constexpr ScreenLayout kSixteenPanes = 4;
 
 // Forwards to the display's renderer and notes when each picture was done.
 // The notes are preallocated: timing allocates nothing per picture.
-class TimedRenderer final : public FrameRenderer {
+class TimedRenderer final : public ForwardingFrameRenderer {
  public:
-  TimedRenderer(FrameRenderer& inner, size_t capacity) : inner_(inner), done_(capacity) {}
+  TimedRenderer(FrameRenderer& inner, size_t capacity) : ForwardingFrameRenderer(inner), done_(capacity) {}
   void Arm() {
     start_ = Clock::now();
     armed_.store(true);
   }
 
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
-    return Note(inner_.ShowRecorderPicture(record, size));
+    return Note(ForwardingFrameRenderer::ShowRecorderPicture(record, size));
   }
   bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
-    return Note(inner_.ShowBlockStreamBlock(block, size));
+    return Note(ForwardingFrameRenderer::ShowBlockStreamBlock(block, size));
   }
-  void CaptureCameraPicture() override { inner_.CaptureCameraPicture(); }
-  bool CanShowDecoded() const override { return inner_.CanShowDecoded(); }
   bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
                                   size_t pixelBytes, const DecodedPictureWork* work) override {
-    return Note(inner_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work));
+    return Note(ForwardingFrameRenderer::ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work));
   }
-  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override { return inner_.MakeDecodedPictureWork(); }
-  void BeforeDecode(DecodedPictureWork& work) override { inner_.BeforeDecode(work); }
-  void AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
-                   const uint8_t* pixels, size_t pixelBytes) override {
-    inner_.AfterDecode(work, record, size, info, pixels, pixelBytes);
-  }
-  bool CanShowDecodedChannels() const override { return inner_.CanShowDecodedChannels(); }
   // A block is noted once, as its first picture is done.
   bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
                                  const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
-    const bool shown = inner_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
+    const bool shown =
+        ForwardingFrameRenderer::ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
     if (firstOfBlock) Note(shown);
     return shown;
-  }
-  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
-                          size_t pixelBytes) override {
-    inner_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
   }
 
   // Milliseconds from one picture done to the next (the first from Arm),
@@ -109,7 +98,6 @@ class TimedRenderer final : public FrameRenderer {
     if (armed_.load(std::memory_order_relaxed) && count_ < done_.size()) done_[count_++] = Clock::now();
     return result;
   }
-  FrameRenderer& inner_;
   std::vector<Clock::time_point> done_;
   size_t count_ = 0;  // display thread while the engine runs
   Clock::time_point start_;

@@ -15,6 +15,7 @@
 #include "export/EvidenceNames.h"
 #include "export/ExportFolder.h"
 #include "export/MultiCameraCapture.h"
+#include "export/SourceHashes.h"
 #include "platform/TerminationSignals.h"
 #include "records/RecTimeText.h"
 
@@ -75,6 +76,14 @@ int RunMultiCameraExport(const ExportOptions& o) {
       return Fail("camera " + std::to_string(camera) + " is not in " + path + " (cameras 1.." +
                       std::to_string(cameraCount) + ")",
                   kUsageStatus);
+  // The sources are hashed once for every clip's record, beside the pass.
+  std::vector<SourceFile> files;
+  for (int i = 0; i < engine.State().set.fileCount; ++i) {
+    const BackupFileInfo& file = engine.State().set.files[i];
+    files.push_back({file.path, file.fileSize, file.startTime, file.endTime});
+  }
+  if (files.empty()) files.push_back({path, 0, engine.State().startTime, engine.State().endTime});
+  SourceHashes hashes(files);
   // The pass starts where no camera has a picture at or after --from yet;
   // each clip's window then opens at its camera's first.
   const double fraction = o.from ? pass.FractionShortOf(TimeValue(*o.from)) : 0;
@@ -124,12 +133,19 @@ int RunMultiCameraExport(const ExportOptions& o) {
   std::fflush(stdout);
   // The records of the clips' origin, once every clip is complete.
   std::vector<std::string> sources;
-  for (int i = 0; i < engine.State().set.fileCount; ++i) sources.push_back(engine.State().set.files[i].path);
-  if (sources.empty()) sources.push_back(path);
+  for (const SourceFile& file : files) sources.push_back(file.path);
+  const std::vector<SourceDigest> digests = hashes.Wait();
   for (const ClipOutcome& clip : outcomes) {
-    ExportRecord record{clip.path, sources, clip.camera + 1, o.from ? FormatRecTime(*o.from) : "",
-                        o.to ? FormatRecTime(*o.to) : "", clip.frames,
-                        {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}}, LocalTimeText()};
+    ExportRecord record;
+    record.output = clip.path;
+    record.sources = sources;
+    record.camera = clip.camera + 1;
+    record.from = o.from ? FormatRecTime(*o.from) : "";
+    record.to = o.to ? FormatRecTime(*o.to) : "";
+    record.frames = clip.frames;
+    record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
+    record.exportedAt = LocalTimeText();
+    record.sourceDigests = digests;
     if (WriteExportRecord(record).empty()) return Fail("cannot write the record " + clip.path + ".json", 1);
   }
   return terminatedBy.load() ? 128 + terminatedBy.load() : 0;

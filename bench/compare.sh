@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Times the same JPEG 2000 pictures through FFmpeg's own decoder, FFmpeg's
-# OpenJPEG wrapper, opj_decompress and our whole display pipeline, at one
-# thread and at every core, in one run.
+# Times the same pictures through other decoders and through our whole
+# display pipeline, in one run: for a recorder backup the JPEG 2000 pictures
+# through FFmpeg's own decoder, FFmpeg's OpenJPEG wrapper and opj_decompress;
+# and a bare OpenJPEG loop; for a block-stream file the JPEG pictures through
+# FFmpeg's mjpeg decoder and a bare TurboJPEG loop (the loops:
+# varnel-decode-loop). Each figure: pictures a second and processor
+# milliseconds a picture; a loop's one-thread figure times N is shown too.
 #
 # usage: bench/compare.sh PATH [--threads N] [--runs N]
-#   PATH         a recorder backup (.ajp)
-#   --threads N  the "all cores" count (default: nproc)
+#   PATH         a recorder backup (.ajp) or a block-stream file
+#   --threads N  the "all cores" count (default: nproc); 1, 4 and N are run
 #   --runs N     runs of each decoder, taken in turns; the best counts (default 3)
-# VARNEL_TOOL names the varnel-tool to use (default: build/app/varnel-tool).
+# VARNEL_TOOL names the varnel-tool to use (default: build/app/varnel-tool),
+# VARNEL_DECODE_LOOP the loops (default: build/bench/varnel-decode-loop).
+#
+# Our thread counts are workers plus the display thread ("4+1"): the display
+# thread stores and draws every picture beside the workers that decode them.
+# Processor time is that of the whole process (ours: of the pass alone).
 set -euo pipefail
 
-usage() { sed -n '6,10p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '9,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
 path="" threads=$(nproc) runs=3
 while [[ $# -gt 0 ]]; do
@@ -27,7 +36,9 @@ done
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 tool="${VARNEL_TOOL:-$here/build/app/varnel-tool}"
+loop="${VARNEL_DECODE_LOOP:-$here/build/bench/varnel-decode-loop}"
 [[ -x "$tool" ]] || { echo "compare.sh: no varnel-tool at $tool (build first)" >&2; exit 1; }
+[[ -x "$loop" ]] || { echo "compare.sh: no varnel-decode-loop at $loop (build first)" >&2; exit 1; }
 
 # The peers are tools of this comparison, not of the player.
 need=()
@@ -40,67 +51,123 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/j2k"
-count=$("$tool" bench "$path" --extract "$work/j2k")
+mkdir -p "$work/pictures"
+count=$("$tool" bench "$path" --extract "$work/pictures")
 [[ "$count" -gt 0 ]] || { echo "compare.sh: no pictures in $path" >&2; exit 1; }
+kind=j2k
+[[ -f "$work/pictures/00000.jpg" ]] && kind=jpg
 # Decoded pictures go to memory, not to the disk, where the machine has it.
 out="$work/out"; [[ -d /dev/shm && -w /dev/shm ]] && out=$(mktemp -d /dev/shm/varnel-compare-XXXXXX)
 trap 'rm -rf "$work" "$out"' EXIT
 
-now() { date +%s.%N; }
-rate() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.1f", (s > 0 ? n / s : 0) }'; }
+# Each measure prints "pictures/s processor-ms/picture" (0 0 when it failed).
+figures() {  # seconds processor-seconds
+  awk -v n="$count" -v s="$1" -v c="$2" 'BEGIN { if (s > 0) printf "%.1f %.3f", n / s, 1000 * c / n; else print "0 0" }'
+}
 
-ffmpeg_rate() {  # decoder threads
-  local log seconds
+ffmpeg_figures() {  # decoder threads
+  local log times
   log=$(ffmpeg -hide_banner -nostdin -benchmark -threads "$2" -f image2 -start_number 0 -framerate 25 \
-          -c:v "$1" -i "$work/j2k/%05d.j2k" -f null - 2>&1) || { echo "0"; return; }
-  seconds=$(sed -n 's/.*rtime=\([0-9.]*\)s.*/\1/p' <<<"$log" | tail -1)
-  rate "$count" "${seconds:-0}"
+          -c:v "$1" -i "$work/pictures/%05d.$kind" -f null - 2>&1) || { echo "0 0"; return; }
+  times=$(sed -n 's/.*utime=\([0-9.]*\)s stime=\([0-9.]*\)s rtime=\([0-9.]*\)s.*/\3 \1 \2/p' <<<"$log" | tail -1)
+  [[ -n "$times" ]] || { echo "0 0"; return; }
+  read -r r u s <<<"$times"
+  figures "$r" "$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')"
 }
 
 # opj_decompress decodes one file after another; at more than one thread the
 # pictures are shared out over that many processes, each single-threaded
 # (OpenJPEG's own threads only slow pictures this small down).
-opj_rate() {
-  local t="$1" i start end
+opj_figures() {
+  local t="$1" i timing
   rm -rf "${out:?}"/* && mkdir -p "$out/in"
   for ((i = 0; i < t; i++)); do mkdir -p "$out/in/$i"; done
   i=0
-  for f in "$work"/j2k/*.j2k; do ln -s "$f" "$out/in/$((i % t))/"; i=$((i + 1)); done
-  start=$(now)
-  for ((i = 0; i < t; i++)); do
-    # Each picture is written beside its codestream, in memory.
-    opj_decompress -quiet -threads 1 -ImgDir "$out/in/$i" -OutFor RAW >/dev/null 2>&1 &
-  done
-  wait
-  end=$(now)
-  [[ $(find "$out/in" -name '*.raw' | wc -l) -eq "$count" ]] || { echo "0"; return; }
-  rate "$count" "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
+  for f in "$work"/pictures/*.j2k; do ln -s "$f" "$out/in/$((i % t))/"; i=$((i + 1)); done
+  # bash's time counts the processes the subshell waited for.
+  timing=$( { TIMEFORMAT='%R %U %S'; time (
+    for ((i = 0; i < t; i++)); do
+      # Each picture is written beside its codestream, in memory.
+      opj_decompress -quiet -threads 1 -ImgDir "$out/in/$i" -OutFor RAW >/dev/null 2>&1 &
+    done
+    wait); } 2>&1)
+  [[ $(find "$out/in" -name '*.raw' | wc -l) -eq "$count" ]] || { echo "0 0"; return; }
+  read -r r u s <<<"$timing"
+  figures "$r" "$(awk -v u="$u" -v s="$s" 'BEGIN { print u + s }')"
 }
 
-ours_rate() {
-  "$tool" bench "$path" --threads "$1" 2>/dev/null | sed -n 's/^pictures per second: //p'
+loop_figures() {
+  local line
+  line=$("$loop" "$kind" "$work/pictures" "$1") || { echo "0 0"; return; }
+  read -r _ _ _ _ _ seconds _ processor <<<"$line"
+  figures "$seconds" "$processor"
 }
 
-larger() { awk -v a="${1:-0}" -v b="${2:-0}" 'BEGIN { print (a + 0 > b + 0 ? a : b) }'; }
+# Ours counts a block stream's blocks; the peers count its JPEGs, as do we here.
+ours_figures() {
+  local log shown seconds processor
+  log=$("$tool" bench "$path" --threads "$1" 2>/dev/null) || { echo "0 0"; return; }
+  shown=$(sed -n 's/^pictures: \([0-9]*\) shown.* in \([0-9.]*\) s$/\1/p' <<<"$log")
+  seconds=$(sed -n 's/^pictures: .* in \([0-9.]*\) s$/\1/p' <<<"$log")
+  processor=$(sed -n 's/^processor ms per picture: .* (\([0-9.]*\) s)$/\1/p' <<<"$log")
+  [[ -n "$shown" && "$shown" -gt 0 ]] || { echo "0 0"; return; }
+  # Every block handed over is one of the run's; its pictures are the extracted ones.
+  figures "$seconds" "$processor"
+}
 
-echo "pictures: $count from $path; machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+# The better of two "rate cpu" figures (by rate).
+better() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); print (x[1] + 0 >= y[1] + 0 ? a : b) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
+row() {  # name threads "rate cpu" ratio-text
+  local rate cpu
+  read -r rate cpu <<<"$3"
+  printf '%-30s %8s %12s %14s %10s  %s\n' "$1" "$2" "$rate" "$cpu" \
+    "$(awk -v c="$cpu" 'BEGIN { printf (c > 0 ? "%.0f" : "-"), 1000 / c }')" "$4"
+}
+
+if [[ $kind == j2k ]]; then
+  peers=("ffmpeg jpeg2000" "ffmpeg libopenjpeg" "opj_decompress" "openjpeg loop")
+else
+  peers=("ffmpeg mjpeg" "turbojpeg loop")
+fi
+measure() {  # peer threads
+  case "$1" in
+    "ffmpeg jpeg2000") ffmpeg_figures jpeg2000 "$2" ;;
+    "ffmpeg libopenjpeg") ffmpeg_figures libopenjpeg "$2" ;;
+    "ffmpeg mjpeg") ffmpeg_figures mjpeg "$2" ;;
+    "opj_decompress") opj_figures "$2" ;;
+    "turbojpeg loop" | "openjpeg loop") loop_figures "$2" ;;
+  esac
+}
+
+counts=(1)
+[[ "$threads" -gt 4 ]] && counts+=(4)
+[[ "$threads" -gt 1 ]] && counts+=("$threads")
+
+echo "pictures: $count ($kind) from $path; machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "each figure the best of $runs runs, the decoders taking turns (the machine's speed drifts)"
-printf '%-24s %8s %14s %16s\n' "decoder" "threads" "pictures/s" "ours / theirs"
-for t in 1 "$threads"; do
-  ours=0
-  declare -A r=(["ffmpeg jpeg2000"]=0 ["ffmpeg libopenjpeg"]=0 ["opj_decompress"]=0)
+printf '%-30s %8s %12s %14s %10s  %s\n' "decoder" "threads" "pictures/s" "cpu ms/picture" "per cpu-s" "ours / theirs (pictures/s; per cpu-s)"
+declare -A one=()
+for t in "${counts[@]}"; do
+  ours="0 0"
+  declare -A r=()
+  for name in "${peers[@]}"; do r[$name]="0 0"; done
   for ((run = 0; run < runs; run++)); do
-    ours=$(larger "$ours" "$(ours_rate "$t")")
-    r["ffmpeg jpeg2000"]=$(larger "${r["ffmpeg jpeg2000"]}" "$(ffmpeg_rate jpeg2000 "$t")")
-    r["ffmpeg libopenjpeg"]=$(larger "${r["ffmpeg libopenjpeg"]}" "$(ffmpeg_rate libopenjpeg "$t")")
-    r["opj_decompress"]=$(larger "${r["opj_decompress"]}" "$(opj_rate "$t")")
+    ours=$(better "$ours" "$(ours_figures "$t")")
+    for name in "${peers[@]}"; do r[$name]=$(better "${r[$name]}" "$(measure "$name" "$t")"); done
   done
-  for name in "ffmpeg jpeg2000" "ffmpeg libopenjpeg" "opj_decompress"; do
-    printf '%-24s %8s %14s %16s\n' "$name" "$t" "${r[$name]}" \
-      "$(awk -v a="$ours" -v b="${r[$name]}" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }')"
+  read -r ours_rate ours_cpu <<<"$ours"
+  for name in "${peers[@]}"; do
+    read -r rate cpu <<<"${r[$name]}"
+    [[ $t -eq 1 ]] && one[$name]="${r[$name]}"
+    per_cpu=$(awk -v a="$ours_cpu" -v b="$cpu" 'BEGIN { printf (a > 0 && b > 0 ? "%.2f" : "-"), b / a }')
+    row "$name" "$t" "${r[$name]}" "$(ratio "$ours_rate" "$rate"); $per_cpu"
+    if [[ $t -gt 1 && $name == *loop ]]; then
+      read -r rate1 _ <<<"${one[$name]}"
+      scaled=$(awk -v r="$rate1" -v n="$t" 'BEGIN { printf "%.1f", r * n }')
+      row "$t x $name at 1" "$t" "$scaled 0" "$(ratio "$ours_rate" "$scaled")"
+    fi
   done
-  printf '%-24s %8s %14s %16s\n' "varnel-tool bench" "$t" "$ours" "1.00"
+  row "varnel-tool bench" "$t+1" "$ours" "1.00"
   unset r
-  [[ "$t" != "$threads" ]] || break
 done

@@ -3,7 +3,7 @@
 namespace varnel {
 
 CapturingFrameRenderer::CapturingFrameRenderer(DisplayFrameRenderer& display, AviRecording* recording)
-    : display_(display), recording_(recording) {}
+    : ForwardingFrameRenderer(display), display_(display), recording_(recording) {}
 
 bool CapturingFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t size) {
   lastWasBlock_ = false;

@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "display/DisplayFrameRenderer.h"
+#include "display/ForwardingFrameRenderer.h"
 #include "export/AviRecording.h"
 
 namespace varnel {
@@ -11,7 +12,7 @@ namespace varnel {
 // each block-stream block drawn; of a block only the recorded camera's
 // picture is written, but every block counts for the size limit.
 // Display thread, as FrameRenderer, but for SetRecording.
-class CapturingFrameRenderer final : public FrameRenderer {
+class CapturingFrameRenderer final : public ForwardingFrameRenderer {
  public:
   // recording may be given later (it needs the display that the renderer's
   // owner makes after it); until then nothing is captured.
@@ -22,24 +23,12 @@ class CapturingFrameRenderer final : public FrameRenderer {
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override;
   bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override;
   void CaptureCameraPicture() override;
-  bool CanShowDecoded() const override { return display_.CanShowDecoded(); }
   bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
                                   size_t pixelBytes, const DecodedPictureWork* work) override;
-  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override { return display_.MakeDecodedPictureWork(); }
-  void BeforeDecode(DecodedPictureWork& work) override { display_.BeforeDecode(work); }
-  void AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
-                   const uint8_t* pixels, size_t pixelBytes) override {
-    display_.AfterDecode(work, record, size, info, pixels, pixelBytes);
-  }
-  bool CanShowDecodedChannels() const override { return display_.CanShowDecodedChannels(); }
   bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
                                  const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
     lastWasBlock_ = true;
     return display_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
-  }
-  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
-                          size_t pixelBytes) override {
-    display_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
   }
 
  private:

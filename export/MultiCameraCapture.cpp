@@ -100,7 +100,7 @@ std::vector<ClipOutcome> MultiCameraCapture::Outcomes() const {
 
 bool MultiCameraCapture::ShowRecorderPicture(const uint8_t* record, int32_t size) {
   if (!display_.ShowRecorderPicture(record, size)) return false;
-  Capture(RecTimeOf(FrameHeader::FromBytes(record)), display_.LastShown(), false);
+  Capture(RecTimeOf(FrameHeader::FromBytes(record)), display_.LastShown());
   return true;
 }
 
@@ -108,27 +108,32 @@ bool MultiCameraCapture::ShowDecodedRecorderPicture(const uint8_t* record, int32
                                                     const uint8_t* pixels, size_t pixelBytes,
                                                     const DecodedPictureWork* work) {
   if (!display_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work)) return false;
-  Capture(RecTimeOf(FrameHeader::FromBytes(record)), display_.LastShown(), false);
+  Capture(RecTimeOf(FrameHeader::FromBytes(record)), display_.LastShown());
   return true;
 }
 
 bool MultiCameraCapture::ShowBlockStreamBlock(const uint8_t* block, int32_t size) {
   if (!display_.ShowBlockStreamBlock(block, size)) return false;
-  Capture(RecTimeOf(RvdeBlockHeader::FromBytes(block)), display_.LastShown(), true);
+  Capture(RecTimeOf(RvdeBlockHeader::FromBytes(block)), display_.LastShown());
   return true;
 }
 
-void MultiCameraCapture::Capture(const RecTime& t, ChannelMask drawn, bool block) {
+bool MultiCameraCapture::ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock,
+                                                   const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
+                                                   const DecodedPictureWork* work) {
+  if (!display_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work)) return false;
+  // Each channel's clip takes its picture as soon as the channel is stored.
+  Capture(RecTimeOf(RvdeBlockHeader::FromBytes(header)), ChannelMask{1} << channel);
+  return true;
+}
+
+void MultiCameraCapture::Capture(const RecTime& t, ChannelMask drawn) {
   if (!armed_.load(std::memory_order_acquire)) return;
   const int64_t time = TimeValue(t);
   for (auto& clip : clips_) {
-    const bool inPicture = clip->camera < 32 && (drawn >> clip->camera) & 1;
-    if (clip->closed.load()) continue;
-    if (!inPicture) {
-      // Every block of a block stream counts for a clip's size limit.
-      if (block && clip->opened.load()) clip->recording.CaptureFrame(false);
-      continue;
-    }
+    // (A block without the camera's picture adds nothing to its clip, so its
+    // size limit, tested after each picture written, has nothing new to test.)
+    if (clip->closed.load() || clip->camera >= 32 || !((drawn >> clip->camera) & 1)) continue;
     if (to_ && time > *to_) {
       clip->closed.store(true);
       continue;

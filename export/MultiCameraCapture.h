@@ -67,6 +67,13 @@ class MultiCameraCapture final : public FrameRenderer {
                    const uint8_t* pixels, size_t pixelBytes) override {
     display_.AfterDecode(work, record, size, info, pixels, pixelBytes);
   }
+  bool CanShowDecodedChannels() const override { return display_.CanShowDecodedChannels(); }
+  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
+                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override;
+  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
+                          size_t pixelBytes) override {
+    display_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
+  }
   // The engine's capture of its one recorded camera: the clips take their
   // pictures as they are shown instead.
   void CaptureCameraPicture() override {}
@@ -74,7 +81,7 @@ class MultiCameraCapture final : public FrameRenderer {
  private:
   struct Clip;
   // A picture of time t drew the cameras in drawn.
-  void Capture(const RecTime& t, ChannelMask drawn, bool block);
+  void Capture(const RecTime& t, ChannelMask drawn);
 
   DisplayFrameRenderer& display_;
   std::vector<std::unique_ptr<Clip>> clips_;  // fixed once armed_

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "display/CImageCodec.h"
 #include "platform/codec/J2KDecoder.h"
@@ -28,12 +29,15 @@ namespace {
 // single worker still gets two spare jobs: one being shown, one copied in.
 int JobCount(int workers) { return std::max(2 * workers, workers + 2); }
 
-void Decode(J2KDecoder& decoder, CImageCodec& codec, DecodedPicture& p) {
+void Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, DecodedPicture& p) {
   p.decoded = false;
   if (p.channel >= 0) {
+    // Made for the first block-stream picture: its staging buffer would only
+    // weigh on a recorder backup's memory.
+    if (!codec) codec.emplace();
     constexpr int32_t header = static_cast<int32_t>(sizeof(RvdeBlockHeader));
     int32_t width = 0, height = 0;
-    p.decoded = p.size > header && codec.DecodeJpegTopDown32(p.record + header, p.size - header,
+    p.decoded = p.size > header && codec->DecodeJpegTopDown32(p.record + header, p.size - header,
                                                              const_cast<uint8_t*>(p.pixels), width, height, p.info,
                                                              p.pixelBytes);
     return;
@@ -58,7 +62,10 @@ PictureDecodePool::PictureDecodePool(int workers, FrameRenderer* renderer) : ren
     if (renderer_) job->work = renderer_->MakeDecodedPictureWork();
     jobs_.push_back(std::move(job));
   }
-  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+  for (int i = 0; i < workers; ++i) {
+    auto thread = std::make_unique<Thread>();
+    if (thread->Start("Decode", [this] { return WorkerLoop(); })) threads_.push_back(std::move(thread));
+  }
 }
 
 PictureDecodePool::~PictureDecodePool() {
@@ -67,7 +74,7 @@ PictureDecodePool::~PictureDecodePool() {
     stopping_ = true;
   }
   work_.notify_all();
-  for (auto& t : threads_) t.join();
+  for (auto& t : threads_) t->Join();
 }
 
 bool PictureDecodePool::HasRoom() const {
@@ -155,7 +162,7 @@ void PictureDecodePool::Discard() {
 
 uint32_t PictureDecodePool::WorkerLoop() {
   J2KDecoder decoder;
-  CImageCodec codec;
+  std::optional<CImageCodec> codec;
   std::unique_lock lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return stopping_ || taken_ < submitted_; });

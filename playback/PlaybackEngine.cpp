@@ -106,6 +106,8 @@ int PlaybackEngine::StartDisplayThread() {
   const int32_t decoders = settings_.decodeThreads.load();
   if (decoders <= 0) decodePool_.reset();
   else if (!decodePool_ || decodePool_->Workers() != decoders) decodePool_ = std::make_unique<PictureDecodePool>(decoders, &renderer_);
+  // Without a worker that started, the display thread decodes.
+  if (decodePool_ && decodePool_->Workers() == 0) decodePool_.reset();
   if (!displayThread_.Start("Data Display", [this] { return DisplayLoop(); })) {
     displayRunning_.store(0);
     return 0;

@@ -45,10 +45,10 @@ struct PlaybackSettings {
   std::atomic<int32_t> audioSkipIndex{0};  // pictures passed over per picture shown with audio
   // Headless tools only: every picture drawn at once, without the clock.
   std::atomic<int32_t> pacingOff{0};
-  // Decoders for the pictures that are all shown as they come (AVI recording,
-  // sound, pacing off): 0, the display thread decodes them itself; more, that
-  // many threads decode ahead while it stores and draws. Read when the
-  // display thread starts.
+  // Decoders of the pictures the display thread shows, in every mode: 0, the
+  // display thread decodes them itself; more, that many threads decode the
+  // pictures it has decided to show while it paces, stores and draws. Read
+  // when the display thread starts.
   std::atomic<int32_t> decodeThreads{0};
 };
 

@@ -221,6 +221,35 @@ TEST_F(ExportCommandTest, SeveralCamerasInOnePassAreTheClipsOfSingleExports) {
   EXPECT_EQ(Field(Clips(whole)[0], "frames"), timeline.substr(at, timeline.find(',', at) - at));
 }
 
+// A block stream's channels, their pictures decoded on the workers: each
+// clip the one a single export of its camera writes.
+TEST_F(ExportCommandTest, SeveralChannelsOfABlockStreamInOnePass) {
+  SampleOptions options;
+  options.blockStream = true;
+  options.seconds = 6;
+  options.picturesPerSecond = 8;
+  options.start = RecTime{2009, 1, 0, 2, 3, 4, 5, 0};
+  const test::SampleFixture stream(options, "s.rv");
+  ASSERT_TRUE(stream.Written());
+  int code = -1;
+  const std::string json = RunShell(Tool() + " export " + Quote(stream.Path()) + " --cameras 1,3,4 --from '2009-01-02 03:04:07' --out " +
+                                        Quote(Out("channels")) + " 2>/dev/null",
+                                    &code);
+  ASSERT_EQ(code, 0) << json;
+  const std::vector<std::string> clips = Clips(json);
+  ASSERT_EQ(clips.size(), 3u) << json;
+  for (const std::string& clip : clips) {
+    const std::string camera = Field(clip, "camera");
+    EXPECT_EQ(Probe(Field(clip, "path"))["TAG:comment"], "Camera 0" + camera + " 2009/01/02 03:04:07");
+    const std::string single = RunShell(Tool() + " export " + Quote(stream.Path()) + " --camera " + camera +
+                                        " --from '2009-01-02 03:04:07' --out " + Quote(Out("single" + camera + ".avi")) +
+                                        " 2>/dev/null");
+    EXPECT_GT(std::stoi(Field(clip, "frames")), 10) << clip;
+    EXPECT_EQ(Field(single, "frames"), Field(clip, "frames")) << camera;
+    EXPECT_EQ(Field(single, "sha256"), Field(clip, "sha256")) << camera;
+  }
+}
+
 // Each failure says why on one line, exits non-zero and leaves no clip.
 TEST_F(ExportCommandTest, BadCameraListsAndFoldersLeaveNothing) {
   ASSERT_EQ(RunShell("echo x > " + Quote(Out("file"))), "");

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/ForwardingFrameRenderer.h"
 #include "player/HeadlessPlayer.h"
 #include "playback/RecordingEnginePanel.h"
 #include "playback/tests/EngineHarness.h"
@@ -35,9 +36,9 @@ struct Stored {
 
 // The display's renderer with a note of each record it is given and each
 // camera slot drawn, made on the display thread right after the store.
-class StoreLog final : public FrameRenderer {
+class StoreLog final : public ForwardingFrameRenderer {
  public:
-  explicit StoreLog(DisplayFrameRenderer& inner) : inner_(inner) {}
+  explicit StoreLog(DisplayFrameRenderer& inner) : ForwardingFrameRenderer(inner), inner_(inner) {}
   const DisplayManager* display = nullptr;  // set before the engine draws
 
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
@@ -52,30 +53,18 @@ class StoreLog final : public FrameRenderer {
     std::lock_guard lock(mutex_);
     stored_.push_back({});
   }
-  bool CanShowDecoded() const override { return inner_.CanShowDecoded(); }
   bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
                                   size_t pixelBytes, const DecodedPictureWork* work) override {
     ++decodedElsewhere;
     const bool shown = inner_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work);
     return Note(record, shown, inner_.LastShown());
   }
-  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override { return inner_.MakeDecodedPictureWork(); }
-  void BeforeDecode(DecodedPictureWork& work) override { inner_.BeforeDecode(work); }
-  void AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
-                   const uint8_t* pixels, size_t pixelBytes) override {
-    inner_.AfterDecode(work, record, size, info, pixels, pixelBytes);
-  }
-  bool CanShowDecodedChannels() const override { return inner_.CanShowDecodedChannels(); }
   bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
                                  const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
     ++decodedElsewhere;
     const bool shown = inner_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
     // A block's header is noted with the block's first picture, as the block is once.
     return Note(firstOfBlock ? header : nullptr, shown, shown ? ChannelMask{1} << channel : 0);
-  }
-  void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
-                          size_t pixelBytes) override {
-    inner_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
   }
 
   // What was stored since the last call.
