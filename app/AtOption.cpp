@@ -6,52 +6,14 @@
 #include "backup/BackupSetIndex.h"
 #include "backup/BlockStreamScan.h"
 #include "backup/EngineState.h"
+#include "backup/GoToTime.h"
 #include "backup/RecordSeek.h"
-#include "backup/SetRecordWalk.h"
-#include "backup/TimeIndex.h"
 #include "player/WalkSession.h"
 #include "playback/PlaybackEngine.h"
 #include "records/RecTimeText.h"
 #include "records/RvdeBlockHeader.h"
 
 namespace varnel {
-namespace {
-
-// Pictures of the selected cameras from where the seek lands to the target.
-class PicturesBefore : public SetRecordVisitor {
- public:
-  PicturesBefore(uint32_t target, ChannelMask cameras) : target_(target), cameras_(cameras) {}
-  bool OnRecord(const SetRecord& record) override {
-    if (record.offset >= target_) return false;
-    if (record.picture && BelongsToSelection(record.header, cameras_)) ++count;
-    return true;
-  }
-  long count = 0;
-
- private:
-  uint32_t target_;
-  ChannelMask cameras_;
-};
-
-}  // namespace
-
-std::optional<RecTime> ParseAtTime(const std::string& text) {
-  unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%n", &y, &mo, &d, &h, &mi, &s, &used) == 6 &&
-      used == static_cast<int>(text.size())) {
-    if (y < 1996 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
-  } else if (used = 0, std::sscanf(text.c_str(), "%2u:%2u:%2u%n", &h, &mi, &s, &used) == 3 &&
-                           used == static_cast<int>(text.size())) {
-    y = mo = d = 0;
-  } else {
-    return std::nullopt;
-  }
-  if (h > 23 || mi > 59 || s > 59) return std::nullopt;
-  return RecTime{static_cast<uint16_t>(y),  static_cast<uint16_t>(mo), 0, static_cast<uint16_t>(d),
-                 static_cast<uint16_t>(h), static_cast<uint16_t>(mi), static_cast<uint16_t>(s), 0};
-}
-
 namespace {
 
 AtTarget Outside(const char* command, const RecTime& wanted, TimePlace place, const EngineState& engine) {
@@ -61,13 +23,6 @@ AtTarget Outside(const char* command, const RecTime& wanted, TimePlace place, co
   AtTarget out;
   out.status = kUsageStatus;
   return out;
-}
-
-void OnTheFirstDay(RecTime& wanted, const RecTime& start) {
-  if (wanted.year != 0) return;
-  wanted.year = start.year;
-  wanted.month = start.month;
-  wanted.day = start.day;
 }
 
 // The first block at or after the time that the command's engine will hand
@@ -81,7 +36,7 @@ AtTarget ResolveInBlockStream(const char* command, const std::string& path, RecT
     out.status = kUnusableStatus;
     return out;
   }
-  OnTheFirstDay(wanted, engine.startTime);
+  wanted = OnRecordingDay(wanted, engine.startTime);
   const int64_t target = TimeValue(wanted);
   if (target < TimeValue(engine.startTime)) return Outside(command, wanted, TimePlace::Before, engine);
   if (target > TimeValue(engine.endTime)) return Outside(command, wanted, TimePlace::After, engine);
@@ -131,18 +86,13 @@ AtTarget ResolveAt(const char* command, const std::string& path, const std::stri
     out.status = kUnusableStatus;
     return out;
   }
-  OnTheFirstDay(*wanted, engine.startTime);
+  *wanted = OnRecordingDay(*wanted, engine.startTime);
   const TimeIndex index = TimeIndex::Build(engine.set, engine.cameraCount);
-  const TimeLookup found = index.Find(*wanted);
+  const GoToTarget found = ResolveGoTo(index, engine.set, engine.cameraCount, *wanted, cameras);
   if (found.place != TimePlace::Inside) return Outside(command, *wanted, found.place, engine);
-  const RecordFraction seek = SliderFractionForRecord(engine.set, found.file, found.offset);
-  out.fraction = seek.fraction;
+  out.fraction = found.fraction;
   out.time = found.time;
-  if (!seek.exact) {
-    PicturesBefore walk(found.offset, cameras);
-    WalkSetRecords(engine.set, engine.cameraCount, walk, found.file, seek.landsAt);
-    out.picturesBefore = walk.count;
-  }
+  out.picturesBefore = found.picturesBefore;
   return out;
 }
 

@@ -2,14 +2,11 @@
 #include <optional>
 #include <string>
 
+#include "backup/GoToTime.h"
 #include "records/RecTime.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
-
-// "YYYY-MM-DD hh:mm:ss", or "hh:mm:ss" on the recording's first day (year 0
-// until resolved).
-std::optional<RecTime> ParseAtTime(const std::string& text);
 
 // Where --at takes a command: the slider fraction of the first picture at or
 // after the time, and how many pictures of the selected cameras a forward

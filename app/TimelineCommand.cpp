@@ -11,9 +11,8 @@
 #include "app/TimelinePlot.h"
 #include "app/ToolInput.h"
 #include "backup/BackupSetIndex.h"
-#include "backup/CameraCoverage.h"
 #include "backup/EngineState.h"
-#include "backup/RecordAnomalies.h"
+#include "backup/RecordingSurvey.h"
 #include "platform/ui/Application.h"
 #include "records/RecTimeText.h"
 
@@ -32,18 +31,6 @@ constexpr const char* kTimelineHelp =
     "              pictures, red a gap, orange where the clock went back\n"
     "  --json      per camera: pictures, pictures per second, spans and gaps\n"
     "              (the default when --png is not given)\n";
-
-// Both from the one walk.
-class TimelineWalk : public SetRecordVisitor {
- public:
-  bool OnRecord(const SetRecord& record) override {
-    coverage.OnRecord(record);
-    return anomalies.OnRecord(record);
-  }
-  void OnDamaged(int file, uint32_t offset, uint32_t bytes) override { anomalies.OnDamaged(file, offset, bytes); }
-  CoverageBuilder coverage;
-  AnomalyFinder anomalies;
-};
 
 std::string Span(const CoverageSpan& s) {
   return "{\"from\": \"" + FormatRecTime(RecTimeOfValue(s.from)) + "\", \"to\": \"" +
@@ -96,16 +83,15 @@ int RunTimeline(int argc, char** argv) {
     return std::fprintf(stderr, "varnel-tool timeline: %s: recorder backup not indexed: %s\n", path.c_str(),
                         DescribeScanFailure(failure)),
            kUnusableStatus;
-  TimelineWalk walk;
-  WalkSetRecords(engine.set, engine.cameraCount, walk);
-  const std::vector<CameraCoverageRow> rows = walk.coverage.Rows();
+  const RecordingSurvey survey = SurveyRecording(engine.set, engine.cameraCount);
+  const std::vector<CameraCoverageRow>& rows = survey.coverage;
 
   if (!png.empty()) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Application app;
     const std::string title = std::filesystem::path(path).filename().string() + "   " +
                               FormatRecTime(engine.startTime) + " to " + FormatRecTime(engine.endTime);
-    if (!WriteTimelinePng(rows, walk.anomalies.Found(), title, png))
+    if (!WriteTimelinePng(rows, survey.anomalies, title, png))
       return std::fprintf(stderr, "varnel-tool timeline: %s cannot be written\n", png.c_str()), kUnusableStatus;
   }
   if (json) std::printf("%s\n", Json(rows).c_str());

@@ -1,5 +1,6 @@
 // The panel's commands: transport, cameras and divisions, the step tables,
 // the dialog toggles, EXIT, and the keys that stand for buttons.
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -208,8 +209,10 @@ bool PlayerScreenView::OnKey(WPARAM key) {
   const bool control = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
   if (control && OnExaminerKey(key)) return true;
   if (control) {
-    if (key != 'O') return false;
-    ClickFromKeyboard(button::kFileOpen);
+    if (key == 'G') goTo_.AskForTime();
+    else if (key == 'T') goTo_.ToggleTimeline();
+    else if (key == 'O') ClickFromKeyboard(button::kFileOpen);
+    else return false;
     return true;
   }
   const PlayMode mode = engine_.GetPlayMode();
@@ -253,6 +256,15 @@ void PlayerScreenView::DialogCloseRequested(bool aviDialog) {
 }
 
 RecTime PlayerScreenView::CurrentFrameTime() const { return FrameTimeOf(engine_.State().frame); }
+
+void PlayerScreenView::ShowGoToStatus(std::u16string_view text) {
+  if (!opening_.load() && panelBackBuffer_) ShowBusyText(text);
+}
+
+void PlayerScreenView::Tell(const std::u16string& text) {
+  if (options_.tell) options_.tell(text);
+  else MessageBoxW(hwnd_, text, u"Varnel", MB_OK | MB_ICONINFORMATION);
+}
 
 void PlayerScreenView::PostAviStop() {
   PostMessage(hwnd_, WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::Stop), 0);

@@ -68,6 +68,7 @@ void PlayerScreenView::OpenRecording() {
 
 bool PlayerScreenView::OpenFile(const std::string& path) {
   if (opening_.load() || !hwnd_ || !ButtonTakesInput(button::kFileOpen)) return false;
+  goTo_.Forget();
   opening_.store(true);
   // A seek still settling would reach the engine while the worker owns it.
   KillTimer(hwnd_, kSeekTimerId);
@@ -104,6 +105,9 @@ void PlayerScreenView::OnOpeningDone() {
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
   if (!openingSucceeded_.load()) return;
   openName_ = std::filesystem::path(openingPath_).filename().string();
+  // The set's files are the opening's and stay as they are while it is open.
+  if (engine_.State().recorderKind.load() != kBlockStreamKind)
+    goTo_.RecordingOpened(engine_.State().set, engine_.State().cameraCount);
   if (options_.onOpened) options_.onOpened(openingPath_);
 }
 

@@ -144,7 +144,9 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_LBUTTONDOWN:
       if (!opening_.load() && InInformationPanel(GetXLParam(lParam), GetYLParam(lParam))) ShowRecordingInformation();
-      else OnLeftButtonDown(GetXLParam(lParam), GetYLParam(lParam));
+      else if (!PtInRect(kFreeAreaLine, POINT{GetXLParam(lParam), GetYLParam(lParam)}) ||
+               !goTo_.OnStatusClick(GetXLParam(lParam) < (kFreeAreaLine.left + kFreeAreaLine.right) / 2))
+        OnLeftButtonDown(GetXLParam(lParam), GetYLParam(lParam));
       return 1;
     case WM_LBUTTONUP:
       OnLeftButtonUp(GetXLParam(lParam), GetYLParam(lParam));
@@ -175,7 +177,11 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       if (wParam == kSeekTimerId) FinishSeek();
-      if (wParam == kInformationTimerId) OnInformationTimer();
+      else if (wParam == kInformationTimerId) OnInformationTimer();
+      else goTo_.OnTimer(wParam);
+      return 1;
+    case PlayerGoTo::kIndexMessage:
+      goTo_.OnIndexMessage();
       return 1;
     case WM_BUTTON_CLICK:
       if (!opening_.load() || wParam == button::kExit) OnButtonClick(static_cast<uint32_t>(wParam), HiWord(lParam) != 0);
@@ -349,8 +355,7 @@ void PlayerScreenView::UpdateScreenOrigin() {
 }
 
 void PlayerScreenView::ShowBusyText(std::u16string_view text) {
-  // The panel's free area under the export buttons.
-  const RECT area{694, 300, 1017, 320};
+  const RECT area = kFreeAreaLine;
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
   {
@@ -374,6 +379,7 @@ void PlayerScreenView::Teardown() {
   seekPending_ = false;
   openingStop_.store(true);
   WaitForOpening();
+  goTo_.Teardown();
   // A clip is completed before anything else can go wrong.
   exportTools_.Teardown();
   engine_.State().playMode.store(PlayMode::Stop);

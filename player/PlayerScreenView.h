@@ -18,6 +18,7 @@
 #include "player/RecordingInformationWindow.h"
 #include "display/AudioOutputs.h"
 #include "player/PlayerCore.h"
+#include "player/PlayerGoTo.h"
 #include "playback/EnginePanel.h"
 #include "playback/PlaybackEngine.h"
 #include "records/RecTime.h"
@@ -69,7 +70,7 @@ struct PlayerViewState {
 // threads reach the panel through the view's EnginePanel side, which hands
 // their requests to the user-interface thread (posted, the latest state
 // winning), so that all drawing into the panel's back buffer happens there.
-class PlayerScreenView final : private EnginePanel, private IndexHooks, private ExportViewHost {
+class PlayerScreenView final : private EnginePanel, private IndexHooks, private ExportViewHost, private GoToHost {
  public:
   // Chooses a file for "FILE OPEN": the path, or nothing when cancelled.
   // startFolder is the folder to begin in (may be empty).
@@ -84,6 +85,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
     std::function<void(const std::string&)> saveLastFolder;
     // Told the path of each recording that opened (user-interface thread).
     std::function<void(const std::string&)> onOpened;
+    // Tells the user something (default: a message box).
+    std::function<void(const std::u16string&)> tell;
     // Chooses where a still goes, offered a path in the export folder: the
     // path, or nothing when cancelled. Default: the system's save dialog.
     std::function<std::optional<std::string>(HWND owner, const std::string& suggested)> chooseSaveFile;
@@ -104,6 +107,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   HWND Window() const { return hwnd_; }
   // The panel's size from the skin.
   static SIZE PanelSize();
+  // The line of text in the panel's free area under the export buttons.
+  static constexpr RECT kFreeAreaLine{694, 300, 1017, 320};
 
   // Opens a file as the file dialog's choice would be: the program's FILE
   // argument and files dropped onto the window. Indexing runs on a worker
@@ -123,6 +128,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   HBITMAP PanelBackBuffer() const { return panelBackBuffer_.Get(); }
   const DisplayTimeDate& Clock() const { return clock_; }
   ExportTools& Export() { return exportTools_; }
+  PlayerGoTo& GoTo() { return goTo_; }
   RecordingInformationWindow& Information() { return information_; }
 
  private:
@@ -221,6 +227,15 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   RecTime CurrentFrameTime() const override;
   void PostAviStop() override;
 
+  // Going to a time (PlayerGoTo.cpp's questions, answered in PlayerCommands.cpp).
+  HWND GoToOwner() const override { return hwnd_; }
+  PlaybackEngine& GoToEngine() override { return engine_; }
+  bool TransportTakesInput() const override { return !opening_.load() && ButtonTakesInput(button::kPlay); }
+  ChannelMask ShownCameras() const override { return view_.shownCameras; }
+  void ClearPicturesForSeek() override { display_.ClearPictures(1); }
+  void ShowGoToStatus(std::u16string_view text) override;
+  void Tell(const std::u16string& text) override;
+
   Options options_;
   // Members in the order the view makes them; the core holds the display,
   // the codec, the picture buffer and the engine.
@@ -233,6 +248,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   PlaybackEngine& engine_;
   // The AVI recording, snapshot, print and image editing with their dialogs.
   ExportTools exportTools_;
+  // The survey of the open recording, going to a time and the timeline.
+  PlayerGoTo goTo_{*this};
 
   HWND hwnd_;
   PlayerViewState view_;

@@ -24,6 +24,21 @@ constexpr int64_t TimeValue(const RecTime& t) {
          int64_t{t.hour} * 3'600 + int64_t{t.minute} * 60 + int64_t{t.second};
 }
 
+// TimeValue seconds back to the date-time they count.
+constexpr RecTime RecTimeOfValue(int64_t v) {
+  RecTime t{};
+  t.year = static_cast<uint16_t>(v / 32'140'800);
+  v %= 32'140'800;
+  t.month = static_cast<uint16_t>(v / 2'678'400);
+  v %= 2'678'400;
+  t.day = static_cast<uint16_t>(v / 86'400);
+  v %= 86'400;
+  t.hour = static_cast<uint16_t>(v / 3'600);
+  t.minute = static_cast<uint16_t>(v / 60 % 60);
+  t.second = static_cast<uint16_t>(v % 60);
+  return t;
+}
+
 // 1 when a is earlier than b, else 0.
 constexpr int IsEarlier(const RecTime& a, const RecTime& b) { return TimeValue(a) < TimeValue(b) ? 1 : 0; }
 

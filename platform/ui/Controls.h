@@ -1,12 +1,15 @@
 #pragma once
-// The standard controls of the window layer: the classes "STATIC", "BUTTON"
-// and "COMBOBOX", registered for every instance while an Application runs.
+// The standard controls of the window layer: the classes "STATIC", "BUTTON",
+// "COMBOBOX" and "EDIT", registered for every instance while an Application
+// runs.
 //
 // STATIC draws its text itself with the raster layer: before each paint it
 // asks its parent WM_CTLCOLORSTATIC (wParam its DC, lParam the control) and
 // fills its client area with the returned brush (black when the parent gives
 // none), in the DC's text colour and background mode as the parent left them.
-// BUTTON (check boxes and radio buttons) and COMBOBOX (drop-down lists) are
+// BUTTON (push buttons, check boxes and radio buttons), COMBOBOX (drop-down
+// lists) and EDIT (a single line of text the user types; its window text is
+// what it holds, WM_SETTEXT replaces it) are
 // the toolkit's own widgets; they ask WM_CTLCOLORSTATIC before they paint as
 // well and take the returned brush's colour as background and the text colour
 // for their text. Notifications reach the parent as WM_COMMAND, sent: wParam
@@ -22,6 +25,7 @@ namespace varnel {
 inline constexpr char16_t kStaticClass[] = u"STATIC";
 inline constexpr char16_t kButtonClass[] = u"BUTTON";
 inline constexpr char16_t kComboBoxClass[] = u"COMBOBOX";
+inline constexpr char16_t kEditClass[] = u"EDIT";
 
 // STATIC styles (low bits: SS_LEFT 0, SS_CENTER 1, SS_RIGHT 2).
 inline constexpr uint32_t SS_LEFT = 0x0000;
@@ -35,6 +39,10 @@ inline constexpr uint32_t BS_PUSHBUTTON = 0x0000;
 inline constexpr uint32_t BS_AUTOCHECKBOX = 0x0003;
 inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x0009;
 inline constexpr uint32_t BS_NOTIFY = 0x4000;
+
+// EDIT: selects the text from wParam to lParam (-1: to the end), so that
+// what the user types replaces it.
+inline constexpr UINT EM_SETSEL = 0x00B1;
 
 // COMBOBOX styles.
 inline constexpr uint32_t CBS_DROPDOWNLIST = 0x0003;
@@ -68,7 +76,7 @@ constexpr WPARAM MakeWParam(uint32_t low, uint32_t high) {
   return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
 
-// (UI) Registers the three classes; the Application does it at its start.
+// (UI) Registers the four classes; the Application does it at its start.
 void RegisterControlClasses();
 
 }  // namespace varnel

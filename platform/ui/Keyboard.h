@@ -5,6 +5,7 @@
 // goes on to its parent, so that a dialog sees Return, Escape and Tab pressed
 // over its controls.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowTypes.h"
@@ -42,5 +43,10 @@ int16_t GetKeyState(int virtualKey);
 // (UI) Delivers WM_KEYDOWN / WM_KEYUP for virtualKey to hwnd with the
 // modifiers (MK_CONTROL, MK_SHIFT) held, as the keyboard would. For tests and tools.
 bool InjectKeyMessage(HWND hwnd, UINT message, WPARAM virtualKey, WPARAM modifiers);
+// (UI) Types text into hwnd as the keyboard would, one key pressed and
+// released per character ('\r' Return, '\x1b' Escape); a key the window
+// does not take goes on to its parents as a real key does. A standard
+// control (EDIT) edits its text so. For tests and tools.
+bool InjectTypedText(HWND hwnd, std::u16string_view text);
 
 }  // namespace varnel

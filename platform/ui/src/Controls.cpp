@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
 
@@ -303,6 +305,9 @@ QWidget* MakeButton(WindowRecord& record, QWidget* parent) {
   QAbstractButton* button = nullptr;
   if (kind == BS_AUTORADIOBUTTON) {
     button = new ColouredButton<QRadioButton>(hwnd, parent);
+  } else if (kind == BS_PUSHBUTTON) {
+    button = new QPushButton(parent);
+    button->setFocusPolicy(Qt::StrongFocus);
   } else {
     button = new ColouredButton<QCheckBox>(hwnd, parent);
   }
@@ -322,6 +327,47 @@ QWidget* MakeComboBox(WindowRecord& record, QWidget* parent) {
     view->setVerticalScrollBarPolicy((record.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [hwnd](int) { SendCommand(hwnd, CBN_SELCHANGE); });
   return combo;
+}
+
+LRESULT EditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (CommonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
+  auto* edit = WidgetOf<QLineEdit>(hwnd);
+  switch (message) {
+    case WM_SETTEXT: {
+      const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
+      if (edit) {
+        const bool blocked = edit->blockSignals(true);
+        edit->setText(QString::fromStdU16String(GetWindowText(hwnd)));
+        edit->blockSignals(blocked);
+      }
+      return r;
+    }
+    case EM_SETSEL:
+      if (edit) {
+        const int from = static_cast<int>(static_cast<intptr_t>(wParam));
+        const int to = lParam < 0 ? edit->text().size() : static_cast<int>(lParam);
+        edit->setSelection(from, to - from);
+      }
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+QWidget* MakeEdit(WindowRecord& record, QWidget* parent) {
+  const HWND hwnd = record.hwnd;
+  auto* edit = new Coloured<QLineEdit>(hwnd, parent);
+  edit->setText(QString::fromStdU16String(record.text));
+  // The window text follows what the user types (GetWindowText reads it).
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [hwnd](const QString& text) {
+    UiCore& core = UiCore::Get();
+    auto found = core.Find(hwnd);
+    if (!found) return;
+    std::lock_guard lock(core.mutex);
+    found->text = text.toStdU16String();
+  });
+  return edit;
 }
 
 void RegisterNative(std::u16string_view name, WNDPROC procedure, ui::WidgetFactory factory) {
@@ -344,6 +390,7 @@ void RegisterControlClasses() {
   RegisterClass(staticClass);
   RegisterNative(kButtonClass, ButtonProcedure, MakeButton);
   RegisterNative(kComboBoxClass, ComboBoxProcedure, MakeComboBox);
+  RegisterNative(kEditClass, EditProcedure, MakeEdit);
 }
 
 }  // namespace varnel

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
@@ -540,6 +542,25 @@ bool InjectKeyMessage(HWND hwnd, UINT message, WPARAM virtualKey, WPARAM modifie
   return OnUi([&] {
     if (!IsWindow(hwnd)) return false;
     ui::DeliverKey(hwnd, message, virtualKey, modifiers);
+    return true;
+  });
+}
+
+bool InjectTypedText(HWND hwnd, std::u16string_view text) {
+  return OnUi([&] {
+    auto record = UiCore::Get().Find(hwnd);
+    QWidget* widget = record ? record->widget.data() : nullptr;
+    if (!widget) return false;
+    for (const char16_t c : text) {
+      const QString typed(QChar{c});
+      int key = QChar{c}.toUpper().unicode();
+      if (c == u'\r') key = Qt::Key_Return;
+      if (c == u'\x1b') key = Qt::Key_Escape;
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+      QApplication::sendEvent(widget, &press);
+      QApplication::sendEvent(widget, &release);
+    }
     return true;
   });
 }

@@ -18,7 +18,7 @@ namespace {
 
 using test::TestApp;
 
-constexpr uint32_t kCheck = 10, kRadio1 = 11, kRadio2 = 12, kList = 13, kLabel = 14;
+constexpr uint32_t kCheck = 10, kRadio1 = 11, kRadio2 = 12, kList = 13, kLabel = 14, kEdit = 15;
 constexpr std::array<std::u16string_view, 4> kEntries = {u"pear", u"Apple", u"fig", u"banana"};
 const DialogItemTemplate kItems[] = {
     {kButtonClass, u"Check", kCheck, BS_AUTOCHECKBOX | BS_NOTIFY | WS_VISIBLE | WS_TABSTOP, {10, 10, 110, 30}},
@@ -27,6 +27,8 @@ const DialogItemTemplate kItems[] = {
     {kComboBoxClass, u"", kList, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, {120, 10, 220, 32},
      kEntries},
     {kStaticClass, u"Label", kLabel, SS_CENTER | SS_CENTERIMAGE | WS_VISIBLE, {120, 40, 220, 70}},
+    {kEditClass, u"10:00:00", kEdit, WS_VISIBLE | WS_TABSTOP, {120, 72, 180, 94}},
+    {kButtonClass, u"OK", IDOK, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, {182, 72, 230, 94}},
 };
 
 // What the dialog procedure saw.
@@ -156,6 +158,22 @@ TEST_F(ControlsTest, DialogKeysReachTheProcedureAsCommandsAndTabMovesTheFocus) {
   EnableWindow(GetDlgItem(dialog_, kRadio1), false);
   InjectKeyMessage(dialog_, WM_KEYDOWN, VK_TAB, 0);
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, kRadio2)) << "a disabled control is passed over";
+}
+
+TEST_F(ControlsTest, EditHoldsWhatIsTypedAndReturnOrThePushButtonReachTheDialog) {
+  HWND edit = GetDlgItem(dialog_, kEdit);
+  EXPECT_EQ(GetWindowText(edit), u"10:00:00") << "the template's text";
+  SetFocus(edit);
+  Send(kEdit, EM_SETSEL, 0, -1);
+  InjectTypedText(edit, u"14:32:05");
+  EXPECT_EQ(GetDlgItemText(dialog_, kEdit), u"14:32:05") << "typing replaces the selected text";
+  InjectTypedText(edit, u"\r");
+  SetDlgItemText(dialog_, kEdit, u"09:00:00");
+  EXPECT_EQ(GetWindowText(edit), u"09:00:00");
+  InjectTypedText(edit, u"\x1b");
+  ClickAt(kItems[6].rect);
+  const std::vector<std::pair<uint32_t, uint16_t>> expected = {{IDOK, 0}, {IDCANCEL, 0}, {IDOK, BN_CLICKED}};
+  EXPECT_EQ(seen_.commands, expected) << "Return and Escape in the line go on to the dialog; the button clicks";
 }
 
 TEST_F(ControlsTest, StaticFillsWithTheParentsBrushAndDrawsInItsColour) {

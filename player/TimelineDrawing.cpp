@@ -1,0 +1,123 @@
+#include "player/TimelineDrawing.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/GdiObjects.h"
+
+namespace varnel {
+namespace {
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+void Fill(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour) {
+  OwnedBrush brush(CreateSolidBrush(colour));
+  FillRect(dc, RECT{l, t, std::max(r, l + 1), b}, brush.Get());
+}
+
+// A tick step that puts a handful of labels on the axis.
+int64_t TickStep(int64_t span) {
+  const int64_t steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 21600, 43200, 86400};
+  for (int64_t s : steps)
+    if (span / s <= 8) return s;
+  return 86400 * (span / 86400 / 8 + 1);
+}
+
+bool IsClockWarning(const Anomaly& a) { return a.kind == AnomalyKind::PartJump || a.kind == AnomalyKind::FieldCounter; }
+
+}  // namespace
+
+int32_t TimelineAxis::XOf(int64_t value) const {
+  return left + static_cast<int32_t>((value - first) * width / std::max<int64_t>(last - first, 1));
+}
+
+int64_t TimelineAxis::TimeAt(int32_t x) const {
+  const int32_t into = std::clamp(x - left, 0, std::max(width - 1, 0));
+  return std::min(first + int64_t{into} * (last - first) / std::max(width, 1), last - 1);
+}
+
+TimelineDrawing::TimelineDrawing(std::vector<CameraCoverageRow> rows, std::vector<Anomaly> anomalies,
+                                 std::string title)
+    : rows_(std::move(rows)), anomalies_(std::move(anomalies)), title_(std::move(title)) {}
+
+bool TimelineDrawing::HasClockRow() const { return std::any_of(anomalies_.begin(), anomalies_.end(), IsClockWarning); }
+
+int32_t TimelineDrawing::Height() const {
+  const size_t rows = std::max<size_t>(rows_.size() + (HasClockRow() ? 1 : 0), 1);
+  return kTop + static_cast<int32_t>(rows) * kRowHeight + kBottom;
+}
+
+TimelineAxis TimelineDrawing::Axis(int32_t width) const {
+  TimelineAxis axis;
+  int64_t first = INT64_MAX, last = INT64_MIN;
+  for (const CameraCoverageRow& row : rows_)
+    for (const CoverageSpan& s : row.spans) {
+      first = std::min(first, s.from);
+      last = std::max(last, s.to + 1);
+    }
+  if (first < last) axis.first = first, axis.last = last;
+  axis.left = kLeft;
+  axis.width = std::max(width - kLeft - kRight, 1);
+  return axis;
+}
+
+int TimelineDrawing::CameraAt(int32_t y) const {
+  if (y < kTop) return -1;
+  const auto row = static_cast<size_t>((y - kTop) / kRowHeight);
+  return row < rows_.size() ? rows_[row].camera : -1;
+}
+
+void TimelineDrawing::Draw(HDC dc, int32_t width) const {
+  const int32_t height = Height();
+  const TimelineAxis axis = Axis(width);
+  const auto x = [&](int64_t value) { return axis.XOf(value); };
+  OwnedFont font(CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial"));
+  SelectedObject<HFONT> selectedFont(dc, font.Get());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  Fill(dc, 0, 0, width, height, RGB(255, 255, 255));
+  TextOut(dc, 8, 6, Wide(title_));
+  TextOut(dc, 8, 22, u"green: pictures   red: gap   orange: clock went back   purple: part jump   yellow: field counter");
+
+  // The axis: a line of ticks with the time of day.
+  const int32_t line = kTop - 6;
+  Fill(dc, axis.left, line, axis.left + axis.width, line + 1, RGB(0, 0, 0));
+  const int64_t step = TickStep(axis.last - axis.first);
+  for (int64_t tick = (axis.first + step - 1) / step * step; tick <= axis.last; tick += step) {
+    Fill(dc, x(tick), line - 4, x(tick) + 1, height - kBottom, RGB(225, 225, 225));
+    const RecTime t = RecTimeOfValue(tick);
+    char label[32];
+    std::snprintf(label, sizeof label, "%02u:%02u:%02u", unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second});
+    TextOut(dc, x(tick) - 24, line - 16, Wide(label));
+  }
+
+  const auto rowFrame = [&](size_t r, const char* label) {
+    const int32_t top = kTop + static_cast<int32_t>(r) * kRowHeight;
+    TextOut(dc, 8, top + 5, Wide(label));
+    Fill(dc, axis.left, top + kRowHeight / 2, axis.left + axis.width, top + kRowHeight / 2 + 1, RGB(160, 160, 160));
+    return top;
+  };
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    const CameraCoverageRow& row = rows_[r];
+    char label[32];
+    std::snprintf(label, sizeof label, "CAM %02d", row.camera + 1);
+    const int32_t top = rowFrame(r, label);
+    for (const CoverageSpan& g : row.gaps) Fill(dc, x(g.from), top + 8, x(g.to), top + kRowHeight - 8, RGB(220, 60, 60));
+    for (const CoverageSpan& s : row.spans) Fill(dc, x(s.from), top + 4, x(s.to + 1), top + kRowHeight - 4, RGB(40, 160, 70));
+    for (const Anomaly& a : anomalies_)
+      if (a.kind == AnomalyKind::ClockBack && a.camera == row.camera)
+        Fill(dc, x(TimeValue(a.at)), top, x(TimeValue(a.at)) + 3, top + kRowHeight, RGB(255, 150, 0));
+  }
+  if (HasClockRow()) {
+    const int32_t top = rowFrame(rows_.size(), "CLOCK");
+    for (const Anomaly& a : anomalies_) {
+      if (!IsClockWarning(a)) continue;
+      const COLORREF colour = a.kind == AnomalyKind::PartJump ? RGB(150, 60, 200) : RGB(230, 200, 0);
+      Fill(dc, x(TimeValue(a.at)), top + 2, x(TimeValue(a.at)) + 3, top + kRowHeight - 2, colour);
+    }
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,118 @@
+#pragma once
+// A player view in a host window, as the program makes it, driven as a user
+// would drive it (clicks at the skin's rectangles, keys), offscreen.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "player/PlayerScreenView.h"
+#include "player/SkinRects.h"
+#include "tests/support/UiTestEnvironment.h"
+
+namespace varnel::test {
+
+inline LRESULT HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PLAYER_EXIT) {
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, GetWindowLongPtr(hwnd, GWLP_USERDATA) + 1);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A view in a host window, as the program makes it, with a file chooser that
+// answers from a queue (an empty answer is a cancel).
+class ViewHost {
+ public:
+  // adjust changes the view's options before it is made.
+  explicit ViewHost(const std::function<void(PlayerScreenView::Options&)>& adjust = {}) {
+    (void)TestApp();
+    WNDCLASS c;
+    c.lpfnWndProc = HostProcedure;
+    c.lpszClassName = u"PlayerViewTestHost";
+    RegisterClass(c);
+    const SIZE panel = PlayerScreenView::PanelSize();
+    host_ = CreateWindow(u"PlayerViewTestHost", u"", WS_POPUP, 0, 0, panel.cx, panel.cy, nullptr, 0, kModuleInstance,
+                         nullptr);
+    PlayerScreenView::Options options;
+    options.decodeThreads = 2;
+    options.chooseFile = [this](HWND, const std::string&) -> std::optional<std::string> {
+      ++dialogs;
+      if (answers.empty()) return std::nullopt;
+      std::string next = answers.front();
+      answers.pop_front();
+      if (next.empty()) return std::nullopt;
+      return next;
+    };
+    options.onOpened = [this](const std::string& path) { opened.push_back(path); };
+    // The still's save dialog takes the name it offers.
+    options.chooseSaveFile = [](HWND, const std::string& suggested) -> std::optional<std::string> { return suggested; };
+    if (adjust) adjust(options);
+    view = std::make_unique<PlayerScreenView>(options);
+    view->Create(host_, 0, 0);
+    view->SetControlWindow(host_);
+    view->OnInitialUpdate();
+    ShowWindow(host_, SW_SHOW);
+    TestApp().ProcessPendingEvents();
+  }
+  ~ViewHost() {
+    view.reset();
+    DestroyWindow(host_);
+  }
+
+  HWND Window() const { return view->Window(); }
+  PlayMode Mode() const { return view->Engine().GetPlayMode(); }
+  const ImageButton& Button(uint32_t id) const { return *view->Buttons().Button(id); }
+  bool Enabled(uint32_t id) const { return Button(id).enabled != 0; }
+  bool Checked(uint32_t id) const { return Button(id).checked != 0; }
+  int Exits() const { return static_cast<int>(GetWindowLongPtr(host_, GWLP_USERDATA)); }
+
+  // Generous: an opening takes about a minute under ThreadSanitizer.
+  bool RunUntil(const std::function<bool()>& condition, uint32_t ms = 180000) {
+    return TestApp().RunUntil(condition, ms);
+  }
+  void Settle() { TestApp().RunUntil([] { return false; }, 50); }
+
+  // A left click in the middle of a skin rectangle, as the pointer gives it.
+  void ClickAt(const RECT& r) {
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    InjectMouseMessage(Window(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    InjectMouseMessage(Window(), WM_LBUTTONUP, x, y, 0);
+    TestApp().ProcessPendingEvents();
+    TestApp().ProcessPendingEvents();
+  }
+  void Click(uint32_t id) { ClickAt(SkinRectOf(static_cast<SkinResourceId>(id))); }
+  void Key(WPARAM key, WPARAM modifiers = 0) {
+    InjectKeyMessage(Window(), WM_KEYDOWN, key, modifiers);
+    TestApp().ProcessPendingEvents();
+    TestApp().ProcessPendingEvents();
+  }
+
+  // Opens path through "FILE OPEN" and waits for its first picture.
+  bool Open(const std::string& path) {
+    answers.push_back(path);
+    Click(button::kFileOpen);
+    return RunUntil([&] { return !view->IsOpening() && Mode() == PlayMode::Pause && !opened.empty() && opened.back() == path; });
+  }
+
+  std::vector<int> Panes(int count) const {
+    std::vector<int> panes;
+    for (int i = 0; i < count; ++i) panes.push_back(view->State().slotCamera[i]);
+    return panes;
+  }
+
+  std::unique_ptr<PlayerScreenView> view;
+  std::deque<std::string> answers;
+  std::vector<std::string> opened;
+  int dialogs = 0;
+
+ private:
+  HWND host_;
+};
+
+}  // namespace varnel::test
