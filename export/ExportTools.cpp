@@ -102,11 +102,8 @@ void ExportTools::ImageEditRequest(WPARAM command) {
     const int camera = view_.CurrentCamera();
     const RecTime time = view_.CurrentFrameTime();
     if (SaveCameraStill(library_, display_, folder_, camera, time)) {
-      std::vector<std::string> edits;
-      if (editing_.Camera() == camera)
-        for (ImageEditCommand step : editing_.AppliedSteps()) edits.push_back(EditName(step));
-      AddRecord(library_.LastPath(), camera, time, time, 1, {{"format", "jpeg"}, {"quality", std::to_string(CaptureLibrary::kStillQuality)}},
-                std::move(edits));
+      AddRecord(library_.LastPath(), camera, time, time, 1,
+                {{"format", "jpeg"}, {"quality", std::to_string(CaptureLibrary::kStillQuality)}}, EditsOf(camera));
     }
   } else if (c == ImageEditCommand::Print) {
     PrintAndRecord();
@@ -151,10 +148,14 @@ void ExportTools::PrintAndRecord() {
     page = file->path;
     settings.push_back({"printedOn", "paper; this PDF is the same page"});
   }
+  AddRecord(page, camera, time, time, 1, std::move(settings), EditsOf(camera));
+}
+
+std::vector<std::string> ExportTools::EditsOf(int camera) const {
   std::vector<std::string> edits;
   if (editing_.Camera() == camera)
     for (ImageEditCommand step : editing_.AppliedSteps()) edits.push_back(EditName(step));
-  AddRecord(page, camera, time, time, 1, std::move(settings), std::move(edits));
+  return edits;
 }
 
 void ExportTools::RecordingOpened(std::vector<SourceFile> files) {

@@ -101,6 +101,8 @@ class ExportTools final : private AviRecordingHost {
   void AddRecord(const std::string& output, int camera, const RecTime& from, const RecTime& to, uint32_t frames,
                  std::vector<std::pair<std::string, std::string>> settings, std::vector<std::string> edits);
   void PrintAndRecord();
+  // The edits camera's picture shows, in the order applied.
+  std::vector<std::string> EditsOf(int camera) const;
 
   DisplayManager& display_;
   ExportViewHost& view_;

@@ -62,7 +62,10 @@ PictureDecodePool::PictureDecodePool(int workers, FrameRenderer* renderer) : ren
     if (renderer_) job->work = renderer_->MakeDecodedPictureWork();
     jobs_.push_back(std::move(job));
   }
-  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+  for (int i = 0; i < workers; ++i) {
+    auto thread = std::make_unique<Thread>();
+    if (thread->Start("Decode", [this] { return WorkerLoop(); })) threads_.push_back(std::move(thread));
+  }
 }
 
 PictureDecodePool::~PictureDecodePool() {
@@ -71,7 +74,7 @@ PictureDecodePool::~PictureDecodePool() {
     stopping_ = true;
   }
   work_.notify_all();
-  for (auto& t : threads_) t.join();
+  for (auto& t : threads_) t->Join();
 }
 
 bool PictureDecodePool::HasRoom() const {

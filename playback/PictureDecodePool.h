@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "backup/PlayMode.h"
 #include "display/FrameRenderer.h"
 #include "platform/Dib.h"
+#include "platform/Thread.h"
 
 namespace varnel {
 
@@ -93,7 +93,7 @@ class PictureDecodePool {
   uint64_t taken_ = 0;      // by the workers, under mutex_
   uint64_t collected_ = 0;  // under mutex_
   bool stopping_ = false;
-  std::vector<std::thread> threads_;  // last: joined before the jobs go
+  std::vector<std::unique_ptr<Thread>> threads_;  // last: joined before the jobs go
 };
 
 }  // namespace varnel

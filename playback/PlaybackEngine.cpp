@@ -106,6 +106,8 @@ int PlaybackEngine::StartDisplayThread() {
   const int32_t decoders = settings_.decodeThreads.load();
   if (decoders <= 0) decodePool_.reset();
   else if (!decodePool_ || decodePool_->Workers() != decoders) decodePool_ = std::make_unique<PictureDecodePool>(decoders, &renderer_);
+  // Without a worker that started, the display thread decodes.
+  if (decodePool_ && decodePool_->Workers() == 0) decodePool_.reset();
   if (!displayThread_.Start("Data Display", [this] { return DisplayLoop(); })) {
     displayRunning_.store(0);
     return 0;
@@ -170,21 +172,28 @@ uint32_t PlaybackEngine::LoadLoop() {
       // The pictures already handed over are shown (and captured) in their
       // time before the pause, which would end their waits and the capture;
       // a command given meanwhile stands.
-      while (drainFirst && loadRunning_.load() && state_.playMode.load() == mode &&
-             !(pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree()))
-        Sleep(1);
+      if (drainFirst) WaitForHandedPictures(mode);
       if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
       if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
       // On the engine's clock, so that a test clock runs these waits at once.
       clock_.SleepMs(5);
     } else if (IsOneShotMode(mode)) {
       clock_.SleepMs(100);
+      // A display thread still behind after the wait would take the step's
+      // picture in Pause, and drop it.
+      WaitForHandedPictures(mode);
       // A command given during the step's wait is the user's last word.
       if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
       if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
     }
   }
   return 0;
+}
+
+void PlaybackEngine::WaitForHandedPictures(PlayMode mode) {
+  while (loadRunning_.load() && state_.playMode.load() == mode &&
+         !(pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree()))
+    Sleep(1);
 }
 
 uint32_t PlaybackEngine::DisplayLoop() {

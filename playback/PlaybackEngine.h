@@ -90,6 +90,9 @@ class PlaybackEngine {
 
  private:
   uint32_t LoadLoop();
+  // Loading thread: until the display thread has taken every slot handed
+  // over, the mode changes or the thread stops.
+  void WaitForHandedPictures(PlayMode mode);
   uint32_t DisplayLoop();
   void RecorderRenderPath();
   // The unpaced recorder pictures from slot index on, decoded by the pool.

@@ -81,21 +81,28 @@ std::vector<std::string> PlayerScreenView::SaveStills(bool eachCamera) {
 
 void PlayerScreenView::ShowRecordingInformation() {
   information_.Show(hwnd_, exportTools_.Sources(), openName_);
-  if (information_.Waiting()) SetTimer(hwnd_, kInformationTimerId, kInformationRefreshMs, nullptr);
+  // Always: the timer's last look, after the run has ended, shows its end.
+  SetTimer(hwnd_, kInformationTimerId, kInformationRefreshMs, nullptr);
 }
 
 void PlayerScreenView::OnInformationTimer() {
+  // Asked before the refresh, so that the last refresh shows the run's end.
+  const bool waiting = information_.Waiting();
   information_.Refresh();
-  if (!information_.IsShown() || !information_.Waiting()) KillTimer(hwnd_, kInformationTimerId);
+  if (!information_.IsShown() || !waiting) KillTimer(hwnd_, kInformationTimerId);
 }
 
 void PlayerScreenView::OnOpeningFinished() {
   if (!openingSucceeded_.load()) return;
   std::vector<SourceFile> files;
   const BackupSet& set = engine_.State().set;
-  for (int i = 0; i < set.fileCount && i < kMaxSetFiles; ++i)
-    files.push_back({set.files[i].path, 0, set.files[i].startTime, set.files[i].endTime});
-  if (files.empty()) files.push_back({openingPath_, 0, view_.startTime, view_.endTime});
+  // A backup's set begins with the file chosen; a block-stream opening leaves
+  // the set of the recording before, and is one file of its own.
+  if (set.fileCount > 0 && set.files[0].path == openingPath_)
+    for (int i = 0; i < set.fileCount && i < kMaxSetFiles; ++i)
+      files.push_back({set.files[i].path, 0, set.files[i].startTime, set.files[i].endTime});
+  else
+    files.push_back({openingPath_, 0, view_.startTime, view_.endTime});
   for (SourceFile& f : files) {
     std::error_code error;
     const auto size = std::filesystem::file_size(f.path, error);

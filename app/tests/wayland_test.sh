@@ -20,6 +20,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp"
+# Mesa's driver is unloaded before the leak check: only a full stack, taken
+# at the allocation, still names the library that kept the memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 "$tool" sample --out "$work/REC.ajp" --cameras 4 --type 4 --seconds 10 --fps 8 --seed 5 >/dev/null
 

@@ -88,5 +88,36 @@ TEST(Engine, ACommandGivenDuringAStepStands) {
   }
 }
 
+// However soon the loading thread's wait after a step is over (a clock that
+// sleeps at once, as a display thread far behind it would see), each step's
+// picture is taken and shown before the step turns to Pause, which would drop it.
+TEST(Engine, EveryStepShowsItsPictureHoweverLateTheDisplay) {
+  SampleOptions o;
+  o.cameras = 4;
+  o.seconds = 4;
+  o.picturesPerSecond = 8;
+  o.seed = 72;
+  SampleFixture fixture(o);
+  ASSERT_TRUE(fixture.Indexed());
+
+  ManualClockEngine headless;
+  PlaybackEngine& engine = headless.engine;
+  ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
+  ASSERT_TRUE(headless.Opened());
+  for (const PlayMode step : {PlayMode::StepForward, PlayMode::StepForward, PlayMode::StepForward,
+                              PlayMode::LastPosition, PlayMode::StepBackward, PlayMode::StepBackward,
+                              PlayMode::FirstPosition, PlayMode::StepForward}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    ASSERT_TRUE(headless.DisplayCaughtUp());
+    const size_t drawn = headless.Noting().Drawn().size();
+    const size_t handed = headless.log.Handed().size();
+    ASSERT_TRUE(headless.Run(step));
+    ASSERT_TRUE(headless.DisplayCaughtUp());
+    EXPECT_GT(headless.log.Handed().size(), handed) << "the step hands a picture over";
+    EXPECT_EQ(headless.Noting().Drawn().size() - drawn, headless.log.Handed().size() - handed)
+        << "every picture the step handed over is shown";
+  }
+}
+
 }  // namespace
 }  // namespace varnel

@@ -795,6 +795,23 @@ TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
   }
   info.Window().Copy();
   EXPECT_EQ(TextReportWindow::ClipboardText(), text);
+
+  // A block-stream file opened next is the one file listed.
+  static SampleFixture blocks([] {
+    SampleOptions o = Recording(4, false);
+    o.blockStream = true;
+    return o;
+  }(), "BLOCKS.rvd");
+  ASSERT_TRUE(blocks.Written());
+  host.answers.push_back(blocks.Path());
+  host.Click(button::kFileOpen);
+  ASSERT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && host.opened.back() == blocks.Path(); }));
+  const std::string hash = "SHA-256: " + FileSha256(blocks.Path()).value_or("?");
+  EXPECT_TRUE(host.RunUntil([&] { return info.Window().Text().find(hash) != std::string::npos; }, 60000))
+      << info.Window().Text();
+  const std::string after = info.Window().Text();
+  EXPECT_NE(after.find("Files: 1\n"), std::string::npos) << after;
+  EXPECT_EQ(after.find(TwoParts().Path()), std::string::npos) << after;
 }
 
 }  // namespace
