@@ -43,8 +43,8 @@ struct DecodedPicture {
 // from the pool).
 //
 // Threads: Submit, SubmitChannel, Oldest, PopOldest and Discard belong to one
-// thread (the display thread); the workers touch only the jobs handed to
-// them. The renderer's work beside the decode (FrameRenderer::AfterDecode,
+// thread (the display thread); HasRoom, Empty and OldestDone answer any
+// thread; the workers touch only the jobs handed to them. The renderer's work beside the decode (FrameRenderer::AfterDecode,
 // AfterDecodeChannel) runs on the workers, its BeforeDecode in the submit.
 class PictureDecodePool {
  public:

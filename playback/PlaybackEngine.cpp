@@ -191,9 +191,12 @@ uint32_t PlaybackEngine::LoadLoop() {
 }
 
 void PlaybackEngine::WaitForHandedPictures(PlayMode mode) {
-  while (loadRunning_.load() && state_.playMode.load() == mode &&
-         !(pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree()))
-    Sleep(1);
+  // A slot is free once its record is on a worker: the pictures still on the
+  // workers are shown (and captured) before the pause completes the clip.
+  auto handedOn = [this] {
+    return pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree() && (!decodePool_ || decodePool_->Empty());
+  };
+  while (loadRunning_.load() && displayRunning_.load() && state_.playMode.load() == mode && !handedOn()) Sleep(1);
 }
 
 uint32_t PlaybackEngine::DisplayLoop() {

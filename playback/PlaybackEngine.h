@@ -91,7 +91,8 @@ class PlaybackEngine {
  private:
   uint32_t LoadLoop();
   // Loading thread: until the display thread has taken every slot handed
-  // over, the mode changes or the thread stops.
+  // over and shown every picture on the workers, the mode changes or a
+  // thread stops.
   void WaitForHandedPictures(PlayMode mode);
   uint32_t DisplayLoop();
   void RecorderRenderPath();

@@ -40,6 +40,7 @@ class StoreLog final : public ForwardingFrameRenderer {
  public:
   explicit StoreLog(DisplayFrameRenderer& inner) : ForwardingFrameRenderer(inner), inner_(inner) {}
   const DisplayManager* display = nullptr;  // set before the engine draws
+  const EnginePanel* panel = nullptr;
 
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
     const bool shown = inner_.ShowRecorderPicture(record, size);
@@ -50,6 +51,9 @@ class StoreLog final : public ForwardingFrameRenderer {
     return Note(block, shown, inner_.LastShown());
   }
   void CaptureCameraPicture() override {
+    // The player completes its clip when the engine stops the recording: a
+    // capture after that is a picture lost from the clip.
+    if (panel && !panel->IsAviRecording()) ++capturedAfterStop;
     std::lock_guard lock(mutex_);
     stored_.push_back({});
   }
@@ -73,6 +77,7 @@ class StoreLog final : public ForwardingFrameRenderer {
     return std::exchange(stored_, {});
   }
   std::atomic<int> decodedElsewhere{0};
+  std::atomic<int> capturedAfterStop{0};
 
  private:
   static uint64_t Hash(const uint8_t* bytes, size_t n) {
@@ -130,6 +135,7 @@ struct PlayerOnTheDisplay {
               .renderer = [](DisplayFrameRenderer& display) { return std::make_unique<StoreLog>(display); },
               .decodeWorkers = workers}) {
     log().display = &host.Display();
+    log().panel = &panel;
     engine.SetLoadObserver(&handed);
   }
   StoreLog& log() { return host.Core().RendererAs<StoreLog>(); }
@@ -186,6 +192,7 @@ const std::vector<Pass> kEveryMode = {
 struct Played {
   std::vector<std::vector<Stored>> passes;
   int decodedElsewhere = 0;
+  int capturedAfterStop = 0;
 };
 
 // One player at a time: each has the program's one application.
@@ -194,6 +201,7 @@ Played PlayWith(int workers, const std::string& path, bool blockStream) {
   Played played;
   played.passes = player.Play(path, blockStream, kEveryMode);
   played.decodedElsewhere = player.log().decodedElsewhere.load();
+  played.capturedAfterStop = player.log().capturedAfterStop.load();
   return played;
 }
 
@@ -204,6 +212,10 @@ void ExpectTheSameWithFourWorkers(const std::string& path, bool blockStream) {
   const Played four = PlayWith(4, path, blockStream);
   ASSERT_EQ(four.passes.size(), one.passes.size()) << "every pass ends with four workers";
   EXPECT_GT(four.decodedElsewhere, 0) << "the workers decoded";
+  // The pass that records ends at the end of the data: its last pictures are
+  // still in the clip when the pause completes it.
+  EXPECT_EQ(one.capturedAfterStop, 0);
+  EXPECT_EQ(four.capturedAfterStop, 0);
   for (size_t i = 0; i < one.passes.size(); ++i) {
     SCOPED_TRACE(i == 0 ? std::string("opening") : "pass " + std::to_string(i - 1) + ", mode " +
                                                        std::to_string(static_cast<int>(kEveryMode[i - 1].mode)));
