@@ -16,7 +16,7 @@
 #include "app/PerInputJobs.h"
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
-#include "backup/Sha256.h"
+#include "backup/FileSha256.h"
 #include "export/AviRecording.h"
 #include "export/CaptureLibrary.h"
 #include "export/CapturingFrameRenderer.h"
@@ -257,7 +257,7 @@ int RunCameraExport(const ExportOptions& o) {
     return Fail(written + ": the clip could not be written whole (is the disk full?)", 1);
   }
   std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonQuoted(written).c_str(),
-              Sha256OfFile(written).value_or("").c_str());
+              FileSha256(written).value_or("").c_str());
   std::fflush(stdout);
   // The record of the export's origin, once the export itself is complete.
   ExportRecord record{written, {}, o.camera, o.from ? FormatRecTime(*o.from) : "", o.to ? FormatRecTime(*o.to) : "",

@@ -15,7 +15,7 @@
 #include "backup/BlockStreamScan.h"
 #include "backup/EngineState.h"
 #include "backup/FileIO.h"
-#include "backup/Sha256.h"
+#include "backup/FileSha256.h"
 #include "backup/SetNavigation.h"
 #include "platform/OpticalDrives.h"
 #include "records/RecTimeText.h"
@@ -79,7 +79,7 @@ std::string FileObject(const BackupFileInfo& file, bool hash) {
   out += ", \"start\": " + TimeText(file.startTime);
   out += ", \"end\": " + TimeText(file.endTime);
   if (hash) {
-    const auto digest = Sha256OfFile(file.path);
+    const auto digest = FileSha256(file.path);
     out += ", \"sha256\": " + (digest ? JsonString(*digest) : std::string("null"));
   }
   return out + "}";

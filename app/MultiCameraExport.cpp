@@ -11,7 +11,7 @@
 #include "app/ExportPass.h"
 #include "export/ExportRecord.h"
 #include "app/ToolInput.h"
-#include "backup/Sha256.h"
+#include "backup/FileSha256.h"
 #include "export/EvidenceNames.h"
 #include "export/ExportFolder.h"
 #include "export/MultiCameraCapture.h"
@@ -127,7 +127,7 @@ int RunMultiCameraExport(const ExportOptions& o) {
   for (const ClipOutcome& clip : outcomes) {
     if (&clip != &outcomes.front()) json += ",";
     json += "{\"camera\":" + std::to_string(clip.camera + 1) + ",\"frames\":" + std::to_string(clip.frames) +
-            ",\"path\":" + JsonQuoted(clip.path) + ",\"sha256\":\"" + Sha256OfFile(clip.path).value_or("") + "\"}";
+            ",\"path\":" + JsonQuoted(clip.path) + ",\"sha256\":\"" + FileSha256(clip.path).value_or("") + "\"}";
   }
   std::printf("%s]}\n", json.c_str());
   std::fflush(stdout);

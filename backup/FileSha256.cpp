@@ -1,4 +1,4 @@
-#include "export/FileSha256.h"
+#include "backup/FileSha256.h"
 
 #include <openssl/evp.h>
 

@@ -9,7 +9,7 @@
 
 #include "bench/BenchRecordings.h"
 #include "export/CaptureLibrary.h"
-#include "export/FileSha256.h"
+#include "backup/FileSha256.h"
 #include "export/StillPicture.h"
 #include "platform/codec/J2KDecoder.h"
 #include "player/HeadlessPlayer.h"

@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "export/FileSha256.h"
+#include "backup/FileSha256.h"
 #include "platform/ModuleVersion.h"
 
 namespace varnel {

@@ -1,6 +1,6 @@
 #include "export/SourceHashes.h"
 
-#include "export/FileSha256.h"
+#include "backup/FileSha256.h"
 
 namespace varnel {
 

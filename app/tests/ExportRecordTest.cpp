@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/tests/ToolRun.h"
-#include "backup/Sha256.h"
+#include "backup/FileSha256.h"
 #include "export/ExportRecordWriter.h"
 #include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
@@ -36,7 +36,7 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   EXPECT_NE(record.find("\"exportedAt\": \"20"), std::string::npos) << record;
   // The export and both parts, each with its own hash.
   for (const std::string& file : {written, manifest.files[0].path, manifest.files[1].path})
-    EXPECT_NE(record.find("{\"path\": \"" + file + "\", \"sha256\": \"" + Sha256OfFile(file).value_or("?") + "\"}"),
+    EXPECT_NE(record.find("{\"path\": \"" + file + "\", \"sha256\": \"" + FileSha256(file).value_or("?") + "\"}"),
               std::string::npos)
         << file << "\n" << record;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/tests/ToolRun.h"
-#include "backup/Sha256.h"
+#include "backup/FileSha256.h"
 
 namespace varnel {
 namespace {
@@ -48,7 +48,7 @@ TEST(InfoCommand, PrintsTheSetInPlayingOrder) {
 
   const ToolOutcome hashed = Info(folder, Quoted(folder.Path("rec \"1\".ajp")) + " --hash");
   ASSERT_EQ(hashed.status, 0);
-  EXPECT_NE(hashed.out.find("\"sha256\": \"" + *Sha256OfFile(folder.Path("rec \"1\".AJ0")) + "\""), std::string::npos);
+  EXPECT_NE(hashed.out.find("\"sha256\": \"" + *FileSha256(folder.Path("rec \"1\".AJ0")) + "\""), std::string::npos);
 }
 
 TEST(InfoCommand, BlockStreamFileAndFailures) {

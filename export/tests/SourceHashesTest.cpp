@@ -7,9 +7,8 @@
 #include <iterator>
 #include <thread>
 
-#include "backup/Sha256.h"
+#include "backup/FileSha256.h"
 #include "export/ExportRecordWriter.h"
-#include "export/FileSha256.h"
 #include "export/SourceHashes.h"
 #include "tests/support/ScratchDir.h"
 
@@ -47,16 +46,17 @@ TEST(FileSha256, KnownDigestsAcrossPiecesAndWhatIsNotAHash) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::string digest;  // empty: that of the project's own implementation
+    std::string digest;  // as sha256sum gives it
   } cases[] = {
       {"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
       {"abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       // One byte past the reader's 1 MB piece.
-      {"piece and a byte", Noise((1 << 20) + 1, 7), ""},
+      {"piece and a byte", std::string((1 << 20) + 1, 'a'),
+       "4a3f0c0c213adea174f9a3d4c13177315b588bdb2e9c1012d3d0bf0453ca0f6a"},
   };
   for (const Case& c : cases) {
     const std::string path = Write(dir, c.name, c.bytes);
-    EXPECT_EQ(FileSha256(path), c.digest.empty() ? Sha256OfFile(path) : std::optional(c.digest)) << c.name;
+    EXPECT_EQ(FileSha256(path), c.digest) << c.name;
   }
   EXPECT_FALSE(FileSha256(dir.Path("missing")));
   EXPECT_FALSE(FileSha256(dir.Path("")));  // a folder
@@ -72,8 +72,8 @@ TEST(SourceHashes, AStoppedRunIsFinishedByItsWaiterReadingEachFileOnce) {
   hashes.Stop();
   const std::vector<SourceDigest> digests = hashes.Wait();
   ASSERT_EQ(digests.size(), 3u);
-  EXPECT_EQ(digests[0].sha256, Sha256OfFile(a));
-  EXPECT_EQ(digests[1].sha256, Sha256OfFile(b));
+  EXPECT_EQ(digests[0].sha256, FileSha256(a));
+  EXPECT_EQ(digests[1].sha256, FileSha256(b));
   EXPECT_FALSE(digests[2].sha256) << "unreadable: no hash, and the wait still ends";
   EXPECT_EQ(hashes.FilesHashed(), 3u);
   EXPECT_TRUE(hashes.Finished());
@@ -111,7 +111,7 @@ TEST(ExportRecordWriter, RecordsWaitForTheHashesOnTheirOwnThreadAndNoneIsLost) {
   for (const std::string& output : outputs) {
     const std::string text = Slurp(output + ".json");
     EXPECT_NE(text.find("\"tool\": \"varnel\""), std::string::npos) << text;
-    EXPECT_NE(text.find("{\"path\": \"" + source + "\", \"sha256\": \"" + *Sha256OfFile(source) + "\"}"),
+    EXPECT_NE(text.find("{\"path\": \"" + source + "\", \"sha256\": \"" + *FileSha256(source) + "\"}"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\"edits\": [\"blur\", \"brighter\"]"), std::string::npos) << text;

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "export/ExportRecord.h"
-#include "export/FileSha256.h"
+#include "backup/FileSha256.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DragDrop.h"
