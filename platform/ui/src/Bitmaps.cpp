@@ -138,13 +138,14 @@ int32_t GetDIBits(HBITMAP bitmap, uint32_t startScan, uint32_t lines, void* bits
   if (static_cast<uint64_t>(rowBytes) * lines > bitsBytes) return 0;
   auto* out = static_cast<uint8_t*>(bits);
   uint32_t bpp = h.biBitCount / 8u;
+  const int width = image.width();  // asked once: the copy runs for every captured picture
   for (uint32_t i = 0; i < lines; ++i) {
     uint32_t dibRow = startScan + i;
     int imageRow = bottomUp ? static_cast<int>(rows - 1 - dibRow) : static_cast<int>(dibRow);
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(imageRow));
     uint8_t* dst = out + static_cast<size_t>(i) * rowBytes;
     std::memset(dst, 0, rowBytes);
-    for (int x = 0; x < image.width(); ++x, dst += bpp) {
+    for (int x = 0; x < width; ++x, dst += bpp) {
       dst[0] = static_cast<uint8_t>(qBlue(line[x]));
       dst[1] = static_cast<uint8_t>(qGreen(line[x]));
       dst[2] = static_cast<uint8_t>(qRed(line[x]));
