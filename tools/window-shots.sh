@@ -10,18 +10,8 @@ out=$(realpath "$out")
 . "$(dirname "$0")/../tests/support/virtual_display.sh" xdotool import
 
 name=$(basename "$recording")
-"$varnel" "$recording" >"$work/varnel.log" 2>&1 &
-player_pid=$!
-window=""
-for _ in $(seq 400); do
-  window=$(xdotool search --name "^Varnel - $name\$" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$player_pid" 2>/dev/null || fail "varnel ended early: $(cat "$work/varnel.log")"
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no window titled with the recording's name"
+start_player_window "$name" "$varnel" "$recording"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
 
 sleep 1

@@ -24,17 +24,7 @@ render() {
 render "$first" & render_first=$!
 render "$second" & render_second=$!
 
-"$varnel" "$work/REC.ajp" >"$work/varnel.log" 2>&1 &
-player_pid=$!
-window=""
-for _ in $(seq 1200); do
-  window=$(xdotool search --name '^Varnel - REC.ajp$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$player_pid" 2>/dev/null || fail "varnel ended early: $(cat "$work/varnel.log")"
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no window titled with the recording's name"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_player_window REC.ajp "$varnel" "$work/REC.ajp"
 limit=10
 ldd "$varnel" | grep -q -E 'libtsan|libasan' && limit=120
 

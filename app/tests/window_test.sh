@@ -19,17 +19,7 @@ read -r il it iw ih < <(rect 45)  # the PLAY light
 read -r el et ew eh < <(rect 4)   # EXIT
 read -r tl tt tw th < <(rect 38)  # the slider's track
 
-"$varnel" "$work/REC.ajp" >"$work/varnel.log" 2>&1 &
-player_pid=$!
-window=""
-for _ in $(seq 1200); do  # sanitizer builds start slowly
-  window=$(xdotool search --name '^Varnel - REC.ajp$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$player_pid" 2>/dev/null || fail "varnel ended early: $(cat "$work/varnel.log")"
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no window titled with the recording's name"
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y of the client area
+start_player_window REC.ajp "$varnel" "$work/REC.ajp"
 # Sanitizer builds run many times slower: every wait below is for a condition,
 # with a limit to match.
 limit=10

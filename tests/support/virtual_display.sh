@@ -44,3 +44,22 @@ for attempt in 1 2 3 4 5; do
 done
 unset WAYLAND_DISPLAY
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+
+# Starts "$@" (the player) as player_pid, its output in $work/varnel.log, and
+# waits for its window titled "Varnel - NAME": sets window, X and Y (the
+# client area's origin). Sanitizer builds start slowly, hence a minute.
+start_player_window() {
+  local name=$1
+  shift
+  "$@" >"$work/varnel.log" 2>&1 &
+  player_pid=$!
+  window=""
+  for _ in $(seq 1200); do
+    window=$(xdotool search --name "^Varnel - $name\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$player_pid" 2>/dev/null || fail "varnel ended early: $(cat "$work/varnel.log")"
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "no window titled with the recording's name"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
