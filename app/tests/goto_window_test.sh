@@ -26,7 +26,7 @@ render "$second" & render_second=$!
 
 start_player_window REC.ajp "$varnel" "$work/REC.ajp"
 limit=10
-ldd "$varnel" | grep -q -E 'libtsan|libasan' && limit=120
+sanitized "$varnel" && limit=120
 
 shot() { import -window root -crop "$((dr - dl))x$((db - dt))+$((X + dl))+$((Y + dt))" +repage "$1"; }
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)" = 0 ]; }

@@ -19,6 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../tests/support/sanitized.sh"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp"
 # Mesa's driver is unloaded before the leak check: only a full stack, taken
 # at the allocation, still names the library that kept the memory.
@@ -34,7 +35,7 @@ for _ in $(seq 100); do [ -S "$work/varnel-test" ] && break; sleep 0.05; done
 [ -S "$work/varnel-test" ] || fail "weston did not start: $(tail -3 "$work/weston.log")"
 
 limit=20
-ldd "$varnel" | grep -q -E 'libtsan|libasan' && limit=240
+sanitized "$varnel" && limit=240
 status=0
 WAYLAND_DISPLAY=varnel-test QT_QPA_PLATFORM=wayland timeout "$limit" "$varnel" --report-first-picture "$work/REC.ajp" \
   >"$work/out.log" 2>"$work/err.log" || status=$?

@@ -23,7 +23,7 @@ start_player_window REC.ajp "$varnel" "$work/REC.ajp"
 # Sanitizer builds run many times slower: every wait below is for a condition,
 # with a limit to match.
 limit=10
-ldd "$varnel" | grep -q -E 'libtsan|libasan' && limit=120
+sanitized "$varnel" && limit=120
 
 shot() { import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage "$5"; }
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }

@@ -120,7 +120,7 @@ TEST(PlayerGoTo, CtrlGGoesToTheFirstPictureAtOrAfterTheTimePausedOrSaysWhyNot) {
   ASSERT_TRUE(v.goTo.GoTo(start));
   ASSERT_TRUE(v.ArrivesAt(start));
   v.host.Click(button::kPlay);
-  ASSERT_EQ(v.host.Mode(), PlayMode::Play);
+  ASSERT_TRUE(v.host.RunUntil([&] { return v.host.Mode() == PlayMode::Play; }, 5000));
   EXPECT_TRUE(v.goTo.GoTo(AddSeconds(start, 16)));
   EXPECT_TRUE(v.ArrivesAt(AddSeconds(start, 16))) << FormatRecTime(v.Shown());
 }

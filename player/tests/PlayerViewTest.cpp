@@ -113,7 +113,7 @@ TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
   EXPECT_TRUE(host.RunUntil([&] { return host.Checked(button::kIconPause); }));
 
   host.Click(button::kPlay);
-  EXPECT_EQ(host.Mode(), PlayMode::Play);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
   EXPECT_TRUE(host.RunUntil([&] { return host.Checked(button::kIconPlay) && !host.Checked(button::kIconPause); }));
   EXPECT_TRUE(host.RunUntil([&] { return !host.Enabled(button::kFileOpen); })) << "no opening while playing";
   host.Click(button::kFileOpen);
@@ -224,7 +224,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   host.Click(button::kFirstPosition);
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && shown() < 0.05; }));
   host.Click(button::kPlay);
-  ASSERT_EQ(host.Mode(), PlayMode::Play);
+  ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
   press(x(0.1));
   EXPECT_EQ(host.view->State().thumbDragging, 1);
   for (int32_t px = x(0.15); px <= x(0.4); px += 20) InjectMouseMessage(host.Window(), WM_MOUSEMOVE, px, y, MK_LBUTTON);

@@ -7,6 +7,8 @@ for program in Xvfb xdotool "$@"; do
   command -v "$program" >/dev/null || { echo "skipped: $program is not installed"; exit 77; }
 done
 
+. "$(dirname "${BASH_SOURCE[0]}")/sanitized.sh"
+
 work=$(mktemp -d)
 xvfb_pid="" player_pid=""
 cleanup() {
