@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "export/ExportRecord.h"
 #include "backup/FileSha256.h"
@@ -50,6 +52,25 @@ SampleOptions Recording(int cameras, bool audio) {
   o.grouping = SampleGrouping::Single;
   return o;
 }
+
+// The modes whose passes ended, as the loading thread reports them: a step's
+// mode lasts only as long as its pass, which a slow build's user-interface
+// thread can miss entirely if it only looks at the mode.
+class EndedPasses final : public LoadObserver {
+ public:
+  void OnPassEnded(PlayMode mode, PassResult) override {
+    std::lock_guard lock(mutex_);
+    modes_.push_back(mode);
+  }
+  size_t Count(PlayMode mode) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count(modes_.begin(), modes_.end(), mode));
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<PlayMode> modes_;
+};
 
 // One recording of each kind for the whole suite.
 const SampleFixture& Sixteen() {
@@ -196,7 +217,10 @@ TEST(PlayerView, StepButtonsStopAtTheirEnds) {
 }
 
 TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
+  EndedPasses passes;  // outlives the engine that tells it
   ViewHost host;
+  // Before the opening starts the engine's threads.
+  host.view->Engine().SetLoadObserver(&passes);
   ASSERT_TRUE(host.Open(Sixteen().Path()));
   const RECT track = SkinRectOf(skinid::kSliderTrack);
   const int32_t y = (track.top + track.bottom) / 2;
@@ -212,7 +236,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   // Paused: the seek shows one picture there and pauses again.
   press(x(0.75));
   InjectMouseMessage(host.Window(), WM_LBUTTONUP, x(0.75), y, 0);
-  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::StepBackward; })) << "past the middle: a step back";
+  EXPECT_TRUE(host.RunUntil([&] { return passes.Count(PlayMode::StepBackward) == 1; })) << "past the middle: a step back";
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }));
   host.Settle();
   EXPECT_NEAR(shown(), 0.75, 0.1) << "a step back from where the track was pressed";
