@@ -11,6 +11,15 @@ namespace {
 bool HasIndicator(PlayMode mode) { return mode < PlayMode::StepForward; }
 PlayMode IndicatorOf(PlayMode mode) { return mode == PlayMode::Stop ? PlayMode::Pause : mode; }
 
+// The threads' waits for their events. Paused or stopped, neither thread has
+// anything to do until its event is set (a new mode, a hand-over, a stop), so
+// it waits longer: polling every 5 ms, a paused player woke 400 times a second
+// and spent 1.3-2 % of a core doing it. The events are named, so shared by
+// every engine of the process, and a set meant for another engine's thread
+// can wake ours instead; the time-out bounds what that costs.
+constexpr uint32_t kPollMs = 5;
+constexpr uint32_t kIdleWaitMs = 50;
+
 SleepFunction OrRealSleep(SleepFunction sleep) {
   if (sleep) return sleep;
   return [](uint32_t ms) { Sleep(ms); };
@@ -130,7 +139,7 @@ uint32_t PlaybackEngine::LoadLoop() {
   while (loadRunning_.load()) {
     const PlayMode mode = state_.playMode.load();
     if (IsIdleMode(mode)) {
-      loadEvent_->WaitFor(5);
+      loadEvent_->WaitFor(kIdleWaitMs);
       continue;
     }
     if (const int d = DirectionOf(mode)) direction = d;
@@ -204,7 +213,7 @@ uint32_t PlaybackEngine::DisplayLoop() {
     const bool filled = pipeline_.Slot(0).IsFilled() || pipeline_.Slot(1).IsFilled();
     // Pictures on the workers are shown as they are done, between the slots.
     if (decodePool_ && !decodePool_->Empty()) ShowDecodedPictures(filled ? 0 : 1);
-    else if (!filled) displayEvent_->WaitFor(5);
+    else if (!filled) displayEvent_->WaitFor(IsIdleMode(state_.playMode.load()) ? kIdleWaitMs : kPollMs);
     // An event set twice before a wait counts once: look at the slots as well.
     if (!pipeline_.Slot(0).IsFilled() && !pipeline_.Slot(1).IsFilled()) continue;
     if (state_.recorderKind == kBlockStreamKind) BlockStreamRenderPath();
