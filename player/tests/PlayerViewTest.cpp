@@ -85,6 +85,16 @@ const SampleFixture& Four() {
   static SampleFixture f(Recording(4, false));
   return f;
 }
+// Long enough to still be playing when a window slowed down by a sanitizer
+// has handled a click and a drag.
+const SampleFixture& LongFour() {
+  static SampleFixture f([] {
+    SampleOptions o = Recording(4, false);
+    o.seconds = 30;
+    return o;
+  }());
+  return f;
+}
 
 
 TEST(PlayerView, BeforeAnOpeningOnlyFileOpenAndExitReact) {
@@ -221,7 +231,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   ViewHost host;
   // Before the opening starts the engine's threads.
   host.view->Engine().SetLoadObserver(&passes);
-  ASSERT_TRUE(host.Open(Sixteen().Path()));
+  ASSERT_TRUE(host.Open(LongFour().Path()));
   const RECT track = SkinRectOf(skinid::kSliderTrack);
   const int32_t y = (track.top + track.bottom) / 2;
   auto x = [&](double f) { return track.left + static_cast<int32_t>(f * RectWidth(track)); };
@@ -242,9 +252,8 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   EXPECT_NEAR(shown(), 0.75, 0.1) << "a step back from where the track was pressed";
 
   // Playing: a drag pauses, seeks to where the pointer ended and plays on.
-  // Played from the first picture: from three quarters on, the short
-  // recording reaches its end (and pauses) within a second and a half,
-  // sooner than a sanitizer build gets to look.
+  // Played from the first picture: from three quarters on, the recording
+  // reaches its end (and pauses) sooner than a sanitizer build gets to look.
   host.Click(button::kFirstPosition);
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && shown() < 0.05; }));
   host.Click(button::kPlay);
@@ -327,7 +336,9 @@ TEST(PlayerView, SoundIsHeardAtTheRecordingsPace) {
   ASSERT_TRUE(server.Running()) << "no sound server for the test: " << server.Error();
   const std::string capture = server.Folder() + "/heard.raw";
   ASSERT_TRUE(server.StartRecording(capture, 8008));
+  EndedPasses passes;  // outlives the engine that tells it
   ViewHost host;
+  host.view->Engine().SetLoadObserver(&passes);
   ASSERT_TRUE(host.Open(Sixteen().Path()));
   ASSERT_TRUE(host.RunUntil([&] { return IsWindowEnabled(GetDlgItem(host.Window(), control::kAudioOn)); }));
   host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
@@ -336,8 +347,10 @@ TEST(PlayerView, SoundIsHeardAtTheRecordingsPace) {
   const size_t before = server.RecordedBytes();
   const auto start = std::chrono::steady_clock::now();
   host.Click(button::kPlay);
-  ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
-  ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }, 30000));
+  // Play runs to the end of the data at the sound's pace; a window slowed
+  // down by a sanitizer may look only once it has.
+  ASSERT_TRUE(host.RunUntil([&] { return passes.Count(PlayMode::Play) == 1; }, 30000));
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }));
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Play began after the opening's first picture; the rest plays at the sound's pace.
   EXPECT_GT(took, Recording(16, true).seconds - 1.5);
