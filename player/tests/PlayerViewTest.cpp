@@ -428,7 +428,9 @@ TEST(PlayerView, PaintLeavesThePanelsBlueToTheWindowsOverIt) {
 }
 
 TEST(PlayerView, KeysGoThroughTheButtons) {
+  EndedPasses passes;  // outlives the engine that tells it
   ViewHost host;
+  host.view->Engine().SetLoadObserver(&passes);
   host.Key(VK_SPACE);
   EXPECT_EQ(host.Mode(), PlayMode::Stop) << "no recording: PLAY takes no input";
   ASSERT_TRUE(host.Open(Sixteen().Path()));
@@ -441,12 +443,13 @@ TEST(PlayerView, KeysGoThroughTheButtons) {
     host.Settle();
     EXPECT_EQ(host.view->State().divisionIndex, c.division) << c.key;
   }
+  // A window slowed down by a sanitizer may look only once the short
+  // recording has played to its end.
   host.Key(VK_SPACE);
-  host.Settle();
-  EXPECT_EQ(host.Mode(), PlayMode::Play);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play || passes.Count(PlayMode::Play) > 0; }))
+      << "space plays";
   host.Key(VK_SPACE);
-  host.Settle();
-  EXPECT_EQ(host.Mode(), PlayMode::Pause);
+  EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; })) << "and pauses";
   host.Key(VK_RIGHT);
   EXPECT_TRUE(host.Mode() == PlayMode::StepForward || host.Mode() == PlayMode::Pause);
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }));
