@@ -156,7 +156,10 @@ class PlaybackEngine {
   BlockStreamLoader blockLoader_;
   AudioPass audioPass_{parts_, recordLoader_};
 
-  std::unique_ptr<PictureDecodePool> decodePool_;  // display thread, made at its start
+  // Made at the display thread's start, before a mode is set; the display
+  // thread uses it, the loading thread asks it only whether it is Empty as a
+  // pass ends.
+  std::unique_ptr<PictureDecodePool> decodePool_;
   bool blockDrawn_ = false;  // display thread: a picture of the block being shown was drawn
 
   // Last, so that they are joined before anything they use is destroyed.

@@ -585,6 +585,12 @@ TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
   EXPECT_EQ(probe.substr(0, 6), "mjpeg,") << probe;
   EXPECT_EQ(std::to_string(host.view->Export().Recording().FramesWritten()) + "\n", probe.substr(6));
   EXPECT_GE(host.view->Export().Recording().FramesWritten(), 5u);
+  // Every picture of the camera after the one shown when the clip started,
+  // to the end of the data: the last ones were still on the decode workers
+  // when the data ended (9 of 12 before the end waited for them).
+  const auto& records = Four().Manifest().records;
+  const auto ofCamera1 = std::count_if(records.begin(), records.end(), [](const auto& r) { return r.camera == 0; });
+  EXPECT_GE(static_cast<long>(host.view->Export().Recording().FramesWritten()) + 1, static_cast<long>(ofCamera1));
 
   // Its record beside it, as the tool names one, once the source hashes are in.
   ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 1); }));
