@@ -17,7 +17,6 @@
 #include "backup/FileIO.h"
 #include "backup/FileSha256.h"
 #include "backup/SetNavigation.h"
-#include "platform/OpticalDrives.h"
 #include "records/RecTimeText.h"
 
 namespace {
@@ -156,7 +155,7 @@ int RunInfo(int argc, char** argv) {
     totalLength = engine.set.totalLength;
     anomalies = AnomaliesJson(engine);
   } else {
-    if (!ScanBlockStreamFile(full, engine, OpticalDrives(), &failure)) {
+    if (!ScanBlockStreamFile(full, engine, &failure)) {
       std::fprintf(stderr, "varnel-tool info: %s: block-stream file not indexed: %s\n", full.c_str(),
                    DescribeScanFailure(failure));
       return kUnusableStatus;

@@ -185,12 +185,12 @@ class CountingDisplayRenderer final : public FrameRenderer {
 };
 
 // The cameras of the recording: a block-stream file's four channels, or the
-// count of the chosen file's first record; 0 when it cannot be indexed.
-int CamerasOfRecording(const std::string& path, int kind) {
+// count of the chosen file's first record; 0 when it cannot be indexed (why).
+int CamerasOfRecording(const std::string& path, int kind, ScanFailure& why) {
   if (kind == kBlockStreamFile) return 4;
   BackupFileInfo info;
   EngineState engine;
-  return ScanBackupFile(path, info, engine) ? engine.cameraCount : 0;
+  return ScanBackupFile(path, info, engine, &why) ? engine.cameraCount : 0;
 }
 
 }  // namespace
@@ -200,9 +200,12 @@ int RunRender(int argc, char** argv) {
   if (const int result = ParseArguments(argc, argv, o); result >= 0) return result;
   const int kind = ClassifyToolInput("render", o.path);
   if (kind == kNotABackup) return kUsageStatus;
-  const int cameraCount = CamerasOfRecording(o.path, kind);
+  ScanFailure why = ScanFailure::None;
+  const int cameraCount = CamerasOfRecording(o.path, kind, why);
   if (cameraCount == 0)
-    return std::fprintf(stderr, "varnel-tool render: %s: cannot be indexed\n", o.path.c_str()), kUnusableStatus;
+    return std::fprintf(stderr, "varnel-tool render: %s: cannot be indexed: %s\n", o.path.c_str(),
+                        DescribeScanFailure(why)),
+           kUnusableStatus;
   const auto refuse = [&](int camera) {
     std::fprintf(stderr, "varnel-tool render: camera %d is not in this recording (it has %d)\n", camera + 1,
                  cameraCount);

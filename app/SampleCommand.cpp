@@ -32,7 +32,8 @@ constexpr const char* kHelp =
     "  --seconds N           length of the recording (default 20)\n"
     "  --fps F               pictures per second over all cameras; block-stream:\n"
     "                        blocks per second (default 4)\n"
-    "  --parts N             files of the set, 1..10 (default 1)\n"
+    "  --parts N             files of the set, 1..12 (default 1); a player's set\n"
+    "                        holds ten, so 11 and 12 write parts beyond it\n"
     "  --audio               record sound (types 3 and 4)\n"
     "  --ntsc                60 fields per second instead of 50\n"
     "  --start \"YYYY-MM-DD hh:mm:ss\"   time of the first picture (default 2007-03-05 14:07:09)\n"
@@ -123,7 +124,7 @@ int RunSampleCommand(int argc, char** argv) {
     } else if (option == "--fps") {
       if (!ParseDouble(value, o.picturesPerSecond)) return Usage("--fps needs a number");
     } else if (option == "--parts") {
-      if (!ParseInt(value, 1, 10, n)) return Usage("--parts must lie from 1 to 10");
+      if (!ParseInt(value, 1, kMaxSampleParts, n)) return Usage("--parts must lie from 1 to 12");
       o.parts = static_cast<int>(n);
     } else if (option == "--start") {
       const auto start = ParseSampleTime(value);

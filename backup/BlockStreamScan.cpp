@@ -17,23 +17,12 @@ uint64_t BlockStart(uint64_t offset) { return offset - offset % kBlockSize; }
 
 }  // namespace
 
-uint64_t BlockStreamStartDistance(uint32_t fileSize, bool onOpticalDrive) {
-  if (!onOpticalDrive) return 1'024;
-  uint64_t step = 0;
-  if (fileSize > 700'000'000) step = 0x1100000;
-  else if (fileSize > 600'000'000) step = 0xD00000;
-  else if (fileSize > 500'000'000) step = 0xC00000;
-  else if (fileSize > 400'000'000) step = 0x900000;
-  else if (fileSize > 300'000'000) step = 0x500000;
-  else if (fileSize > 200'000'000) step = 0x500000;
-  else if (fileSize > 100'000'000) step = 0x200000;
-  return step + fileSize % FileIO::kWindowSize + 655'872;
-}
-
-int ScanBlockStreamFile(const std::string& path, EngineState& engine, const OpticalDrives& drives,
-                        ScanFailure* failure, const std::atomic<bool>* stop) {
+int ScanBlockStreamFile(const std::string& path, EngineState& engine, ScanFailure* failure,
+                        const std::atomic<bool>* stop) {
   FileIO reader;
   if (!reader.Open(path, 1, 0, 1, 0)) return Fail(failure, ScanFailure::CannotOpen);
+  const uint64_t fileSize = reader.GetFullSize();
+  if (fileSize > UINT32_MAX) return Fail(failure, ScanFailure::TooLarge);
 
   uint8_t block[kBlockSize];
   bool found = false;
@@ -50,8 +39,8 @@ int ScanBlockStreamFile(const std::string& path, EngineState& engine, const Opti
   }
   if (!found) return Fail(failure, ScanFailure::NoFirstRecord);
 
-  const uint64_t fileSize = reader.GetSize();
-  uint64_t distance = BlockStreamStartDistance(static_cast<uint32_t>(fileSize), drives.IsOnOpticalDrive(path));
+  // From two blocks before the end, whatever the medium.
+  uint64_t distance = kBlockStreamStartDistance;
   if (distance > fileSize) return Fail(failure, ScanFailure::TooShort);
   uint64_t at = BlockStart(fileSize - distance);
   if (!ReadBlockAt(reader, at, block)) return Fail(failure, ScanFailure::NoLastRecord);
@@ -60,21 +49,20 @@ int ScanBlockStreamFile(const std::string& path, EngineState& engine, const Opti
     if (!pictureEndSeen) {
       pictureEndSeen = HasPictureEnd(block);
     } else if (IsRvdeMagic(block)) {
-      const RecTime endTime = RecTimeOf(RvdeBlockHeader::FromBytes(block));
-      if (IsEarlier(startTime, endTime)) {
-        // The length stops 1,024 bytes short of where this block was read from
-        // the end; a file too small for that has no usable length.
-        if (fileSize < distance + 1'024) return Fail(failure, ScanFailure::TooShort);
-        engine.cameraCount = 4;
-        engine.recorderKind = kBlockStreamKind;
-        engine.startTime = startTime;
-        engine.endTime = endTime;
-        engine.currentFirst = firstOffset;
-        engine.currentLast = static_cast<uint32_t>(at);
-        engine.currentLength = static_cast<uint32_t>(fileSize - distance - 1'024);
-        if (failure) *failure = ScanFailure::None;
-        return 1;
-      }
+      // The last block whatever its time: a clock set back, or a clip within
+      // one second, still ends with it. The length stops 1,024 bytes short
+      // of where this block was read from the end; a file too small for that
+      // has no usable length.
+      if (fileSize < distance + 1'024) return Fail(failure, ScanFailure::TooShort);
+      engine.cameraCount = 4;
+      engine.recorderKind = kBlockStreamKind;
+      engine.startTime = startTime;
+      engine.endTime = RecTimeOf(RvdeBlockHeader::FromBytes(block));
+      engine.currentFirst = firstOffset;
+      engine.currentLast = static_cast<uint32_t>(at);
+      engine.currentLength = static_cast<uint32_t>(fileSize - distance - 1'024);
+      if (failure) *failure = ScanFailure::None;
+      return 1;
     }
     if (stop && stop->load()) return Fail(failure, ScanFailure::Stopped);
     distance += kBlockSize;
@@ -82,10 +70,6 @@ int ScanBlockStreamFile(const std::string& path, EngineState& engine, const Opti
     at = BlockStart(fileSize - distance);
     if (!ReadBlockAt(reader, at, block)) return Fail(failure, ScanFailure::NoLastRecord);
   }
-}
-
-int ScanBlockStreamFile(const std::string& path, EngineState& engine) {
-  return ScanBlockStreamFile(path, engine, OpticalDrives());
 }
 
 }  // namespace varnel

@@ -61,6 +61,11 @@ uint32_t FileIO::GetSize() const {
   return size ? static_cast<uint32_t>(*size) : 0;
 }
 
+uint64_t FileIO::GetFullSize() const {
+  if (!file_) return 0;
+  return file_->Size().value_or(0);
+}
+
 uint32_t FileIO::ReadWindow(uint64_t base) {
   if (!file_ || base >= kOffsetLimit) return 0;
   const auto length = static_cast<size_t>(std::min<uint64_t>(kWindowSize, kOffsetLimit - base));

@@ -40,6 +40,9 @@ class FileIO {
   const OpenError& LastOpenError() const { return openError_; }
   int Close();
   uint32_t GetSize() const;
+  // The whole size, which may not fit 32 bits: what such offsets cannot reach
+  // is refused rather than read wrapped.
+  uint64_t GetFullSize() const;
   uint32_t GetPosition() const { return position_; }
   // Bytes read, 0 on failure and at the end of mapped data (a read that would
   // pass the end of the file). In mapped mode a count above one window is refused.

@@ -9,6 +9,7 @@ enum class ScanFailure {
   CannotOpen,      // missing, unreadable, or a path longer than the path field
   NoFirstRecord,   // none in the blocks searched
   TooShort,        // the backward search would start before the file
+  TooLarge,        // 4 GiB or more: past what the format's 32-bit offsets reach
   NoLastRecord,    // the backward search reached the start or a short read
   Stopped,         // the caller asked for the scan to stop
 };

@@ -96,7 +96,7 @@ bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstM
 bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop) {
   if (path.empty() || kind != 2) return false;
   EngineState indexed;
-  if (!ScanBlockStreamFile(path, indexed, OpticalDrives(), nullptr, stop) || (stop && stop->load())) return false;
+  if (!ScanBlockStreamFile(path, indexed, nullptr, stop) || (stop && stop->load())) return false;
   StopThreadsForOpening();
   state_.cameraCount = indexed.cameraCount;
   state_.recorderKind.store(indexed.recorderKind.load());

@@ -326,11 +326,7 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
         blockNumber += h.blockCount;
       }
     }
-    if (!FinishSampleFile(file, o.tail, rng, info,
-                          "each part needs pictures in at least two different seconds: give more --seconds or fewer "
-                          "--parts",
-                          written, manifest, error))
-      return false;
+    if (!FinishSampleFile(file, o.tail, rng, info, written, manifest, error)) return false;
     blockNumber += 64 + rng() % 1024;  // the recorder's disk moved on between parts
   }
   return true;

@@ -172,9 +172,7 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
       manifest.blocks.push_back(m);
     }
   }
-  return FinishSampleFile(file, o.tail, rng, info,
-                          "the recording needs blocks in at least two different seconds: give more --seconds",
-                          written, manifest, error);
+  return FinishSampleFile(file, o.tail, rng, info, written, manifest, error);
 }
 
 }  // namespace varnel

@@ -24,13 +24,9 @@ bool WriteFileTail(OutputFile& file, std::mt19937& rng, std::string& error) {
   return file.Write(stale.data(), stale.size(), error);
 }
 
-bool FinishSampleFile(OutputFile& file, bool tail, std::mt19937& rng, SampleFile& info, const char* tooShort,
-                      WrittenFiles& written, SampleManifest& manifest, std::string& error) {
+bool FinishSampleFile(OutputFile& file, bool tail, std::mt19937& rng, SampleFile& info, WrittenFiles& written,
+                      SampleManifest& manifest, std::string& error) {
   info.recordsEnd = static_cast<uint32_t>(file.Position());
-  if (TimeValue(info.startTime) >= TimeValue(info.endTime)) {
-    error = tooShort;
-    return false;
-  }
   if (tail && !WriteFileTail(file, rng, error)) return false;
   info.fileSize = static_cast<uint32_t>(file.Position());
   if (!file.Finish(error)) return false;

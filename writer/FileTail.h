@@ -18,9 +18,8 @@ inline constexpr uint32_t kScanUnit = 655'360;  // the 640 KB unit readers scan 
 bool WriteFileTail(OutputFile& file, std::mt19937& rng, std::string& error);
 
 // After the last record of a file: its tail (when tail), its closing and its
-// entry in the manifest. A file whose records all lie in one second cannot be indexed
-// (its last record must be later than its first): tooShort says why.
-bool FinishSampleFile(OutputFile& file, bool tail, std::mt19937& rng, SampleFile& info, const char* tooShort,
-                      WrittenFiles& written, SampleManifest& manifest, std::string& error);
+// entry in the manifest.
+bool FinishSampleFile(OutputFile& file, bool tail, std::mt19937& rng, SampleFile& info, WrittenFiles& written,
+                      SampleManifest& manifest, std::string& error);
 
 }  // namespace varnel

@@ -11,6 +11,9 @@ namespace varnel {
 // changes from one round of the cameras to the next.
 enum class SampleGrouping { Single = 0, Pair = 1, Quad = 2, Mixed = 3 };
 
+// More files than a set holds (ten): the eleventh is ".AJ9", the twelfth ".AJ10".
+inline constexpr int kMaxSampleParts = 12;
+
 // What to record. The same options always give the same bytes.
 struct SampleOptions {
   std::string outPath;         // the ".ajp" (or block-stream) file; parts sit beside it
@@ -20,7 +23,7 @@ struct SampleOptions {
   SampleGrouping grouping = SampleGrouping::Mixed;
   double seconds = 20;         // length of the recording
   double picturesPerSecond = 4;  // picture records (block-stream: blocks) per second overall
-  int parts = 1;               // files of the set: the chosen file and parts ".AJ0".. (1..10)
+  int parts = 1;               // files of the set: the chosen file and parts ".AJ0".. (1..kMaxSampleParts)
   bool audio = false;          // recorder types 3 and 4 only
   bool ntsc = false;           // 60 fields per second instead of 50
   RecTime start{2007, 3, 0, 5, 14, 7, 9, 0};

@@ -24,7 +24,7 @@ std::string CheckSampleOptions(const SampleOptions& o) {
   }
   if (o.recorderType < 1 || o.recorderType > 4) return "--type must be 1, 2, 3 or 4";
   if (o.cameras != 4 && o.cameras != 8 && o.cameras != 16) return "--cameras must be 4, 8 or 16";
-  if (o.parts < 1 || o.parts > 10) return "--parts must lie from 1 to 10";
+  if (o.parts < 1 || o.parts > kMaxSampleParts) return "--parts must lie from 1 to 12";
   if (o.audio && o.recorderType != 3 && o.recorderType != 4) return "only recorder types 3 and 4 record audio";
   if (pictures < 2 * o.parts)
     return "--seconds times --fps must give at least 2 pictures a part, " + std::to_string(2 * o.parts) +

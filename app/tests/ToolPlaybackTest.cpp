@@ -92,17 +92,21 @@ TEST(RenderCommand, RefusesCamerasTheRecordingDoesNotHave) {
   EXPECT_EQ(FirstMatch(ok.out, "\"shown\":\"(0x[0-9A-F]+)\""), "0xF") << ok.out;
 }
 
-// The engine's offsets are 32-bit, as the recorders' are; a walker of the
-// tool's own once wrapped to the start of a larger file and never ended.
-TEST(RenderCommand, EndsOnAFileOfMoreThanFourGibibytes) {
+// The engine's offsets are 32-bit, as the recorders' are: a larger file
+// (once wrapped, and then indexed by its size's low half) is refused with
+// the reason, and the command ends.
+TEST(RenderCommand, RefusesAFileOfFourGibibytesOrMore) {
   test::ScratchDir folder;
   SampleOptions o = ThreeParts(folder);
   o.parts = 1;
   const std::string path = WriteRecording(o);
-  ASSERT_EQ(::truncate(path.c_str(), (off_t{1} << 32) + (off_t{1} << 29)), 0);  // sparse: nothing is written
-  const ToolOutcome render = RunTool(folder, "render " + Quoted(path) + " --records 100 --out " + Quoted(folder.Path("r.png")));
-  ASSERT_EQ(render.status, 0) << render.err;
-  EXPECT_LE(std::stoi(FirstMatch(render.out, "\"records\":([0-9]+)")), 48) << render.out;
+  for (const off_t size : {off_t{1} << 32, (off_t{1} << 32) + (off_t{1} << 29)}) {
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);  // sparse: nothing is written
+    const ToolOutcome render =
+        RunTool(folder, "render " + Quoted(path) + " --records 100 --out " + Quoted(folder.Path("r.png")));
+    EXPECT_EQ(render.status, 1) << size;
+    EXPECT_NE(render.err.find("larger than the format allows"), std::string::npos) << render.err;
+  }
 }
 
 // What `play` writes to standard error when that is a terminal.

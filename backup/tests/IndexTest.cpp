@@ -78,7 +78,7 @@ TEST(ScanBackupFile, EdgesOfTheSearch) {
       {"first record in the last block searched", 131'072 - 512, 0x16, 2 * kWindow, 1},
       {"first record past the blocks searched", 131'072, 0x16, 2 * kWindow, 0},
       {"0x10 is no camera count of a first record", 65'536, 0x10, 2 * kWindow, 0},
-      {"two whole units are the least", 65'536, 0x04, 2 * kWindow - 512, 0},
+      {"under two whole units: searched from its last block", 65'536, 0x04, 2 * kWindow - 512, 1},
   };
   for (const auto& c : cases) {
     ScratchDir folder;
@@ -93,25 +93,48 @@ TEST(ScanBackupFile, EdgesOfTheSearch) {
   }
 }
 
-TEST(ScanBackupFile, ALastRecordMustBeLaterThanTheFirst) {
+// Offsets are 32-bit: a file of 4 GiB or more is refused as too large for
+// the format, never indexed by its size's low half (sparse files).
+TEST(ScanBackupFile, AFileOfFourGibibytesOrMoreIsRefusedAsTooLarge) {
   ScratchDir folder;
   SimpleBackup backup;
-  ASSERT_TRUE(backup.Write(folder.Path("x.ajp")));
-  // Between the picture end and the last record: one at the start time itself.
-  FixtureFile(folder.Path("x.ajp")).Put(SimpleBackup::kLastAt + 512, RecordBlock(backup.start));
-  EngineState engine;
-  BackupFileInfo info;
-  ASSERT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine), 1);
-  EXPECT_EQ(info.lastRecord, SimpleBackup::kLastAt);
+  const Stamp t{2007, 3, 5, 14, 7, 9};
+  for (const uint64_t size : {uint64_t{1} << 32, (uint64_t{1} << 32) + 5'032'704}) {
+    SCOPED_TRACE(size);
+    backup.size = size;
+    ASSERT_TRUE(backup.Write(folder.Path("x.ajp")));
+    FixtureFile(folder.Path("s.rv"), size).Put(0, RvdeBlock(t)).Put(size - 1'024, PictureEndBlock()).Put(size - 1'536, RvdeBlock(t));
+    EngineState engine;
+    BackupFileInfo info;
+    ScanFailure why = ScanFailure::None;
+    EXPECT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine, &why), 0);
+    EXPECT_EQ(why, ScanFailure::TooLarge);
+    why = ScanFailure::None;
+    EXPECT_EQ(ScanBlockStreamFile(folder.Path("s.rv"), engine, &why), 0);
+    EXPECT_EQ(why, ScanFailure::TooLarge);
+  }
+}
 
-  // Without any later record the search runs to the start of the file.
-  FixtureFile(folder.Path("early.ajp"), 2 * kWindow)
-      .Put(65'536, RecordBlock(backup.start))
-      .Put(SimpleBackup::kPictureEndAt, PictureEndBlock())
-      .Put(SimpleBackup::kLastAt, RecordBlock(backup.start));
-  ScanFailure why = ScanFailure::None;
-  EXPECT_EQ(ScanBackupFile(folder.Path("early.ajp"), info, engine, &why), 0);
-  EXPECT_EQ(why, ScanFailure::NoLastRecord);
+// The last record is the one that holds the last picture end, whatever its
+// time: later than the first, the same second (a short clip) or earlier (the
+// clock set back).
+TEST(ScanBackupFile, TheLastRecordIsTheLastValidOneWhateverItsTime) {
+  ScratchDir folder;
+  SimpleBackup backup;
+  const Stamp times[] = {backup.end, backup.start, {2007, 3, 5, 13, 7, 9}};
+  for (const Stamp& last : times) {
+    SCOPED_TRACE(testing::Message() << last.hour << ":" << last.minute);
+    FixtureFile(folder.Path("x.ajp"), backup.size)
+        .Put(65'536, RecordBlock(backup.start))
+        .Put(SimpleBackup::kPictureEndAt, PictureEndBlock())
+        .Put(SimpleBackup::kLastAt, RecordBlock(backup.end))
+        .Put(SimpleBackup::kLastAt + 512, RecordBlock(last));
+    EngineState engine;
+    BackupFileInfo info;
+    ASSERT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine), 1);
+    EXPECT_EQ(info.lastRecord, SimpleBackup::kLastAt + 512);
+    EXPECT_TRUE(SameTime(info.endTime, last));
+  }
 }
 
 class BackupSetTest : public ::testing::Test {
@@ -334,29 +357,33 @@ TEST_F(SetNavigationTest, SliderPositions) {
   EXPECT_EQ(AudioPassSliderPosition(engine_, first).position, before + first);
 }
 
+// The last block is the last before the picture end, whatever its time: a
+// clock set back, or a clip within one second.
 TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
   ScratchDir folder;
   const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
   const uint64_t size = 40 * 512 + 300;
   const uint64_t firstRead = (size - 1'024) / 512 * 512;
-  FixtureFile(folder.Path("s.rv"), size)
-      .Put(2 * 512, RvdeBlock(start))
-      .Put(firstRead, PictureEndBlock(10))
-      .Put(firstRead - 512, RvdeBlock(start))  // not later than the start
-      .Put(firstRead - 1'024, RvdeBlock(end));
-  const OpticalDrives noDrives(folder.Path("no-mounts"));
-  EngineState engine;
-  ASSERT_EQ(ScanBlockStreamFile(folder.Path("s.rv"), engine, noDrives), 1);
-  EXPECT_EQ(engine.recorderKind.load(), kBlockStreamKind);
-  EXPECT_EQ(engine.cameraCount, 4);
-  EXPECT_EQ(engine.currentFirst, 1'024u);
-  EXPECT_EQ(engine.currentLast, firstRead - 1'024);
-  EXPECT_EQ(engine.currentLength, size - (1'024 + 2 * 512) - 1'024);
-  EXPECT_TRUE(SameTime(engine.startTime, start));
-  EXPECT_TRUE(SameTime(engine.endTime, end));
+  const std::pair<Stamp, const char*> lastTimes[] = {{end, "later"}, {start, "the start's"}, {{2007, 3, 5, 13, 0, 0}, "earlier"}};
+  for (const auto& [last, what] : lastTimes) {
+    FixtureFile(folder.Path("s.rv"), size)
+        .Put(2 * 512, RvdeBlock(start))
+        .Put(firstRead, PictureEndBlock(10))
+        .Put(firstRead - 512, RvdeBlock(last))
+        .Put(firstRead - 1'024, RvdeBlock(end));
+    EngineState engine;
+    ASSERT_EQ(ScanBlockStreamFile(folder.Path("s.rv"), engine), 1) << what;
+    EXPECT_EQ(engine.recorderKind.load(), kBlockStreamKind);
+    EXPECT_EQ(engine.cameraCount, 4);
+    EXPECT_EQ(engine.currentFirst, 1'024u);
+    EXPECT_EQ(engine.currentLast, firstRead - 512) << what;
+    EXPECT_EQ(engine.currentLength, size - (1'024 + 512) - 1'024);
+    EXPECT_TRUE(SameTime(engine.startTime, start));
+    EXPECT_TRUE(SameTime(engine.endTime, last)) << what;
 
-  SeekToFractionBlockStream(engine, 0.5);
-  EXPECT_EQ(engine.seekTarget.load(), engine.currentLength / 2 / 512 * 512);
+    SeekToFractionBlockStream(engine, 0.5);
+    EXPECT_EQ(engine.seekTarget.load(), engine.currentLength / 2 / 512 * 512);
+  }
 }
 
 TEST(ScanBlockStreamFile, SmallFilesAreRejectedAndLeaveTheEngineAlone) {
@@ -364,45 +391,28 @@ TEST(ScanBlockStreamFile, SmallFilesAreRejectedAndLeaveTheEngineAlone) {
   const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
   FixtureFile(folder.Path("tiny"), 2'048).Put(0, RvdeBlock(start)).Put(1'024, PictureEndBlock()).Put(512, RvdeBlock(end));
   FixtureFile(folder.Path("none"), 2'048).Put(1'024, PictureEndBlock());
-  const OpticalDrives noDrives(folder.Path("no-mounts"));
   EngineState engine;
   engine.recorderKind = 4;
-  EXPECT_EQ(ScanBlockStreamFile(folder.Path("tiny"), engine, noDrives), 0);
-  EXPECT_EQ(ScanBlockStreamFile(folder.Path("none"), engine, noDrives), 0);
+  EXPECT_EQ(ScanBlockStreamFile(folder.Path("tiny"), engine), 0);
+  EXPECT_EQ(ScanBlockStreamFile(folder.Path("none"), engine), 0);
   EXPECT_EQ(engine.recorderKind.load(), 4);
 }
 
-TEST(ScanBlockStreamFile, OnOpticalMediaTheSearchStartsFurtherBack) {
-  struct Case {
-    uint32_t size;
-    uint64_t step;
-  };
-  const Case cases[] = {{700'000'001, 0x1100000}, {700'000'000, 0xD00000}, {500'000'001, 0xC00000},
-                        {400'000'001, 0x900000},  {300'000'001, 0x500000}, {200'000'001, 0x500000},
-                        {100'000'001, 0x200000},  {100'000'000, 0}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(BlockStreamStartDistance(c.size, true), c.step + c.size % kWindow + 655'872) << c.size;
-    EXPECT_EQ(BlockStreamStartDistance(c.size, false), 1'024u);
-  }
-
+// On an optical disc as on a hard disk: the search starts two blocks before
+// the end, not up to 18 MB before it.
+TEST(ScanBlockStreamFile, TheSearchStartsAtTheEndOnEveryMedium) {
   ScratchDir folder;
-  const std::string disc = folder.Path("disc");
-  std::filesystem::create_directory(disc);
-  const std::string table = folder.Path("mountinfo");
-  const std::string line = "40 1 11:0 / " + disc + " ro,relatime - iso9660 /dev/sr0 ro\n";
-  FixtureFile(table, line.size()).Put(0, line.data(), line.size());
   const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
   const uint64_t size = 2 * kWindow + 5'000;
-  const uint64_t distance = size % kWindow + 655'872;
-  const uint64_t firstRead = (size - distance) / 512 * 512;
-  FixtureFile(disc + "/s.rv", size)
+  const uint64_t firstRead = (size - 1'024) / 512 * 512;
+  FixtureFile(folder.Path("s.rv"), size)
       .Put(0, RvdeBlock(start))
       .Put(firstRead, PictureEndBlock())
       .Put(firstRead - 512, RvdeBlock(end));
   EngineState engine;
-  ASSERT_EQ(ScanBlockStreamFile(disc + "/s.rv", engine, OpticalDrives(table)), 1);
+  ASSERT_EQ(ScanBlockStreamFile(folder.Path("s.rv"), engine), 1);
   EXPECT_EQ(engine.currentLast, firstRead - 512);
-  EXPECT_EQ(engine.currentLength, size - (distance + 512) - 1'024);
+  EXPECT_EQ(engine.currentLength, size - 1'536 - 1'024);
 }
 
 }  // namespace

@@ -78,6 +78,55 @@ TEST(Walk, PlayCrossesThePartsOfASetAndPausesAtTheEnd) {
   }
 }
 
+// Recordings whose last records the index once missed: Play shows every
+// picture written, and each file's index ends at its last record, whatever
+// its time and however the file ends.
+TEST(Walk, PlayReachesEveryPictureWrittenAndTheIndexEndsAtTheLast) {
+  struct Case {
+    const char* what;
+    int parts;
+    double seconds;
+    bool tail;
+    double clockJumpAt;
+    int clockJumpSeconds;
+  };
+  const Case cases[] = {
+      {"the clock set back an hour half way", 1, 8, true, 4, -3600},
+      {"a file without its padding", 1, 24, false, -1, 0},
+      {"a file under two 640 KB units", 1, 4, false, -1, 0},
+      {"a set of parts without their padding", 3, 30, false, -1, 0},
+      {"a clip within one second", 1, 0.75, true, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleOptions options = FourCameras(21, c.parts);
+    options.grouping = SampleGrouping::Quad;
+    options.seconds = c.seconds;
+    options.tail = c.tail;
+    options.clockJumpAt = c.clockJumpAt;
+    options.clockJumpSeconds = c.clockJumpSeconds;
+    SampleFixture fixture(options);
+    ASSERT_TRUE(fixture.Indexed());
+    const SampleManifest& manifest = fixture.Manifest();
+    ASSERT_EQ(fixture.Index().set.fileCount, c.parts);
+    for (int f = 0; f < c.parts; ++f) {
+      const BackupFileInfo& file = fixture.Index().set.files[f];
+      EXPECT_EQ(file.lastRecord, manifest.files[f].lastRecord) << f;
+      EXPECT_EQ(TimeValue(file.endTime), TimeValue(manifest.files[f].endTime)) << f;
+    }
+    std::vector<Place> written;
+    for (const SampleRecord& r : manifest.records)
+      if (r.type == SampleRecordType::Picture) written.emplace_back(r.fileIndex, r.offset);
+
+    const WalkOutcome outcome = Walk(fixture, {PlayMode::Play});
+    ASSERT_FALSE(outcome.timedOut);
+    std::vector<Place> shown = PlacesOf(outcome);
+    ASSERT_FALSE(shown.empty());
+    shown.erase(shown.begin());  // the opening's first picture
+    EXPECT_EQ(shown, std::vector<Place>(written.begin() + 1, written.end()));
+  }
+}
+
 TEST(Walk, ReversePlayStopsAtTheFirstRecordOfThePart) {
   SampleFixture fixture(FourCameras(12));
   ASSERT_TRUE(fixture.Indexed());
