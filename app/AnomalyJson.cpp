@@ -1,6 +1,7 @@
 #include "app/AnomalyJson.h"
 
 #include "backup/RecordAnomalies.h"
+#include "export/ExportRecord.h"
 #include "records/RecTimeText.h"
 
 namespace varnel {
@@ -11,9 +12,15 @@ std::string AnomaliesJson(const EngineState& engine) {
   std::string out = "[";
   for (const Anomaly& a : finder.Found()) {
     if (out.size() > 1) out += ", ";
-    out += "{\"kind\": \"" + std::string(AnomalyKindName(a.kind)) + "\", \"file\": " + std::to_string(a.file) +
-           ", \"offset\": " + std::to_string(a.offset);
-    if (a.kind == AnomalyKind::Damaged) {
+    out += "{\"kind\": \"" + std::string(AnomalyKindName(a.kind)) + "\"";
+    if (a.kind == AnomalyKind::NotOpened) {
+      out += ", \"path\": " + JsonQuoted(a.path) + ", \"reason\": " + JsonQuoted(a.reason) + "}";
+      continue;
+    }
+    out += ", \"file\": " + std::to_string(a.file) + ", \"offset\": " + std::to_string(a.offset);
+    if (a.kind == AnomalyKind::CutShort) {
+      out += ", \"bytes\": " + std::to_string(a.bytes) + ", \"held\": " + std::to_string(a.held);
+    } else if (a.kind == AnomalyKind::Damaged) {
       out += ", \"bytes\": " + std::to_string(a.bytes);
     } else {
       if (a.camera >= 0) out += ", \"camera\": " + std::to_string(a.camera + 1);

@@ -187,6 +187,7 @@ int RunCameraExport(const ExportOptions& o) {
   if (!still && extension != ".avi" && extension != ".AVI") return Fail("--out must name a .avi or .jpg file");
   const int kind = ClassifyToolInput("export", path);
   if (kind == kNotABackup) return kUsageStatus;
+  const int partsStatus = ReportUnreadableParts("export", path, kind);
   std::string folder = intoFolder ? o.out : target.has_parent_path() ? target.parent_path().string() : ".";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const int cam = o.camera - 1;
@@ -266,7 +267,7 @@ int RunCameraExport(const ExportOptions& o) {
   if (record.sources.empty()) record.sources.push_back(path);
   if (!still) record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
   if (WriteExportRecord(record).empty()) return Fail("cannot write the record " + written + ".json", 1);
-  return terminatedBy.load() ? 128 + terminatedBy.load() : 0;
+  return terminatedBy.load() ? 128 + terminatedBy.load() : partsStatus;
 }
 
 }  // namespace varnel

@@ -178,5 +178,5 @@ int RunInfo(int argc, char** argv) {
               "\"totalLength\": %llu, \"files\": [%s], \"anomalies\": %s}\n",
               kind, engine.recorderKind.load(), engine.cameraCount, TimeText(engine.startTime).c_str(),
               TimeText(engine.endTime).c_str(), static_cast<unsigned long long>(totalLength), files.c_str(), anomalies.c_str());
-  return 0;
+  return ReportUnreadableParts("info", engine.set);
 }

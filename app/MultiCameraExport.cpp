@@ -44,6 +44,7 @@ int RunMultiCameraExport(const ExportOptions& o) {
   const std::string& path = o.paths[0];
   const int kind = ClassifyToolInput("export", path);
   if (kind == kNotABackup) return kUsageStatus;
+  const int partsStatus = ReportUnreadableParts("export", path, kind);
   std::string folder = o.out;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   std::vector<uint8_t> cells;
@@ -148,7 +149,7 @@ int RunMultiCameraExport(const ExportOptions& o) {
     record.sourceDigests = digests;
     if (WriteExportRecord(record).empty()) return Fail("cannot write the record " + clip.path + ".json", 1);
   }
-  return terminatedBy.load() ? 128 + terminatedBy.load() : 0;
+  return terminatedBy.load() ? 128 + terminatedBy.load() : partsStatus;
 }
 
 }  // namespace varnel

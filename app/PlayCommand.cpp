@@ -187,6 +187,7 @@ int RunPlay(int argc, char** argv) {
   }
   const int kind = ClassifyToolInput("play", path);
   if (kind == kNotABackup) return kUsageStatus;
+  const int partsStatus = ReportUnreadableParts("play", path, kind);
   if (!pngDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(pngDir, error);
@@ -302,5 +303,5 @@ int RunPlay(int argc, char** argv) {
   std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s%s}\n",
               stats.shown.load(), stats.dropped.load(), stats.skipJumps.load(), elapsed, ended ? "true" : "false",
               due.c_str());
-  return 0;
+  return partsStatus;
 }

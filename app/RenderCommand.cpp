@@ -200,6 +200,7 @@ int RunRender(int argc, char** argv) {
   if (const int result = ParseArguments(argc, argv, o); result >= 0) return result;
   const int kind = ClassifyToolInput("render", o.path);
   if (kind == kNotABackup) return kUsageStatus;
+  const int partsStatus = ReportUnreadableParts("render", o.path, kind);
   ScanFailure why = ScanFailure::None;
   const int cameraCount = CamerasOfRecording(o.path, kind, why);
   if (cameraCount == 0)
@@ -258,5 +259,5 @@ int RunRender(int argc, char** argv) {
     return std::fprintf(stderr, "varnel-tool render: %s cannot be written\n", o.out.c_str()), 1;
   std::printf("{\"records\":%ld,\"shown\":\"0x%X\",\"first\":\"%s\",\"last\":\"%s\"}\n", counting.Records(),
               counting.Shown(), counting.FirstTime().c_str(), counting.LastTime().c_str());
-  return 0;
+  return partsStatus;
 }

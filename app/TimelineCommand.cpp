@@ -95,5 +95,5 @@ int RunTimeline(int argc, char** argv) {
       return std::fprintf(stderr, "varnel-tool timeline: %s cannot be written\n", png.c_str()), kUnusableStatus;
   }
   if (json) std::printf("%s\n", Json(rows).c_str());
-  return 0;
+  return ReportUnreadableParts("timeline", engine.set);
 }

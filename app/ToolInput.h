@@ -2,6 +2,7 @@
 #include <string>
 
 #include "backup/BackupClassifier.h"
+#include "backup/BackupSet.h"
 
 namespace varnel {
 
@@ -14,5 +15,13 @@ inline constexpr int kUnusableStatus = 1;
 // said why it is no backup: "varnel-tool COMMAND: PATH: cannot be opened:
 // REASON" with the system's reason, or "...: not a backup file".
 int ClassifyToolInput(const char* command, const std::string& path);
+
+// One line on standard error for each file of a recorder backup's set that
+// could not be opened or indexed, with why: "varnel-tool COMMAND: PART: part
+// left out: REASON". kUnusableStatus when there was any, else 0: the command
+// does its work on the rest and ends with that status. The path form
+// indexes the set of a recorder backup (kind) as the player does.
+int ReportUnreadableParts(const char* command, const BackupSet& set);
+int ReportUnreadableParts(const char* command, const std::string& path, int kind);
 
 }  // namespace varnel

@@ -125,6 +125,7 @@ int RunWalk(int argc, char** argv) {
   options.limit = limit;
   const int kind = ClassifyToolInput("walk", path);
   if (kind == kNotABackup) return kUsageStatus;
+  const int partsStatus = ReportUnreadableParts("walk", path, kind);
   const bool blockStream = kind == kBlockStreamFile;
   // Where the slider cannot reach the picture asked for, steps lead up to it
   // unprinted.
@@ -152,5 +153,5 @@ int RunWalk(int argc, char** argv) {
   }
   if (outcome.limitReached) std::printf("{\"end\":\"limit\"}\n");
   else std::printf("{\"end\":%d}\n", outcome.passResults.empty() ? 4 : outcome.passResults.back());
-  return 0;
+  return partsStatus;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "backup/BackupFileInfo.h"
+#include "backup/LeftOutFile.h"
 
 namespace varnel {
 
@@ -15,6 +17,7 @@ struct BackupSet {
   int32_t currentFile = 0;
   uint64_t totalLength = 0;   // sum of dataLength
   uint64_t lengthBefore = 0;  // sum of dataLength of the files before currentFile
+  std::vector<LeftOutFile> leftOut;  // files of the recording's name not in files, in name order
 };
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 
 #include "backup/BackupFileScan.h"
 #include "backup/DirectoryListing.h"
+#include "backup/FileIO.h"
 #include "backup/PathUnits.h"
 #include "records/RecordRules.h"
 
@@ -17,12 +18,13 @@ bool IsPartExtension(std::string_view extension) {
 // The continuation parts of the chosen file that may join its set, in the
 // order they are tried. Parts named after the chosen file form the set; only
 // a folder without any takes parts of whatever name (a disc whose parts were
-// named differently), less those of the other recordings beside it.
-std::vector<std::string> CandidateParts(const std::string& folder, std::string_view chosenName) {
+// named differently), less those of the other recordings beside it. A folder
+// among them is tried too, and fails like a file that cannot be read.
+std::vector<std::string> CandidateParts(const std::vector<DirectoryEntry>& entries, std::string_view chosenName) {
   const std::string_view stem = StemOf(chosenName);
   std::vector<std::string> named, any, otherRecordings;
-  for (const auto& entry : ListDirectory(folder)) {
-    if (entry.isDirectory || !MatchesPartPattern(entry.name) || entry.name == chosenName) continue;
+  for (const auto& entry : entries) {
+    if (!MatchesPartPattern(entry.name) || entry.name == chosenName) continue;
     const std::string_view extension = ExtensionOf(entry.name);
     const bool sameStem = EqualsIgnoringCase(StemOf(entry.name), stem);
     if (!sameStem && EqualsIgnoringCase(extension, ".ajp")) otherRecordings.emplace_back(StemOf(entry.name));
@@ -42,39 +44,88 @@ std::vector<std::string> CandidateParts(const std::string& folder, std::string_v
   return any;
 }
 
+// Why a part was not indexed, with the system's reason when it could not be opened.
+std::string WhyNotIndexed(const std::string& path, ScanFailure failure) {
+  if (failure != ScanFailure::CannotOpen) return DescribeScanFailure(failure);
+  FileIO probe;
+  if (probe.Open(path, 1, 0, 1, 0)) return DescribeScanFailure(failure);
+  return "cannot be opened: " + DescribeOpenError(probe.LastOpenError());
+}
+
 }  // namespace
 
 int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks, ScanFailure* failure,
                   const std::atomic<bool>* stop) {
   BackupSet& set = engine.set;
   set.fileCount = 0;
+  set.leftOut.clear();
   if (!ScanBackupFile(path, set.files[0], engine, failure, stop)) return 0;
   set.fileCount = 1;
 
   const std::string folder(DirectoryPart(path));
   const std::string_view chosenName = std::string_view(path).substr(folder.size());
+  const std::vector<DirectoryEntry> entries = ListDirectory(folder);
   // A part opened itself is followed by the parts after it.
   const std::string_view ownExtension = ExtensionOf(chosenName);
   std::string expected = ".AJ0";
   bool partsFollow = true;
-  if (IsPartExtension(ownExtension)) {
+  const bool partIsChosen = IsPartExtension(ownExtension);
+  if (partIsChosen) {
     expected = ownExtension;
     partsFollow = expected.back() != '9';
     ++expected.back();
   }
+  std::vector<LeftOutFile> leftOut;
+  std::vector<std::string> tried;
+  const auto leaveOut = [&](const std::string& name, std::string reason, bool unreadable) {
+    leftOut.push_back({folder + name, std::move(reason), unreadable});
+    tried.push_back(name);
+  };
   if (partsFollow) {
-    for (const auto& name : CandidateParts(folder, chosenName)) {
-      if (set.fileCount >= kMaxSetFiles) break;
-      if (ExtensionOf(name) != expected) continue;
-      if (ScanBackupFile(folder + name, set.files[set.fileCount], engine, nullptr, stop)) ++set.fileCount;
-      if (expected.back() == '9') break;
-      ++expected.back();
+    for (const auto& name : CandidateParts(entries, chosenName)) {
+      if (stop && stop->load()) break;
+      const std::string_view extension = ExtensionOf(name);
+      if (extension != expected) {
+        leaveOut(name,
+                 partIsChosen && extension < ownExtension ? "comes before the file chosen"
+                 : extension < expected                   ? "another file is that part"
+                                                          : "the part " + expected + " before it is missing",
+                 false);
+        continue;
+      }
+      if (set.fileCount >= kMaxSetFiles) {
+        leaveOut(name, "the set holds ten files", false);
+        continue;
+      }
+      ScanFailure why = ScanFailure::None;
+      if (ScanBackupFile(folder + name, set.files[set.fileCount], engine, &why, stop)) {
+        ++set.fileCount;
+        tried.push_back(name);
+      } else if (why != ScanFailure::Stopped) {
+        leaveOut(name, WhyNotIndexed(folder + name, why), true);
+      }
+      if (expected.back() == '9') expected = "after .AJ9";
+      else ++expected.back();
     }
   }
   if (stop && stop->load()) {
     if (failure) *failure = ScanFailure::Stopped;
     return 0;
   }
+  // Every other file of the recording's name, so that none goes unmentioned.
+  for (const auto& entry : entries) {
+    if (entry.name == chosenName || !MatchesPartPattern(entry.name) ||
+        !EqualsIgnoringCase(StemOf(entry.name), StemOf(chosenName)) ||
+        std::find(tried.begin(), tried.end(), entry.name) != tried.end())
+      continue;
+    const std::string_view extension = ExtensionOf(entry.name);
+    const bool before = partIsChosen && (EqualsIgnoringCase(extension, ".ajp") ||
+                                         (IsPartExtension(extension) && extension < ownExtension));
+    leaveOut(entry.name, before ? "comes before the file chosen" : "not named as a part (.AJ0 to .AJ9)", false);
+  }
+  std::sort(leftOut.begin(), leftOut.end(),
+            [](const LeftOutFile& a, const LeftOutFile& b) { return a.path < b.path; });
+  set.leftOut = std::move(leftOut);
 
   hooks.ResetAudioControls();
   const RecorderKind kind = set.files[0].recorderKind;

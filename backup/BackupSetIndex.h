@@ -13,8 +13,11 @@ namespace varnel {
 // The parts are those with the chosen file's name (letter case aside); a
 // folder without any lends its parts of other names, except those of the
 // other recordings (".ajp") beside it. A part chosen itself is followed by
-// the parts after it. The table holds ten files: once it is full no further
-// part is indexed.
+// the parts after it. A part that cannot be opened (a folder among them) or
+// indexed still advances the sequence. The table holds ten files: once it is
+// full no further part is indexed. Every file of the chosen file's name that
+// is not in the set, and every part that failed, is noted with why in the
+// set's leftOut.
 // Then resets the audio controls and opens the audio outputs the first file's
 // kind calls for. 0 only when the chosen file itself is not usable, or when
 // stop (any thread) was set before the set was complete.

@@ -12,6 +12,8 @@ const char* AnomalyKindName(AnomalyKind kind) {
     case AnomalyKind::PartJump: return "partJump";
     case AnomalyKind::FieldCounter: return "fieldCounter";
     case AnomalyKind::Damaged: return "damaged";
+    case AnomalyKind::NotOpened: return "notOpened";
+    case AnomalyKind::CutShort: return "cutShort";
   }
   return "";
 }
@@ -72,6 +74,25 @@ void AnomalyFinder::OnDamaged(int file, uint32_t offset, uint32_t bytes) {
   a.file = file;
   a.offset = offset;
   a.bytes = bytes;
+  found_.push_back(a);
+}
+
+void AnomalyFinder::OnLeftOut(const LeftOutFile& file) {
+  Anomaly a;
+  a.kind = AnomalyKind::NotOpened;
+  a.file = -1;
+  a.path = file.path;
+  a.reason = file.reason;
+  found_.push_back(a);
+}
+
+void AnomalyFinder::OnCutShort(int file, uint32_t offset, uint32_t bytes, uint32_t held) {
+  Anomaly a;
+  a.kind = AnomalyKind::CutShort;
+  a.file = file;
+  a.offset = offset;
+  a.bytes = bytes;
+  a.held = held;
   found_.push_back(a);
 }
 

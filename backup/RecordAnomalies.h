@@ -14,6 +14,8 @@ enum class AnomalyKind {
   PartJump,      // a part that does not start where the previous one ended
   FieldCounter,  // the field counter and the stamped time disagree
   Damaged,       // blocks passed over: no valid record starts there
+  NotOpened,     // a file of the recording's name that is not in the set
+  CutShort,      // the file ends inside a record after its last one
 };
 const char* AnomalyKindName(AnomalyKind kind);
 
@@ -24,7 +26,9 @@ struct Anomaly {
   int camera = -1;       // 0-based, ClockBack only
   RecTime before{}, at{};  // the times on each side (not Damaged)
   int64_t deltaMs = 0;   // stamped minus counted (FieldCounter), stamped step (others)
-  uint32_t bytes = 0;    // Damaged: the run's length
+  uint32_t bytes = 0;    // Damaged: the run's length; CutShort: the record's
+  uint32_t held = 0;     // CutShort: the bytes of the record the file holds
+  std::string path, reason;  // NotOpened (file is -1)
 };
 
 // Collects the anomalies of one walk over a set, in recording order.
@@ -36,6 +40,8 @@ class AnomalyFinder : public SetRecordVisitor {
 
   bool OnRecord(const SetRecord& record) override;
   void OnDamaged(int file, uint32_t offset, uint32_t bytes) override;
+  void OnLeftOut(const LeftOutFile& file) override;
+  void OnCutShort(int file, uint32_t offset, uint32_t bytes, uint32_t held) override;
   const std::vector<Anomaly>& Found() const { return found_; }
 
  private:

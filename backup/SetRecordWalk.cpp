@@ -5,11 +5,32 @@
 #include "records/RecordRules.h"
 
 namespace varnel {
+namespace {
+
+// The records after the last one, for the one whose blocks the file no
+// longer holds all of.
+void FindCutShort(FileIO& reader, int file, uint64_t at, uint64_t size, int cameraCount, SetRecordVisitor& visitor) {
+  uint8_t block[kBlockSize];
+  while (at + kBlockSize <= size && ReadBlockAt(reader, at, block)) {
+    const FrameHeader header = FrameHeader::FromBytes(block);
+    if (!IsValidHeader(header, cameraCount)) return;
+    if (!FitsInFile(static_cast<uint32_t>(at), header, size)) {
+      visitor.OnCutShort(file, static_cast<uint32_t>(at), RecordBytes(header), static_cast<uint32_t>(size - at));
+      return;
+    }
+    const auto next = NextRecordOffset(static_cast<uint32_t>(at), header);
+    if (!next) return;
+    at = *next;
+  }
+}
+
+}  // namespace
 
 bool WalkSetRecords(const BackupSet& set, int cameraCount, SetRecordVisitor& visitor, int fromFile,
                     uint32_t fromOffset, const std::atomic<bool>* stop) {
   const int count = set.fileCount < kMaxSetFiles ? set.fileCount : kMaxSetFiles;
   bool complete = true;
+  for (const LeftOutFile& file : set.leftOut) visitor.OnLeftOut(file);
   for (int f = fromFile < 0 ? 0 : fromFile; f < count; ++f) {
     const BackupFileInfo& info = set.files[f];
     FileIO reader;
@@ -57,6 +78,7 @@ bool WalkSetRecords(const BackupSet& set, int cameraCount, SetRecordVisitor& vis
       at = *next;
     }
     endDamage();
+    if (at > info.lastRecord) FindCutShort(reader, f, at, size, cameraCount, visitor);
   }
   return complete;
 }

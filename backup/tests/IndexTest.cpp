@@ -183,15 +183,34 @@ TEST_F(BackupSetTest, GathersThePartsInOrderUntilOneIsMissing) {
   }
 }
 
-TEST_F(BackupSetTest, AFailedPartStillAdvancesAndWhatIsNotAFileIsPassedOver) {
+// A part that cannot be opened (a FIFO, a folder, one without read
+// permission) or indexed is noted with the system's reason, and the parts
+// after it still join the set.
+TEST_F(BackupSetTest, AFailedPartIsNotedWithWhyAndThePartsAfterItJoin) {
   Part("x.ajp", 0);
   FixtureFile(folder_.Path("x.AJ0"), 100);  // no backup
   ASSERT_EQ(::mkfifo((folder_.Path("x.AJ1")).c_str(), 0600), 0);  // an open would wait for a writer
   Part("x.AJ2", 2);
   std::filesystem::create_directory(folder_.Path("x.AJ3"));
   Part("x.AJ4", 4);
+  Part("x.AJ5", 5);
+  ASSERT_EQ(::chmod(folder_.Path("x.AJ5").c_str(), 0), 0);
+  const bool readable = FileIO().Open(folder_.Path("x.AJ5"), 1, 0, 1, 0) == 1;  // as root
   ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"x.ajp", "x.AJ2"}));
+  std::vector<std::string> expected{"x.ajp", "x.AJ2", "x.AJ4"};
+  if (readable) expected.push_back("x.AJ5");
+  EXPECT_EQ(Names(), expected);
+  std::vector<std::pair<std::string, std::string>> leftOut;
+  for (const LeftOutFile& f : engine_.set.leftOut) {
+    EXPECT_TRUE(f.unreadable) << f.path;
+    leftOut.emplace_back(f.path.substr(folder_.Path().size() + 1), f.reason);
+  }
+  std::vector<std::pair<std::string, std::string>> expectedLeftOut{
+      {"x.AJ0", "no first record in the blocks searched"},
+      {"x.AJ1", "cannot be opened: not a regular file"},
+      {"x.AJ3", "cannot be opened: Is a directory"}};
+  if (!readable) expectedLeftOut.emplace_back("x.AJ5", "cannot be opened: Permission denied");
+  EXPECT_EQ(leftOut, expectedLeftOut);
 }
 
 // The set is the chosen file and the parts named after it; recordings that
@@ -227,6 +246,10 @@ TEST_F(BackupSetTest, TheTableHoldsTenFiles) {
   ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
   ASSERT_EQ(engine_.set.fileCount, 10);
   EXPECT_EQ(Names().back(), "x.AJ8");
+  ASSERT_EQ(engine_.set.leftOut.size(), 1u);
+  EXPECT_EQ(engine_.set.leftOut[0].path, folder_.Path("x.AJ9"));
+  EXPECT_EQ(engine_.set.leftOut[0].reason, "the set holds ten files");
+  EXPECT_FALSE(engine_.set.leftOut[0].unreadable);
 }
 
 TEST_F(BackupSetTest, RejectsOnlyWhenTheChosenFileIsUnusable) {
