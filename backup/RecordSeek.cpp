@@ -1,5 +1,7 @@
 #include "backup/RecordSeek.h"
 
+#include <algorithm>
+
 #include "records/FrameHeader.h"
 
 namespace varnel {
@@ -9,13 +11,15 @@ RecordFraction SliderFractionForRecord(const BackupSet& set, int file, uint32_t 
   if (file < 0 || file >= set.fileCount || file >= kMaxSetFiles || set.totalLength == 0) return out;
   uint64_t before = 0;
   for (int i = 0; i < file; ++i) before += set.files[i].dataLength;
-  const uint64_t length = set.files[file].dataLength;
+  const BackupFileInfo& info = set.files[file];
+  const uint64_t length = info.dataLength;
   // The seek rounds the distance down to its block: aim half a block into
   // the record's first block so that rounding either way stays inside it.
-  uint64_t distance = uint64_t{offset} + kBlockSize / 2;
-  out.exact = distance <= length;
-  if (!out.exact) distance = length;
-  out.landsAt = static_cast<uint32_t>(distance - distance % kBlockSize);
+  uint64_t distance = (offset > info.firstRecord ? offset - info.firstRecord : 0) + kBlockSize / 2;
+  out.exact = offset >= info.firstRecord && offset <= info.lastRecord;
+  if (distance > length) distance = length;
+  const uint64_t at = std::min<uint64_t>(info.firstRecord + distance - distance % kBlockSize, info.lastRecord);
+  out.landsAt = static_cast<uint32_t>(at);
   out.fraction = static_cast<double>(before + distance) / static_cast<double>(set.totalLength);
   if (out.fraction > 1) out.fraction = 1;
   return out;

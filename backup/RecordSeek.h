@@ -6,10 +6,9 @@
 namespace varnel {
 
 // The slider fraction whose seek (SeekToFraction) places the reader on the
-// record at offset of file i, and whether it reaches it: a slider seek can
-// address a file's offsets only up to its data length, so a record in the
-// last stretch of a file (its first-record offset long) is reached from the
-// last place the slider can address, walking forward.
+// record at offset of file i, and whether it reaches it: a slider seek
+// addresses a file's records from its first to its last, so a record outside
+// them is reached from the nearest place it can address, walking forward.
 struct RecordFraction {
   double fraction = 0;
   bool exact = false;

@@ -1,5 +1,6 @@
 #include "backup/SetNavigation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "backup/BackupSetIndex.h"
@@ -20,6 +21,17 @@ void RequestSeek(EngineState& engine, uint32_t target) {
   engine.seekRequested.store(1, std::memory_order_release);
 }
 
+// Opens file index of the set as the current one and places the reader at its
+// first record, or at its last when atLast.
+int OpenAndPlace(EngineState& engine, FileIO& reader, int index, bool atLast, IndexHooks& hooks) {
+  if (!OpenCurrentFile(engine, reader, index, 1, hooks)) return 0;
+  reader.Seek(0, static_cast<int32_t>(engine.currentFirst));
+  engine.curRecord.store(engine.currentFirst);
+  // A backward walk starts with the file's last record itself.
+  if (atLast) reader.Seek(0, static_cast<int32_t>(engine.currentLast));
+  return 1;
+}
+
 }  // namespace
 
 int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, int shareRead, IndexHooks& hooks) {
@@ -38,46 +50,33 @@ int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, int shareRea
   return 1;
 }
 
+int SwitchToAdjacentFile(EngineState& engine, FileIO& reader, IndexHooks& hooks, bool backward) {
+  const int target = engine.set.currentFile + (backward ? -1 : 1);
+  if (target < 0 || target >= engine.set.fileCount) return 0;
+  return OpenAndPlace(engine, reader, target, backward, hooks);
+}
+
 int SwitchFile(EngineState& engine, FileIO& reader, IndexHooks& hooks) {
   BackupSet& set = engine.set;
   const int last = set.fileCount - 1;
-  const PlayMode mode = engine.playMode.load();
-  const bool backward = mode == PlayMode::ReversePlay || mode == PlayMode::Rewind;
-  int target = set.currentFile;
-  switch (mode) {
+  switch (engine.playMode.load()) {
     case PlayMode::Play:
     case PlayMode::FastForward:
-    case PlayMode::StepForward:  // a step past the end goes on into the next part, or nowhere
-      target = set.currentFile + 1;
-      if (target > last) {
-        set.currentFile = last < 0 ? 0 : last;
-        return 0;
-      }
-      break;
+    case PlayMode::StepForward:
+      return SwitchToAdjacentFile(engine, reader, hooks, false);
     case PlayMode::ReversePlay:
     case PlayMode::Rewind:
-      target = set.currentFile - 1;
-      if (target < 0) {
-        set.currentFile = 0;
-        return 0;
-      }
-      break;
+    case PlayMode::StepBackward:
+      return SwitchToAdjacentFile(engine, reader, hooks, true);
     case PlayMode::FirstPosition:
       if (set.currentFile == 0) return 0;
-      target = 0;
-      break;
+      return OpenAndPlace(engine, reader, 0, false, hooks);
     case PlayMode::LastPosition:
       if (set.currentFile == last) return 0;
-      target = last;
-      break;
+      return OpenAndPlace(engine, reader, last, false, hooks);
     default:
-      break;
+      return OpenAndPlace(engine, reader, set.currentFile, false, hooks);
   }
-  if (!OpenCurrentFile(engine, reader, target, 1, hooks)) return 0;
-  reader.Seek(0, static_cast<int32_t>(engine.currentFirst));
-  engine.curRecord.store(engine.currentFirst);
-  if (backward) reader.Seek(0, static_cast<int32_t>(engine.currentLast - kBlockSize));
-  return 1;
 }
 
 void SeekToFraction(EngineState& engine, FileIO& reader, double fraction, IndexHooks& hooks) {
@@ -91,9 +90,11 @@ void SeekToFraction(EngineState& engine, FileIO& reader, double fraction, IndexH
     if (sum >= target) break;
   }
   if (index < count && index != set.currentFile) OpenCurrentFile(engine, reader, index, 1, hooks);
-  // The distance into the file's data, used as a file offset: the forward walk
-  // finds the first record at or after it.
-  RequestSeek(engine, static_cast<uint32_t>(uint64_t{engine.currentLength} - sum + target));
+  // The distance into the file's data counts from its first record, as the
+  // thumb does; the walks find the record at or after it (before it going
+  // backward), so the right end is the file's last record.
+  const uint64_t at = uint64_t{engine.currentFirst} + engine.currentLength - (sum - target);
+  RequestSeek(engine, static_cast<uint32_t>(std::min<uint64_t>(at, engine.currentLast)));
 }
 
 void SeekToFractionBlockStream(EngineState& engine, double fraction) {

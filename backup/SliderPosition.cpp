@@ -3,17 +3,10 @@
 namespace varnel {
 
 SliderPosition RecordSliderPosition(const EngineState& engine, uint32_t offset) {
-  // The offset is compared with the data length, not with the end of the
-  // data; records past that point are placed without the first-record shift.
-  // Unsigned 64-bit arithmetic; the view keeps the thumb on its track.
-  const uint64_t before = engine.set.lengthBefore;
-  const uint64_t position =
-      offset < engine.currentLength ? before + offset - engine.currentFirst : before + offset;
-  return {position, engine.set.totalLength};
-}
-
-SliderPosition AudioPassSliderPosition(const EngineState& engine, uint32_t offset) {
-  return {engine.set.lengthBefore + offset, engine.set.totalLength};
+  // The distance into the file's data, as the slider seek counts it, so that
+  // the thumb and a seek to it meet at the same record.
+  const uint64_t into = offset > engine.currentFirst ? offset - engine.currentFirst : 0;
+  return {engine.set.lengthBefore + into, engine.set.totalLength};
 }
 
 SliderPosition BlockStreamSliderPosition(const EngineState& engine, uint32_t offset) {

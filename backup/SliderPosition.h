@@ -11,10 +11,8 @@ struct SliderPosition {
   uint64_t total = 0;
 };
 
-// A record found at offset of the current recorder backup file.
+// A record found at offset of the current recorder backup file, by any walk.
 SliderPosition RecordSliderPosition(const EngineState& engine, uint32_t offset);
-// A record found by the audio playback pass.
-SliderPosition AudioPassSliderPosition(const EngineState& engine, uint32_t offset);
 // A block of a block-stream file; offset is the position after its header.
 SliderPosition BlockStreamSliderPosition(const EngineState& engine, uint32_t offset);
 

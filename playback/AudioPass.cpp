@@ -48,7 +48,7 @@ void AudioPass::SetOffsets(const FrameHeader& header, uint32_t start) {
 }
 
 void AudioPass::PlaceThumb(uint32_t offset) {
-  const SliderPosition thumb = AudioPassSliderPosition(p_.state, offset);
+  const SliderPosition thumb = RecordSliderPosition(p_.state, offset);
   p_.panel.PlaceThumb(thumb.position, thumb.total);
 }
 
@@ -75,7 +75,8 @@ PassResult AudioPass::PlayWithAudio() {
   FileIO& reader = p_.reader;
   if (s.seekRequested.load(std::memory_order_acquire)) {
     s.frame.Clear();
-    if ((uint64_t{s.seekTarget.load()} + 511) / 512 * 512 >= s.currentLength) return kPassError;
+    const uint64_t dataEnd = uint64_t{s.currentFirst} + s.currentLength;
+    if ((uint64_t{s.seekTarget.load()} + 511) / 512 * 512 >= dataEnd) return kPassError;
     if (!loader_.PerformSeek()) return kPassError;
   } else if (s.prevKnown) {
     if (!SeekToOffset(reader, s.nextRecord)) return kPassError;
@@ -87,8 +88,9 @@ PassResult AudioPass::PlayWithAudio() {
   uint8_t block[kBlockSize];
   for (;;) {
     if (!p_.loadRunning.load()) return kPassNothing;
-    if (reader.GetPosition() >= s.currentLast) {
-      if (SwitchFile(s, reader, p_.hooks)) continue;
+    // The record at the part's last offset is played too, as Play shows it.
+    if (reader.GetPosition() > s.currentLast) {
+      if (SwitchToAdjacentFile(s, reader, p_.hooks, false)) continue;
       // The end of the recording: the last samples are played too.
       if (CAudioCodec* output = output_.load()) output->PlayStaged(&p_.loadRunning);
       p_.panel.PlaceThumb(1, 1);

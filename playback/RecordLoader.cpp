@@ -1,5 +1,6 @@
 #include "playback/RecordLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "backup/SetNavigation.h"
@@ -60,16 +61,36 @@ bool RecordLoader::PerformSkip(bool backward) {
   const uint32_t distance = (s.maxBlockCount * s.skipFactor.load() + 511u) * 512u;
   s.skipRequested.store(0);
   const uint32_t position = p_.reader.GetPosition();
-  uint32_t target;
+  // A jump past an end of the file goes on into the files beyond it, by what
+  // is left of it past the file's data, as the slider counts the set's data;
+  // at an end of the recording it lands on its first or last record.
+  int64_t target = int64_t{position} + (backward ? -int64_t{distance} : int64_t{distance});
+  bool switched = false;
   if (backward) {
-    if (distance > position) return false;
-    target = position - distance;
+    while (target < int64_t{s.currentFirst}) {
+      const int64_t before = int64_t{s.currentFirst} - target;
+      if (!SwitchToAdjacentFile(s, p_.reader, p_.hooks, true)) {
+        // From the first record itself the walk ends.
+        if (!switched && s.curRecord.load() <= s.currentFirst) return false;
+        target = s.currentFirst;
+        break;
+      }
+      switched = true;
+      target = std::min<int64_t>(int64_t{s.currentFirst} + s.currentLength - before, s.currentLast);
+    }
   } else {
-    if (uint64_t{position} + distance > UINT32_MAX) return false;  // a jump that wraps is no jump
-    target = position + distance;
-    if (s.currentLast < target) return false;
+    while (target > int64_t{s.currentLast}) {
+      const int64_t past = target - (int64_t{s.currentFirst} + s.currentLength);
+      if (!SwitchToAdjacentFile(s, p_.reader, p_.hooks, false)) {
+        // From past the last record the walk ends at once.
+        target = switched ? s.currentLast : std::max<int64_t>(position, s.currentLast);
+        break;
+      }
+      switched = true;
+      target = int64_t{s.currentFirst} + std::max<int64_t>(past, 0);
+    }
   }
-  if (!SeekToOffset(p_.reader, target)) return false;
+  if (!SeekToOffset(p_.reader, static_cast<uint32_t>(target))) return false;
   s.prevKnown = 0;
   s.prevRecord = 0;
   s.curRecord.store(p_.reader.GetPosition());
@@ -124,7 +145,7 @@ PassResult RecordLoader::FindNextRecord() {
     if (!p_.loadRunning.load()) return kPassNothing;
     // The record at the part's last offset is its last one to show.
     if (reader.GetPosition() > s.currentLast) {
-      if (!SwitchFile(s, reader, p_.hooks)) {
+      if (!SwitchToAdjacentFile(s, reader, p_.hooks, false)) {
         ThumbToEnd(true);  // the end of the data
         return kPassEnd;
       }
@@ -174,21 +195,34 @@ PassResult RecordLoader::FindPreviousRecord() {
   } else if (s.skipRequested.load(std::memory_order_acquire)) {
     if (!PerformSkip(true)) return failed();
   } else if (s.prevKnown) {
-    if (s.prevRecord >= s.curRecord.load()) return failed();  // first record of the recording
-    if (!SeekToOffset(reader, s.prevRecord)) return failed();
-    s.nextRecord = s.curRecord.load();
-    s.curRecord.store(s.prevRecord);
+    // Before a part's first record the walk goes on with the part before it;
+    // it ends at the first record of the recording.
+    if (s.prevRecord >= s.curRecord.load()) {
+      if (!SwitchToAdjacentFile(s, reader, p_.hooks, true)) return failed();
+    } else {
+      if (!SeekToOffset(reader, s.prevRecord)) return failed();
+      s.nextRecord = s.curRecord.load();
+      s.curRecord.store(s.prevRecord);
+    }
   }
 
   const ChannelMask mask = p_.settings.selectedCameras.load();
   uint8_t block[512];
   uint32_t at = reader.GetPosition();
+  const auto intoPreviousFile = [&] {
+    if (!SwitchToAdjacentFile(s, reader, p_.hooks, true)) return false;
+    at = s.currentLast;
+    return true;
+  };
   for (;;) {
     if (!p_.loadRunning.load()) return kPassNothing;
     if (!SeekToOffset(reader, at) || !ReadExact(reader, block, sizeof block)) return failed();
     const FrameHeader header = FrameHeader::FromBytes(block);
     if (!IsValidHeader(header, CameraCount()) || !FitsInFile(at, header, reader.GetSize())) {
-      if (at < 512) return failed();
+      if (at < s.currentFirst + 512) {
+        if (!intoPreviousFile()) return failed();
+        continue;
+      }
       at -= 512;
       continue;
     }
@@ -199,10 +233,10 @@ PassResult RecordLoader::FindPreviousRecord() {
         Found(header, at);
         return kPassShown;
       case Verdict::PassOver: {
-        // A record that links to itself is the first of its recording.
+        // A record that links to itself is the first of its file.
         const auto previous = PreviousRecordOffset(at, header);
-        if (!previous) return failed();
-        at = *previous;
+        if (previous && *previous >= s.currentFirst) at = *previous;
+        else if (!intoPreviousFile()) return failed();
         break;
       }
     }

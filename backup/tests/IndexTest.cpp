@@ -314,7 +314,7 @@ TEST_F(SetNavigationTest, SwitchFileAtTheEnds) {
   Switch(PlayMode::Play, 0, 2);
   Switch(PlayMode::LastPosition, 0, 2);
   Switch(PlayMode::Rewind, 1, 1);
-  EXPECT_EQ(reader_.GetPosition(), SimpleBackup::kLastAt - 512);
+  EXPECT_EQ(reader_.GetPosition(), SimpleBackup::kLastAt) << "a backward walk starts with the part's last record";
   EXPECT_EQ(engine_.curRecord.load(), engine_.currentFirst);
   Switch(PlayMode::LastPosition, 1, 2);
   Switch(PlayMode::Pause, 1, 2);
@@ -325,7 +325,7 @@ TEST_F(SetNavigationTest, SeekToFractionPicksTheFileAndTheDistanceIntoIt) {
   ASSERT_EQ(OpenCurrentFile(engine_, reader_, 2, 1, hooks_), 1);
   SeekToFraction(engine_, reader_, 0.0, hooks_);
   EXPECT_EQ(engine_.set.currentFile, 0);
-  EXPECT_EQ(engine_.seekTarget.load(), 0u);
+  EXPECT_EQ(engine_.seekTarget.load(), engine_.currentFirst);
   EXPECT_EQ(engine_.seekRequested.load(), 1);
 
   const uint64_t total = engine_.set.totalLength;
@@ -336,18 +336,19 @@ TEST_F(SetNavigationTest, SeekToFractionPicksTheFileAndTheDistanceIntoIt) {
   engine_.seekRequested = 0;
   SeekToFraction(engine_, reader_, f, hooks_);
   EXPECT_EQ(engine_.set.currentFile, 1);
-  EXPECT_EQ(engine_.seekTarget.load(), (target - DataLengthOf(0)) / 512 * 512);
+  EXPECT_EQ(engine_.seekTarget.load(), (engine_.currentFirst + target - DataLengthOf(0)) / 512 * 512);
   EXPECT_EQ(engine_.seekRequested.load(), 1);
 
   SeekToFraction(engine_, reader_, 1.0, hooks_);
   EXPECT_EQ(engine_.set.currentFile, 2);
-  EXPECT_EQ(engine_.seekTarget.load(), DataLengthOf(2) / 512 * 512);
+  EXPECT_EQ(engine_.seekTarget.load(), SimpleBackup::kLastAt) << "the right end is the last record";
 }
 
 TEST_F(SetNavigationTest, ARecordsFractionSeeksToIt) {
-  // The first record of each part, one in the middle, and one past the part's
-  // data length, which the slider cannot address: the seek lands at the last
-  // block it can, before the record.
+  // The first record of each part, one in the middle, the last one of a part
+  // (past the part's data length from the start of the file), and a block
+  // past the last record, which the walks never reach: the seek lands at the
+  // last record.
   struct Case {
     int file;
     uint32_t offset;
@@ -355,7 +356,7 @@ TEST_F(SetNavigationTest, ARecordsFractionSeeksToIt) {
   };
   const Case cases[] = {
       {0, 65'536, true}, {1, 65'536 + 512, true}, {2, 65'536 + 1'024, true},
-      {1, 300 * 512, true}, {2, SimpleBackup::kLastAt, false},
+      {1, 300 * 512, true}, {1, SimpleBackup::kLastAt, true}, {2, SimpleBackup::kSearchStart, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << "@" << c.offset);
@@ -364,8 +365,7 @@ TEST_F(SetNavigationTest, ARecordsFractionSeeksToIt) {
     SeekToFraction(engine_, reader_, f.fraction, hooks_);
     EXPECT_EQ(engine_.set.currentFile, c.file);
     EXPECT_EQ(engine_.seekTarget.load(), f.landsAt);
-    if (c.exact) EXPECT_EQ(f.landsAt, c.offset);
-    else EXPECT_LT(f.landsAt, c.offset);
+    EXPECT_EQ(f.landsAt, c.exact ? c.offset : engine_.currentLast);
   }
 }
 
@@ -375,9 +375,11 @@ TEST_F(SetNavigationTest, SliderPositions) {
   const uint32_t first = engine_.currentFirst;
   EXPECT_EQ(RecordSliderPosition(engine_, first).position, before);
   EXPECT_EQ(RecordSliderPosition(engine_, first + 1'024).position, before + 1'024);
-  EXPECT_EQ(RecordSliderPosition(engine_, engine_.currentLength).position, before + engine_.currentLength);
+  // The last record lies further into the file than the data is long: it
+  // too counts from the first record.
+  ASSERT_GT(SimpleBackup::kLastAt, engine_.currentLength);
+  EXPECT_EQ(RecordSliderPosition(engine_, SimpleBackup::kLastAt).position, before + SimpleBackup::kLastAt - first);
   EXPECT_EQ(RecordSliderPosition(engine_, first).total, engine_.set.totalLength);
-  EXPECT_EQ(AudioPassSliderPosition(engine_, first).position, before + first);
 }
 
 // The last block is the last before the picture end, whatever its time: a

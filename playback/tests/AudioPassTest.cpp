@@ -5,6 +5,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "display/AudioOutputs.h"
@@ -65,12 +66,24 @@ class KeepingDevice final : public WaveOutDevice {
 
 class PassWatcher final : public LoadObserver {
  public:
-  void OnHandOver(const FrameSlot&, int, uint32_t) override { handedOver.fetch_add(1); }
+  void OnHandOver(const FrameSlot&, int fileIndex, uint32_t offset) override {
+    handedOver.fetch_add(1);
+    std::lock_guard lock(mutex_);
+    places_.emplace_back(fileIndex, offset);
+  }
   void OnPassEnded(PlayMode mode, PassResult result) override {
     if (mode == PlayMode::Play) playEnded.store(result);
   }
+  std::vector<std::pair<int, uint32_t>> Places() {
+    std::lock_guard lock(mutex_);
+    return places_;
+  }
   std::atomic<int> handedOver{0};
   std::atomic<int> playEnded{-1};
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<int, uint32_t>> places_;
 };
 
 // An engine without a window whose four outputs play on KeepingDevices; the
@@ -95,8 +108,8 @@ struct SoundEngine : IndexHooks {
     return devices.empty() ? nullptr : devices[devices.size() - 4];
   }
   // Plays from the start with sound on channel, showing one picture in skip + 1.
-  bool PlayWithSound(const std::string& path, int camera, int channel, int skip) {
-    engine.Settings().selectedCameras.store(1u << camera);
+  bool PlayWithSound(const std::string& path, int camera, int channel, int skip, ChannelMask cameras = 0) {
+    engine.Settings().selectedCameras.store(cameras ? cameras : 1u << camera);
     engine.Settings().currentCamera.store(camera);
     if (!engine.OpenRecorderBackup(path, PlayMode::Pause)) return false;
     engine.Settings().audioOn.store(1);
@@ -205,6 +218,30 @@ TEST(AudioPass, PlaysTheChosenChannelOfEveryBlockOnceAndThinsThePicturesBySkip) 
     EXPECT_TRUE(played == expected) << "the samples played differ from the channel's";
     EXPECT_EQ(sound.watcher.handedOver.load(), (pictures + c.skip) / (c.skip + 1));
   }
+}
+
+TEST(AudioPass, ShowsEveryPictureOfEveryPartUpToItsLast) {
+  SampleOptions options = SoundRecording(4, 46);
+  options.parts = 3;
+  SampleFixture fixture(options);
+  ASSERT_TRUE(fixture.Indexed());
+  const EngineState& index = fixture.Index();
+  std::vector<std::pair<int, uint32_t>> pictures;
+  for (const SampleRecord& r : fixture.Manifest().records)
+    if (r.type == SampleRecordType::Picture && r.offset >= index.set.files[r.fileIndex].firstRecord &&
+        r.offset <= index.set.files[r.fileIndex].lastRecord)
+      pictures.emplace_back(r.fileIndex, r.offset);
+  for (int f = 0; f < 3; ++f)
+    ASSERT_NE(std::find(pictures.begin(), pictures.end(), std::make_pair(f, index.set.files[f].lastRecord)),
+              pictures.end())
+        << "part " << f << " ends with a picture";
+
+  SoundEngine sound;
+  ASSERT_TRUE(sound.PlayWithSound(fixture.Path(), 0, 0, 0, 0xF));
+  ASSERT_TRUE(WaitUntil([&] { return sound.watcher.playEnded.load() >= 0; }));
+  EXPECT_EQ(sound.watcher.playEnded.load(), kPassEnd);
+  sound.engine.StopThreads();
+  EXPECT_EQ(sound.watcher.Places(), pictures);
 }
 
 TEST(AudioPass, StoppingTheLoadingThreadWhileTheOutputIsFullEndsAtOnce) {

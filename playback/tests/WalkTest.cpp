@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -127,27 +129,132 @@ TEST(Walk, PlayReachesEveryPictureWrittenAndTheIndexEndsAtTheLast) {
   }
 }
 
-TEST(Walk, ReversePlayStopsAtTheFirstRecordOfThePart) {
-  SampleFixture fixture(FourCameras(12));
+// Where the thumb shows a record: its distance into the set's data.
+uint64_t ThumbOf(const EngineState& index, const Place& place) {
+  uint64_t before = 0;
+  for (int i = 0; i < place.first; ++i) before += index.set.files[i].dataLength;
+  return before + place.second - index.set.files[place.first].firstRecord;
+}
+
+// The slider fraction a press on the thumb's place gives, half a block in.
+double FractionOf(const EngineState& index, const Place& place) {
+  uint64_t total = 0;
+  for (int i = 0; i < index.set.fileCount; ++i) total += index.set.files[i].dataLength;
+  return static_cast<double>(ThumbOf(index, place) + 256) / static_cast<double>(total);
+}
+
+TEST(Walk, BackwardWalksGoOnIntoThePartBeforeAndTheThumbShowsThePlaceInTheSet) {
+  SampleFixture fixture(FourCameras(12, 3));
   ASSERT_TRUE(fixture.Indexed());
-  const WalkOutcome outcome = Walk(fixture, {PlayMode::LastPosition, PlayMode::ReversePlay});
+  const auto expected = ExpectedForward(fixture);
+  ASSERT_GT(expected.size(), 20u);
+  // Records of each part lie further into its file than its data is long.
+  ASSERT_GT(fixture.Index().set.files[0].lastRecord, fixture.Index().set.files[0].dataLength);
+
+  ManualClockEngine h;
+  std::vector<Place> thumbWrong;
+  WalkOptions options;
+  options.modes = {PlayMode::Play, PlayMode::LastPosition, PlayMode::ReversePlay};
+  options.passTimeout = std::chrono::seconds(60);
+  options.onRecord = [&](const WalkedRecord& r) {
+    const Place place{r.fileIndex, r.offset};
+    if (h.panel.thumbPosition.load() != ThumbOf(fixture.Index(), place)) thumbWrong.push_back(place);
+  };
+  const WalkOutcome outcome = WalkRecording(h.engine, fixture.Path(), options);
   ASSERT_FALSE(outcome.timedOut);
-  std::vector<Place> lastPart;
-  const uint32_t last = fixture.Index().set.files[1].lastRecord;
-  for (const SampleRecord& r : fixture.Manifest().records)
-    if (r.fileIndex == 1 && r.type == SampleRecordType::Picture && r.offset <= last &&
-        !((r.layoutFlags & 2) && r.payloadMarker == 0xF1))
-      lastPart.emplace(lastPart.begin(), 1, r.offset);
+
+  std::vector<Place> want(expected.begin() + 1, expected.end());  // after the opening's first picture
+  want.push_back(expected.back());                                 // LastPosition
+  want.insert(want.end(), expected.rbegin() + 1, expected.rend());
   std::vector<Place> shown = PlacesOf(outcome);
-  shown.erase(shown.begin());  // the opening's first picture
-  EXPECT_EQ(shown, lastPart);
-  EXPECT_EQ(outcome.passResults, (std::vector<int>{0, 4}));
+  shown.erase(shown.begin());
+  EXPECT_EQ(shown, want);
+  EXPECT_EQ(outcome.passResults, (std::vector<int>{4, 0, 4}));
+  EXPECT_EQ(thumbWrong, std::vector<Place>{});
+  EXPECT_EQ(h.panel.thumbPosition.load(), 0u) << "the thumb at the left end, at the first picture";
+}
+
+// Shows every picture at a cost on the manual clock, so that the fast modes
+// fall behind and jump; takes the pictures the decode workers decoded.
+class LateRenderer final : public FrameRenderer {
+ public:
+  explicit LateRenderer(ManualMillisecondClock& clock) : clock_(clock) {}
+  bool ShowRecorderPicture(const uint8_t*, int32_t) override { return Spend(); }
+  bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return Spend(); }
+  bool CanShowDecoded() const override { return true; }
+  bool ShowDecodedRecorderPicture(const uint8_t*, int32_t, const BITMAPINFO&, const uint8_t*, size_t,
+                                  const DecodedPictureWork*) override {
+    ++decoded;
+    return Spend();
+  }
+  std::atomic<int> decoded{0};
+
+ private:
+  bool Spend() {
+    clock_.Advance(400);
+    return true;
+  }
+  ManualMillisecondClock& clock_;
+};
+
+TEST(Walk, FastForwardAndRewindAtTheTopSpeedJumpOverPartEndsToTheEndsOfTheRecording) {
+  SampleOptions options = FourCameras(17, 3);
+  options.seconds = 12;
+  options.picturesPerSecond = 8;
+  SampleFixture fixture(options);
+  ASSERT_TRUE(fixture.Indexed());
+  const auto expected = ExpectedForward(fixture);
+  ASSERT_GT(expected.size(), 40u);
+
+  struct Case {
+    const char* name;
+    int workers;
+    std::vector<PlayMode> modes;
+    Place last;  // the last picture handed over
+    std::vector<int> results;
+  };
+  const Case cases[] = {
+      {"FastForward, one decode worker", 1, {PlayMode::FastForward}, expected.back(), {4}},
+      {"FastForward, four decode workers", 4, {PlayMode::FastForward}, expected.back(), {4}},
+      {"Rewind, one decode worker", 1, {PlayMode::LastPosition, PlayMode::Rewind}, expected.front(), {0, 4}},
+      {"Rewind, four decode workers", 4, {PlayMode::LastPosition, PlayMode::Rewind}, expected.front(), {0, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clock = std::make_unique<ManualMillisecondClock>();
+    ManualMillisecondClock& manual = *clock;
+    PlayerCore core({.clock = std::move(clock),
+                     .renderer = [&](DisplayFrameRenderer&) { return std::make_unique<LateRenderer>(manual); },
+                     .decodeWorkers = c.workers});
+    WalkOptions walk;
+    walk.modes = c.modes;
+    walk.paced = true;
+    walk.passTimeout = std::chrono::seconds(60);
+    walk.afterOpening = [](PlaybackEngine& engine) { engine.Settings().speedIndex.store(6); };
+    const WalkOutcome outcome = WalkRecording(core.Engine(), fixture.Path(), walk);
+    ASSERT_FALSE(outcome.timedOut);
+    ASSERT_FALSE(outcome.records.empty());
+    EXPECT_EQ(PlacesOf(outcome).back(), c.last);
+    EXPECT_EQ(outcome.passResults, c.results);
+    EXPECT_GT(core.Engine().Statistics().skipJumps.load(), 2u) << "the pass jumped";
+    EXPECT_GT(core.RendererAs<LateRenderer>().decoded.load(), 0) << "the workers decoded";
+    std::vector<bool> partsSeen(3, false);
+    for (const WalkedRecord& r : outcome.records) partsSeen[static_cast<size_t>(r.fileIndex)] = true;
+    EXPECT_EQ(partsSeen, std::vector<bool>(3, true));
+  }
 }
 
 TEST(Walk, OneShotModesAndSliderSeeks) {
   SampleFixture fixture(FourCameras(13));
   ASSERT_TRUE(fixture.Indexed());
+  const EngineState& index = fixture.Index();
   const auto expected = ExpectedForward(fixture);
+  const auto second = std::find_if(expected.begin(), expected.end(), [](const Place& p) { return p.first == 1; });
+  ASSERT_NE(second, expected.begin());
+  ASSERT_NE(second, expected.end());
+  const Place firstOfSecond = *second, lastOfFirst = *(second - 1);
+  // A slider seek that ignores where the data starts lands before it.
+  ASSERT_GT(lastOfFirst.second, index.set.files[0].dataLength);
   struct Case {
     const char* name;
     std::vector<PlayMode> modes;
@@ -162,6 +269,11 @@ TEST(Walk, OneShotModesAndSliderSeeks) {
       {"a slider seek to 0 while paused", {PlayMode::StepForward}, 0.0, {expected[0]}, {0}},
       {"a step forward after the last position finds nothing", {PlayMode::LastPosition, PlayMode::StepForward}, -1,
        {{1, fixture.Index().set.files[1].lastRecord}}, {0, 4}},
+      {"a slider seek to the last picture of a part", {PlayMode::StepForward}, FractionOf(index, lastOfFirst),
+       {lastOfFirst}, {0}},
+      {"a step back from a part's first picture goes to the last of the part before",
+       {PlayMode::StepForward, PlayMode::StepBackward}, FractionOf(index, firstOfSecond), {firstOfSecond, lastOfFirst},
+       {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -103,7 +103,7 @@ TEST(PlayerGoTo, CtrlGGoesToTheFirstPictureAtOrAfterTheTimePausedOrSaysWhyNot) {
       EXPECT_FALSE(v.goTo.Dialog().IsShown());
       EXPECT_EQ(v.told.size(), toldBefore) << (v.told.empty() ? "" : ToUtf8(v.told.back()));
       if (TimeValue(*c.arrives) == TimeValue(end)) {
-        EXPECT_GT(v.goTo.LastTarget()->picturesBefore, 0) << "past what the slider addresses: steps walk the rest";
+        EXPECT_EQ(v.goTo.LastTarget()->picturesBefore, 0) << "the slider addresses a part's last pictures too";
       }
     } else {
       ASSERT_EQ(v.told.size(), toldBefore + 1);
