@@ -225,6 +225,23 @@ TEST(Walk, BlockStreamForwardAndBack) {
   ASSERT_EQ(steps.records.size(), 3u);
   EXPECT_EQ(steps.records[1].offset, blocks[1].offset);
   EXPECT_EQ(steps.records[2].offset, blocks[2].offset);
+
+  // From the slider's right end ReversePlay shows the last block first, then
+  // every block back to the first; from the middle it starts with the block a
+  // step forward from there shows.
+  const WalkOutcome reverse = Walk(fixture, {PlayMode::ReversePlay}, 1.0);
+  ASSERT_FALSE(reverse.timedOut);
+  std::vector<uint32_t> backward;
+  for (size_t i = 1; i < reverse.records.size(); ++i) backward.push_back(reverse.records[i].offset);
+  std::vector<uint32_t> want;
+  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) want.push_back(b->offset);
+  EXPECT_EQ(backward, want);
+  const WalkOutcome middle = Walk(fixture, {PlayMode::ReversePlay}, 0.5);
+  const WalkOutcome stepThere = Walk(fixture, {PlayMode::StepForward}, 0.5);
+  ASSERT_GE(middle.records.size(), 3u);
+  ASSERT_EQ(stepThere.records.size(), 2u);
+  EXPECT_EQ(middle.records[1].offset, stepThere.records[1].offset);
+  EXPECT_LT(middle.records[2].offset, middle.records[1].offset);
 }
 
 }  // namespace
