@@ -109,7 +109,12 @@ PassResult RecordLoader::FindNextRecord() {
   if (s.seekRequested.load(std::memory_order_acquire)) {
     if (!PerformSeek()) return kPassError;
   } else if (s.skipRequested.load(std::memory_order_acquire)) {
-    if (!PerformSkip(false)) return kPassError;
+    // A jump over the end of the data ends the pass there, as the walk's end
+    // does: the thumb goes to the right end, not stays where the jump began.
+    if (!PerformSkip(false)) {
+      ThumbToEnd(true);
+      return kPassError;
+    }
   } else if (s.prevKnown) {
     if (!SeekToOffset(reader, s.nextRecord)) return kPassError;
     s.prevRecord = s.curRecord.load();
