@@ -62,8 +62,9 @@ bool WalkSetRecords(const BackupSet& set, int cameraCount, SetRecordVisitor& vis
       }
       endDamage();
       const FrameKind kind = ClassifyFrameKind(block);
-      uint8_t first[4] = {};
-      if (NeedsFirstPayloadByte(kind, header) && reader.Read(first, sizeof first) != sizeof first) {
+      uint8_t payload[4] = {};
+      const bool byHeader = IsPassedOverByHeader(kind, header);
+      if (!byHeader && reader.Read(payload, sizeof payload) != sizeof payload) {
         complete = false;
         break;
       }
@@ -71,7 +72,7 @@ bool WalkSetRecords(const BackupSet& set, int cameraCount, SetRecordVisitor& vis
       record.file = f;
       record.offset = static_cast<uint32_t>(at);
       record.header = header;
-      record.picture = IsLoadable(header) && !IsPassedOver(kind, header, first[0]);
+      record.picture = !byHeader && !IsPassedOver(kind, header, payload);
       if (!visitor.OnRecord(record)) return complete;
       const auto next = NextRecordOffset(record.offset, header);
       if (!next) break;

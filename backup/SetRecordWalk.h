@@ -32,8 +32,9 @@ class SetRecordVisitor {
 
 // Walks the records of a set forward from file `fromFile` at `fromOffset`
 // (0: the file's first record) to the end of its last file, with a reader of
-// its own in direct mode: one header read per record, so a large set costs
-// its record count rather than its bytes. Uses the records layer's rules for
+// its own in direct mode: one header read per record (and the first four
+// payload bytes of one that may be a picture), so a large set costs its
+// record count rather than its bytes. Uses the records layer's rules for
 // validity, length and pass-over, as the loading thread does. Tells the
 // files left out of the set first, and after each file's last record the
 // record cut short by the file's end, if any. Ends early when

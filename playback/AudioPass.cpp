@@ -101,8 +101,11 @@ PassResult AudioPass::PlayWithAudio() {
       return kPassError;
     }
     const FrameHeader header = FrameHeader::FromBytes(block);
-    if (!IsValidHeader(header, s.cameraCount) || !IsAudioFrameKind(ClassifyFrameKind(block))) continue;
     const uint32_t start = reader.GetPosition() - kBlockSize;
+    const FrameKind kind = ClassifyFrameKind(block);
+    if (!IsValidHeader(header, s.cameraCount) || !FitsInFile(start, header, reader.GetSize()) ||
+        !IsAudioFrameKind(kind))
+      continue;
 
     if (header.blockCount == 3 && (header.audioInfo & kAudioOnlyFlag)) {
       uint8_t audio[kAudioBlockBytes];
@@ -113,7 +116,11 @@ PassResult AudioPass::PlayWithAudio() {
       PlaceThumb(start);
       return kPassNothing;
     }
-    if (header.blockCount < 5 && header.blockCount != 3) continue;
+    // A length that cannot be loaded leaves its sound unplaced too.
+    if (IsPassedOverByHeader(kind, header)) {
+      if (!SkipToEnd(header, start)) return kPassError;
+      continue;
+    }
 
     header.ToBytes(s.currentHeader);
     const bool carriesAudio = (header.audioInfo & kAudioTrailerFlag) != 0;
@@ -124,19 +131,19 @@ PassResult AudioPass::PlayWithAudio() {
       if (!SkipToEnd(header, start)) return kPassError;
       continue;
     }
-    if (header.layoutFlags & 2) {
-      uint8_t marker[4];
-      if (!ReadExact(reader, marker, sizeof marker)) {
-        p_.panel.PlaceThumb(1, 1);
-        return kPassError;
-      }
-      reader.Seek(1, -4);
-      if (marker[0] == 0xF1) {
-        p_.pacer.RestartClockAt(header.fieldCounter);
-        if (carriesAudio) return AudioOnly(header, start);
-        if (!SkipToEnd(header, start)) return kPassError;
-        continue;
-      }
+    // A record flagged 0xF1, or one whose picture cannot be located, is heard
+    // and not seen, as the picture pass passes it over.
+    uint8_t payload[4];
+    if (!ReadExact(reader, payload, sizeof payload)) {
+      p_.panel.PlaceThumb(1, 1);
+      return kPassError;
+    }
+    reader.Seek(1, -4);
+    if (IsPassedOver(kind, header, payload)) {
+      p_.pacer.RestartClockAt(header.fieldCounter);
+      if (carriesAudio) return AudioOnly(header, start);
+      if (!SkipToEnd(header, start)) return kPassError;
+      continue;
     }
     if (skipCounter_ <= 0) {
       SetOffsets(header, start);

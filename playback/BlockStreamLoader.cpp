@@ -18,6 +18,10 @@ PassResult BlockStreamLoader::FindBlock(bool backward) {
     s.curRecord.store(static_cast<uint32_t>(target));
     s.backwardStart = PlaybackState::kNoOffset;
     s.seekRequested.store(0);
+    if (backward) {
+      const PassResult sought = StartBackwardAtBlockSought();
+      if (sought != kPassShown) return sought;
+    }
   }
   uint8_t block[512];
   if (!backward) {
@@ -46,6 +50,21 @@ PassResult BlockStreamLoader::FindBlock(bool backward) {
   const SliderPosition thumb = BlockStreamSliderPosition(s, reader.GetPosition());
   p_.panel.PlaceThumb(thumb.position, thumb.total);
   return kPassShown;
+}
+
+PassResult BlockStreamLoader::StartBackwardAtBlockSought() {
+  // A seek lands on the block a forward search finds there (the slider's
+  // right end lies after the data's length, before the last block): the
+  // backward walk shows that block first, then the ones before it.
+  FileIO& reader = p_.reader;
+  const uint32_t sought = reader.GetPosition();
+  uint8_t block[512];
+  for (uint32_t at = sought; at <= p_.state.currentLast; at += 512) {
+    if (!p_.loadRunning.load()) return kPassNothing;
+    if (!ReadExact(reader, block, sizeof block)) break;
+    if (IsRvdeMagic(block)) return SeekToOffset(reader, at + 512) ? kPassShown : kPassError;
+  }
+  return SeekToOffset(reader, sought) ? kPassShown : kPassError;
 }
 
 PassResult BlockStreamLoader::LoadBlockStreamFrame(bool* hasPicture) {

@@ -24,6 +24,9 @@ class BlockStreamLoader {
   PassResult PlayBlockStream(int direction);
 
  private:
+  // After a seek, a backward search starts after the block at or after the
+  // position sought; Shown when the reader is placed, Nothing when stopping.
+  PassResult StartBackwardAtBlockSought();
   // The fast modes' jump after a block handed over.
   void StepAfterBlock(bool hasPicture);
 

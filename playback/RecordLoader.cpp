@@ -115,15 +115,13 @@ void RecordLoader::Found(const FrameHeader& header, uint32_t offset) {
 
 RecordLoader::Verdict RecordLoader::Judge(const FrameHeader& header, FrameKind kind, ChannelMask mask) {
   if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
-  uint8_t first[4] = {};
-  // The payload is read only when its first byte can still decide: a short
-  // record of an audio kind is passed over whatever it holds.
-  if (!IsPassedOver(kind, header, first[0]) && NeedsFirstPayloadByte(kind, header)) {
-    if (!ReadExact(p_.reader, first, sizeof first)) return Verdict::ReadFailed;
-    p_.reader.Seek(1, -4);
-  }
-  if (IsPassedOver(kind, header, first[0]) || !BelongsToSelection(header, mask)) return Verdict::PassOver;
-  return Verdict::Show;
+  if (IsPassedOverByHeader(kind, header) || !BelongsToSelection(header, mask)) return Verdict::PassOver;
+  // The payload's first bytes decide before the record is loaded: one whose
+  // picture cannot be located is passed over here, so the pass goes on.
+  uint8_t payload[4];
+  if (!ReadExact(p_.reader, payload, sizeof payload)) return Verdict::ReadFailed;
+  p_.reader.Seek(1, -4);
+  return IsPassedOver(kind, header, payload) ? Verdict::PassOver : Verdict::Show;
 }
 
 PassResult RecordLoader::FindNextRecord() {
@@ -132,7 +130,12 @@ PassResult RecordLoader::FindNextRecord() {
   if (s.seekRequested.load(std::memory_order_acquire)) {
     if (!PerformSeek()) return kPassError;
   } else if (s.skipRequested.load(std::memory_order_acquire)) {
-    if (!PerformSkip(false)) return kPassError;
+    // A jump over the end of the data ends the pass there, as the walk's end
+    // does: the thumb goes to the right end, not stays where the jump began.
+    if (!PerformSkip(false)) {
+      ThumbToEnd(true);
+      return kPassError;
+    }
   } else if (s.prevKnown) {
     if (!SeekToOffset(reader, s.nextRecord)) return kPassError;
     s.prevRecord = s.curRecord.load();

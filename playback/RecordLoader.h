@@ -34,7 +34,7 @@ class RecordLoader {
   void Found(const FrameHeader& header, uint32_t offset);
   // What a walker does with the valid header just read at offset (the reader
   // after it): show it, pass it over, or fail reading its first payload
-  // byte. The audio controls and the payload form are noted on the way.
+  // bytes. The audio controls and the payload form are noted on the way.
   enum class Verdict { Show, PassOver, ReadFailed };
   Verdict Judge(const FrameHeader& header, FrameKind kind, ChannelMask mask);
   // Steps over the record whose header was just read.

@@ -91,9 +91,13 @@ std::optional<uint32_t> PreviousRecordOffset(uint32_t offset, const FrameHeader&
   return static_cast<uint32_t>(offset - back);
 }
 
-bool IsPassedOver(FrameKind kind, const FrameHeader& h, uint8_t firstPayloadByte) {
-  if (IsAudioFrameKind(kind) && h.blockCount < 5) return true;
-  return kind >= 0 && kind <= 8 && (h.layoutFlags & 2) != 0 && firstPayloadByte == 0xF1;
+bool IsPassedOverByHeader(FrameKind kind, const FrameHeader& h) {
+  return (IsAudioFrameKind(kind) && h.blockCount < 5) || !IsLoadable(h);
+}
+
+bool IsPassedOver(FrameKind kind, const FrameHeader& h, const uint8_t (&payload)[4]) {
+  if (IsPassedOverByHeader(kind, h) || !HasPayloadMarker(payload)) return true;
+  return kind >= 0 && kind <= 8 && (h.layoutFlags & 2) != 0 && payload[0] == 0xF1;
 }
 
 bool FitsInFile(uint32_t offset, const FrameHeader& h, uint64_t fileSize) {

@@ -47,14 +47,14 @@ std::optional<uint32_t> NextRecordOffset(uint32_t offset, const FrameHeader& hea
 // (own and previous block numbers equal) or when the step leaves the file's start.
 std::optional<uint32_t> PreviousRecordOffset(uint32_t offset, const FrameHeader& header);
 
-// Records a picture walker steps over: short records of the audio kinds, and
-// records flagged 0xF1 in their first payload byte.
-bool IsPassedOver(FrameKind kind, const FrameHeader& header, uint8_t firstPayloadByte);
-// Whether IsPassedOver needs the first payload byte at all: only flagged
-// records of kinds 0..8 carry the flag.
-inline bool NeedsFirstPayloadByte(FrameKind kind, const FrameHeader& header) {
-  return kind >= 0 && kind <= 8 && (header.layoutFlags & 2) != 0;
-}
+// Records a picture walker steps over without showing them. The header alone
+// settles short records of the audio kinds and lengths no frame slot loads.
+bool IsPassedOverByHeader(FrameKind kind, const FrameHeader& header);
+// The rest takes the first four payload bytes (read only when the header did
+// not settle it): records flagged 0xF1 in their first payload byte, and
+// records without a payload marker, whose picture cannot be located. Damage
+// like that is stepped over as the flagged records are, so the pass goes on.
+bool IsPassedOver(FrameKind kind, const FrameHeader& header, const uint8_t (&payload)[4]);
 // A record whose blocks would run past the end of its file (or past 4 GiB) is
 // damage, not a record: the walkers pass over it block by block, as over a
 // header that is not valid.

@@ -38,6 +38,8 @@ class TimeIndexTest : public ::testing::Test {
       h.camera = static_cast<uint32_t>(i % 4);
       h.ToBytes(block.data());
       out.Put(OffsetOf(i), block);
+      const uint8_t marker[4] = {0xF0, 0xFF, 0xFF, 0xFF};  // a picture follows
+      out.Put(OffsetOf(i) + 512, marker, sizeof marker);
     }
     ASSERT_TRUE(out.ok());
   }

@@ -47,18 +47,23 @@ struct HeadlessEngine {
   CountingFrameRenderer& renderer = core.RendererAs<CountingFrameRenderer>();
 };
 
-TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
-  SampleOptions options;
-  options.recorderType = 4;
-  options.cameras = 16;
-  options.seconds = 10;
-  options.picturesPerSecond = 8;
-  options.seed = 31;
-  SampleFixture fixture(options);
-  ASSERT_TRUE(fixture.Indexed());
+// A display that falls behind, as on a loaded machine: every look at the
+// clock finds it a second later, so every picture is late and FastForward
+// jumps, one jump at last over the end of the data.
+class FallingBehindClock final : public MillisecondClock {
+ public:
+  uint32_t TickCount() const override { return tick_.fetch_add(1000); }
+  void Restart() override { tick_.store(0); }
+  void SleepMs(uint32_t milliseconds) override { tick_.fetch_add(milliseconds); }
 
+ private:
+  mutable std::atomic<uint32_t> tick_{0};
+};
+
+template <typename Clock>
+void FastForwardToTheEnd(const SampleFixture& fixture) {
   PassWatcher watcher;
-  HeadlessEngine<> headless;
+  HeadlessEngine<Clock> headless;
   PlaybackEngine& engine = headless.engine;
   RecordingEnginePanel& panel = headless.panel;
   CountingFrameRenderer& renderer = headless.renderer;
@@ -78,6 +83,25 @@ TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
   EXPECT_EQ(renderer.shown.load(), static_cast<int>(engine.Statistics().shown.load()));
   EXPECT_EQ(watcher.lastResult.load(), 4);
   EXPECT_EQ(panel.thumbPosition.load(), panel.thumbTotal.load()) << "the thumb at the right end";
+}
+
+TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
+  SampleOptions options;
+  options.recorderType = 4;
+  options.cameras = 16;
+  options.seconds = 10;
+  options.picturesPerSecond = 8;
+  options.seed = 31;
+  SampleFixture fixture(options);
+  ASSERT_TRUE(fixture.Indexed());
+  {
+    SCOPED_TRACE("on time");
+    FastForwardToTheEnd<MonotonicMillisecondClock>(fixture);
+  }
+  {
+    SCOPED_TRACE("falling behind");
+    FastForwardToTheEnd<FallingBehindClock>(fixture);
+  }
 }
 
 // The blocks a block-stream FastForward hands over, at a speed step.

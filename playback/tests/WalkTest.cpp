@@ -287,7 +287,9 @@ TEST(Walk, OneShotModesAndSliderSeeks) {
   }
 }
 
-TEST(Walk, LastPositionGivesUpAfterTwentyFailedLoads) {
+// More pictures without a payload marker at the end than LastPosition's 20
+// failed loads: each is passed over before it is loaded, so none counts.
+TEST(Walk, LastPositionPassesOverPicturesThatCannotBeLocated) {
   SampleOptions options = FourCameras(14, 1);
   options.seconds = 12;
   options.grouping = SampleGrouping::Single;
@@ -296,17 +298,24 @@ TEST(Walk, LastPositionGivesUpAfterTwentyFailedLoads) {
   // The payload markers of the last 25 pictures before the index's last record go.
   const uint32_t last = fixture.Index().set.files[0].lastRecord;
   int damaged = 0;
+  uint32_t lastWhole = 0;
   const auto& records = fixture.Manifest().records;
-  for (auto r = records.rbegin(); r != records.rend() && damaged < 25; ++r) {
+  for (auto r = records.rbegin(); r != records.rend(); ++r) {
     if (r->type != SampleRecordType::Picture || r->offset > last) continue;
+    if (damaged == 25) {
+      lastWhole = r->offset;
+      break;
+    }
     fixture.PatchValue<uint32_t>(0, r->offset + 512, 0);
     ++damaged;
   }
   ASSERT_EQ(damaged, 25);
+  ASSERT_NE(lastWhole, 0u);
   const WalkOutcome outcome = Walk(fixture, {PlayMode::LastPosition});
   ASSERT_FALSE(outcome.timedOut);
-  EXPECT_EQ(outcome.records.size(), 1u) << "only the opening's picture";
-  EXPECT_EQ(outcome.passResults, std::vector<int>{4});
+  ASSERT_EQ(outcome.records.size(), 2u) << "the opening's picture and the last one that can be shown";
+  EXPECT_EQ(outcome.records[1].offset, lastWhole);
+  EXPECT_EQ(outcome.passResults, std::vector<int>{0});
 }
 
 TEST(Walk, ARecordOfADamagedLengthIsPassedOverAndNotCounted) {
@@ -324,12 +333,15 @@ TEST(Walk, ARecordOfADamagedLengthIsPassedOverAndNotCounted) {
   struct Case {
     const char* name;
     uint32_t blockCount;
-    bool playsOn;  // else Play pauses at the record, as at any that cannot be loaded
+    // A length inside the file is a record too long to load: passed over with
+    // the blocks it claims, as the survey counts it. One that leaves the file
+    // is no record: the walk goes on at the next block.
+    bool inside;
   };
   const Case cases[] = {
-      {"past the end of the file", 1u << 20, true},
-      {"past 4 GiB", 0xFFFFFFF0u, true},
-      {"inside the file, too long to load", 200, false},
+      {"past the end of the file", 1u << 20, false},
+      {"past 4 GiB", 0xFFFFFFF0u, false},
+      {"inside the file, too long to load", 200, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,13 +355,9 @@ TEST(Walk, ARecordOfADamagedLengthIsPassedOverAndNotCounted) {
     ASSERT_TRUE(h.Opened());
     ASSERT_TRUE(h.Run(PlayMode::Play, std::chrono::seconds(30)));
     std::vector<Place> want;
-    for (const Place& p : expected) {
-      if (p == damaged) {
-        if (!c.playsOn) break;
-        continue;
-      }
-      want.push_back(p);
-    }
+    const uint32_t claimedEnd = damaged.second + (c.inside ? c.blockCount * 512 : 512);
+    for (const Place& p : expected)
+      if (p.first != damaged.first || p.second < damaged.second || p.second >= claimedEnd) want.push_back(p);
     EXPECT_EQ(h.log.Handed(), want);
     EXPECT_EQ(h.log.Results(), (std::vector<int>{kPassShown, kPassError}));
     h.engine.StopThreads();
@@ -378,6 +386,23 @@ TEST(Walk, BlockStreamForwardAndBack) {
   ASSERT_EQ(steps.records.size(), 3u);
   EXPECT_EQ(steps.records[1].offset, blocks[1].offset);
   EXPECT_EQ(steps.records[2].offset, blocks[2].offset);
+
+  // From the slider's right end ReversePlay shows the last block first, then
+  // every block back to the first; from the middle it starts with the block a
+  // step forward from there shows.
+  const WalkOutcome reverse = Walk(fixture, {PlayMode::ReversePlay}, 1.0);
+  ASSERT_FALSE(reverse.timedOut);
+  std::vector<uint32_t> backward;
+  for (size_t i = 1; i < reverse.records.size(); ++i) backward.push_back(reverse.records[i].offset);
+  std::vector<uint32_t> want;
+  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) want.push_back(b->offset);
+  EXPECT_EQ(backward, want);
+  const WalkOutcome middle = Walk(fixture, {PlayMode::ReversePlay}, 0.5);
+  const WalkOutcome stepThere = Walk(fixture, {PlayMode::StepForward}, 0.5);
+  ASSERT_GE(middle.records.size(), 3u);
+  ASSERT_EQ(stepThere.records.size(), 2u);
+  EXPECT_EQ(middle.records[1].offset, stepThere.records[1].offset);
+  EXPECT_LT(middle.records[2].offset, middle.records[1].offset);
 }
 
 }  // namespace

@@ -93,17 +93,32 @@ TEST(RecordWalk, ForwardAndBackwardSteps) {
 }
 
 TEST(RecordWalk, PassedOverAndSelection) {
+  const uint8_t picture[4] = {0xF0, 0xFF, 0xFF, 0xFF}, flagged[4] = {0xF1, 0xFF, 0xFF, 0xFF},
+                unmarked[4] = {0, 0, 0, 0};
   FrameHeader h{};
   h.blockCount = 4;
-  EXPECT_TRUE(IsPassedOver(3, h, 0xF0)) << "short record of an audio kind";
-  EXPECT_FALSE(IsPassedOver(2, h, 0xF0));
+  EXPECT_TRUE(IsPassedOverByHeader(3, h)) << "short record of an audio kind";
+  EXPECT_FALSE(IsPassedOverByHeader(2, h));
+  EXPECT_FALSE(IsPassedOver(2, h, picture));
   h.blockCount = 20;
   h.layoutFlags = 2;
-  EXPECT_TRUE(IsPassedOver(8, h, 0xF1));
-  EXPECT_FALSE(IsPassedOver(8, h, 0xF0));
-  EXPECT_FALSE(IsPassedOver(9, h, 0xF1)) << "recorder type 2 records are never passed over";
+  EXPECT_TRUE(IsPassedOver(8, h, flagged));
+  EXPECT_FALSE(IsPassedOver(8, h, picture));
+  EXPECT_FALSE(IsPassedOver(9, h, flagged)) << "recorder type 2 records are never passed over for the flag";
   h.layoutFlags = 1;
-  EXPECT_FALSE(IsPassedOver(0, h, 0xF1)) << "bit 1 clear";
+  EXPECT_FALSE(IsPassedOver(0, h, flagged)) << "bit 1 clear";
+  // A picture that cannot be located is passed over whatever the grouping and kind.
+  for (uint32_t grouping : {0u, 1u, 2u}) {
+    h.layoutFlags = grouping;
+    EXPECT_TRUE(IsPassedOver(0, h, unmarked)) << grouping;
+    EXPECT_TRUE(IsPassedOver(9, h, unmarked)) << grouping;
+  }
+  h.layoutFlags = 0;
+  for (uint32_t count : {1u, 128u, 0xFFFFFFFFu}) {
+    h.blockCount = count;
+    EXPECT_TRUE(IsPassedOverByHeader(0, h)) << "no frame slot loads " << count << " blocks";
+    EXPECT_TRUE(IsPassedOver(0, h, picture)) << count;
+  }
 
   struct Case {
     uint32_t grouping, camera;

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/FileIO.h"
+#include "display/AudioOutputs.h"
+#include "playback/PlaybackEngine.h"
 #include "player/HeadlessPlayer.h"
+#include "player/PlayerCore.h"
 #include "player/WalkSession.h"
 #include "records/FrameHeader.h"
 #include "records/RvdeBlockHeader.h"
@@ -40,6 +45,43 @@ const Walk kCountingWalk = [](const std::string& path, const WalkOptions& option
   return WalkRecording(path, options);
 };
 
+// A device that plays every block at once: a pass with sound then runs as
+// fast as the walk takes its pictures.
+class InstantDevice final : public WaveOutDevice {
+ public:
+  using WaveOutDevice::WaveOutDevice;
+  ~InstantDevice() override { Close(); }
+
+ protected:
+  void Queue(WAVEHDR& header) override { MarkDone(header); }
+  void Drop() override {}
+  void Finish() override {}
+};
+
+// Play with sound: the engine's audio pass, its outputs opened by the index.
+struct SoundPlayer : IndexHooks {
+  void OpenAudioOutputs(int formatCode) override { outputs.OpenAll(0, static_cast<uint16_t>(formatCode)); }
+  AudioOutputs outputs{[](const WAVEFORMATEX& f) { return std::make_unique<InstantDevice>(f); }};
+  // Last: its threads stop before the outputs go.
+  PlayerCore core{{.hooks = this,
+                   .renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
+                   .decodeWorkers = 0}};
+};
+const Walk kSoundWalk = [](const std::string& path, const WalkOptions& options) {
+  SoundPlayer sound;
+  sound.core.Engine().SetAudioOutput(&sound.outputs.First());
+  WalkOptions withSound = options;
+  withSound.afterOpening = [](PlaybackEngine& engine) { engine.Settings().audioOn.store(1); };
+  return WalkRecording(sound.core.Engine(), path, withSound);
+};
+
+using Place = std::pair<int, uint32_t>;  // file of the set, offset
+std::vector<Place> PlacesOf(const WalkOutcome& outcome) {
+  std::vector<Place> places;
+  for (const WalkedRecord& r : outcome.records) places.emplace_back(r.fileIndex, r.offset);
+  return places;
+}
+
 // One damaged copy of a pristine recording, in its own folder.
 class DamagedFile {
  public:
@@ -53,16 +95,17 @@ class DamagedFile {
     }
   }
   const std::string& Path() const { return paths_.front(); }
+  const std::string& PathOf(int fileIndex) const { return paths_.at(static_cast<size_t>(fileIndex)); }
   const SampleManifest& Manifest() const { return manifest_; }
   const SampleFile& File() const { return manifest_.files.front(); }
 
-  void Patch(uint64_t offset, const void* bytes, size_t count) const {
-    std::fstream f(Path(), std::ios::in | std::ios::out | std::ios::binary);
+  void Patch(uint64_t offset, const void* bytes, size_t count, int fileIndex = 0) const {
+    std::fstream f(PathOf(fileIndex), std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(offset));
     f.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
   }
   template <typename T>
-  void Put(uint64_t offset, T value) const { Patch(offset, &value, sizeof value); }
+  void Put(uint64_t offset, T value, int fileIndex = 0) const { Patch(offset, &value, sizeof value, fileIndex); }
   template <typename T>
   T Get(uint64_t offset) const {
     T value{};
@@ -244,6 +287,75 @@ class DamagedRecording : public testing::Test {
 TEST_F(DamagedRecording, RecorderBackupsEndPausedOrAreRefused) { PlayEach(BackupDamages(), backupManifest_); }
 
 TEST_F(DamagedRecording, BlockStreamsEndPausedOrAreRefused) { PlayEach(BlockStreamDamages(), streamManifest_); }
+
+// Damage that leaves a picture that cannot be located or loaded: the pass,
+// with sound too, steps over it and shows every other picture.
+TEST_F(DamagedRecording, APictureThatCannotBeLocatedIsPassedOverAndThePassGoesOn) {
+  struct Case {
+    const char* name;
+    uint32_t field;
+    uint32_t value;
+    uint32_t grouping;  // of the pictures damaged
+  };
+  const Case cases[] = {
+      {"no payload marker on a pair picture", 512, 0, 1},
+      {"no payload marker on a single picture", 512, 0, 0},
+      {"block count 2^32 - 1", offsetof(FrameHeader, blockCount), 0xFFFFFFFFu, 1},
+      {"block count 2^31 - 1", offsetof(FrameHeader, blockCount), 0x7FFFFFFFu, 0},
+      {"block count 2^23", offsetof(FrameHeader, blockCount), 0x800000u, 1},
+  };
+  struct Pass {
+    const char* name;
+    std::vector<PlayMode> modes;
+    Walk walk;
+  };
+  const Pass passes[] = {
+      {"play", {PlayMode::Play}, kCountingWalk},
+      {"play with sound", {PlayMode::Play}, kSoundWalk},
+      {"reverse play from the end", {PlayMode::LastPosition, PlayMode::ReversePlay}, kCountingWalk},
+  };
+  const auto walk = [](const Pass& pass, const std::string& path) {
+    WalkOptions options;
+    options.modes = pass.modes;
+    options.passTimeout = kWalkBound;
+    const WalkOutcome outcome = pass.walk(path, options);
+    EXPECT_FALSE(outcome.timedOut);
+    return PlacesOf(outcome);
+  };
+  const int lastFile = static_cast<int>(backupManifest_.files.size()) - 1;
+  std::vector<std::vector<Place>> pristine;
+  {
+    const DamagedFile copy(root_ / "undamaged", backupManifest_);
+    for (const Pass& pass : passes) pristine.push_back(walk(pass, copy.Path()));
+  }
+
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Two pictures of the grouping in the last part, a third and two thirds in:
+    // the forward passes reach them across a part boundary, the backward ones
+    // from the end.
+    std::vector<const SampleRecord*> pictures;
+    for (const SampleRecord& r : backupManifest_.records)
+      if (r.fileIndex == lastFile && r.type == SampleRecordType::Picture && r.grouping == c.grouping)
+        pictures.push_back(&r);
+    ASSERT_GE(pictures.size(), 3u);
+    const std::vector<Place> damaged = {{lastFile, pictures[pictures.size() / 3]->offset},
+                                        {lastFile, pictures[pictures.size() * 2 / 3]->offset}};
+    const DamagedFile file(root_ / ("located" + std::to_string(index++)), backupManifest_);
+    for (const Place& at : damaged) file.Put<uint32_t>(at.second + c.field, c.value, at.first);
+
+    for (size_t i = 0; i < std::size(passes); ++i) {
+      SCOPED_TRACE(passes[i].name);
+      std::vector<Place> want;
+      for (const Place& p : pristine[i])
+        if (std::find(damaged.begin(), damaged.end(), p) == damaged.end()) want.push_back(p);
+      ASSERT_EQ(want.size() + damaged.size(), pristine[i].size()) << "the pass reaches the damaged pictures";
+      EXPECT_EQ(walk(passes[i], file.Path()), want);
+    }
+    fs::remove_all(fs::path(file.Path()).parent_path());
+  }
+}
 
 // A renderer that counts every picture as drawn hides a pass that waits for a
 // picture to be drawn: the backward modes again, through the display.

@@ -126,13 +126,15 @@ TEST_P(BackupSetTest, RecordsWalkAndMatchTheManifest) {
       }
 
       const uint8_t marker = bytes[m.offset + 512];
+      uint8_t payload[4];
+      std::memcpy(payload, &bytes[m.offset + 512], sizeof payload);
       ++seen[m.type];
       switch (m.type) {
         case SampleRecordType::Picture: {
           ++groupings[m.grouping];
           EXPECT_TRUE(HasPayloadMarker(&bytes[m.offset + 512]));
           EXPECT_EQ(marker, 0xF0);
-          EXPECT_FALSE(IsPassedOver(expectedKind, h, marker));
+          EXPECT_FALSE(IsPassedOver(expectedKind, h, payload));
           EXPECT_EQ(m.camera % (m.grouping == 2 ? 4u : m.grouping == 1 ? 2u : 1u), 0u);
           EXPECT_EQ(PictureOffset(h), m.pictureOffset);
           // Reversed back, the picture is a codestream whose end marker sits on an even offset.
@@ -152,11 +154,11 @@ TEST_P(BackupSetTest, RecordsWalkAndMatchTheManifest) {
         case SampleRecordType::AudioOnly:
           EXPECT_EQ(h.blockCount, 3u);
           EXPECT_EQ(h.audioInfo & 0xF000u, kAudioOnlyFlag);
-          EXPECT_TRUE(IsPassedOver(expectedKind, h, marker));
+          EXPECT_TRUE(IsPassedOver(expectedKind, h, payload));
           break;
         case SampleRecordType::PassedOver:
           EXPECT_EQ(marker, 0xF1);
-          EXPECT_TRUE(IsPassedOver(expectedKind, h, marker));
+          EXPECT_TRUE(IsPassedOver(expectedKind, h, payload));
           break;
       }
       if (h.audioInfo & (kAudioTrailerFlag | kAudioOnlyFlag)) {
