@@ -6,12 +6,6 @@
 #include "platform/audio/WaveOut.h"
 
 namespace varnel {
-namespace {
-
-constexpr uint32_t kRecorderRate = 8008;
-
-}  // namespace
-
 CAudioCodec::CAudioCodec() : CAudioCodec(OpenWaveOut) {}
 
 CAudioCodec::CAudioCodec(DeviceOpener opener) : opener_(std::move(opener)) {}
@@ -24,8 +18,8 @@ int CAudioCodec::OpenOutput(uintptr_t /*window*/, uint16_t formatCode) {
   format_ = {};
   format_.wFormatTag = formatCode;
   format_.nChannels = 1;
-  format_.nSamplesPerSec = kRecorderRate;
-  format_.nAvgBytesPerSec = kRecorderRate;
+  format_.nSamplesPerSec = kSamplesPerSecond;
+  format_.nAvgBytesPerSec = kSamplesPerSecond;
   format_.nBlockAlign = 1;
   format_.wBitsPerSample = 8;
   format_.cbSize = 0;

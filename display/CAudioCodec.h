@@ -27,6 +27,7 @@ namespace varnel {
 // leaves before anything is freed.
 class CAudioCodec {
  public:
+  static constexpr uint32_t kSamplesPerSecond = 8008;
   static constexpr uint32_t kBufferBytes = 16384;
   // Staged samples are queued once there are more than this many.
   static constexpr uint32_t kBlockThreshold = 1024;

@@ -253,7 +253,10 @@ int PlaybackEngine::ShowHeldPictures(bool all) {
   // pictures held are shown at once, as they were handed over.
   const bool waitForSound =
       !all && output && state_.playMode.load() == PlayMode::Play && settings_.audioOn.load() && displayRunning_.load();
-  const uint64_t heard = waitForSound ? output->HeardSamples() : UINT64_MAX;
+  // Released as early as the display takes to show them.
+  const uint64_t lead =
+      static_cast<uint64_t>(heldPictures_.ShowingTime().count()) * CAudioCodec::kSamplesPerSecond / 1'000'000;
+  const uint64_t heard = waitForSound ? output->HeardSamples() + lead : UINT64_MAX;
   const auto now = std::chrono::steady_clock::now();
   int shown = 0;
   while (const SoundHeldPictures::Picture* picture = waitForSound ? heldPictures_.Due(heard, now) : heldPictures_.Oldest()) {
@@ -272,7 +275,9 @@ void PlaybackEngine::ShowUnpacedRecorderPicture(const uint8_t* record, int32_t s
     return;
   }
   const FrameHeader header = FrameHeader::FromBytes(record);
+  const auto start = std::chrono::steady_clock::now();
   const bool decoded = renderer_.ShowRecorderPicture(record, size);
+  if (decoded) heldPictures_.NoteShowingTime(std::chrono::steady_clock::now() - start);
   (decoded ? statistics_.shown : statistics_.dropped).fetch_add(1);
   if (decoded && recording &&
       ComparisonCamera(header.layoutFlags, settings_.currentCamera.load()) == static_cast<int32_t>(header.camera))

@@ -1,5 +1,7 @@
 #include "playback/SoundHeldPictures.h"
 
+#include <algorithm>
+
 namespace varnel {
 namespace {
 
@@ -7,6 +9,7 @@ namespace {
 // an unusually large one is let go rather than kept idle.
 constexpr size_t kMaxSpareBuffers = 64;
 constexpr size_t kMaxSpareBufferBytes = 128u << 10;
+constexpr std::chrono::microseconds kLongestShowingTime{250'000};
 
 }  // namespace
 
@@ -33,6 +36,13 @@ const SoundHeldPictures::Picture* SoundHeldPictures::Due(uint64_t heardSamples,
   if (!oldest) return nullptr;
   if (oldest->soundMark <= heardSamples || now - oldest->heldAt >= kLongestHold) return oldest;
   return nullptr;
+}
+
+void SoundHeldPictures::NoteShowingTime(std::chrono::steady_clock::duration took) {
+  const auto sample = std::clamp(std::chrono::duration_cast<std::chrono::microseconds>(took),
+                                 std::chrono::microseconds{0}, kLongestShowingTime);
+  // A running mean over the last ten or so pictures: steady, yet following a machine that slows.
+  showingTime_ = showingTime_ == std::chrono::microseconds{0} ? sample : (showingTime_ * 9 + sample) / 10;
 }
 
 void SoundHeldPictures::PopOldest() {

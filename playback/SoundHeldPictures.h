@@ -39,6 +39,12 @@ class SoundHeldPictures {
             std::chrono::steady_clock::time_point now);
   // The oldest picture once it is due: its sound heard, or held for the longest.
   const Picture* Due(uint64_t heardSamples, std::chrono::steady_clock::time_point now) const;
+  // How long a picture takes from its release to the screen (decoding and
+  // drawing), as last seen: pictures are released that much before their
+  // sound. Capped, so that a display that cannot keep up does not release
+  // everything at once.
+  std::chrono::microseconds ShowingTime() const { return showingTime_; }
+  void NoteShowingTime(std::chrono::steady_clock::duration took);
   const Picture* Oldest() const { return held_.empty() ? nullptr : &held_.front(); }
   void PopOldest();
   void Clear();
@@ -47,6 +53,7 @@ class SoundHeldPictures {
   std::deque<Picture> held_;
   std::vector<std::vector<uint8_t>> spare_;  // buffers of shown pictures, used again
   size_t heldBytes_ = 0;
+  std::chrono::microseconds showingTime_{0};
   std::atomic<size_t> count_{0};
 };
 
