@@ -6,12 +6,6 @@
 #include "platform/audio/WaveOut.h"
 
 namespace varnel {
-namespace {
-
-constexpr uint32_t kRecorderRate = 8008;
-
-}  // namespace
-
 CAudioCodec::CAudioCodec() : CAudioCodec(OpenWaveOut) {}
 
 CAudioCodec::CAudioCodec(DeviceOpener opener) : opener_(std::move(opener)) {}
@@ -24,8 +18,8 @@ int CAudioCodec::OpenOutput(uintptr_t /*window*/, uint16_t formatCode) {
   format_ = {};
   format_.wFormatTag = formatCode;
   format_.nChannels = 1;
-  format_.nSamplesPerSec = kRecorderRate;
-  format_.nAvgBytesPerSec = kRecorderRate;
+  format_.nSamplesPerSec = kSamplesPerSecond;
+  format_.nAvgBytesPerSec = kSamplesPerSecond;
   format_.nBlockAlign = 1;
   format_.wBitsPerSample = 8;
   format_.cbSize = 0;
@@ -37,7 +31,10 @@ int CAudioCodec::OpenOutput(uintptr_t /*window*/, uint16_t formatCode) {
   for (auto& buffer : blockBuffers_) buffer = std::make_unique<uint8_t[]>(kBufferBytes);
   blockLengths_ = {};
   stagedBytes_ = 0;
+  handed_.store(0);
+  droppedStaged_.store(0);
   // An output that cannot be opened drops what it is given instead of waiting for ever.
+  std::lock_guard deviceLock(deviceMutex_);
   device_ = opener_ ? opener_(format_) : nullptr;
   return 1;
 }
@@ -50,6 +47,7 @@ int CAudioCodec::WriteSamples(uint32_t n, const uint8_t* samples, const std::ato
   const uint32_t take = std::min<uint32_t>(n, kBufferBytes - static_cast<uint32_t>(stagedBytes_));
   std::memcpy(staging_.get() + stagedBytes_, samples, take);
   stagedBytes_ += static_cast<int32_t>(take);
+  handed_.fetch_add(take);
   if (static_cast<uint32_t>(stagedBytes_) <= kBlockThreshold) return 0;
   QueueStaged(keepWaiting);
   return 0;
@@ -65,7 +63,9 @@ void CAudioCodec::QueueStaged(const std::atomic<int32_t>* keepWaiting) {
   WAVEHDR& header = *headers_[i];
   const auto stillWanted = [&] { return !closing_.load() && (!keepWaiting || keepWaiting->load()); };
   if (!device_ || !device_->WaitForDone(header, stillWanted)) {
-    stagedBytes_ = 0;  // no device, or the writer stops: these samples are not played
+    // No device, or the writer stops: these samples are not played.
+    droppedStaged_.fetch_add(static_cast<uint64_t>(stagedBytes_));
+    stagedBytes_ = 0;
     return;
   }
   std::memcpy(blockBuffers_[i].get(), staging_.get(), static_cast<size_t>(stagedBytes_));
@@ -90,7 +90,15 @@ bool CAudioCodec::WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting) {
 
 uint64_t CAudioCodec::PlayedSamples() const {
   // One byte a sample in both of the recorders' formats.
+  std::lock_guard lock(deviceMutex_);
   return device_ ? device_->DoneBytes() : 0;
+}
+
+uint64_t CAudioCodec::HeardSamples() const {
+  const uint64_t handed = handed_.load();
+  std::unique_lock lock(deviceMutex_, std::try_to_lock);
+  if (!lock.owns_lock() || !device_) return handed;
+  return std::min(handed, droppedStaged_.load() + device_->HeardBytes());
 }
 
 int CAudioCodec::CloseOutput() {
@@ -104,6 +112,7 @@ int CAudioCodec::CloseOutput() {
 }
 
 void CAudioCodec::Close() {
+  std::lock_guard deviceLock(deviceMutex_);
   if (device_) {
     // The device lets go of every queued block before its buffers go.
     device_->Reset();

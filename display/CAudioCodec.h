@@ -27,6 +27,7 @@ namespace varnel {
 // leaves before anything is freed.
 class CAudioCodec {
  public:
+  static constexpr uint32_t kSamplesPerSecond = 8008;
   static constexpr uint32_t kBufferBytes = 16384;
   // Staged samples are queued once there are more than this many.
   static constexpr uint32_t kBlockThreshold = 1024;
@@ -62,6 +63,15 @@ class CAudioCodec {
   // Samples the device has played (or dropped) since the opening; a
   // measure of the sound's progress for any thread while the output is open.
   uint64_t PlayedSamples() const;
+  // Samples handed to WriteSamples since the opening (the writer's count):
+  // a picture whose sound starts at that count is due once HeardSamples
+  // reaches it.
+  uint64_t HandedSamples() const { return handed_.load(); }
+  // Samples handed over that the listener has heard by now, or that were
+  // dropped; never more than HandedSamples. Any thread; while the output is
+  // being closed it answers HandedSamples, so nobody waits for a sound
+  // that is going away.
+  uint64_t HeardSamples() const;
 
  private:
   void QueueStaged(const std::atomic<int32_t>* keepWaiting);
@@ -77,8 +87,13 @@ class CAudioCodec {
   std::array<int32_t, kQueueEntries> blockLengths_{};
   int32_t nextBlock_ = 0;
 
+  std::atomic<uint64_t> handed_{0};
+  std::atomic<uint64_t> droppedStaged_{0};  // handed, never queued to the device
+
   // Held by the writer while it uses the buffers; closing_ ends its wait.
   std::mutex writing_;
+  // Held while device_ changes, and by other threads' looks at it.
+  mutable std::mutex deviceMutex_;
   std::atomic<bool> closing_{false};
 };
 

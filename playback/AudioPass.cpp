@@ -176,10 +176,14 @@ PassResult AudioPass::LoadFrameWithAudio() {
 
   // The picture and the audio block after it are stored as reversed words alike.
   ReverseWords(slot.buffer.get() + kPictureStart, static_cast<size_t>(slot.size) - kPictureStart);
+  CAudioCodec* output = output_.load();
+  const uint64_t handedBefore = output ? output->HandedSamples() : 0;
   if ((header.audioInfo & kAudioTrailerFlag) && slot.size >= static_cast<int32_t>(kPictureStart + kAudioBlockBytes)) {
     slot.size -= static_cast<int32_t>(kAudioBlockBytes);
     HandOff(slot.buffer.get() + slot.size, header.audioInfo, header.audioSequence);
   }
+  // The display shows the picture when its own sound starts to be heard.
+  if (output) slot.soundMark = handedBefore;
   HandOver(p_, index, s.set.currentFile, s.curRecord.load());
   return kPassShown;
 }

@@ -33,6 +33,8 @@ class AudioPass {
 
   void SetOutput(CAudioCodec* output) { output_.store(output); }
   bool HasOutput() const { return output_.load() != nullptr; }
+  // Any thread: the output, for the display to know how far the sound is heard.
+  CAudioCodec* Output() const { return output_.load(); }
 
   // 1 audio only (or nothing to show), 0 a picture handed to the display, 3
   // the end of the recording, 4 a read error.

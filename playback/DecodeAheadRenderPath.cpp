@@ -44,6 +44,8 @@ void PlaybackEngine::ShowDecoded(const DecodedPicture& picture) {
   }
   const bool shown = picture.decoded && renderer_.ShowDecodedRecorderPicture(picture.record, picture.size, picture.info,
                                                                              picture.pixels, picture.pixelBytes, picture.work);
+  // The pictures held for their sound are released by how long this takes.
+  if (shown && !picture.paced) heldPictures_.NoteShowingTime(std::chrono::steady_clock::now() - picture.handedIn);
   (shown ? statistics_.shown : statistics_.dropped).fetch_add(1);
   // The pacing noted a paced picture when it decided it.
   if (picture.paced) return;

@@ -56,6 +56,7 @@ void FramePipeline::ReleaseSlot(int index) {
   slot.size = 0;
   slot.reserved1 = 0;
   slot.reserved2 = 0;
+  slot.soundMark = kNoSoundMark;
   slot.ready.store(0, std::memory_order_release);
   slot.empty.store(1, std::memory_order_release);
   WakeWaiters();

@@ -6,6 +6,8 @@
 namespace varnel {
 
 inline constexpr int32_t kFrameSlotCapacity = 655360;
+// A slot's picture that no sound waits for.
+inline constexpr uint64_t kNoSoundMark = UINT64_MAX;
 
 // One of the two buffers between the loading and the display thread. The
 // loader writes size and buffer before it publishes ready (release); the
@@ -18,6 +20,9 @@ struct FrameSlot {
   int32_t capacity = kFrameSlotCapacity;
   int32_t reserved1 = 0;
   int32_t reserved2 = 0;
+  // The audio pass's picture: the output's sample count at which its sound
+  // starts. Written by the loader before ready; reset when the slot is freed.
+  uint64_t soundMark = kNoSoundMark;
   // Written before ready is published; tells the display which slot came first.
   std::atomic<uint32_t> fillNumber{0};
   std::unique_ptr<uint8_t[]> buffer{new uint8_t[kFrameSlotCapacity]()};

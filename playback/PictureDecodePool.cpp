@@ -104,6 +104,7 @@ void PictureDecodePool::Queue(Job& job, PlayMode mode, bool recording, bool with
   job.picture.recording = recording;
   job.picture.paced = paced;
   job.picture.work = withWork ? job.work.get() : nullptr;
+  job.picture.handedIn = std::chrono::steady_clock::now();
   if (job.picture.work) renderer_->BeforeDecode(*job.picture.work);
   {
     std::lock_guard lock(mutex_);

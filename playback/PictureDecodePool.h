@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,7 @@ struct DecodedPicture {
   bool firstOfBlock = false;  // the first and the last channel picture handed in of its block
   bool lastOfBlock = false;
   DecodedPictureWork* work = nullptr;  // the renderer's, done after the decode; or null
+  std::chrono::steady_clock::time_point handedIn;  // when it was submitted
 };
 
 // Decoders on threads of their own, one J2KDecoder and one CImageCodec each,

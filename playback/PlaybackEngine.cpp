@@ -173,6 +173,8 @@ uint32_t PlaybackEngine::LoadLoop() {
       }
       drainFirst = !audioPass;
       result = audioPass ? audioPass_.PlayWithAudio() : recordLoader_.PlayRecorderBackup(direction);
+      // The pictures held for their sound are shown as it is heard, before the pause.
+      if (audioPass && result != kPassShown && result != kPassNothing) WaitForHeldPictures(mode);
     }
 
     if (result == kPassNothing) continue;
@@ -208,20 +210,79 @@ void PlaybackEngine::WaitForHandedPictures(PlayMode mode) {
   while (loadRunning_.load() && displayRunning_.load() && state_.playMode.load() == mode && !handedOn()) Sleep(1);
 }
 
+void PlaybackEngine::WaitForHeldPictures(PlayMode mode) {
+  while (loadRunning_.load() && displayRunning_.load() && state_.playMode.load() == mode && !heldPictures_.Empty())
+    Sleep(1);
+}
+
 uint32_t PlaybackEngine::DisplayLoop() {
   while (displayRunning_.load()) {
     const bool filled = pipeline_.Slot(0).IsFilled() || pipeline_.Slot(1).IsFilled();
+    const bool holding = !heldPictures_.Empty();
+    if (holding) ShowHeldPictures(false);
     // Pictures on the workers are shown as they are done, between the slots.
     if (decodePool_ && !decodePool_->Empty()) ShowDecodedPictures(filled ? 0 : 1);
-    else if (!filled) displayEvent_->WaitFor(IsIdleMode(state_.playMode.load()) ? kIdleWaitMs : kPollMs);
+    else if (!filled) displayEvent_->WaitFor(holding ? 1 : IsIdleMode(state_.playMode.load()) ? kIdleWaitMs : kPollMs);
     // An event set twice before a wait counts once: look at the slots as well.
     if (!pipeline_.Slot(0).IsFilled() && !pipeline_.Slot(1).IsFilled()) continue;
     if (state_.recorderKind == kBlockStreamKind) BlockStreamRenderPath();
     else RecorderRenderPath();
     YieldProcessor();
   }
+  heldPictures_.Clear();
   if (decodePool_) decodePool_->Discard();
   return 0;
+}
+
+void PlaybackEngine::HoldForItsSound(int index) {
+  FrameSlot& slot = pipeline_.Slot(index);
+  // A full hold waits for its oldest picture's sound: the pass is then far
+  // enough ahead for the sound to play on meanwhile.
+  while (!heldPictures_.HasRoom() && displayRunning_.load()) {
+    if (ShowHeldPictures(false) == 0) Sleep(1);
+  }
+  heldPictures_.Hold(slot.buffer.get(), slot.size, slot.soundMark, state_.playMode.load(),
+                     std::chrono::steady_clock::now());
+  pipeline_.ReleaseSlot(index);
+  ShowHeldPictures(false);
+}
+
+int PlaybackEngine::ShowHeldPictures(bool all) {
+  CAudioCodec* output = audioPass_.Output();
+  // Out of Play with sound (a pause, a stop, the sound turned off) the
+  // pictures held are shown at once, as they were handed over.
+  const bool waitForSound =
+      !all && output && state_.playMode.load() == PlayMode::Play && settings_.audioOn.load() && displayRunning_.load();
+  // Released as early as the display takes to show them.
+  const uint64_t lead =
+      static_cast<uint64_t>(heldPictures_.ShowingTime().count()) * CAudioCodec::kSamplesPerSecond / 1'000'000;
+  const uint64_t heard = waitForSound ? output->HeardSamples() + lead : UINT64_MAX;
+  const auto now = std::chrono::steady_clock::now();
+  int shown = 0;
+  while (const SoundHeldPictures::Picture* picture = waitForSound ? heldPictures_.Due(heard, now) : heldPictures_.Oldest()) {
+    ShowUnpacedRecorderPicture(picture->record.data(), static_cast<int32_t>(picture->record.size()), picture->mode);
+    heldPictures_.PopOldest();
+    ++shown;
+  }
+  return shown;
+}
+
+void PlaybackEngine::ShowUnpacedRecorderPicture(const uint8_t* record, int32_t size, PlayMode mode) {
+  const bool recording = panel_.IsAviRecording();
+  pacer_.RequestClockRestart();
+  if (decodePool_ && renderer_.CanShowDecoded()) {
+    if (MakeDecodeRoom()) decodePool_->Submit(record, size, mode, recording, decodePool_->OldestDone());
+    return;
+  }
+  const FrameHeader header = FrameHeader::FromBytes(record);
+  const auto start = std::chrono::steady_clock::now();
+  const bool decoded = renderer_.ShowRecorderPicture(record, size);
+  if (decoded) heldPictures_.NoteShowingTime(std::chrono::steady_clock::now() - start);
+  (decoded ? statistics_.shown : statistics_.dropped).fetch_add(1);
+  if (decoded && recording &&
+      ComparisonCamera(header.layoutFlags, settings_.currentCamera.load()) == static_cast<int32_t>(header.camera))
+    renderer_.CaptureCameraPicture();
+  pacer_.NoteUnpacedPicture(mode);
 }
 
 void PlaybackEngine::RecorderRenderPath() {
@@ -234,6 +295,12 @@ void PlaybackEngine::RecorderRenderPath() {
   const PlayMode mode = state_.playMode.load();
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   const bool recording = panel_.IsAviRecording();
+  if (slot.soundMark != kNoSoundMark && !recording) {
+    HoldForItsSound(index);
+    return;
+  }
+  // Whatever else comes is shown after the pictures held before it.
+  if (!heldPictures_.Empty()) ShowHeldPictures(true);
   const bool unpaced = recording || (IsAudioRecorderKind(state_.recorderKind) && settings_.audioOn.load());
   if (decodePool_ && renderer_.CanShowDecoded()) {
     if (unpaced || settings_.pacingOff.load()) DecodeAheadRenderPath(index);

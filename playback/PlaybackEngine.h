@@ -22,6 +22,7 @@
 #include "playback/BlockStreamLoader.h"
 #include "playback/BlockStreamPacer.h"
 #include "playback/AudioPass.h"
+#include "playback/SoundHeldPictures.h"
 
 namespace varnel {
 
@@ -94,7 +95,15 @@ class PlaybackEngine {
   // over and shown every picture on the workers, the mode changes or a
   // thread stops.
   void WaitForHandedPictures(PlayMode mode);
+  // Loading thread: until the pictures held for their sound are shown, the mode changes or a thread stops.
+  void WaitForHeldPictures(PlayMode mode);
   uint32_t DisplayLoop();
+  // The audio pass's picture of slot index kept until its sound is heard; the slot is freed at once.
+  void HoldForItsSound(int index);
+  // The held pictures whose sound is heard (all of them when all is set, or
+  // out of Play with sound), in order; how many.
+  int ShowHeldPictures(bool all);
+  void ShowUnpacedRecorderPicture(const uint8_t* record, int32_t size, PlayMode mode);
   void RecorderRenderPath();
   // The unpaced recorder pictures from slot index on, decoded by the pool.
   void DecodeAheadRenderPath(int index);
@@ -160,6 +169,7 @@ class PlaybackEngine {
   // thread uses it, the loading thread asks it only whether it is Empty as a
   // pass ends.
   std::unique_ptr<PictureDecodePool> decodePool_;
+  SoundHeldPictures heldPictures_;  // display thread (Empty: any thread)
   bool blockDrawn_ = false;  // display thread: a picture of the block being shown was drawn
 
   // Last, so that they are joined before anything they use is destroyed.

@@ -10,6 +10,7 @@ class NullWaveOut final : public WaveOutDevice {
  public:
   explicit NullWaveOut(const WAVEFORMATEX& format);
   ~NullWaveOut() override { Close(); }
+  uint64_t HeardBytes() const override { return DoneBytes() + pacer_.PlayingBytesHeard(); }
 
  protected:
   void Queue(WAVEHDR& header) override { pacer_.Queue(header); }

@@ -118,7 +118,10 @@ bool PulseWaveOut::Connect(std::string& whyNot, bool& timedOut) {
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+    // The timing updates tell when each sample is heard, for the pictures to wait for it.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                                      PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
       whyNot = "PulseAudio: " + LastError();
       return false;
     }
@@ -206,11 +209,30 @@ void PulseWaveOut::Feed() {
   }
 }
 
-void PulseWaveOut::Fail(const std::string& reason) {
-  if (failed_.exchange(true)) return;
+uint64_t PulseWaveOut::HeardBytes() const {
+  // Once failed, the silent pacer keeps the time block by block.
+  if (failed_.load() || !loop_) return DoneBytes();
+  LoopLock lock(loop_);
+  if (failed_.load() || !stream_) return DoneBytes();
+  pa_usec_t played = 0;
+  // No timing yet: nothing is heard before the server's first report.
+  if (pa_stream_get_time(stream_, &played) < 0) return droppedBeforeServer_;
+  const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+  return droppedBeforeServer_ + (spec ? pa_usec_to_bytes(played, spec) : 0);
+}
+
+void PulseWaveOut::DropQueue() {
   std::deque<Pending> dropped;
   dropped.swap(queue_);
-  for (Pending& p : dropped) MarkDone(*p.header);
+  for (Pending& p : dropped) {
+    droppedBeforeServer_ += p.header->dwBufferLength - p.taken;
+    MarkDone(*p.header);
+  }
+}
+
+void PulseWaveOut::Fail(const std::string& reason) {
+  if (failed_.exchange(true)) return;
+  DropQueue();
   if (opened_) ReportNoSound(reason);
 }
 
@@ -233,9 +255,7 @@ void PulseWaveOut::Queue(WAVEHDR& header) {
 void PulseWaveOut::Drop() {
   {
     LoopLock lock(loop_);
-    std::deque<Pending> dropped;
-    dropped.swap(queue_);
-    for (Pending& p : dropped) MarkDone(*p.header);
+    DropQueue();
     if (written_ && !failed_.load() && stream_) {
       // The samples the server holds go too: a reset is silent at once.
       if (pa_operation* op = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(op);

@@ -29,6 +29,9 @@ class PulseWaveOut final : public WaveOutDevice {
   // stream; timedOut tells the first from the second.
   static std::unique_ptr<PulseWaveOut> Open(const WAVEFORMATEX& format, std::string& whyNot, bool* timedOut = nullptr);
   ~PulseWaveOut() override;
+  // The server's own count of the samples played at its sink, with what was
+  // dropped before it reached the server.
+  uint64_t HeardBytes() const override;
 
  protected:
   void Queue(WAVEHDR& header) override;
@@ -42,6 +45,8 @@ class PulseWaveOut final : public WaveOutDevice {
   void Teardown();
   // The rest run on the main-loop thread or with its lock held.
   void Feed();
+  // What is still queued here marked done, counted as dropped.
+  void DropQueue();
   void Fail(const std::string& reason);
   std::string LastError() const;
   static void OnContextState(pa_context* context, void* self);
@@ -66,6 +71,7 @@ class PulseWaveOut final : public WaveOutDevice {
   };
   std::deque<Pending> queue_;  // under the main-loop lock
   bool written_ = false;       // under the main-loop lock: samples since the last flush
+  uint64_t droppedBeforeServer_ = 0;  // under the main-loop lock
   bool opened_ = false;
   std::atomic<bool> failed_{false};
   std::unique_ptr<SilentPacer> silence_;  // the writer's, once failed

@@ -23,7 +23,7 @@ void SilentPacer::Queue(WAVEHDR& header) {
     // A block starts when the one before it ends, or now after a pause.
     const auto start = std::max(std::chrono::steady_clock::now(), lastDue_);
     lastDue_ = start + duration_(header.dwBufferLength);
-    queue_.push_back({&header, lastDue_});
+    queue_.push_back({&header, start, lastDue_});
   }
   changed_.notify_all();
 }
@@ -38,6 +38,19 @@ void SilentPacer::Drop() {
     changed_.wait(lock, [this] { return !reporting_; });
   }
   for (Entry& e : dropped) done_(*e.header);
+}
+
+uint64_t SilentPacer::PlayingBytesHeard() const {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty()) return 0;
+  const Entry& playing = queue_.front();
+  const auto now = std::chrono::steady_clock::now();
+  if (now <= playing.start) return 0;
+  const uint32_t length = playing.header->dwBufferLength;
+  const auto whole = playing.due - playing.start;
+  if (now >= playing.due || whole.count() <= 0) return length;
+  return static_cast<uint64_t>(static_cast<double>(length) * static_cast<double>((now - playing.start).count()) /
+                               static_cast<double>(whole.count()));
 }
 
 void SilentPacer::Run() {

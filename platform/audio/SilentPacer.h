@@ -27,17 +27,20 @@ class SilentPacer {
   void Queue(WAVEHDR& header);
   // Every queued header reported done at once.
   void Drop();
+  // Bytes of the block now playing that have been played so far: the part
+  // of the sound heard that the blocks done do not count yet. Any thread.
+  uint64_t PlayingBytesHeard() const;
 
  private:
   struct Entry {
     WAVEHDR* header;
-    std::chrono::steady_clock::time_point due;
+    std::chrono::steady_clock::time_point start, due;
   };
   void Run();
 
   Duration duration_;
   Done done_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Entry> queue_;
   std::chrono::steady_clock::time_point lastDue_{};

@@ -44,6 +44,11 @@ class WaveOutDevice {
   // Bytes of every block done since the opening, played or dropped: the
   // sound's own clock. Any thread.
   uint64_t DoneBytes() const { return doneBytes_.load(); }
+  // Bytes handed to the device that a listener has heard by now, or that
+  // were dropped: the point of the sound reached, finer than DoneBytes for a
+  // device that takes blocks ahead of playing them. Any thread while the
+  // device is open.
+  virtual uint64_t HeardBytes() const { return DoneBytes(); }
   // The time a block of bytes plays for.
   std::chrono::microseconds Duration(uint32_t bytes) const;
 

@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "display/AudioOutputs.h"
+#include "display/ForwardingFrameRenderer.h"
+#include "player/HeadlessPlayer.h"
 #include "platform/audio/tests/PrivateSoundServer.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
@@ -165,6 +169,141 @@ TEST_P(SoundServerPass, TheChosenChannelIsHeardAtTheRecordingsPace) {
 
 INSTANTIATE_TEST_SUITE_P(RecorderTypes, SoundServerPass, ::testing::Values(3, 4),
                          [](const auto& info) { return "Type" + std::to_string(info.param); });
+
+std::vector<int16_t> ReadRecording(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<int16_t> heard(static_cast<size_t>(in.tellg()) / 2);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * 2));
+  return heard;
+}
+
+// The display's renderer with the moment each picture was drawn and the
+// second of the recording it shows.
+class ShownTimes final : public ForwardingFrameRenderer {
+ public:
+  using ForwardingFrameRenderer::ForwardingFrameRenderer;
+  struct Shown {
+    std::chrono::steady_clock::time_point at;
+    int64_t second;
+  };
+  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
+    return Note(record, ForwardingFrameRenderer::ShowRecorderPicture(record, size));
+  }
+  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
+                                  size_t pixelBytes, const DecodedPictureWork* work) override {
+    return Note(record,
+                ForwardingFrameRenderer::ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work));
+  }
+  std::vector<Shown> Take() {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  bool Note(const uint8_t* record, bool drawn) {
+    if (!drawn) return false;
+    const auto at = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    shown_.push_back({at, TimeValue(RecTimeOf(FrameHeader::FromBytes(record)))});
+    return true;
+  }
+  std::mutex mutex_;
+  std::vector<Shown> shown_;
+};
+
+class PicturesWithTheirSound : public ::testing::TestWithParam<int> {};
+
+// Each recorded second's first picture is drawn when that second's tone is
+// heard at the sink, not when its samples were queued (the stream's latency
+// and the queued blocks ahead of it).
+TEST_P(PicturesWithTheirSound, EachSecondIsDrawnWhenItsToneIsHeard) {
+  PrivateSoundServer server;
+  ASSERT_TRUE(server.Running()) << "no sound server for the test: " << server.Error();
+  const std::string capture = server.Folder() + "/heard.raw";
+  ASSERT_TRUE(server.StartRecording(capture, kRate)) << "the sink's monitor cannot be recorded";
+
+  SampleOptions o;
+  o.recorderType = 3;
+  o.cameras = 4;
+  o.seconds = 6;
+  o.picturesPerSecond = 8;
+  o.audio = true;
+  o.seed = 71;
+  SampleFixture fixture(o);
+  ASSERT_TRUE(fixture.Indexed());
+
+  AudioOutputs outputs;
+  Opener opener(outputs);
+  RecordingEnginePanel panel;
+  Ended ended;
+  // The sink's clock against ours: sample k of the recording was played at
+  // sinkStart + k / rate. Each look at what has arrived bounds sinkStart from
+  // above; the lowest bound is the nearest.
+  auto sinkStart = std::chrono::steady_clock::time_point::max();
+  const auto lookAtTheSink = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    const auto samples = static_cast<int64_t>(server.RecordedBytes() / 2);
+    sinkStart = std::min(sinkStart, now - std::chrono::microseconds(samples * 1'000'000 / kRate));
+  };
+  std::vector<ShownTimes::Shown> shown;
+  {
+    HeadlessPlayer host{{.panel = &panel,
+                         .hooks = &opener,
+                         .renderer = [](DisplayFrameRenderer& d) { return std::make_unique<ShownTimes>(d); },
+                         .decodeWorkers = GetParam()}};
+    constexpr ScreenLayout kFourPanes = 2;
+    ASSERT_TRUE(host.Create(704, 576, kFourPanes, true));
+    const std::vector<uint8_t> cameras = {0, 1, 2, 3};
+    host.Display().SetLayout(kFourPanes, cameras);
+    PlaybackEngine& engine = host.Engine();
+    engine.SetAudioOutput(&outputs.First());
+    engine.SetLoadObserver(&ended);
+    engine.Settings().selectedCameras.store(0xF);
+    ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::Pause));
+    engine.Settings().audioOn.store(1);
+    engine.Settings().audioChannel.store(kChannel);
+    engine.SetPlayMode(PlayMode::Play);
+    ASSERT_TRUE(WaitUntil([&] {
+      lookAtTheSink();
+      return ended.playEnded.load() >= 0;
+    }));
+    shown = host.Core().RendererAs<ShownTimes>().Take();
+    engine.StopThreads();
+  }
+  outputs.CloseAll();
+  const size_t heardAtClose = server.RecordedBytes();
+  ASSERT_TRUE(WaitUntil([&] { return server.RecordedBytes() > heardAtClose + kRate / 2; }, std::chrono::seconds(10)));
+  server.StopRecording();
+  const std::vector<Segment> tones = SoundingSegments(ReadRecording(capture));
+  ASSERT_GE(tones.size(), 5u);
+
+  // The first picture of each second against the start of that second's tone.
+  ASSERT_FALSE(shown.empty());
+  const int64_t firstSecond = shown.front().second;
+  std::vector<double> offsetsMs;
+  int64_t previous = firstSecond;
+  for (const auto& picture : shown) {
+    if (picture.second == previous) continue;
+    previous = picture.second;
+    const auto tone = static_cast<size_t>(picture.second - firstSecond);
+    if (tone >= tones.size()) break;
+    const auto heardAt = sinkStart + std::chrono::microseconds(static_cast<int64_t>(tones[tone].start) * 1'000'000 / kRate);
+    offsetsMs.push_back(std::chrono::duration<double, std::milli>(picture.at - heardAt).count());
+  }
+  ASSERT_GE(offsetsMs.size(), 4u);
+  std::vector<double> sorted = offsetsMs;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  std::string all;
+  for (double ms : offsetsMs) all += " " + std::to_string(static_cast<int>(ms));
+  std::printf("picture minus sound, ms:%s\n", all.c_str());
+  EXPECT_NEAR(median, 0, 40) << "picture minus sound, ms:" << all;
+  for (double ms : offsetsMs) EXPECT_NEAR(ms, 0, 100) << "picture minus sound, ms:" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(DecodeWorkers, PicturesWithTheirSound, ::testing::Values(0, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Workers"; });
 
 }  // namespace
 }  // namespace varnel
