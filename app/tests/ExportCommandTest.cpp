@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <iterator>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -63,6 +64,23 @@ std::map<std::string, std::string> Probe(const std::string& path) {
     else values[line.substr(0, eq)] = line.substr(eq + 1);
   }
   return values;
+}
+
+// Whether some process has a file of at least bytes open for folder: an
+// export still being written has no name there, only its descriptor.
+bool ExportUnderWay(const std::string& folder, off_t bytes) {
+  std::error_code error;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    std::error_code ignored;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", ignored)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+      struct stat status {};
+      if (target.rfind(folder + "/", 0) == 0 && ::stat(fd.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+          status.st_size >= bytes)
+        return true;
+    }
+  }
+  return false;
 }
 
 class ExportCommandTest : public ::testing::Test {
@@ -143,8 +161,7 @@ TEST_F(ExportCommandTest, SigtermEndsTheClipComplete) {
     ::_exit(127);
   }
   // Once the first pictures are in the file, well before the end.
-  struct stat status {};
-  ASSERT_TRUE(test::WaitUntil([&] { return ::stat(clip.c_str(), &status) == 0 && status.st_size > 20'000; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(outputs.Path(), 20'000); }));
   ::kill(child, SIGTERM);
   int exitStatus = 0;
   ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
@@ -339,8 +356,7 @@ TEST_F(ExportCommandTest, SigtermToSeveralPathsEndsTheRunningOneCompleteAndStart
     ::_exit(127);
   }
   const std::string clip = folder + sample.Path() + "/CAM01_20080314_090500.avi";
-  struct stat status {};
-  ASSERT_TRUE(test::WaitUntil([&] { return ::stat(clip.c_str(), &status) == 0 && status.st_size > 20'000; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(folder + sample.Path(), 20'000); }));
   ::kill(child, SIGTERM);
   int exitStatus = 0;
   ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);

@@ -39,9 +39,10 @@ inline std::string Quoted(const std::string& s) {
 }
 
 // Runs varnel-tool with args (shell words) and the output in the scratch
-// folder; a tool that does not end within a minute counts as hung.
-inline ToolOutcome RunTool(const ScratchDir& scratch, const std::string& args) {
-  const std::string command = "timeout -s KILL 60 " + Quoted(VARNEL_TOOL) + " " + args + " >" +
+// folder, in the folder from (default: the test's); a tool that does not end
+// within a minute counts as hung.
+inline ToolOutcome RunTool(const ScratchDir& scratch, const std::string& args, const std::string& from = "") {
+  const std::string command = (from.empty() ? "" : "cd " + Quoted(from) + " && ") + "timeout -s KILL 60 " + Quoted(VARNEL_TOOL) + " " + args + " >" +
                               Quoted(scratch.Path("tool.out")) + " 2>" + Quoted(scratch.Path("tool.err")) + " </dev/null";
   const int raw = std::system(command.c_str());
   ToolOutcome outcome;
