@@ -229,16 +229,22 @@ int RunCameraExport(const ExportOptions& o) {
 
   std::string written;
   uint32_t frames = 0;
+  const std::string noPicture = "no picture of camera " + std::to_string(o.camera) + " could be decoded" +
+                                (o.from || o.to ? " between --from and --to" : "");
   if (still) {
-    if (!SaveCameraStill(library, pass.Player().Display(), folder, cam, FrameTimeOf(engine.State().frame),
-                         target.stem().string()))
+    // The first picture of the camera a decoder could read: the background
+    // is no picture of the recording.
+    DisplayManager& display = pass.Player().Display();
+    while (!display.HoldsPicture(cam) && !terminatedBy.load() && pass.Step() && !(end && pass.Now() > *end)) {
+    }
+    if (!display.HoldsPicture(cam) || (end && pass.Now() > *end)) return Fail(noPicture, 1);
+    if (!SaveCameraStill(library, display, folder, cam, FrameTimeOf(engine.State().frame), target.stem().string()))
       return Fail("cannot write a still in " + folder, 1);
     written = library.LastPath();
     frames = 1;
   } else {
     AviChoices choices{cam, o.rate, static_cast<uint32_t>(o.limit), intoFolder ? "" : target.filename().string()};
     if (!clip.Start(choices)) return Fail("cannot create a clip in " + folder, 1);
-    written = library.LastPath();
     // Until the end of the data (the engine pauses), --to, the size limit or a signal.
     pass.Player().App().RunUntil(
         [&] {
@@ -249,24 +255,38 @@ int RunCameraExport(const ExportOptions& o) {
     if (engine.GetPlayMode() == PlayMode::Pause && !terminatedBy.load()) pass.WaitUntilShown();
     clip.Stop();
     frames = clip.FramesWritten();
+    written = library.LastPath();
   }
   pass.Stop();
-  if (!still && clip.Failed()) {
-    // Not a whole clip: nothing is left that looks like one.
+  // Not a whole clip: nothing is left that looks like one.
+  const auto removeWritten = [&] {
     std::error_code ignored;
-    std::filesystem::remove(written, ignored);
-    return Fail(written + ": the clip could not be written whole (is the disk full?)", 1);
+    if (!written.empty()) std::filesystem::remove(written, ignored);
+  };
+  if (!still && clip.Failed()) {
+    removeWritten();
+    return Fail((written.empty() ? folder : written) + ": the clip could not be written whole (is the disk full?)", 1);
+  }
+  if (!still && (frames == 0 || written.empty())) {
+    removeWritten();
+    return Fail(noPicture, 1);
+  }
+  // The record of the export's origin, once the export itself is complete;
+  // an export without its record is not kept.
+  ExportRecord record{written, pass.Sources(path), o.camera, {}, o.from ? FormatRecTime(*o.from) : "",
+                      o.to ? FormatRecTime(*o.to) : "", frames, {}, LocalTimeText()};
+  if (!still) record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
+  const std::vector<std::string> cutShort = pass.SourcesCutShort(path);
+  for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
+  if (WriteExportRecord(record).empty()) {
+    removeWritten();
+    return Fail("cannot write the record " + written + ".json (is the disk full?); the export was not kept", 1);
   }
   std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonQuoted(written).c_str(),
               FileSha256(written).value_or("").c_str());
   std::fflush(stdout);
-  // The record of the export's origin, once the export itself is complete.
-  ExportRecord record{written, {}, o.camera, o.from ? FormatRecTime(*o.from) : "", o.to ? FormatRecTime(*o.to) : "",
-                      frames, {}, LocalTimeText()};
-  for (int i = 0; i < engine.State().set.fileCount; ++i) record.sources.push_back(engine.State().set.files[i].path);
-  if (record.sources.empty()) record.sources.push_back(path);
-  if (!still) record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
-  if (WriteExportRecord(record).empty()) return Fail("cannot write the record " + written + ".json", 1);
+  if (!cutShort.empty())
+    return Fail("the export is short: " + cutShort.front() + " (it shrank while it was read)", kUnusableStatus);
   return terminatedBy.load() ? 128 + terminatedBy.load() : partsStatus;
 }
 

@@ -1,10 +1,14 @@
 #include "app/ExportPass.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "export/AviRecording.h"
+#include "records/FrameHeader.h"
 #include "records/RecTime.h"
+#include "records/RvdeBlockHeader.h"
 
 namespace varnel {
 
@@ -102,11 +106,13 @@ bool ExportPass::Step() {
   // display may still be drawing it.
   PlaybackEngine& engine = Engine();
   const uint64_t position = engine.State().loadedPosition.load();
-  const uint32_t shown = engine.Statistics().shown.load();
+  const DisplayStatistics& statistics = engine.Statistics();
+  const uint32_t taken = statistics.shown.load() + statistics.dropped.load();
   engine.SetPlayMode(PlayMode::StepForward);
   player_.App().RunUntil([&] { return Paused(); }, 10'000);
   if (engine.State().loadedPosition.load() == position) return false;
-  return player_.App().RunUntil([&] { return engine.Statistics().shown.load() != shown; }, 10'000);
+  // A picture no decoder could read is dropped: the step is over all the same.
+  return player_.App().RunUntil([&] { return statistics.shown.load() + statistics.dropped.load() != taken; }, 10'000);
 }
 
 double ExportPass::FractionShortOf(int64_t time) {
@@ -128,6 +134,35 @@ void ExportPass::StepShortOf(int64_t time) {
 }
 
 void ExportPass::Stop() { Engine().StopThreads(); }
+
+std::vector<std::string> ExportPass::Sources(const std::string& path) {
+  std::vector<std::string> files;
+  const EngineState& state = Engine().State();
+  for (int i = 0; i < state.set.fileCount; ++i) files.push_back(state.set.files[i].path);
+  if (files.empty()) files.push_back(path);
+  return files;
+}
+
+std::vector<std::string> ExportPass::SourcesCutShort(const std::string& path) {
+  // Where each file's last record begins, as the opening indexed it: a file
+  // now ending before that record's header lost pictures the pass never saw.
+  const EngineState& state = Engine().State();
+  std::vector<std::pair<std::string, uint64_t>> ends;
+  for (int i = 0; i < state.set.fileCount; ++i)
+    ends.emplace_back(state.set.files[i].path, uint64_t{state.set.files[i].lastRecord} + sizeof(FrameHeader));
+  if (ends.empty()) ends.emplace_back(path, uint64_t{state.currentLast} + sizeof(RvdeBlockHeader));
+  std::vector<std::string> cut;
+  for (const auto& [file, end] : ends) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+      cut.push_back(file + " is gone");
+    } else if (static_cast<uint64_t>(status.st_size) < end) {
+      cut.push_back(file + " ends at byte " + std::to_string(status.st_size) + ", before its last record at " +
+                    std::to_string(end - sizeof(FrameHeader)));
+    }
+  }
+  return cut;
+}
 
 bool ParseExportInt(const char* text, long low, long high, long& value) {
   char* end = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "player/HeadlessPlayer.h"
 
@@ -53,6 +54,12 @@ class ExportPass {
   bool WaitUntilShown();
   // Stops the engine's threads: nothing is shown or captured after.
   void Stop();
+  // The files of the open recording (path itself for a block stream).
+  std::vector<std::string> Sources(const std::string& path);
+  // After the pass: each file of the recording that now ends before the last
+  // record its index found (a source that shrank while it was exported), as
+  // a line of text; none when the pass could read all it was told of.
+  std::vector<std::string> SourcesCutShort(const std::string& path);
 
  private:
   class Panel;

@@ -119,9 +119,36 @@ int RunMultiCameraExport(const ExportOptions& o) {
     }
     if (clip.frames == 0) {
       RemoveClips(outcomes);
-      return Fail("no picture of camera " + std::to_string(clip.camera + 1) +
+      return Fail("no picture of camera " + std::to_string(clip.camera + 1) + " could be decoded" +
                       (o.from || o.to ? " between --from and --to" : "") + "; no clip was kept",
                   1);
+    }
+  }
+  // The records of the clips' origin, once every clip is complete; a pass
+  // whose records cannot all be written keeps nothing.
+  std::vector<std::string> sources;
+  for (const SourceFile& file : files) sources.push_back(file.path);
+  const std::vector<SourceDigest> digests = hashes.Wait();
+  const std::vector<std::string> cutShort = pass.SourcesCutShort(path);
+  std::vector<std::string> records;
+  for (const ClipOutcome& clip : outcomes) {
+    ExportRecord record;
+    record.output = clip.path;
+    record.sources = sources;
+    record.camera = clip.camera + 1;
+    record.from = o.from ? FormatRecTime(*o.from) : "";
+    record.to = o.to ? FormatRecTime(*o.to) : "";
+    record.frames = clip.frames;
+    record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
+    for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
+    record.exportedAt = LocalTimeText();
+    record.sourceDigests = digests;
+    records.push_back(WriteExportRecord(record));
+    if (records.back().empty()) {
+      RemoveClips(outcomes);
+      std::error_code ignored;
+      for (const std::string& written : records) std::filesystem::remove(written, ignored);
+      return Fail("cannot write the record " + clip.path + ".json (is the disk full?); no clip was kept", 1);
     }
   }
   std::string json = "{\"clips\":[";
@@ -132,23 +159,8 @@ int RunMultiCameraExport(const ExportOptions& o) {
   }
   std::printf("%s]}\n", json.c_str());
   std::fflush(stdout);
-  // The records of the clips' origin, once every clip is complete.
-  std::vector<std::string> sources;
-  for (const SourceFile& file : files) sources.push_back(file.path);
-  const std::vector<SourceDigest> digests = hashes.Wait();
-  for (const ClipOutcome& clip : outcomes) {
-    ExportRecord record;
-    record.output = clip.path;
-    record.sources = sources;
-    record.camera = clip.camera + 1;
-    record.from = o.from ? FormatRecTime(*o.from) : "";
-    record.to = o.to ? FormatRecTime(*o.to) : "";
-    record.frames = clip.frames;
-    record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
-    record.exportedAt = LocalTimeText();
-    record.sourceDigests = digests;
-    if (WriteExportRecord(record).empty()) return Fail("cannot write the record " + clip.path + ".json", 1);
-  }
+  if (!cutShort.empty())
+    return Fail("the clips are short: " + cutShort.front() + " (it shrank while it was read)", kUnusableStatus);
   return terminatedBy.load() ? 128 + terminatedBy.load() : partsStatus;
 }
 

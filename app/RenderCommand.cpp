@@ -36,7 +36,7 @@ constexpr const char* kRenderHelp =
     "on a display without a screen. Then writes the display's back buffer, or one\n"
     "camera's bitmap, as a PNG and prints {\"records\":N,\"shown\":\"0x...\",\n"
     "\"first\":T,\"last\":T} (cameras that received a picture, recording times of\n"
-    "the first and last record drawn).\n"
+    "the first and last record drawn). Exit status 1 when no camera asked for was drawn.\n"
     "\n"
     "  --out PNG        the picture to write (required)\n"
     "  --layout L       screen layout 0..10 (default 4, sixteen panes; 1, 2, 3 are\n"
@@ -46,7 +46,8 @@ constexpr const char* kRenderHelp =
     "  --records N      stop after N picture records (block-stream: blocks); by\n"
     "                   default the walk stops once every camera placed in a cell\n"
     "                   has a picture, or at the end of the file\n"
-    "  --fraction F     the slider moved to F (0..1) first (default 0, the start)\n"
+    "  --fraction F     the slider moved to F (0..1) first (default: none, the walk\n"
+    "                   goes on from the first picture the opening found)\n"
     "  --at T           the display from the first picture at or after T\n"
     "                   (\"YYYY-MM-DD hh:mm:ss\"), reached as a slider seek does\n"
     "  --size WxH       size of the display in pixels (default 704x576)\n"
@@ -62,7 +63,7 @@ struct RenderOptions {
   bool haveCameras = false;
   std::vector<uint8_t> cameras;
   long records = 0;
-  double fraction = 0;
+  double fraction = -1;  // no slider seek
   std::string at;
   int32_t width = 704, height = 576;
   int camera = -1;  // 0-based; -1 = the display
@@ -134,8 +135,8 @@ int ParseArguments(int argc, char** argv, RenderOptions& o) {
   return -1;
 }
 
-// The display's renderer, counting what it draws once armed (the opening's
-// first picture is not part of the walk) and drawing nothing once enough is
+// The display's renderer, counting what it draws once armed (after a seek,
+// the opening's first picture is not part of the walk) and drawing nothing once enough is
 // drawn: every wanted camera, or the number of records asked for.
 class CountingDisplayRenderer final : public FrameRenderer {
  public:
@@ -245,7 +246,10 @@ int RunRender(int argc, char** argv) {
     walk.modes.assign(static_cast<size_t>(target.picturesBefore), PlayMode::StepForward);
     walk.modes.push_back(PlayMode::Play);
   }
-  walk.onOpened = [&] { counting.Arm(); };
+  // Without a seek the walk goes on from the opening's picture, which is then
+  // the first one drawn.
+  if (walk.fraction < 0) counting.Arm();
+  else walk.onOpened = [&] { counting.Arm(); };
   walk.enough = [&] { return counting.Enough(); };
   walk.sleep = [](uint32_t ms) { SleepHandlingSentMessages(ms); };
   const WalkOutcome outcome = WalkRecording(host.Engine(), o.path, walk);
@@ -253,6 +257,10 @@ int RunRender(int argc, char** argv) {
     return std::fprintf(stderr, "varnel-tool render: %s: cannot be indexed\n", o.path.c_str()), kUnusableStatus;
   if (outcome.timedOut)
     return std::fprintf(stderr, "varnel-tool render: the walk of %s did not end\n", o.path.c_str()), kUnusableStatus;
+
+  // A display the walk drew none of its cameras into is no rendering of the recording.
+  if ((counting.Shown() & wanted) == 0)
+    return std::fprintf(stderr, "varnel-tool render: no picture of %s could be drawn\n", o.path.c_str()), kUnusableStatus;
 
   OwnedBitmap out = o.camera >= 0 ? display.MakeCameraBitmap(o.overlay ? 1 : 0, o.camera) : display.CopyBackBuffer();
   if (!out || !SaveBitmapPng(out.Get(), o.out))

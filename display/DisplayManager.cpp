@@ -296,6 +296,12 @@ void DisplayManager::GetCameraPicture(int camera, BITMAPINFO& info, uint8_t* pix
   info.bmiHeader.biHeight = CaptureHeight(info.bmiHeader.biWidth, info.bmiHeader.biHeight);
 }
 
+bool DisplayManager::HoldsPicture(int camera) const {
+  if (!ValidCamera(camera)) return false;
+  std::lock_guard guard(lock_);
+  return slots_[camera].hasPicture == 1;
+}
+
 void DisplayManager::PutCameraPicture(int camera, const BITMAPINFO& info, const uint8_t* pixels,
                                       size_t pixelBytes) {
   if (!ValidCamera(camera) || !pixels) return;

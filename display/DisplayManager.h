@@ -76,6 +76,8 @@ class DisplayManager {
   // The slot's header; with pixels, also its rows (at most capacity bytes).
   // Without pixels the height is that the capture library is to use.
   void GetCameraPicture(int camera, BITMAPINFO& info, uint8_t* pixels = nullptr, size_t capacity = 0) const;
+  // Whether the camera's slot holds a decoded picture (not the background).
+  bool HoldsPicture(int camera) const;
   // Replaces the slot's picture (not its time or hasPicture) and redraws it;
   // refused when the picture is not readable or larger than a slot.
   void PutCameraPicture(int camera, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes);

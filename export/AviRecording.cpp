@@ -21,6 +21,8 @@ AviRecording::~AviRecording() { Close(); }
 
 unsigned AviRecording::WritePicture(int cameraArgument) {
   const int camera = camera_.load();
+  // A camera no picture of has been decoded has only the background to give.
+  if (!display_.HoldsPicture(camera)) return 0;
   const RecTime frameTime = host_.CurrentFrameTime();
   const AnsiText text = CaptureTimeText(frameTime);
   OwnedBitmap picture = display_.MakeCameraBitmap(1, camera);
@@ -60,7 +62,7 @@ bool AviRecording::Start(const AviChoices& choices) {
     recordLimitBytes_ = choices.sizeMb << 20;
     framesWritten_ = 0;
     failed_ = false;
-    clip_ = AviClip{library_.LastPath(), choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
+    clip_ = AviClip{{}, choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
     recordedBytes_ = choices.withCurrentPicture ? WritePicture(choices.camera) : 0;
     recording_.store(true);
   }
@@ -112,6 +114,7 @@ std::optional<AviClip> AviRecording::CloseFile() {
   if (!completed && holdsPictures) failed_ = true;
   if (!completed || !holdsPictures) return std::nullopt;
   AviClip clip = clip_;
+  clip.path = library_.LastPath();
   clip.frames = framesWritten_;
   clip.failed = failed_;
   return clip;

@@ -67,9 +67,9 @@ class AviRecording {
   AviRecording(const AviRecording&) = delete;
   AviRecording& operator=(const AviRecording&) = delete;
 
-  // User-interface thread. Creates CAMnn_date_time.avi, writes the camera's
-  // current picture and switches to play; false (nothing changed) when the
-  // file cannot be created.
+  // User-interface thread. Opens CAMnn_date_time.avi (named once complete),
+  // writes the camera's current picture when the display holds one and
+  // switches to play; false (nothing changed) when the file cannot be made.
   bool Start(const AviChoices& choices);
   // User-interface thread: pause, the file completed, the choices enabled.
   // Also when nothing is recording.

@@ -8,6 +8,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace varnel {
@@ -47,7 +48,9 @@ int64_t SeekFile(void* opaque, int64_t offset, int whence) {
 }  // namespace
 
 struct AviWriter::Impl {
+  std::optional<PendingFile> file;
   int fd = -1;
+  std::string name;
   std::string path;
   int rate = 0;
   std::string title;
@@ -109,16 +112,13 @@ struct AviWriter::Impl {
 AviWriter::AviWriter() : impl_(std::make_unique<Impl>()) {}
 AviWriter::~AviWriter() { Close(); }
 
-bool AviWriter::Open(int fd, const std::string& path, int framesPerSecond, const std::string& title) {
-  if (fd < 0) return false;
-  if (IsOpen() || framesPerSecond < 1 || framesPerSecond > 1000) {
-    ::close(fd);
-    return false;
-  }
+bool AviWriter::Open(PendingFile file, std::string name, int framesPerSecond, const std::string& title) {
+  if (IsOpen() || framesPerSecond < 1 || framesPerSecond > 1000) return false;
   Impl& s = *impl_;
   s = Impl{};
-  s.fd = fd;
-  s.path = path;
+  s.file.emplace(std::move(file));
+  s.fd = s.file->Fd();
+  s.name = std::move(name);
   s.rate = framesPerSecond;
   s.title = title;
   return true;
@@ -171,9 +171,12 @@ bool AviWriter::Close() {
     complete = complete && s.io->error >= 0;
   }
   s.Free();
-  complete = ::fsync(s.fd) == 0 && complete;
-  complete = ::close(s.fd) == 0 && complete;
-  if (!s.headerWritten) ::unlink(s.path.c_str());
+  // Only a whole clip gets a name; anything else goes with its descriptor.
+  if (s.headerWritten && complete) {
+    s.path = s.file->Publish(s.name);
+    complete = !s.path.empty();
+  }
+  s.file.reset();
   s.fd = -1;
   return complete;
 }

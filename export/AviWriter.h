@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "export/PendingFile.h"
+
 namespace varnel {
 
 // An AVI file of Motion-JPEG pictures, written by FFmpeg's "avi" muxer from
@@ -17,21 +19,24 @@ class AviWriter {
   AviWriter(const AviWriter&) = delete;
   AviWriter& operator=(const AviWriter&) = delete;
 
-  // Writes into fd (taken over; the file at path, newly created and empty)
-  // at framesPerSecond (1..1000); title and comment go into the file's info.
-  bool Open(int fd, const std::string& path, int framesPerSecond, const std::string& title);
+  // Writes into file (taken over, empty) at framesPerSecond (1..1000); it is
+  // to be named name in its folder once complete. title and comment go into
+  // the file's info.
+  bool Open(PendingFile file, std::string name, int framesPerSecond, const std::string& title);
   bool IsOpen() const;
   // Appends one JPEG picture of width x height (the first call fixes both;
   // later pictures must match). The bytes the file grew by, 0 on failure.
   uint64_t WriteFrame(const uint8_t* jpeg, size_t bytes, int width, int height, const std::string& comment);
-  // Writes the index and closes the file; a file that received no picture
-  // is removed instead. Nothing to do when none is open. false when the
-  // file could not be completed.
+  // Writes the index and gives the file its name (Path(); "_2" ... when
+  // taken); a file that received no picture, or could not be completed, is
+  // removed instead. Nothing to do when none is open. false when the file
+  // could not be completed.
   bool Close();
 
   int Width() const;
   int Height() const;
   uint32_t Frames() const;
+  // The completed file's path; "" while open and after a failed close.
   const std::string& Path() const;
 
  private:

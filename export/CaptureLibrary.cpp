@@ -10,22 +10,12 @@
 #include "export/AnsiText.h"
 #include "export/CapturePixels.h"
 #include "export/ExportFolder.h"
+#include "export/PendingFile.h"
 #include "export/PrintLayout.h"
 #include "platform/codec/JpegEncoder.h"
 
 namespace varnel {
 namespace {
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 std::string CameraName(int camera) {
   char name[24];
@@ -38,16 +28,11 @@ std::string CameraName(int camera) {
 CaptureLibrary::~CaptureLibrary() { CapCloseAvi(); }
 
 int CaptureLibrary::CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long) {
-  if (!IsAnsiArgument(folder) || !IsAnsiArgument(name) || number < 1 || number > 30) return 0;
+  if (!IsAnsiArgument(folder) || !IsAnsiArgument(name) || number < 1 || number > 30 || !IsPlainFileName(name)) return 0;
   std::lock_guard guard(lock_);
-  avi_.Close();
-  auto file = CreateUniqueFile(folder, name);
-  if (!file) return 0;
-  if (!avi_.Open(file->fd, file->path, number, "")) {
-    ::unlink(file->path.c_str());
-    return 0;
-  }
-  lastPath_ = file->path;
+  CloseAvi();
+  auto file = PendingFile::Create(folder);
+  if (!file || !avi_.Open(std::move(*file), name, number, "")) return 0;
   aviCamera_ = -1;
   return 1;
 }
@@ -72,9 +57,15 @@ unsigned CaptureLibrary::CapScr2Avi(HDC, HBITMAP picture, int width, int height,
 
 int CaptureLibrary::CapCloseAvi() {
   std::lock_guard guard(lock_);
+  return CloseAvi();
+}
+
+int CaptureLibrary::CloseAvi() {
   if (!avi_.IsOpen()) return 0;
   const bool hadFrames = avi_.Frames() > 0;
-  return avi_.Close() && hadFrames ? 1 : 0;
+  const bool completed = avi_.Close() && hadFrames;
+  if (completed) lastPath_ = avi_.Path();
+  return completed ? 1 : 0;
 }
 
 int CaptureLibrary::CapImageJpg(HDC, HBITMAP picture, RECT area, int, int, const char* name, const char* folder) {
@@ -87,15 +78,11 @@ int CaptureLibrary::CapImageJpg(HDC, HBITMAP picture, RECT area, int, int, const
       EncodeJpeg(pixels.data(), w, h, w * 4, JpegPixels::Bgrx, {kStillQuality, JpegSampling::S444, false});
   if (jpeg.empty()) return 0;
   std::lock_guard guard(lock_);
-  auto file = CreateUniqueFile(folder, std::string(name) + ".jpg");
-  if (!file) return 0;
-  const bool written = WriteAll(file->fd, jpeg);
-  const bool closed = ::close(file->fd) == 0;
-  if (!written || !closed) {
-    ::unlink(file->path.c_str());
-    return 0;
-  }
-  lastPath_ = file->path;
+  auto file = PendingFile::Create(folder);
+  if (!file || !file->WriteAll(jpeg.data(), jpeg.size())) return 0;
+  const std::string path = file->Publish(std::string(name) + ".jpg");
+  if (path.empty()) return 0;
+  lastPath_ = path;
   return 1;
 }
 

@@ -18,7 +18,7 @@ class AviCapture {
   virtual unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
                               int camera) = 0;
   virtual int CapCloseAvi() = 0;
-  // The file the last successful call wrote or opened ("" when not known).
+  // The file the last successful call completed ("" when not known).
   virtual std::string LastPath() const { return {}; }
 };
 
@@ -41,8 +41,10 @@ class CaptureLibrary final : public AviCapture {
   CaptureLibrary(const CaptureLibrary&) = delete;
   CaptureLibrary& operator=(const CaptureLibrary&) = delete;
 
-  // Creates folder/name as the open AVI file, closing one still open first;
-  // number (1..30) is its frame rate in pictures per second. Non-zero on success.
+  // Opens an AVI file for folder/name, completing one still open first;
+  // number (1..30) is its frame rate in pictures per second. Non-zero on
+  // success. The file gets its name only once completed (CapCloseAvi), so
+  // that nothing under it is ever a part of a clip.
   int CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long reserved) override;
   // Appends the bitmap at width x height (stretched when its size differs; a
   // file keeps the size of its first picture) to the open file: the bytes the
@@ -50,8 +52,8 @@ class CaptureLibrary final : public AviCapture {
   // goes into the file's comment with the first picture.
   unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
                       int camera) override;
-  // Writes the index and closes the open file; nothing when none is open.
-  // 1 when a file was completed.
+  // Writes the index, closes the open file and names it (LastPath); nothing
+  // when none is open. 1 when a file was completed.
   int CapCloseAvi() override;
   // Saves the bitmap at the area's size as folder/name.jpg. 1 on success.
   int CapImageJpg(HDC dc, HBITMAP picture, RECT area, int reserved, int camera, const char* name, const char* folder);
@@ -73,11 +75,14 @@ class CaptureLibrary final : public AviCapture {
   void SetPrintFallbackFolder(const std::string& folder);
 
   bool IsAviOpen() const;
-  // The file the last successful call wrote or opened (tools, tests); after
-  // a page printed on a printer, "".
+  // The file the last successful call completed (tools, tests); after a
+  // page printed on a printer, "".
   std::string LastPath() const override;
 
  private:
+  // Under lock_: CapCloseAvi.
+  int CloseAvi();
+
   mutable std::mutex lock_;
   AviWriter avi_;
   int aviCamera_ = -1;

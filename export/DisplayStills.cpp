@@ -1,35 +1,29 @@
 #include "export/DisplayStills.h"
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <functional>
 
-#include "export/ExportFolder.h"
+#include "export/PendingFile.h"
 #include "platform/ui/Gdi.h"
 
 namespace varnel {
 namespace {
 
-// A new name for the PNG: the file is created empty with O_EXCL, then written
-// over by the PNG writer, so that an existing file is never replaced.
-std::string ReservePng(const std::string& path) {
+// The PNG is written under no name of its own, then named (never over an
+// existing file, "_2" ... when taken); "" when it could not be.
+std::string WritePng(const std::string& path, const std::function<bool(const std::string&)>& save) {
   const std::filesystem::path p(path);
   const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-  auto file = CreateUniqueFile(folder, p.filename().string());
-  if (!file) return {};
-  ::close(file->fd);
-  return file->path;
+  auto file = PendingFile::Create(folder);
+  if (!file || !save(file->WritePath())) return {};
+  return file->Publish(p.filename().string());
 }
 
 }  // namespace
 
 std::string SaveDisplayPng(DisplayManager& display, const std::string& path) {
   if (!display.Window()) return {};
-  const std::string reserved = ReservePng(path);
-  if (reserved.empty()) return {};
-  if (SaveWindowPng(display.Window(), reserved)) return reserved;
-  ::unlink(reserved.c_str());
-  return {};
+  return WritePng(path, [&](const std::string& to) { return SaveWindowPng(display.Window(), to); });
 }
 
 std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string& base, ChannelMask mask) {
@@ -41,15 +35,10 @@ std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string
     BITMAPINFO info{};
     display.GetCameraPicture(camera, info, pixels.data(), pixels.size());
     OwnedBitmap picture(CreateBitmapFromDib(info, pixels.data(), pixels.size()));
-    if (!picture) continue;
+    if (!picture || !display.HoldsPicture(camera)) continue;
     const std::string name = base + "_CAM" + std::to_string(101 + camera).substr(1) + ".png";
-    const std::string reserved = ReservePng(name);
-    if (reserved.empty()) continue;
-    if (!SaveBitmapPng(picture.Get(), reserved)) {
-      ::unlink(reserved.c_str());
-      continue;
-    }
-    saved.push_back({camera, reserved});
+    const std::string written = WritePng(name, [&](const std::string& to) { return SaveBitmapPng(picture.Get(), to); });
+    if (!written.empty()) saved.push_back({camera, written});
   }
   return saved;
 }

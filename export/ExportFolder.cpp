@@ -11,8 +11,6 @@
 namespace varnel {
 namespace {
 
-constexpr int kMaxNameTries = 9999;
-
 std::string ConfiguredFolder(const std::string& configFile, const std::string& home) {
   std::ifstream in(configFile);
   std::string line, folder;
@@ -45,14 +43,21 @@ void CreateExportFolder(const std::string& folder) {
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
 }
 
-std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name) {
-  if (folder.empty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-    return std::nullopt;
+std::string NumberedName(const std::string& name, int n) {
+  if (n <= 1) return name;
   const size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const std::string extension = stem.size() == name.size() ? "" : name.substr(dot);
+  const bool hasExtension = dot != std::string::npos && dot != 0;
+  return (hasExtension ? name.substr(0, dot) : name) + "_" + std::to_string(n) + (hasExtension ? name.substr(dot) : "");
+}
+
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name) {
+  if (folder.empty() || !IsPlainFileName(name)) return std::nullopt;
   for (int n = 1; n <= kMaxNameTries; ++n) {
-    const std::string path = folder + "/" + (n == 1 ? name : stem + "_" + std::to_string(n) + extension);
+    const std::string path = folder + "/" + NumberedName(name, n);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) return CreatedFile{fd, path};
     if (errno != EEXIST) return std::nullopt;

@@ -20,6 +20,12 @@ void CreateExportFolder(const std::string& folder);
 // name is taken, "_2", "_3", ... go before the extension, so that nothing
 // already there is ever overwritten. Nothing when the folder cannot take a
 // new file, or name is not a plain file name.
+// name, or with "_n" before its extension for n > 1.
+std::string NumberedName(const std::string& name, int n);
+// A name of a file in a folder: not empty, no "/", not "." or "..".
+bool IsPlainFileName(const std::string& name);
+inline constexpr int kMaxNameTries = 9999;
+
 struct CreatedFile {
   int fd = -1;  // the caller owns it
   std::string path;

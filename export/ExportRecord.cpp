@@ -2,11 +2,12 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
 #include "backup/FileSha256.h"
+#include "export/PendingFile.h"
 #include "platform/ModuleVersion.h"
 
 namespace varnel {
@@ -48,8 +49,18 @@ std::string Unquote(const std::string& text) {
   return out;
 }
 
-std::string FileEntry(const std::string& path, const std::optional<std::string>& digest) {
-  return "{\"path\": " + Quote(path) + ", \"sha256\": " + (digest ? Quote(*digest) : std::string("null")) + "}";
+namespace fs = std::filesystem;
+
+fs::path Absolute(const std::string& path) {
+  std::error_code ignored;
+  return fs::absolute(path, ignored).lexically_normal();
+}
+
+std::string FileEntry(const std::string& path, const fs::path& recordFolder, const std::optional<std::string>& digest) {
+  const fs::path absolute = Absolute(path);
+  return "{\"path\": " + Quote(absolute.string()) + ", \"relative\": " +
+         Quote(absolute.lexically_relative(recordFolder).string()) +
+         ", \"sha256\": " + (digest ? Quote(*digest) : std::string("null")) + "}";
 }
 
 std::string VersionText() {
@@ -71,15 +82,23 @@ std::string LocalTimeText() {
 }
 
 std::string WriteExportRecord(const ExportRecord& r) {
+  const std::string path = r.output + ".json";
+  const fs::path folder = Absolute(path).parent_path();
   std::string text = "{\"tool\": " + Quote(r.tool) + ", \"version\": " + Quote(VersionText());
-  text += ",\n \"export\": " + FileEntry(r.output, FileSha256(r.output));
+  text += ",\n \"export\": " + FileEntry(r.output, folder, FileSha256(r.output));
   text += ",\n \"sources\": [";
   for (size_t i = 0; i < r.sources.size(); ++i) {
     const bool known = r.sourceDigests && i < r.sourceDigests->size() && (*r.sourceDigests)[i].path == r.sources[i];
-    text += (i ? ",\n  " : "\n  ") + FileEntry(r.sources[i], known ? (*r.sourceDigests)[i].sha256 : FileSha256(r.sources[i]));
+    text += (i ? ",\n  " : "\n  ") +
+            FileEntry(r.sources[i], folder, known ? (*r.sourceDigests)[i].sha256 : FileSha256(r.sources[i]));
   }
-  text += "],\n \"camera\": " + std::to_string(r.camera) + ", \"from\": " + Quote(r.from) + ", \"to\": " + Quote(r.to) +
-          ", \"frames\": " + std::to_string(r.frames);
+  text += "],\n \"camera\": " + (r.camera > 0 ? std::to_string(r.camera) : std::string("null"));
+  if (!r.cameras.empty()) {
+    text += ", \"cameras\": [";
+    for (size_t i = 0; i < r.cameras.size(); ++i) text += (i ? ", " : "") + std::to_string(r.cameras[i]);
+    text += "]";
+  }
+  text += ", \"from\": " + Quote(r.from) + ", \"to\": " + Quote(r.to) + ", \"frames\": " + std::to_string(r.frames);
   text += ",\n \"settings\": {";
   for (size_t i = 0; i < r.settings.size(); ++i)
     text += (i ? ", " : "") + Quote(r.settings[i].first) + ": " + Quote(r.settings[i].second);
@@ -91,23 +110,40 @@ std::string WriteExportRecord(const ExportRecord& r) {
   }
   text += "}\n";
 
-  const std::string path = r.output + ".json";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return out ? path : std::string();
+  auto file = PendingFile::Create(folder.string());
+  if (!file || !file->WriteAll(text.data(), text.size()) || !file->PublishAs(path)) return {};
+  return path;
 }
 
-bool VerifyExportRecord(const std::string& text, std::vector<VerifiedFile>& files) {
+bool VerifyExportRecord(const std::string& text, const std::string& recordPath, std::vector<VerifiedFile>& files) {
   if (text.find("\"tool\": \"varnel-tool\"") == std::string::npos && text.find("\"tool\": \"varnel\"") == std::string::npos)
     return false;
-  static const std::regex entry(R"re(\{"path": "((?:[^"\\]|\\.)*)", "sha256": (null|"[0-9a-f]{64}")\})re");
+  static const std::regex entry(
+      R"re(\{"path": "((?:[^"\\]|\\.)*)"(?:, "relative": "((?:[^"\\]|\\.)*)")?, "sha256": (null|"[0-9a-f]{64}")\})re");
+  const fs::path folder = Absolute(recordPath).parent_path();
   for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
+    const std::string recorded = Unquote((*it)[1].str());
+    const std::string relative = (*it)[2].matched ? Unquote((*it)[2].str()) : recorded;
+    const std::string digest = (*it)[3].str();
     VerifiedFile file;
-    file.path = Unquote((*it)[1].str());
-    const std::string recorded = (*it)[2].str();
-    const auto digest = FileSha256(file.path);
-    file.match = digest && recorded == "\"" + *digest + "\"";
+    file.path = recorded;
+    if (fs::path(relative).is_relative()) file.lookedAt.push_back((folder / relative).lexically_normal().string());
+    if (file.lookedAt.empty() || file.lookedAt.front() != recorded) file.lookedAt.push_back(recorded);
+    // The first place that holds the very file; else the first that holds one of that name.
+    for (const std::string& place : file.lookedAt) {
+      const auto found = FileSha256(place);
+      if (!found) continue;
+      if (digest == "\"" + *found + "\"") {
+        file.path = place;
+        file.check = FileCheck::Match;
+        break;
+      }
+      if (file.check == FileCheck::NotFound) {
+        file.path = place;
+        file.check = FileCheck::Changed;
+      }
+    }
+    file.match = file.check == FileCheck::Match;
     files.push_back(std::move(file));
   }
   return !files.empty();

@@ -24,11 +24,12 @@ const char* EditName(ImageEditCommand c) {
   }
 }
 
-std::string CameraList(ChannelMask shown) {
-  std::string text;
+// 1-based, as every record numbers its cameras.
+std::vector<int> CameraList(ChannelMask shown) {
+  std::vector<int> cameras;
   for (int c = 0; c < 16; ++c)
-    if (shown & (1u << c)) text += (text.empty() ? "" : ",") + std::to_string(c + 1);
-  return text;
+    if (shown & (1u << c)) cameras.push_back(c + 1);
+  return cameras;
 }
 
 }  // namespace
@@ -176,12 +177,13 @@ std::shared_ptr<SourceHashes> ExportTools::Sources() const {
 
 void ExportTools::AddRecord(const std::string& output, int camera, const RecTime& from, const RecTime& to,
                             uint32_t frames, std::vector<std::pair<std::string, std::string>> settings,
-                            std::vector<std::string> edits) {
+                            std::vector<std::string> edits, std::vector<int> cameras) {
   if (output.empty()) return;
   ExportRecord record;
   record.output = output;
   record.tool = "varnel";
   record.camera = camera + 1;
+  record.cameras = std::move(cameras);
   record.from = FormatRecTime(from);
   record.to = FormatRecTime(to);
   record.frames = frames;
@@ -198,7 +200,7 @@ std::vector<std::string> ExportTools::SaveDisplayStill(const std::string& path, 
                                                        const RecTime& frameTime) {
   const std::string written = SaveDisplayPng(display_, path);
   if (written.empty()) return {};
-  AddRecord(written, -1, frameTime, frameTime, 1, {{"format", "png"}, {"cameras", CameraList(shown)}}, {});
+  AddRecord(written, -1, frameTime, frameTime, 1, {{"format", "png"}}, {}, CameraList(shown));
   return {written};
 }
 

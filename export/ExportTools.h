@@ -97,9 +97,11 @@ class ExportTools final : private AviRecordingHost {
   void EnableAviChoices(bool enable) override;
   RecTime CurrentFrameTime() const override { return view_.CurrentFrameTime(); }
   void PostAviStop() override { view_.PostAviStop(); }
-  // Queues the record of a finished export. Any thread.
+  // Queues the record of a finished export. Any thread. camera: 0..15, or
+  // -1 for a picture of several, then cameras (1-based).
   void AddRecord(const std::string& output, int camera, const RecTime& from, const RecTime& to, uint32_t frames,
-                 std::vector<std::pair<std::string, std::string>> settings, std::vector<std::string> edits);
+                 std::vector<std::pair<std::string, std::string>> settings, std::vector<std::string> edits,
+                 std::vector<int> cameras = {});
   void PrintAndRecord();
   // The edits camera's picture shows, in the order applied.
   std::vector<std::string> EditsOf(int camera) const;

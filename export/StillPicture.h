@@ -13,7 +13,8 @@ inline constexpr const char* kPrintCaption = "DUD UVORAV";
 
 // The picture of the camera shown alone, as the display shows it (edits
 // included), saved or printed. User-interface thread. Both do nothing and
-// return 0 when camera is -1.
+// return 0 when camera is -1 or no picture of it has been decoded (the
+// background is no picture of the recording).
 
 // A JPEG with the camera's title and time drawn in, named after the
 // picture's time (or baseName, when given), in folder (created when

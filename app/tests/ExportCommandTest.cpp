@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <iterator>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -63,6 +65,23 @@ std::map<std::string, std::string> Probe(const std::string& path) {
     else values[line.substr(0, eq)] = line.substr(eq + 1);
   }
   return values;
+}
+
+// Whether some process has a file of at least bytes open for folder: an
+// export still being written has no name there, only its descriptor.
+bool ExportUnderWay(const std::string& folder, off_t bytes) {
+  std::error_code error;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    std::error_code ignored;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", ignored)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+      struct stat status {};
+      if (target.rfind(folder + "/", 0) == 0 && ::stat(fd.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+          status.st_size >= bytes)
+        return true;
+    }
+  }
+  return false;
 }
 
 class ExportCommandTest : public ::testing::Test {
@@ -143,8 +162,7 @@ TEST_F(ExportCommandTest, SigtermEndsTheClipComplete) {
     ::_exit(127);
   }
   // Once the first pictures are in the file, well before the end.
-  struct stat status {};
-  ASSERT_TRUE(test::WaitUntil([&] { return ::stat(clip.c_str(), &status) == 0 && status.st_size > 20'000; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(outputs.Path(), 20'000); }));
   ::kill(child, SIGTERM);
   int exitStatus = 0;
   ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
@@ -167,19 +185,111 @@ TEST_F(ExportCommandTest, BadArgumentsGetOneLineAndAnError) {
   }
 }
 
+// What a command said on standard error, without the windowing library's
+// notes about the environment.
+std::string ErrorLines(const std::string& command, int* exitCode, const std::string& errorFile) {
+  RunShell(command + " >/dev/null 2>" + Quote(errorFile), exitCode);
+  return RunShell("grep -v '^QStandardPaths' " + Quote(errorFile));
+}
+
+// Runs the tool in a child with its output in out; the child's id.
+pid_t StartExport(const std::vector<std::string>& args, const std::string& out) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::freopen(out.c_str(), "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    std::vector<char*> argv{const_cast<char*>("varnel-tool"), const_cast<char*>("export")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(Tool().c_str(), argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+// A user's NAME.json, or a symlink there, is never written: the export and
+// its record move to _2 together. A killed export leaves no part of a clip.
+TEST_F(ExportCommandTest, NothingOfTheUsersIsReplacedAndAKilledExportLeavesNothing) {
+  ASSERT_EQ(RunShell("echo keep > " + Quote(Out("b.avi.json")) + " && ln -s " + Quote(Out("target")) + " " +
+                     Quote(Out("d.avi.json"))),
+            "");
+  for (const std::string name : {"b", "d"}) {
+    int code = -1;
+    const std::string json = Export("--camera 1 --to '2008-03-14 09:05:01' --out " + Quote(Out(name + ".avi")), &code);
+    EXPECT_EQ(code, 0) << json;
+    EXPECT_EQ(Field(json, "path"), Out(name + "_2.avi"));
+    EXPECT_NE(RunShell("cat " + Quote(Out(name + "_2.avi.json"))).find(Field(json, "sha256")), std::string::npos);
+  }
+  EXPECT_EQ(RunShell("cat " + Quote(Out("b.avi.json"))), "keep\n");
+  EXPECT_FALSE(std::filesystem::exists(Out("target"))) << "written through the symlink";
+
+  std::filesystem::create_directories(Out("killed"));
+  const pid_t child = StartExport({sample.Path(), "--camera", "1", "--out", Out("killed/k.avi")}, Out("killed.out"));
+  ASSERT_GE(child, 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(Out("killed"), 20'000); }));
+  ::kill(child, SIGKILL);
+  int exitStatus = 0;
+  ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
+  EXPECT_TRUE(std::filesystem::is_empty(Out("killed"))) << RunShell("ls -la " + Quote(Out("killed")));
+}
+
+// A source cut short while it is exported: the clip holds what was there,
+// and the export says it is short, in its status and in its record.
+TEST_F(ExportCommandTest, ASourceThatShrinksDuringTheExportEndsItWithAFailure) {
+  const std::string copy = Out("S.ajp");
+  std::filesystem::copy_file(sample.Path(), copy);
+  const pid_t child = StartExport({copy, "--camera", "1", "--out", Out("short.avi")}, Out("short.out"));
+  ASSERT_GE(child, 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(outputs.Path(), 20'000); }));
+  // Held still while the file is cut, so that the pass has read only its start.
+  ::kill(child, SIGSTOP);
+  ASSERT_EQ(::truncate(copy.c_str(), static_cast<off_t>(std::filesystem::file_size(copy) / 3)), 0);
+  ::kill(child, SIGCONT);
+  int exitStatus = 0;
+  ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(exitStatus));
+  EXPECT_EQ(WEXITSTATUS(exitStatus), 1);
+  const std::string record = RunShell("cat " + Quote(Out("short.avi.json")));
+  EXPECT_NE(record.find("\"incomplete\": \"the source ended early: " + copy), std::string::npos) << record;
+}
+
+// A camera of which no picture can be decoded has nothing to export: no grey
+// still, no one-picture clip.
+TEST_F(ExportCommandTest, ACameraWithNoDecodablePictureIsRefused) {
+  SampleOptions options = Recording();
+  options.seconds = 3;
+  options.grouping = SampleGrouping::Single;
+  const test::SampleFixture damaged(options, "D.ajp");
+  ASSERT_TRUE(damaged.Written());
+  {
+    std::fstream file(damaged.Path(), std::ios::in | std::ios::out | std::ios::binary);
+    for (const SampleRecord& r : damaged.Manifest().records) {
+      if (r.camera != 1 || r.blockCount < 2) continue;
+      const std::string zeros((r.blockCount - 1) * 512u, '\0');
+      file.seekp(r.offset + 512);
+      file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+  }
+  for (const std::string out : {"s.jpg", "c.avi", "dir/"}) {
+    int code = -1;
+    const std::string error = ErrorLines(Tool() + " export " + Quote(damaged.Path()) + " --camera 2 --out " + Quote(Out(out)),
+                                         &code, Out("err"));
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(error.find("no picture of camera 2 could be decoded"), std::string::npos) << error;
+  }
+  EXPECT_EQ(RunShell("find " + Quote(outputs.Path()) + " -type f ! -name err"), "");
+  // Camera 1 of the same recording exports as ever.
+  int code = -1;
+  const std::string json = RunShell(Tool() + " export " + Quote(damaged.Path()) + " --camera 1 --out " + Quote(Out("ok.jpg")) + " 2>/dev/null", &code);
+  EXPECT_EQ(code, 0) << json;
+}
+
 // The clips of a --cameras line, each as its own object text.
 std::vector<std::string> Clips(const std::string& json) {
   std::vector<std::string> clips;
   for (size_t at = json.find("{\"camera\":"); at != std::string::npos; at = json.find("{\"camera\":", at + 1))
     clips.push_back(json.substr(at, json.find('}', at) - at + 1));
   return clips;
-}
-
-// What a command said on standard error, without the windowing library's
-// notes about the environment.
-std::string ErrorLines(const std::string& command, int* exitCode, const std::string& errorFile) {
-  RunShell(command + " >/dev/null 2>" + Quote(errorFile), exitCode);
-  return RunShell("grep -v '^QStandardPaths' " + Quote(errorFile));
 }
 
 TEST_F(ExportCommandTest, SeveralCamerasInOnePassAreTheClipsOfSingleExports) {
@@ -339,8 +449,7 @@ TEST_F(ExportCommandTest, SigtermToSeveralPathsEndsTheRunningOneCompleteAndStart
     ::_exit(127);
   }
   const std::string clip = folder + sample.Path() + "/CAM01_20080314_090500.avi";
-  struct stat status {};
-  ASSERT_TRUE(test::WaitUntil([&] { return ::stat(clip.c_str(), &status) == 0 && status.st_size > 20'000; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(folder + sample.Path(), 20'000); }));
   ::kill(child, SIGTERM);
   int exitStatus = 0;
   ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/tests/ToolRun.h"
@@ -36,7 +37,8 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   EXPECT_NE(record.find("\"exportedAt\": \"20"), std::string::npos) << record;
   // The export and both parts, each with its own hash.
   for (const std::string& file : {written, manifest.files[0].path, manifest.files[1].path})
-    EXPECT_NE(record.find("{\"path\": \"" + file + "\", \"sha256\": \"" + FileSha256(file).value_or("?") + "\"}"),
+    EXPECT_NE(record.find("{\"path\": \"" + file + "\", \"relative\": \"" + std::filesystem::path(file).filename().string() +
+                          "\", \"sha256\": \"" + FileSha256(file).value_or("?") + "\"}"),
               std::string::npos)
         << file << "\n" << record;
 
@@ -50,7 +52,8 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   const ToolOutcome after = RunTool(folder, "verify " + Quoted(written + ".json"));
   EXPECT_EQ(after.status, 1);
   EXPECT_EQ(Occurrences(after.out, "\"match\": true"), 2) << after.out;
-  EXPECT_NE(after.out.find("{\"path\": \"" + manifest.files[1].path + "\", \"match\": false}"), std::string::npos)
+  EXPECT_NE(after.out.find("{\"path\": \"" + manifest.files[1].path + "\", \"match\": false, \"status\": \"changed\"}"),
+            std::string::npos)
       << after.out;
 
   const ToolOutcome notARecord = RunTool(folder, "verify " + Quoted(options.outPath));
@@ -80,7 +83,57 @@ TEST(ExportRecord, TheToolVerifiesThePlayersRecords) {
   std::ofstream(source, std::ios::binary | std::ios::app) << "!";
   const ToolOutcome after = RunTool(folder, "verify " + Quoted(still + ".json"));
   EXPECT_EQ(after.status, 1);
-  EXPECT_NE(after.out.find("{\"path\": \"" + source + "\", \"match\": false}"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("{\"path\": \"" + source + "\", \"match\": false, \"status\": \"changed\"}"), std::string::npos)
+      << after.out;
+}
+
+// An export typed with relative paths, checked from another folder, then
+// moved with its sources: found beside the record each time; a source gone
+// is "not found", with a status of its own, not "changed".
+TEST(ExportRecord, VerifyFindsTheFilesBesideAMovedRecordAndTellsMissingFromChanged) {
+  ScratchDir folder;
+  SampleOptions options;
+  options.outPath = folder.Path("case/S.ajp");
+  options.cameras = 4;
+  options.seconds = 2;
+  SampleManifest manifest;
+  std::string error;
+  std::filesystem::create_directories(folder.Path("case"));
+  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+  const ToolOutcome exported =
+      RunTool(folder, "export S.ajp --camera 1 --out out/still.jpg", folder.Path("case"));
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string record = folder.Path("case/out/still.jpg.json");
+  EXPECT_NE(Slurp(record).find("\"relative\": \"../S.ajp\""), std::string::npos) << Slurp(record);
+
+  const ToolOutcome elsewhere = RunTool(folder, "verify " + Quoted(record));
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.out << elsewhere.err;
+  EXPECT_EQ(Occurrences(elsewhere.out, "\"status\": \"match\""), 2) << elsewhere.out;
+
+  std::filesystem::rename(folder.Path("case"), folder.Path("moved"));
+  const ToolOutcome moved = RunTool(folder, "verify " + Quoted(folder.Path("moved/out/still.jpg.json")));
+  EXPECT_EQ(moved.status, 0) << moved.out << moved.err;
+  EXPECT_NE(moved.out.find("{\"path\": \"" + folder.Path("moved/S.ajp") + "\", \"match\": true"), std::string::npos)
+      << moved.out;
+
+  std::filesystem::remove(folder.Path("moved/S.ajp"));
+  const ToolOutcome missing = RunTool(folder, "verify " + Quoted(folder.Path("moved/out/still.jpg.json")));
+  EXPECT_EQ(missing.status, 3) << missing.out;
+  EXPECT_NE(missing.out.find("\"match\": false, \"status\": \"not found\""), std::string::npos) << missing.out;
+  EXPECT_NE(missing.err.find("not found"), std::string::npos) << missing.err;
+
+  // A record of before, naming its files as typed, is read as it was.
+  std::ofstream(folder.Path("moved/S.ajp"), std::ios::binary) << "changed";
+  std::ofstream(folder.Path("moved/old.json"))
+      << "{\"tool\": \"varnel-tool\",\n \"export\": {\"path\": \"out/still.jpg\", \"sha256\": \""
+      << FileSha256(folder.Path("moved/out/still.jpg")).value_or("?") << "\"},\n \"sources\": [{\"path\": \"S.ajp\", \"sha256\": \""
+      << std::string(64, '0') << "\"}]}\n";
+  const ToolOutcome old = RunTool(folder, "verify " + Quoted(folder.Path("moved/old.json")));
+  EXPECT_EQ(old.status, 1) << old.out;
+  EXPECT_EQ(Occurrences(old.out, "\"status\": \"match\""), 1) << old.out;
+  EXPECT_NE(old.out.find("{\"path\": \"" + folder.Path("moved/S.ajp") + "\", \"match\": false, \"status\": \"changed\"}"),
+            std::string::npos)
+      << old.out;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <regex>
 
 #include "app/tests/ToolRun.h"
@@ -90,6 +92,37 @@ TEST(RenderCommand, RefusesCamerasTheRecordingDoesNotHave) {
   const ToolOutcome ok = RunTool(folder, "render " + Quoted(streamPath) + " --out " + Quoted(folder.Path("r.png")));
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(FirstMatch(ok.out, "\"shown\":\"(0x[0-9A-F]+)\""), "0xF") << ok.out;
+}
+
+// A picture no decoder reads is passed over: the display shows what the walk
+// reaches, and a camera nothing was drawn of is no rendering of it.
+TEST(RenderCommand, DrawsWhatTheWalkReachesAndFailsWhenNothingIsDrawn) {
+  ScratchDir folder;
+  SampleOptions o = ThreeParts(folder);
+  o.parts = 1;
+  o.seconds = 4;
+  o.grouping = SampleGrouping::Single;
+  const auto damaged = [&](const std::string& name, const std::function<bool(const SampleRecord&)>& pick) {
+    o.outPath = folder.Path(name);
+    SampleManifest manifest;
+    std::string error;
+    EXPECT_TRUE(WriteSample(o, manifest, error)) << error;
+    EXPECT_TRUE(test::ZeroPayloads(manifest, pick));
+    return o.outPath;
+  };
+  const std::string firstZeroed = damaged("FIRST.ajp", [](const SampleRecord& r) { return r.offset == 65'536; });
+  const ToolOutcome walk = RunTool(folder, "walk " + Quoted(firstZeroed));
+  ASSERT_EQ(walk.status, 0) << walk.err;
+  const ToolOutcome drawn = RunTool(folder, "render " + Quoted(firstZeroed) + " --out " + Quoted(folder.Path("r.png")));
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(FirstMatch(drawn.out, "\"shown\":\"(0x[0-9A-F]+)\""), "0xF") << drawn.out;
+  EXPECT_EQ(FirstMatch(drawn.out, "\"first\":\"([^\"]+)\""), FirstMatch(walk.out, "\"time\":\"([^\"]+)\""));
+
+  const std::string noCamera2 = damaged("NO2.ajp", [](const SampleRecord& r) { return r.camera == 1; });
+  const ToolOutcome none = RunTool(folder, "render " + Quoted(noCamera2) + " --camera 2 --out " + Quoted(folder.Path("c.png")));
+  EXPECT_EQ(none.status, 1) << none.out;
+  EXPECT_NE(none.err.find("no picture"), std::string::npos) << none.err;
+  EXPECT_FALSE(std::ifstream(folder.Path("c.png")).good());
 }
 
 // The engine's offsets are 32-bit, as the recorders' are: a larger file

@@ -2,12 +2,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "backup/tests/Fixtures.h"
 #include "tests/support/ScratchDir.h"
+#include "writer/SampleManifest.h"
 
 namespace varnel::test {
 
@@ -37,9 +39,10 @@ inline std::string Quoted(const std::string& s) {
 }
 
 // Runs varnel-tool with args (shell words) and the output in the scratch
-// folder; a tool that does not end within a minute counts as hung.
-inline ToolOutcome RunTool(const ScratchDir& scratch, const std::string& args) {
-  const std::string command = "timeout -s KILL 60 " + Quoted(VARNEL_TOOL) + " " + args + " >" +
+// folder, in the folder from (default: the test's); a tool that does not end
+// within a minute counts as hung.
+inline ToolOutcome RunTool(const ScratchDir& scratch, const std::string& args, const std::string& from = "") {
+  const std::string command = (from.empty() ? "" : "cd " + Quoted(from) + " && ") + "timeout -s KILL 60 " + Quoted(VARNEL_TOOL) + " " + args + " >" +
                               Quoted(scratch.Path("tool.out")) + " 2>" + Quoted(scratch.Path("tool.err")) + " </dev/null";
   const int raw = std::system(command.c_str());
   ToolOutcome outcome;
@@ -48,6 +51,18 @@ inline ToolOutcome RunTool(const ScratchDir& scratch, const std::string& args) {
   outcome.out = Slurp(scratch.Path("tool.out"));
   outcome.err = Slurp(scratch.Path("tool.err"));
   return outcome;
+}
+
+// Every record of the recording that pick chooses with its payload (all but
+// its header) zeroed: a picture no decoder can read, in a record the walks
+// still pass.
+inline bool ZeroPayloads(const SampleManifest& manifest, const std::function<bool(const SampleRecord&)>& pick) {
+  for (const SampleRecord& r : manifest.records) {
+    if (!pick(r) || r.blockCount < 2) continue;
+    const std::string zeros((r.blockCount - 1) * 512u, '\0');
+    if (!FixtureFile(manifest.files[r.fileIndex].path).Put(r.offset + 512u, zeros.data(), zeros.size()).ok()) return false;
+  }
+  return true;
 }
 
 }  // namespace varnel::test

@@ -56,7 +56,8 @@ class AviRecordingTest : public ::testing::Test {
 TEST_F(AviRecordingTest, StartWritesTheShownPictureAndPlays) {
   Show(1);
   ASSERT_TRUE(recording.Start({0, 25, 10, ""}));
-  EXPECT_TRUE(std::filesystem::exists(Clip())) << "the folder is made, the clip named after camera and time";
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path("WEB_BACKUP"))) << "the folder is made";
+  EXPECT_FALSE(std::filesystem::exists(Clip())) << "named only once complete";
   EXPECT_TRUE(recording.IsRecording());
   EXPECT_EQ(recording.RecordLimitBytes(), 10u << 20);
   EXPECT_GT(recording.RecordedBytes(), 100'000u) << "the first picture counts";
@@ -70,6 +71,7 @@ TEST_F(AviRecordingTest, StartWritesTheShownPictureAndPlays) {
 
   recording.Stop();
   EXPECT_FALSE(recording.IsRecording());
+  EXPECT_TRUE(std::filesystem::exists(Clip())) << "named after camera and time";
   EXPECT_EQ(view.modes, (std::vector<PlayMode>{PlayMode::Play, PlayMode::Pause}));
   EXPECT_EQ(view.choices, std::vector<bool>{true});
   auto probe = test::ProbeVideo(Clip());

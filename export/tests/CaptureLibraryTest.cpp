@@ -80,7 +80,6 @@ class CaptureLibraryTest : public ::testing::Test {
 TEST_F(CaptureLibraryTest, AClipIsAnIndexedMotionJpegAviAtTheChosenRate) {
   ASSERT_TRUE(library.CreateNewBackupFile(folder.Path().c_str(), "CAM05_20080314_090507.avi", 12, 0));
   const std::string path = folder.Path("CAM05_20080314_090507.avi");
-  EXPECT_EQ(library.LastPath(), path);
   uint64_t total = 0;
   for (uint32_t i = 0; i < 30; ++i) {
     OwnedBitmap bitmap(MakeBitmap(test::NoisePicture(352, 288, i)));
@@ -91,7 +90,9 @@ TEST_F(CaptureLibraryTest, AClipIsAnIndexedMotionJpegAviAtTheChosenRate) {
   // A picture of another size is fitted to the clip's size.
   OwnedBitmap larger(MakeBitmap(test::GreyPicture(704, 576, 90)));
   total += library.CapScr2Avi({}, larger.Get(), 704, 576, "2008/03/14 09:05:08", 1, 4);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << "no part of a clip is ever under a name";
   EXPECT_EQ(library.CapCloseAvi(), 1);
+  EXPECT_EQ(library.LastPath(), path);
   EXPECT_FALSE(library.IsAviOpen());
 
   auto probe = test::ProbeVideo(path);

@@ -1,6 +1,8 @@
 // Where evidence goes, how it is named, and that nothing already there is
 // ever overwritten.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include "export/AnsiText.h"
 #include "export/EvidenceNames.h"
 #include "export/ExportFolder.h"
+#include "export/ExportRecord.h"
+#include "export/PendingFile.h"
 
 namespace varnel {
 namespace {
@@ -64,6 +68,90 @@ TEST(ExportFolderTest, TakenNamesGetANumberBeforeTheExtension) {
   ScratchDir folder;
   for (const char* bad : {"", "..", "../x.jpg", "sub/x.jpg"}) EXPECT_FALSE(CreateUniqueFile(folder.Path(), bad)) << bad;
   EXPECT_FALSE(CreateUniqueFile(folder.Path("missing"), "x.jpg"));
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// An export has no name until it is whole, and its name is one whose record
+// name is free too: a user's NAME.json, or a symlink there, moves both on.
+TEST(ExportFolderTest, AnExportIsNamedOnlyWhenWholeAndNeverOverItsRecordsName) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> existing;  // "x -> y": a symlink
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"b.avi", {}, "b.avi"},
+      {"b.avi", {"b.avi.json"}, "b_2.avi"},
+      {"b.avi", {"b.avi", "b_2.avi.json"}, "b_3.avi"},
+      {"d.avi", {"d.avi.json -> gone/target"}, "d_2.avi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir folder;
+    for (const std::string& entry : c.existing) {
+      if (const size_t arrow = entry.find(" -> "); arrow != std::string::npos)
+        std::filesystem::create_symlink(folder.Path(entry.substr(arrow + 4)), folder.Path(entry.substr(0, arrow)));
+      else
+        WriteText(folder.Path(entry), "keep");
+    }
+    auto file = PendingFile::Create(folder.Path());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->WriteAll("clip", 4));
+    size_t before = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) before += entry.path().filename() != "gone";
+    EXPECT_EQ(before, c.existing.size()) << "nothing of the export under any name yet";
+    EXPECT_EQ(file->Publish(c.name), folder.Path(c.expected));
+    EXPECT_EQ(ReadText(folder.Path(c.expected)), "clip");
+    for (const std::string& entry : c.existing) {
+      if (entry.find(" -> ") == std::string::npos) {
+        EXPECT_EQ(ReadText(folder.Path(entry)), "keep") << entry;
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("gone"))) << "nothing written through a symlink";
+  }
+  // A file never published leaves nothing behind.
+  ScratchDir folder;
+  { ASSERT_TRUE(PendingFile::Create(folder.Path())->WriteAll("part", 4)); }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+  EXPECT_FALSE(PendingFile::Create(folder.Path("missing")));
+}
+
+// A record goes exactly beside its export, never over a file or through a
+// symlink there, and one that cannot be written whole leaves no file.
+TEST(ExportFolderTest, ARecordIsWrittenWholeOrNotAtAll) {
+  ScratchDir folder;
+  WriteText(folder.Path("a.avi"), "clip");
+  WriteText(folder.Path("a.avi.json"), "keep");
+  std::filesystem::create_symlink(folder.Path("target"), folder.Path("b.avi.json"));
+  WriteText(folder.Path("b.avi"), "clip");
+  for (const char* output : {"a.avi", "b.avi"}) {
+    ExportRecord record;
+    record.output = folder.Path(output);
+    EXPECT_EQ(WriteExportRecord(record), "") << output;
+  }
+  EXPECT_EQ(ReadText(folder.Path("a.avi.json")), "keep");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("target")));
+
+  // As on a full disk: no write may pass 100 bytes.
+  WriteText(folder.Path("c.avi"), "clip");
+  ExportRecord record;
+  record.output = folder.Path("c.avi");
+  record.sources.assign(20, folder.Path("c.avi"));
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{}, small{100, 100};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  small.rlim_max = limit.rlim_max;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const std::string written = WriteExportRecord(record);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_EQ(written, "");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("c.avi.json"))) << "no part of a record under its name";
+  EXPECT_NE(WriteExportRecord(record), "") << "once there is room";
 }
 
 TEST(ExportFolderTest, NamesAndCaptionsOfAPictureTime) {

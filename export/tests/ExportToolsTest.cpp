@@ -141,7 +141,7 @@ TEST_F(ExportToolsTest, APrintedPageIsRecordedAsItsPdfWithTheOpeningsSources) {
   std::ifstream in(pdf + ".json");
   const std::string record((std::istreambuf_iterator<char>(in)), {});
   for (const std::string& part : std::vector<std::string>{"\"camera\": 1,", "\"from\": \"2008-03-14 09:05:07\"", "\"format\": \"printed page\"",
-                                 "\"edits\": [\"darker\"]", "{\"path\": \"" + source + "\", \"sha256\": \""})
+                                 "\"edits\": [\"darker\"]", "{\"path\": \"" + source + "\", \"relative\": \"REC.ajp\", \"sha256\": \""})
     EXPECT_NE(record.find(part), std::string::npos) << part << "\n" << record;
 }
 

@@ -2,6 +2,8 @@
 // opening, and the records that wait for it on their own thread.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -111,12 +113,13 @@ TEST(ExportRecordWriter, RecordsWaitForTheHashesOnTheirOwnThreadAndNoneIsLost) {
   for (const std::string& output : outputs) {
     const std::string text = Slurp(output + ".json");
     EXPECT_NE(text.find("\"tool\": \"varnel\""), std::string::npos) << text;
-    EXPECT_NE(text.find("{\"path\": \"" + source + "\", \"sha256\": \"" + *FileSha256(source) + "\"}"),
+    EXPECT_NE(text.find("{\"path\": \"" + source + "\", \"relative\": \"" +
+                        std::filesystem::path(source).filename().string() + "\", \"sha256\": \"" + *FileSha256(source) + "\"}"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\"edits\": [\"blur\", \"brighter\"]"), std::string::npos) << text;
     std::vector<VerifiedFile> files;
-    ASSERT_TRUE(VerifyExportRecord(text, files));
+    ASSERT_TRUE(VerifyExportRecord(text, output + ".json", files));
     EXPECT_EQ(files.size(), 2u);
     for (const VerifiedFile& f : files) EXPECT_TRUE(f.match) << f.path;
   }

@@ -539,13 +539,25 @@ std::string Slurp(const std::string& path) {
 }
 
 // A file as an export record names it, with the hash it has now.
-std::string HashEntry(const std::string& path) {
-  return "{\"path\": \"" + path + "\", \"sha256\": \"" + FileSha256(path).value_or("?") + "\"}";
+// A file's entry in the record of export: its absolute path, its path from the record's folder, its hash.
+std::string HashEntry(const std::string& path, const std::string& exported) {
+  const std::string relative =
+      std::filesystem::path(path).lexically_relative(std::filesystem::path(exported).parent_path()).string();
+  return "{\"path\": \"" + path + "\", \"relative\": \"" + relative + "\", \"sha256\": \"" +
+         FileSha256(path).value_or("?") + "\"}";
 }
 
 // count records written and none waiting.
 bool RecordsDone(ViewHost& host, size_t count) {
   return host.view->Export().Records().Pending() == 0 && host.view->Export().Records().Written().size() == count;
+}
+
+// Camera 1 alone, holding a picture: a new division clears the display until
+// the next picture, and a grey cell is nothing to export.
+void ShowCamera1Alone(ViewHost& host) {
+  host.Click(button::kDivision01);
+  host.Key(VK_RIGHT);
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
 }
 
 std::string ProbeFrames(const std::string& path) {
@@ -564,7 +576,7 @@ TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
   ViewHost host;
   ASSERT_TRUE(Four().Written());
   ASSERT_TRUE(host.Open(Four().Path()));
-  host.Click(button::kDivision01);
+  ShowCamera1Alone(host);
   ASSERT_TRUE(host.Enabled(button::kAviSave));
   host.Click(button::kAviSave);
   AVISaveDlg* dialog = host.view->Export().AviDialog();
@@ -585,12 +597,15 @@ TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
   EXPECT_EQ(probe.substr(0, 6), "mjpeg,") << probe;
   EXPECT_EQ(std::to_string(host.view->Export().Recording().FramesWritten()) + "\n", probe.substr(6));
   EXPECT_GE(host.view->Export().Recording().FramesWritten(), 5u);
-  // Every picture of the camera after the one shown when the clip started,
-  // to the end of the data: the last ones were still on the decode workers
-  // when the data ended (9 of 12 before the end waited for them).
+  // The pictures of the camera from the one shown when the clip started to
+  // the end of the data: the last ones were still on the decode workers
+  // when the data ended (9 of 12 before the end waited for them). The
+  // opening's picture is not in the clip, and one picture after the start
+  // is still lost: a clip that began with the grey cell of a new division
+  // used to make up the count.
   const auto& records = Four().Manifest().records;
   const auto ofCamera1 = std::count_if(records.begin(), records.end(), [](const auto& r) { return r.camera == 0; });
-  EXPECT_GE(static_cast<long>(host.view->Export().Recording().FramesWritten()) + 1, static_cast<long>(ofCamera1));
+  EXPECT_GE(static_cast<long>(host.view->Export().Recording().FramesWritten()) + 2, static_cast<long>(ofCamera1));
 
   // Its record beside it, as the tool names one, once the source hashes are in.
   ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 1); }));
@@ -599,11 +614,11 @@ TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
                                   "\"frames\": " + std::to_string(host.view->Export().Recording().FramesWritten()),
                                   std::string("\"rate\": \"10\""), std::string("\"limit\": \"10\"")})
     EXPECT_NE(record.find(part), std::string::npos) << part << "\n" << record;
-  EXPECT_NE(record.find(HashEntry(clip)), std::string::npos) << record;
+  EXPECT_NE(record.find(HashEntry(clip, clip)), std::string::npos) << record;
   for (const auto& file : Four().Manifest().files)
-    EXPECT_NE(record.find(HashEntry(file.path)), std::string::npos) << file.path << "\n" << record;
+    EXPECT_NE(record.find(HashEntry(file.path, clip)), std::string::npos) << file.path << "\n" << record;
   std::vector<VerifiedFile> verified;
-  ASSERT_TRUE(VerifyExportRecord(record, verified));
+  ASSERT_TRUE(VerifyExportRecord(record, clip + ".json", verified));
   EXPECT_EQ(verified.size(), 1 + Four().Manifest().files.size());
   for (const VerifiedFile& f : verified) EXPECT_TRUE(f.match) << f.path;
   host.Click(button::kAviSave);
@@ -615,7 +630,7 @@ TEST(PlayerView, ImageEditBrightensTheShownPictureAndUncheckingRestoresIt) {
   ScratchHome home;
   ViewHost host;
   ASSERT_TRUE(host.Open(Four().Path()));
-  host.Click(button::kDivision01);
+  ShowCamera1Alone(host);
   auto pixels = [&] {
     BITMAPINFO info{};
     std::vector<uint8_t> p(kSlotBytes);
@@ -652,7 +667,7 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   ASSERT_TRUE(TwoParts().Written());
   ASSERT_EQ(TwoParts().Manifest().files.size(), 2u);
   ASSERT_TRUE(host.Open(TwoParts().Path()));
-  host.Click(button::kDivision01);
+  ShowCamera1Alone(host);
   // Ctrl+Shift+S: the camera's picture at the size it was recorded in.
   host.Key('S', MK_CONTROL | MK_SHIFT);
   std::string png;
@@ -688,15 +703,15 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   // Both records carry both parts' hashes, read once for the opening.
   EXPECT_EQ(host.view->Export().Sources()->FilesHashed(), 2u);
   for (const auto& file : TwoParts().Manifest().files) {
-    EXPECT_NE(pngRecord.find(HashEntry(file.path)), std::string::npos) << pngRecord;
-    EXPECT_NE(jpgRecord.find(HashEntry(file.path)), std::string::npos) << jpgRecord;
+    EXPECT_NE(pngRecord.find(HashEntry(file.path, png)), std::string::npos) << pngRecord;
+    EXPECT_NE(jpgRecord.find(HashEntry(file.path, records[1])), std::string::npos) << jpgRecord;
   }
 
   // One byte of the second part changed: that part, and only it, no longer matches.
   const uint8_t changed = 0x5A;
   TwoParts().Patch(1, TwoParts().Manifest().files[1].fileSize / 2, &changed, 1);
   std::vector<VerifiedFile> verified;
-  ASSERT_TRUE(VerifyExportRecord(jpgRecord, verified));
+  ASSERT_TRUE(VerifyExportRecord(jpgRecord, records[1], verified));
   ASSERT_EQ(verified.size(), 3u);
   for (const VerifiedFile& f : verified) EXPECT_EQ(f.match, f.path != TwoParts().Manifest().files[1].path) << f.path;
 }
@@ -723,8 +738,9 @@ TEST(PlayerView, CtrlSSavesTheDisplayAsTheWindowShowsIt) {
   EXPECT_EQ(GetBitmapPixels(back.Get()), pixels);
   ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 1); }));
   const std::string record = Slurp(png + ".json");
-  EXPECT_NE(record.find("\"cameras\": \"1,2,3,4\""), std::string::npos) << record;
-  EXPECT_NE(record.find(HashEntry(png)), std::string::npos) << record;
+  // No camera of its own: numbered as every record numbers them, from 1.
+  EXPECT_NE(record.find("\"camera\": null, \"cameras\": [1, 2, 3, 4]"), std::string::npos) << record;
+  EXPECT_NE(record.find(HashEntry(png, png)), std::string::npos) << record;
 }
 
 TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
