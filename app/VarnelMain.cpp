@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "platform/ModuleVersion.h"
 #include "platform/TerminationSignals.h"
 #include "player/PlayerScreenView.h"
 #include "platform/TextUnits.h"
@@ -25,6 +26,7 @@ using namespace varnel;
 constexpr const char* kHelp =
     "usage: varnel [--skin DIR] [--decode-workers N] [FILE | PAGE.html | --auto]\n"
     "       varnel --register | --unregister\n"
+    "       varnel --version\n"
     "\n"
     "Plays recorder backups (.ajp with its parts .aj0 .. .aj9) and block-stream\n"
     "files in a window. FILE is opened as if chosen with FILE OPEN. A PAGE that\n"
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("varnel %s\n", ProgramVersionText());
       return 0;
     } else if (arg == "--register" || arg == "--unregister") {
       return RegisterControlModule(arg == "--register", "/proc/self/exe");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Commands.h"
+#include "platform/ModuleVersion.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr Command kCommands[] = {
 };
 
 int PrintHelp(FILE* out) {
-  std::fprintf(out, "usage: varnel-tool COMMAND [options]\n\ncommands:\n");
+  std::fprintf(out, "usage: varnel-tool COMMAND [options]\n       varnel-tool --version\n\ncommands:\n");
   for (const auto& command : kCommands)
     if (command.name) std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
   std::fprintf(out, "\n'varnel-tool COMMAND --help' describes a command's options.\n");
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return PrintHelp(stderr);
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") return PrintHelp(stdout);
+  if (name == "--version") {
+    std::printf("varnel-tool %s\n", varnel::ProgramVersionText());
+    return 0;
+  }
   for (const auto& command : kCommands)
     if (command.name && name == command.name) return command.run(argc - 1, argv + 1);
   std::fprintf(stderr, "varnel-tool: unknown command '%s'\n", argv[1]);

@@ -11,4 +11,6 @@ bool GetModuleFileVersion(FixedFileVersion* version) {
   return true;
 }
 
+const char* ProgramVersionText() { return VARNEL_VERSION_TEXT; }
+
 }  // namespace varnel

@@ -13,5 +13,7 @@ struct FixedFileVersion {
 
 // The project's version compiled into the program; false when it has none.
 bool GetModuleFileVersion(FixedFileVersion* version);
+// The same version as text ("0.1.0"), for --version and the package.
+const char* ProgramVersionText();
 
 }  // namespace varnel
