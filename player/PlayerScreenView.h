@@ -280,6 +280,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   std::atomic<bool> openingStop_{false};
   Thread openingThread_;
   std::string openingPath_;
+  // What the window says of an opening that failed (written by the worker before its end).
+  std::u16string openingProblem_;
   std::string openName_;
 
   RecordingInformationWindow information_;

@@ -1,0 +1,92 @@
+// What the player window tells the person using it: files that do not open.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/TextUnits.h"
+#include "player/tests/ViewHost.h"
+#include "tests/support/SampleFixture.h"
+#include "tests/support/ScratchDir.h"
+
+namespace varnel {
+namespace {
+
+using test::SampleFixture;
+using test::ScratchDir;
+using test::ViewHost;
+
+SampleOptions FourCameras() {
+  SampleOptions o;
+  o.cameras = 4;
+  o.recorderType = 4;
+  o.seconds = 4;
+  o.picturesPerSecond = 8;
+  return o;
+}
+
+const SampleFixture& Four() {
+  static SampleFixture f(FourCameras());
+  return f;
+}
+
+// A view whose messages are kept instead of shown in a box.
+struct TellingHost {
+  std::vector<std::u16string> told;
+  ViewHost host{[this](PlayerScreenView::Options& o) { o.tell = [this](const std::u16string& t) { told.push_back(t); }; }};
+};
+
+TEST(PlayerMessages, AFileThatDoesNotOpenIsNamedWithItsReasonAndTheRecordingStays) {
+  ASSERT_TRUE(Four().Written());
+  ScratchDir folder;
+  const std::string missing = folder.Path("missing.ajp");
+  const std::string fifo = folder.Path("fifo.ajp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string loop = folder.Path("loop.ajp");
+  std::filesystem::create_symlink("loop.ajp", loop);
+  const std::string zeros = folder.Path("zeros.ajp");
+  std::ofstream(zeros) << std::string(300000, '\0');
+  // The first records of a recording, its end cut off: recognised, but not indexed.
+  const std::string cut = folder.Path("cut.ajp");
+  {
+    std::ifstream in(Four().Path(), std::ios::binary);
+    std::string bytes(200000, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(cut, std::ios::binary) << bytes;
+  }
+  const struct {
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {missing, ": cannot be opened: No such file or directory"},
+      {folder.Path(""), ": cannot be opened: Is a directory"},
+      {fifo, ": cannot be opened: not a regular file"},
+      {loop, ": cannot be opened: Too many levels of symbolic links"},
+      {zeros, ": not a backup file"},
+      {cut, ": recorder backup not indexed: the file is too short for the search of its last record"},
+  };
+
+  TellingHost t;
+  ViewHost& host = t.host;
+  ASSERT_TRUE(host.Open(Four().Path()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    t.told.clear();
+    host.answers.push_back(c.path);
+    host.Click(button::kFileOpen);
+    ASSERT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && !t.told.empty(); }));
+    ASSERT_EQ(t.told.size(), 1u);
+    EXPECT_EQ(ToUtf8(t.told[0]), c.path + c.says);
+    EXPECT_EQ(host.view->OpenFileName(), "REC.ajp");
+    EXPECT_TRUE(host.Enabled(button::kPlay));
+    EXPECT_TRUE(host.Enabled(button::kFileOpen));
+  }
+}
+
+}  // namespace
+}  // namespace varnel
