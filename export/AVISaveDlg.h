@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "export/AviRecording.h"
@@ -42,6 +43,9 @@ class AVISaveDlg final : public SkinnedDialog {
   void ResetChoices(int camera);
   AviChoices GetChoices() const;
   void EnableChoices(bool enable);
+  // The line under the buttons that says where the clips go.
+  void ShowDestination(const std::string& folder);
+  static constexpr RECT kDestinationLine{12, 226, 332, 239};
 
  private:
   void OnInit() override;

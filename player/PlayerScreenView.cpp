@@ -218,6 +218,9 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kViewSyncMessage:
       ApplySync();
       return 1;
+    case kPanelNoteMessage:
+      if (!opening_.load() && panelBackBuffer_) ShowBusyText(panelNote_.Take());
+      return 1;
     case kOpeningDoneMessage: {
       const bool wasOpening = opening_.load();
       OnOpeningDone();

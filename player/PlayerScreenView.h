@@ -15,6 +15,8 @@
 #include "platform/ui/Messages.h"
 #include "player/CameraSets.h"
 #include "player/PanelButtons.h"
+#include "player/PanelNote.h"
+#include "player/PlayerMessages.h"
 #include "player/RecordingInformationWindow.h"
 #include "display/AudioOutputs.h"
 #include "player/PlayerCore.h"
@@ -226,6 +228,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   void DialogCloseRequested(bool aviDialog) override;
   RecTime CurrentFrameTime() const override;
   void PostAviStop() override;
+  void ShowExportNote(const std::u16string& text) override { panelNote_.Post(hwnd_, kPanelNoteMessage, text); }
 
   // Going to a time (PlayerGoTo.cpp's questions, answered in PlayerCommands.cpp).
   HWND GoToOwner() const override { return hwnd_; }
@@ -285,6 +288,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   std::string openName_;
 
   RecordingInformationWindow information_;
+  PanelNote panelNote_;
 };
 
 }  // namespace varnel
