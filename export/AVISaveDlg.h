@@ -45,6 +45,8 @@ class AVISaveDlg final : public SkinnedDialog {
   void EnableChoices(bool enable);
   // The line under the buttons that says where the clips go.
   void ShowDestination(const std::string& folder);
+  // The same line with another text (the last clip made).
+  void ShowLine(std::u16string_view text) { DrawNote(kDestinationLine, text); }
   static constexpr RECT kDestinationLine{12, 226, 332, 239};
 
  private:

@@ -78,6 +78,10 @@ void ExportTools::AviToggle(bool checked) {
   aviDialog_->Show(checked);
 }
 
+void ExportTools::ShowNote(const std::u16string& text) {
+  if (aviDialog_ && !text.empty()) aviDialog_->ShowLine(text);
+}
+
 void ExportTools::ImageEditToggle(bool checked) {
   if (!editDialog_ || !editDialog_->Window()) CreateDialogs(viewWindow_);
   if (checked) editing_.Begin(view_.CurrentCamera());

@@ -61,6 +61,8 @@ class ExportTools final : private AviRecordingHost {
   // "AVI SAVE" checked: the choices start again from the camera shown; shown.
   // Unchecked: hidden.
   void AviToggle(bool checked);
+  // A line about the last clip, in the AVI dialog (where the panel's free area is hidden).
+  void ShowNote(const std::u16string& text);
   // "IMAGE EDIT" checked: the camera's picture kept and the dialog shown.
   // Unchecked: the picture as it was before, the dialog hidden.
   void ImageEditToggle(bool checked);

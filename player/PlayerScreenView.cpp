@@ -218,9 +218,13 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kViewSyncMessage:
       ApplySync();
       return 1;
-    case kPanelNoteMessage:
-      if (!opening_.load() && panelBackBuffer_) ShowBusyText(panelNote_.Take());
+    case kPanelNoteMessage: {
+      const std::u16string note = panelNote_.Take();
+      if (!opening_.load() && panelBackBuffer_) ShowBusyText(note);
+      // The free area is under the AVI dialog while that is shown.
+      exportTools_.ShowNote(note);
       return 1;
+    }
     case kOpeningDoneMessage: {
       const bool wasOpening = opening_.load();
       OnOpeningDone();

@@ -146,7 +146,7 @@ TEST_F(ExportToolsTest, TheAviDialogsControlsLieInTheirRectanglesAndSayWhereTheC
   const HWND dialog = tools.AviDialog()->Window();
   test::TestApp().ProcessPendingEvents();
   std::vector<std::pair<uint32_t, RECT>> placed;
-  for (const auto [list, skin] : {std::pair{AVISaveDlg::kCameraList, skinid::kAviCameraList},
+  for (const auto& [list, skin] : {std::pair{AVISaveDlg::kCameraList, skinid::kAviCameraList},
                                   std::pair{AVISaveDlg::kNumberList, skinid::kAviNumberList},
                                   std::pair{AVISaveDlg::kSizeList, skinid::kAviSizeList}}) {
     RECT want{}, got{};
