@@ -1,6 +1,7 @@
 #include "export/ExportFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,17 +46,43 @@ void CreateExportFolder(const std::string& folder) {
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
 }
 
-std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name) {
-  if (folder.empty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-    return std::nullopt;
+namespace {
+
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The name's n-th candidate: the name itself, then "_2", "_3", ... before its extension.
+std::string Candidate(const std::string& folder, const std::string& name, int n) {
+  if (n == 1) return folder + "/" + name;
   const size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   const std::string extension = stem.size() == name.size() ? "" : name.substr(dot);
+  return folder + "/" + stem + "_" + std::to_string(n) + extension;
+}
+
+}  // namespace
+
+std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name) {
+  if (folder.empty() || !IsPlainName(name)) return std::nullopt;
   for (int n = 1; n <= kMaxNameTries; ++n) {
-    const std::string path = folder + "/" + (n == 1 ? name : stem + "_" + std::to_string(n) + extension);
+    const std::string path = Candidate(folder, name, n);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) return CreatedFile{fd, path};
     if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FreeFileName(const std::string& folder, const std::string& name) {
+  if (folder.empty() || !IsPlainName(name)) return std::nullopt;
+  for (int n = 1; n <= kMaxNameTries; ++n) {
+    const std::string path = Candidate(folder, name, n);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+      if (errno == ENOENT) return path;
+      return std::nullopt;
+    }
   }
   return std::nullopt;
 }
