@@ -23,7 +23,7 @@ namespace {
 using namespace varnel;
 
 constexpr const char* kHelp =
-    "usage: varnel [--skin DIR] [--decode-workers N] [FILE | PAGE.html | --auto]\n"
+    "usage: varnel [--skin DIR] [--decode-workers N] [--play] [FILE | PAGE.html | --auto]\n"
     "       varnel --register | --unregister\n"
     "\n"
     "Plays recorder backups (.ajp with its parts .aj0 .. .aj9) and block-stream\n"
@@ -31,6 +31,7 @@ constexpr const char* kHelp =
     "embeds the player control opens in a small browser, as a backup disc's page.\n"
     "\n"
     "  --skin DIR   the panel's pictures and rectangles from DIR (skin.table)\n"
+    "  --play       FILE plays once it is open (else it waits at its first picture)\n"
     "  --auto       search the optical discs for backups and play them (a disc's\n"
     "               page that embeds the control is opened instead when there is one)\n"
     "  --drive-table FILE  the mount table the search reads (default /proc/self/mountinfo)\n"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
       return RegisterControlModule(arg == "--register", "/proc/self/exe");
     } else if (arg == "--auto") {
       autoPlay = true;
+    } else if (arg == "--play") {
+      control.playFile = true;
     } else if (arg == "--drive-table" && i + 1 < argc) {
       control.mountTable = argv[++i];
     } else if (arg == "--decode-workers" && i + 1 < argc) {

@@ -186,7 +186,8 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
     if (const RecordingProbe probe = ProbeRecording(file); probe.kind == kNotABackup)
       std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.problem.c_str());
     auto* control = static_cast<VarnelCtrl*>(container.Control());
-    if (!control->PlayerView() || !control->PlayerView()->OpenFile(file))
+    ControlView* view = control->PlayerView();
+    if (!view || !(settings.playFile ? view->OpenAndPlay(file) : view->OpenFile(file)))
       std::fprintf(stderr, "varnel: %s: the player cannot open it\n", file.c_str());
   }
   auto watch = watchFor(container.Window());

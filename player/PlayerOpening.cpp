@@ -110,6 +110,7 @@ void PlayerScreenView::OnOpeningDone() {
   ShowBusyText(u"");
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
   if (!openingSucceeded_.load()) {
+    PlayIfAsked(false);
     if (!openingStop_.load()) Tell(openingProblem_);
     return;
   }
@@ -118,6 +119,7 @@ void PlayerScreenView::OnOpeningDone() {
   if (engine_.State().recorderKind.load() != kBlockStreamKind)
     goTo_.RecordingOpened(engine_.State().set, engine_.State().cameraCount);
   if (options_.onOpened) options_.onOpened(openingPath_);
+  PlayIfAsked(true);
 }
 
 void PlayerScreenView::WaitForOpening() {

@@ -362,6 +362,7 @@ void PlayerScreenView::UpdateScreenOrigin() {
 }
 
 void PlayerScreenView::ShowBusyText(std::u16string_view text) {
+  freeAreaText_ = text;
   const RECT area = kFreeAreaLine;
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());

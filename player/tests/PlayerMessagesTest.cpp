@@ -88,5 +88,21 @@ TEST(PlayerMessages, AFileThatDoesNotOpenIsNamedWithItsReasonAndTheRecordingStay
   }
 }
 
+// varnel --play FILE (the demo of ./dev run): the recording plays once open, and a
+// later opening through FILE OPEN waits at its first picture as before.
+TEST(PlayerMessages, ARecordingOpenedToPlayPlays) {
+  ASSERT_TRUE(Four().Written());
+  ViewHost host;
+  ASSERT_TRUE(host.view->OpenAndPlay(Four().Path()));
+  ASSERT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && host.Mode() == PlayMode::Play; }));
+  EXPECT_TRUE(host.Checked(button::kIconPlay));
+  host.Click(button::kPause);
+  ASSERT_TRUE(host.RunUntil([&] { return host.Enabled(button::kFileOpen); }));
+  host.opened.clear();
+  ASSERT_TRUE(host.Open(Four().Path()));
+  host.Settle();
+  EXPECT_EQ(host.Mode(), PlayMode::Pause);
+}
+
 }  // namespace
 }  // namespace varnel
