@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 #include "playback/PassResult.h"
 #include "playback/PlaybackEngine.h"
+#include "player/ExtraWindowPlace.h"
 #include "player/PlayerMessages.h"
 #include "records/RecTimeText.h"
 
@@ -70,6 +71,14 @@ void PlayerGoTo::OnIndexMessage() {
                                                FormatRecTime(host_.RecordingStart()) + " to " +
                                                    FormatRecTime(host_.RecordingEnd()));
   timeline_.SetDrawing(drawing_);
+  // Taller with its rows than with its progress line: placed again to stay whole on the screen.
+  if (timeline_.IsShown()) {
+    RECT shown;
+    GetWindowRect(timeline_.Window(), &shown);
+    const SIZE size{shown.right - shown.left, timeline_.Height()};
+    const POINT at = PlaceBesideWindow(host_.GoToOwner(), size);
+    MoveWindow(timeline_.Window(), at.x, at.y, size.cx, size.cy, true);
+  }
   ShowStatus();
   if (const std::optional<RecTime> wanted = std::exchange(pending_, std::nullopt)) GoTo(*wanted);
 }
@@ -195,7 +204,9 @@ void PlayerGoTo::ToggleTimeline() {
   GetWindowRect(host_.GoToOwner(), &view);
   timeline_.SetDrawing(drawing_);
   timeline_.SetProgress(index_.Progress());
-  timeline_.Show(host_.GoToOwner(), view.left, view.bottom + 4, view.right - view.left,
+  const int32_t width = view.right - view.left;
+  const POINT at = PlaceBesideWindow(host_.GoToOwner(), SIZE{width, timeline_.Height()});
+  timeline_.Show(host_.GoToOwner(), at.x, at.y, width,
                  [this](const RecTime& t) { GoTo(t); }, [this]() -> std::optional<RecTime> { return host_.CurrentFrameTime(); });
 }
 

@@ -1,5 +1,6 @@
 #include "player/RecordingInformationWindow.h"
 
+#include "player/ExtraWindowPlace.h"
 #include "records/RecTimeText.h"
 
 namespace varnel {
@@ -8,7 +9,8 @@ void RecordingInformationWindow::Show(HWND owner, std::shared_ptr<SourceHashes> 
                                       const std::string& recordingName) {
   sources_ = std::move(sources);
   name_ = recordingName;
-  if (!window_.Show(owner, "Recording information")) return;
+  if (!window_.Show(owner, "Recording information", [owner](SIZE size) { return PlaceBesideWindow(owner, size); }))
+    return;
   Refresh();
 }
 
