@@ -33,6 +33,7 @@ bool AnomalyFinder::OnRecord(const SetRecord& record) {
     found_.push_back(a);
   };
 
+  for (; openDamage_ > 0; --openDamage_) found_[found_.size() - openDamage_].at = time;
   const bool newPart = record.file != file_;
   if (newPart && havePicture_) {
     // Parts follow each other within the stamps' second.
@@ -72,7 +73,9 @@ void AnomalyFinder::OnDamaged(int file, uint32_t offset, uint32_t bytes) {
   a.file = file;
   a.offset = offset;
   a.bytes = bytes;
+  if (havePicture_) a.before = lastTime_;
   found_.push_back(a);
+  ++openDamage_;
 }
 
 }  // namespace varnel

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "backup/RecordAnomalies.h"
+#include "backup/SetRecordWalk.h"
 #include "platform/TextUnits.h"
 #include "player/tests/ViewHost.h"
 #include "tests/support/SampleFixture.h"
@@ -86,6 +88,47 @@ TEST(PlayerMessages, AFileThatDoesNotOpenIsNamedWithItsReasonAndTheRecordingStay
     EXPECT_TRUE(host.Enabled(button::kPlay));
     EXPECT_TRUE(host.Enabled(button::kFileOpen));
   }
+}
+
+// Ctrl+I lists what `info` reports of the recording: a clock set back 30 s
+// (on every camera and against the field counter) and a damaged run.
+TEST(PlayerMessages, TheInformationWindowListsTheAnomaliesAsInfoDoes) {
+  static SampleFixture troubled([] {
+    SampleOptions o = FourCameras();
+    o.seconds = 30;
+    o.gapAt = 10;
+    o.gapSeconds = 6;
+    o.clockJumpAt = 20;
+    o.clockJumpSeconds = -30;
+    return o;
+  }());
+  ASSERT_TRUE(troubled.Written());
+  const std::vector<uint8_t> zeros(2 * 65536, 0);
+  troubled.Patch(0, 20 * 65536, zeros.data(), zeros.size());
+  AnomalyFinder finder;  // the tool's walk
+  WalkSetRecords(troubled.Index().set, troubled.Index().cameraCount, finder);
+  ASSERT_GE(finder.Found().size(), 6u);
+
+  ViewHost host;
+  ASSERT_TRUE(host.Open(troubled.Path()));
+  host.Key('I', MK_CONTROL);
+  RecordingInformationWindow& info = host.view->Information();
+  ASSERT_TRUE(info.IsShown());
+  ASSERT_TRUE(host.RunUntil([&] { return !info.Waiting(); }));
+  host.Settle();
+  const std::string text = info.Window().Text();
+  EXPECT_NE(text.find("\nAnomalies: " + std::to_string(finder.Found().size()) + "\n"), std::string::npos) << text;
+  int clockBack = 0, damaged = 0;
+  for (const Anomaly& a : finder.Found()) {
+    const std::string head = std::string(AnomalyKindName(a.kind)) + ": file 0, offset " + std::to_string(a.offset);
+    EXPECT_NE(text.find("  " + head), std::string::npos) << head << "\n" << text;
+    clockBack += a.kind == AnomalyKind::ClockBack;
+    damaged += a.kind == AnomalyKind::Damaged;
+  }
+  EXPECT_EQ(clockBack, 4);
+  EXPECT_EQ(damaged, 1);
+  EXPECT_NE(text.find(", camera 1, 2007-03-05 14:07:"), std::string::npos) << text;
+  EXPECT_NE(text.find(" bytes\n"), std::string::npos) << text;
 }
 
 // varnel --play FILE (the demo of ./dev run): the recording plays once open, and a
