@@ -12,6 +12,7 @@
 #include "player/OpeningProblem.h"
 #include "player/PlayerMessages.h"
 #include "player/PlayerScreenView.h"
+#include "player/RecordingFileFilter.h"
 #include "player/SliderGeometry.h"
 #include "platform/TextUnits.h"
 #include "player/SkinRects.h"
@@ -37,11 +38,10 @@ std::optional<std::string> SystemFileDialog(HWND owner, const std::string& folde
   std::u16string file(4096, u'\0');
   std::u16string title(260, u'\0');
   const std::u16string initial = ToUtf16(folder);
-  static constexpr char16_t kFilter[] = u"AJP Files (*.ajp)\0*.ajp;*.AJP\0All Files (*)\0*\0";
   OPENFILENAMEW dialog;
   dialog.hwndOwner = owner;
   dialog.hInstance = kModuleInstance;
-  dialog.lpstrFilter = kFilter;
+  dialog.lpstrFilter = kRecordingFileFilter;
   dialog.nFilterIndex = 0;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<uint32_t>(file.size());
