@@ -118,6 +118,9 @@ void PlayerScreenView::OnOpeningDone() {
   // The set's files are the opening's and stay as they are while it is open.
   if (engine_.State().recorderKind.load() != kBlockStreamKind)
     goTo_.RecordingOpened(engine_.State().set, engine_.State().cameraCount);
+  else
+    goTo_.BlockStreamOpened(openingPath_, engine_.State().currentFirst, engine_.State().currentLast,
+                            engine_.State().currentLength);
   if (options_.onOpened) options_.onOpened(openingPath_);
   PlayIfAsked(true);
 }
