@@ -1,5 +1,7 @@
 #include "export/AviRecording.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -76,7 +78,18 @@ bool AviRecording::Start(const AviChoices& choices) {
     framesWritten_ = 0;
     failed_ = false;
     clip_ = AviClip{library_.LastPath(), choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
+    errno = 0;
     recordedBytes_ = choices.withCurrentPicture ? WritePicture(choices.camera) : 0;
+    BITMAPINFO shown{};
+    if (choices.withCurrentPicture && recordedBytes_ == 0) display_.GetCameraPicture(choices.camera, shown);
+    if (shown.bmiHeader.biWidth > 0) {
+      // A picture to write and none written: the file cannot take it.
+      const int error = errno;
+      library_.CapCloseAvi();
+      ::unlink(clip_.path.c_str());
+      startProblem_ = clip_.path + ": " + (error ? std::strerror(error) : "the first picture cannot be written");
+      return false;
+    }
     recording_.store(true);
   }
   host_.SetPlayMode(PlayMode::Play);

@@ -2,7 +2,10 @@
 // dialogs' requests become clips, stills, edits and their restoring.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +140,28 @@ TEST_F(ExportToolsTest, ARefusedStartSaysWhyAndGivesTheChoicesBack) {
   tools.AviSaveRequest(static_cast<WPARAM>(AviCommand::Stop), 0);
   tools.AviDialog()->SetOwner(host.host);
   DestroyWindow(owner);
+}
+
+// A disk that fills before the first picture is written: as full as a file
+// limit makes it (EFBIG where a full disk gives ENOSPC). The start is refused,
+// with the reason, and leaves no file.
+TEST_F(ExportToolsTest, AStartWhoseFirstPictureCannotBeWrittenIsRefused) {
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  tools.AviToggle(true);
+  tools.AviSaveRequest(static_cast<WPARAM>(AviCommand::Start), 0);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(tools.Recording().IsRecording());
+  EXPECT_TRUE(view.modes.empty());
+  ASSERT_EQ(view.told.size(), 1u);
+  EXPECT_NE(ToUtf8(view.told[0]).find("CAM01_20080314_090507.avi: File too large"), std::string::npos)
+      << ToUtf8(view.told[0]);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("WEB_BACKUP/CAM01_20080314_090507.avi")));
 }
 
 // The dialog as it is drawn: each list in its skin rectangle, no control over
