@@ -40,7 +40,7 @@ constexpr const char* kHelp =
     "  --seed N              seed of the recording's choices (default 1)\n"
     "  --payload-long        28-byte payload sub-header instead of 16\n"
     "  --threads N           encoder threads, 0 = the machine's (default 0)\n"
-    "  --gap AT:S            no record for S seconds from AT seconds into the recording\n"
+    "  --gap AT:S            no record (no block) for S seconds from AT seconds into the recording\n"
     "  --clock-jump AT:S     the clock set by S seconds (negative: back) from AT on,\n"
     "                        while the field counter runs on\n"
     "  --no-tail             end each file with its last record, without the padding\n"

@@ -2,24 +2,18 @@
 
 #include <cstdio>
 
-#include "backup/BackupClassifier.h"
 #include "backup/BackupSetIndex.h"
 #include "backup/EngineState.h"
 #include "backup/FileIO.h"
+#include "backup/RecordingProbe.h"
 
 namespace varnel {
 
 int ClassifyToolInput(const char* command, const std::string& path) {
-  FileIO probe;
-  if (!probe.Open(path, 1, 0, 1, 0)) {
-    std::fprintf(stderr, "varnel-tool %s: %s: cannot be opened: %s\n", command, path.c_str(),
-                 DescribeOpenError(probe.LastOpenError()).c_str());
-    return kNotABackup;
-  }
-  probe.Close();
-  const int kind = ClassifyBackupFile(path);
-  if (kind == kNotABackup) std::fprintf(stderr, "varnel-tool %s: %s: not a backup file\n", command, path.c_str());
-  return kind;
+  const RecordingProbe probe = ProbeRecording(path);
+  if (probe.kind == kNotABackup)
+    std::fprintf(stderr, "varnel-tool %s: %s: %s\n", command, path.c_str(), probe.problem.c_str());
+  return probe.kind;
 }
 
 int ReportUnreadableParts(const char* command, const BackupSet& set) {

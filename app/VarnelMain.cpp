@@ -9,7 +9,7 @@
 
 #include "app/PlayerSettings.h"
 #include "control/ContainerCommands.h"
-#include "backup/BackupClassifier.h"
+#include "backup/RecordingProbe.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -24,7 +24,7 @@ namespace {
 using namespace varnel;
 
 constexpr const char* kHelp =
-    "usage: varnel [--skin DIR] [--decode-workers N] [FILE | PAGE.html | --auto]\n"
+    "usage: varnel [--skin DIR] [--decode-workers N] [--play] [FILE | PAGE.html | --auto]\n"
     "       varnel --register | --unregister\n"
     "       varnel --version\n"
     "\n"
@@ -33,6 +33,7 @@ constexpr const char* kHelp =
     "embeds the player control opens in a small browser, as a backup disc's page.\n"
     "\n"
     "  --skin DIR   the panel's pictures and rectangles from DIR (skin.table)\n"
+    "  --play       FILE plays once it is open (else it waits at its first picture)\n"
     "  --auto       search the optical discs for backups and play them (a disc's\n"
     "               page that embeds the control is opened instead when there is one)\n"
     "  --drive-table FILE  the mount table the search reads (default /proc/self/mountinfo)\n"
@@ -44,7 +45,10 @@ constexpr const char* kHelp =
     "               first picture is on screen, then end (for benchmarks)\n"
     "\n"
     "Keys: space play/pause, Left/Right a step while paused, Home/End first/last\n"
-    "picture, Ctrl+O open, 1 4 9 0 (or F1..F4) one, four, nine, sixteen panes.\n";
+    "picture, Ctrl+O open, 1 4 9 0 (or F1..F4) one, four, nine, sixteen panes,\n"
+    "Ctrl+G go to a time, Ctrl+T the coverage timeline, Ctrl+I the recording's\n"
+    "information (files, times, hashes, anomalies), Ctrl+S the display as a PNG,\n"
+    "Ctrl+Shift+S each shown camera as a PNG.\n";
 
 constexpr char16_t kMainClass[] = u"VarnelMain";
 // With --report-first-picture: looks for the first picture shown.
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
       return RegisterControlModule(arg == "--register", "/proc/self/exe");
     } else if (arg == "--auto") {
       autoPlay = true;
+    } else if (arg == "--play") {
+      control.playFile = true;
     } else if (arg == "--drive-table" && i + 1 < argc) {
       control.mountTable = argv[++i];
     } else if (arg == "--decode-workers" && i + 1 < argc) {
@@ -166,11 +172,9 @@ int main(int argc, char** argv) {
   ShowWindow(main, SW_SHOW);
 
   if (!file.empty()) {
-    if (ClassifyBackupFile(file) == 0) {
-      std::fprintf(stderr, "varnel: %s is not a backup file\n", file.c_str());
-    } else {
-      view.OpenFile(file);
-    }
+    if (const RecordingProbe probe = ProbeRecording(file); probe.kind == kNotABackup)
+      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.problem.c_str());
+    view.OpenFile(file);
   }
   // SIGINT or SIGTERM: a running clip is completed at once, whatever the
   // interface thread is doing, then the program ends as by closing its window.

@@ -14,8 +14,12 @@ bool CoverageBuilder::OnRecord(const SetRecord& record) {
   // A pair or a composite of four is a picture of each of its cameras.
   const uint32_t grouped = (h.layoutFlags & 3) == 1 ? 2 : (h.layoutFlags & 3) == 2 ? 4 : 1;
   const uint32_t first = h.camera & ~(grouped - 1);
-  for (uint32_t c = first; c < first + grouped && c < times_.size(); ++c) times_[c].push_back(time);
+  for (uint32_t c = first; c < first + grouped; ++c) AddPicture(static_cast<int>(c), time);
   return true;
+}
+
+void CoverageBuilder::AddPicture(int camera, int64_t time) {
+  if (camera >= 0 && static_cast<size_t>(camera) < times_.size()) times_[static_cast<size_t>(camera)].push_back(time);
 }
 
 std::vector<CameraCoverageRow> CoverageBuilder::Rows() const {

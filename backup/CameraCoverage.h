@@ -26,6 +26,9 @@ class CoverageBuilder : public SetRecordVisitor {
   static constexpr int64_t kGapPeriods = 4;  // a gap is longer than this many of the camera's periods
 
   bool OnRecord(const SetRecord& record) override;
+  // A picture of camera (0-based) stamped time (TimeValue seconds), in
+  // recording order: what OnRecord notes, for records of other kinds.
+  void AddPicture(int camera, int64_t time);
   // The rows of the cameras with pictures, by camera.
   std::vector<CameraCoverageRow> Rows() const;
 

@@ -35,6 +35,7 @@ bool AnomalyFinder::OnRecord(const SetRecord& record) {
     found_.push_back(a);
   };
 
+  for (; openDamage_ > 0; --openDamage_) found_[found_.size() - openDamage_].at = time;
   const bool newPart = record.file != file_;
   if (newPart && havePicture_) {
     // Parts follow each other within the stamps' second.
@@ -74,7 +75,9 @@ void AnomalyFinder::OnDamaged(int file, uint32_t offset, uint32_t bytes) {
   a.file = file;
   a.offset = offset;
   a.bytes = bytes;
+  if (havePicture_) a.before = lastTime_;
   found_.push_back(a);
+  ++openDamage_;
 }
 
 void AnomalyFinder::OnLeftOut(const LeftOutFile& file) {

@@ -24,7 +24,9 @@ struct Anomaly {
   int file = 0;
   uint32_t offset = 0;   // of the record it was seen at, or of the damaged run
   int camera = -1;       // 0-based, ClockBack only
-  RecTime before{}, at{};  // the times on each side (not Damaged)
+  // The times on each side; of a damaged run, the pictures before and after
+  // it (zero where it begins or ends the set).
+  RecTime before{}, at{};
   int64_t deltaMs = 0;   // stamped minus counted (FieldCounter), stamped step (others)
   uint32_t bytes = 0;    // Damaged: the run's length; CutShort: the record's
   uint32_t held = 0;     // CutShort: the bytes of the record the file holds
@@ -53,6 +55,8 @@ class AnomalyFinder : public SetRecordVisitor {
   CameraClock cameras_[32];
   int file_ = -1;
   bool havePicture_ = false;
+  // Damaged runs found since the last picture, which gives them their end.
+  size_t openDamage_ = 0;
   RecTime lastTime_{};
   uint32_t lastCounter_ = 0;
   // Where counting restarted: its stamped time and the milliseconds counted since.

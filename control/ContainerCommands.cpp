@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "backup/BackupClassifier.h"
+#include "backup/RecordingProbe.h"
 #include "control/CVarnelApp.h"
 #include "control/ControlPage.h"
 #include "control/ModuleExports.h"
@@ -18,9 +18,11 @@
 #include "control/PlayerViewFactory.h"
 #include "control/VarnelCtrl.h"
 #include "control/VarnelIds.h"
+#include "platform/File.h"
 #include "platform/OpticalDrives.h"
 #include "platform/TerminationSignals.h"
 #include "platform/com/AtomicFile.h"
+#include "platform/com/Registry.h"
 #include "platform/TextUnits.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/MessageQueue.h"
@@ -39,7 +41,14 @@ bool IsPagePath(const fs::path& path) {
 
 // The page's object, or the one-line reason it has none.
 PageReading ReadPage(const std::string& path) {
-  std::optional<std::string> html = ReadWholeFile(path, kMaxPageBytes + 1);
+  OpenError error;
+  std::optional<File> file = File::Open(path, true, false, &error);
+  if (!file) return {std::nullopt, "the page cannot be opened: " + DescribeOpenError(error)};
+  if (file->Size().value_or(0) > kMaxPageBytes)
+    return {std::nullopt, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
+                              std::to_string(kMaxPageBytes) + ")"};
+  file.reset();
+  std::optional<std::string> html = ReadWholeFile(path, kMaxPageBytes);
   if (!html) return {std::nullopt, "the page cannot be read"};
   return FindEmbeddedObject(*html, CLSID_VarnelCtrl);
 }
@@ -93,6 +102,14 @@ int RegisterControlModule(bool registering, const std::string& programPath) {
   if (hr >= 0) {
     std::printf("varnel: %s %sed\n", path.c_str(), what);
     return 0;
+  }
+  // The classes fail when the registry file cannot be used: say what is wrong with it, and where.
+  if (const std::string registry = DefaultRegistryPath(); hr == SELFREG_E_CLASS && !registry.empty()) {
+    if (const std::string problem = RegistryFile(registry).Problem(); !problem.empty()) {
+      std::fprintf(stderr, "varnel: cannot %s %s: the registry %s is %s; it was left as it is\n", what, path.c_str(),
+                   registry.c_str(), problem.c_str());
+      return 1;
+    }
   }
   const char* reason = hr == SELFREG_E_TYPELIB ? "the type library" : hr == SELFREG_E_CLASS ? "the classes" : entry;
   std::fprintf(stderr, "varnel: cannot %s %s: %s failed (0x%08X)\n", what, path.c_str(), reason,
@@ -164,9 +181,14 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
   }
   *titled = container.Window();
   if (!file.empty()) {
+    // The window says why a file does not open, as the file dialog's choice would; the
+    // terminal that started the program is told too.
+    if (const RecordingProbe probe = ProbeRecording(file); probe.kind == kNotABackup)
+      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.problem.c_str());
     auto* control = static_cast<VarnelCtrl*>(container.Control());
-    if (ClassifyBackupFile(file) == 0 || !control->PlayerView() || !control->PlayerView()->OpenFile(file))
-      std::fprintf(stderr, "varnel: %s is not a backup file\n", file.c_str());
+    ControlView* view = control->PlayerView();
+    if (!view || !(settings.playFile ? view->OpenAndPlay(file) : view->OpenFile(file)))
+      std::fprintf(stderr, "varnel: %s: the player cannot open it\n", file.c_str());
   }
   auto watch = watchFor(container.Window());
   return exitCode(app.Run());

@@ -28,6 +28,8 @@ class ControlView {
   virtual void AutoSearch(int32_t enabled) = 0;
   // Opens a recording as the file dialog's choice would; false when it is none.
   virtual bool OpenFile(const std::string& path) = 0;
+  // The same, playing once open.
+  virtual bool OpenAndPlay(const std::string& path) { return OpenFile(path); }
 };
 
 // Makes the view object of one control; null when it cannot be made.

@@ -16,6 +16,8 @@ struct PlayerViewSettings {
   // Told of each view when it is made and (null) before it goes, so that a
   // program can reach the live view from elsewhere (a termination signal).
   std::function<void(PlayerScreenView*)> onViewLifetime;
+  // The program's FILE plays once open (varnel --play).
+  bool playFile = false;
 };
 
 // The player view as the control's only child, with the automatic search of
@@ -37,8 +39,9 @@ class PlayerControlView final : public ControlView {
   HWND Window() const override { return view_.Window(); }
   void SetControlWindow(HWND control) override { view_.SetControlWindow(control); }
   void OnInitialUpdate() override { view_.OnInitialUpdate(); }
-  void AutoSearch(int32_t enabled) override { view_.Engine().AutoSearch(enabled, drives_); }
+  void AutoSearch(int32_t enabled) override { view_.AutoSearch(enabled, drives_); }
   bool OpenFile(const std::string& path) override { return view_.OpenFile(path); }
+  bool OpenAndPlay(const std::string& path) override { return view_.OpenAndPlay(path); }
 
   PlayerScreenView& View() { return view_; }
   PlaybackEngine& Engine() { return view_.Engine(); }

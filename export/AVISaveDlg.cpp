@@ -5,6 +5,7 @@
 
 #include "export/ExportMessages.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/TextUnits.h"
 #include "skin/SkinApi.h"
 
 namespace varnel {
@@ -49,8 +50,8 @@ void AVISaveDlg::OnInit() {
     SendDlgItemMessage(Window(), lists[i], CB_SETCURSEL, 0, 0);
     RECT place{};
     SMAPI_GetResourceRect(places[i], &place);
-    // The drop-down part below the box.
-    MoveWindow(GetDlgItem(Window(), lists[i]), place.left, place.top, RectWidth(place), RectHeight(place) + 40, false);
+    // The toolkit's list opens its drop-down part itself: the box is the skin's rectangle.
+    MoveWindow(GetDlgItem(Window(), lists[i]), place.left, place.top, RectWidth(place), RectHeight(place), false);
   }
 }
 
@@ -80,10 +81,15 @@ void AVISaveDlg::EnableChoices(bool enable) {
   for (uint32_t list : {kCameraList, kNumberList, kSizeList}) EnableWindow(GetDlgItem(Window(), list), enable);
 }
 
+void AVISaveDlg::ShowDestination(const std::string& folder) {
+  DrawNote(kDestinationLine, folder.empty() ? u"No export folder (HOME is not set)" : u"Saved in " + ToUtf16(folder));
+}
+
 void AVISaveDlg::OnButtonClick(uint32_t id) {
   if (id == kStartButton) {
-    SendMessage(Owner(), WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::Start), 0);
+    // Before the request: a start that is refused gives them back.
     EnableChoices(false);
+    SendMessage(Owner(), WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::Start), 0);
   } else if (id == kStopButton) {
     SendMessage(Owner(), WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::Stop), 0);
     EnableChoices(true);

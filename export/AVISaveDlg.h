@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "export/AviRecording.h"
@@ -42,6 +43,11 @@ class AVISaveDlg final : public SkinnedDialog {
   void ResetChoices(int camera);
   AviChoices GetChoices() const;
   void EnableChoices(bool enable);
+  // The line under the buttons that says where the clips go.
+  void ShowDestination(const std::string& folder);
+  // The same line with another text (the last clip made).
+  void ShowLine(std::u16string_view text) { DrawNote(kDestinationLine, text); }
+  static constexpr RECT kDestinationLine{12, 226, 332, 239};
 
  private:
   void OnInit() override;

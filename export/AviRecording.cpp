@@ -1,5 +1,10 @@
 #include "export/AviRecording.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <cstdlib>
 #include <limits>
 
@@ -46,28 +51,55 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
 }
 
 bool AviRecording::Start(const AviChoices& choices) {
+  const auto refuse = [this](std::string why) {
+    std::lock_guard guard(lock_);
+    startProblem_ = std::move(why);
+    return false;
+  };
   if (choices.camera < 0 || choices.camera >= 16 || choices.number < 1 || choices.number > 30 ||
       choices.sizeMb == 0 || choices.sizeMb > 4095)
-    return false;
+    return refuse("the camera, rate or size chosen is out of range");
+  if (folder_.empty()) return refuse("there is no export folder (HOME is not set)");
   CreateExportFolder(folder_);
   const AnsiText folder = AnsiText::FromUtf8(folder_);
   const AnsiText name =
       choices.fileName.empty() ? AviFileName(choices.camera, host_.CurrentFrameTime()) : AnsiText::FromUtf8(choices.fileName);
+  if (folder.view() != folder_) return refuse(folder_ + ": a name the capture library cannot take");
   {
     std::lock_guard guard(lock_);
-    if (folder.view() != folder_ ||
-        !library_.CreateNewBackupFile(folder.c_str(), name.c_str(), static_cast<unsigned char>(choices.number), 0))
+    errno = 0;
+    if (!library_.CreateNewBackupFile(folder.c_str(), name.c_str(), static_cast<unsigned char>(choices.number), 0)) {
+      // The creation's own call set errno (a folder that cannot be made or written, a full disk).
+      const int error = errno;
+      startProblem_ = folder_ + ": " + (error ? std::strerror(error) : "a new clip cannot be created there");
       return false;
+    }
+    startProblem_.clear();
     camera_.store(choices.camera);
     recordLimitBytes_ = choices.sizeMb << 20;
     framesWritten_ = 0;
     failed_ = false;
     clip_ = AviClip{{}, choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
+    errno = 0;
     recordedBytes_ = choices.withCurrentPicture ? WritePicture(choices.camera) : 0;
+    // A decoded picture to write and none written: the file cannot take it.
+    if (choices.withCurrentPicture && recordedBytes_ == 0 && display_.HoldsPicture(choices.camera)) {
+      // A clip without a picture is never named, so nothing is left of it.
+      const int error = errno;
+      library_.CapCloseAvi();
+      startProblem_ = folder_ + "/" + std::string(name.view()) + ": " +
+                      (error ? std::strerror(error) : "the first picture cannot be written");
+      return false;
+    }
     recording_.store(true);
   }
   host_.SetPlayMode(PlayMode::Play);
   return true;
+}
+
+std::string AviRecording::StartProblem() const {
+  std::lock_guard guard(lock_);
+  return startProblem_;
 }
 
 void AviRecording::Stop() {

@@ -69,8 +69,12 @@ class AviRecording {
 
   // User-interface thread. Opens CAMnn_date_time.avi (named once complete),
   // writes the camera's current picture when the display holds one and
-  // switches to play; false (nothing changed) when the file cannot be made.
+  // switches to play; false (nothing changed) when the file cannot be made,
+  // and StartProblem() says why.
   bool Start(const AviChoices& choices);
+  // Why the last Start refused, in words: "FOLDER: REASON" with the system's
+  // reason; empty after a start that took.
+  std::string StartProblem() const;
   // User-interface thread: pause, the file completed, the choices enabled.
   // Also when nothing is recording.
   void Stop();
@@ -114,6 +118,7 @@ class AviRecording {
   uint32_t recordedBytes_ = 0;
   uint32_t framesWritten_ = 0;
   bool failed_ = false;
+  std::string startProblem_;
   AviClip clip_;
 };
 

@@ -154,7 +154,15 @@ uint64_t AviWriter::WriteFrame(const uint8_t* jpeg, size_t bytes, int width, int
     s.failed = true;
     return 0;
   }
-  ++s.frames;
+  // The first picture goes to the disk at once: a folder that cannot take the
+  // file (a full disk) shows at the start, not when the clip is completed.
+  if (++s.frames == 1) {
+    avio_flush(s.io);
+    if (s.io->error < 0) {
+      s.failed = true;
+      return 0;
+    }
+  }
   const int64_t end = std::max(s.fileEnd, avio_tell(s.io));
   const uint64_t grown = static_cast<uint64_t>(end - s.fileEnd);
   s.fileEnd = end;
@@ -171,8 +179,8 @@ bool AviWriter::Close() {
     complete = complete && s.io->error >= 0;
   }
   s.Free();
-  // Only a whole clip gets a name; anything else goes with its descriptor.
-  if (s.headerWritten && complete) {
+  // Only a whole clip of at least one picture gets a name; anything else goes with its descriptor.
+  if (s.headerWritten && complete && s.frames > 0) {
     s.path = s.file->Publish(s.name);
     complete = !s.path.empty();
   }

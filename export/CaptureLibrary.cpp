@@ -137,11 +137,10 @@ int CaptureLibrary::ImagePrint(HWND owner, HDC, HBITMAP picture, int, int camera
       std::lock_guard guard(lock_);
       folder = printFallbackFolder_;
     }
-    // The name is taken now, so that printing to it cannot overwrite a file.
-    if (auto file = folder.empty() ? std::nullopt : CreateUniqueFile(folder, name)) {
-      ::close(file->fd);
-      reserved = target.pdfPath = file->path;
-    }
+    // A name no file has, offered to the dialog without making the file: a
+    // file made now would have the dialog ask whether to replace it.
+    CreateExportFolder(folder);
+    if (auto free = FreeFileName(folder, name)) reserved = target.pdfPath = *free;
   }
   // Not under the lock: the dialog waits for the user while the display
   // thread may still be capturing.
@@ -149,7 +148,10 @@ int CaptureLibrary::ImagePrint(HWND owner, HDC, HBITMAP picture, int, int camera
       PrintPage(owner, target, [&page](double wMm, double hMm) { return LayOutPicturePage(page, wMm, hMm); });
   struct stat status {};
   const bool reservedUsed = !reserved.empty() && ::stat(reserved.c_str(), &status) == 0 && status.st_size > 0;
-  if (!reserved.empty() && !reservedUsed) ::unlink(reserved.c_str());
+  // A page that failed part-way into the name offered leaves no empty file behind.
+  if (!reserved.empty() && result == PrintResult::Failed && ::stat(reserved.c_str(), &status) == 0 &&
+      status.st_size == 0)
+    ::unlink(reserved.c_str());
   if (result != PrintResult::Printed) return 0;
   std::lock_guard guard(lock_);
   // The file the page went into; none when it went to a printer.

@@ -28,13 +28,11 @@ std::string SaveDisplayPng(DisplayManager& display, const std::string& path) {
 
 std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string& base, ChannelMask mask) {
   std::vector<CameraPng> saved;
-  std::vector<uint8_t> pixels(kSlotBytes);
   for (int camera = 0; camera < 16; ++camera) {
     if (!(mask & (1u << camera))) continue;
-    // Header and rows in one call, so that both are of the same picture.
-    BITMAPINFO info{};
-    display.GetCameraPicture(camera, info, pixels.data(), pixels.size());
-    OwnedBitmap picture(CreateBitmapFromDib(info, pixels.data(), pixels.size()));
+    // At its display aspect, as the JPEG still: a field picture's rows doubled.
+    // The background of a camera no decoder could read is no picture of it.
+    OwnedBitmap picture = display.MakeCameraBitmap(0, camera);
     if (!picture || !display.HoldsPicture(camera)) continue;
     const std::string name = base + "_CAM" + std::to_string(101 + camera).substr(1) + ".png";
     const std::string written = WritePng(name, [&](const std::string& to) { return SaveBitmapPng(picture.Get(), to); });

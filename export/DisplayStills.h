@@ -7,7 +7,7 @@
 namespace varnel {
 
 // Lossless stills beside the JPEG snapshot: the display as the window shows
-// it, and each shown camera's picture at the size it was recorded in.
+// it, and each shown camera's picture at its display aspect.
 // User-interface thread.
 
 // The display window's pixels as a PNG at path ("_2" ... before the
@@ -21,7 +21,8 @@ struct CameraPng {
 };
 // For each camera of mask with a picture: base + "_CAMnn.png" ("_2" ...
 // before the extension when taken), the picture as stored, without overlay,
-// at the size it was recorded in.
+// at its display aspect as the JPEG still has it (the rows of a field picture,
+// 720 x 288, doubled to 720 x 576).
 std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string& base, ChannelMask mask);
 
 }  // namespace varnel

@@ -1,6 +1,7 @@
 #include "export/ExportFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,20 @@ std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) return CreatedFile{fd, path};
     if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FreeFileName(const std::string& folder, const std::string& name) {
+  if (folder.empty() || !IsPlainFileName(name)) return std::nullopt;
+  // Free as an export's name is: neither it nor its record is there, not even as a dangling link.
+  const auto absent = [](const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+  };
+  for (int n = 1; n <= kMaxNameTries; ++n) {
+    const std::string path = folder + "/" + NumberedName(name, n);
+    if (absent(path) && absent(path + ".json")) return path;
   }
   return std::nullopt;
 }

@@ -31,5 +31,8 @@ struct CreatedFile {
   std::string path;
 };
 std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name);
+// The path CreateUniqueFile would take now, without making anything: for a
+// dialog that is offered a name and writes the file itself.
+std::optional<std::string> FreeFileName(const std::string& folder, const std::string& name);
 
 }  // namespace varnel

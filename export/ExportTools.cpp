@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <utility>
 
 #include "export/DisplayStills.h"
 #include "export/ExportFolder.h"
 #include "export/StillPicture.h"
+#include "platform/TextUnits.h"
 #include "records/RecTimeText.h"
 
 namespace varnel {
@@ -47,6 +49,9 @@ ExportTools::ExportTools(DisplayManager& display, ExportViewHost& view, std::str
     // Told in the record too: a clip that lost a picture is no whole copy of what was shown.
     if (clip.failed) settings.push_back({"incomplete", "a picture could not be written"});
     AddRecord(clip.path, clip.camera, clip.first, clip.last, clip.frames, std::move(settings), {});
+    view_.ShowExportNote(ToUtf16(std::filesystem::path(clip.path).filename().string() + ": " +
+                                 std::to_string(clip.frames) + (clip.frames == 1 ? " frame" : " frames") +
+                                 (clip.failed ? ", incomplete" : "")));
   };
 }
 
@@ -69,8 +74,13 @@ void ExportTools::AviToggle(bool checked) {
   if (checked) {
     const int camera = view_.CurrentCamera();
     aviDialog_->ResetChoices(camera < 0 ? 0 : camera);
+    aviDialog_->ShowDestination(folder_);
   }
   aviDialog_->Show(checked);
+}
+
+void ExportTools::ShowNote(const std::u16string& text) {
+  if (aviDialog_ && !text.empty()) aviDialog_->ShowLine(text);
 }
 
 void ExportTools::ImageEditToggle(bool checked) {
@@ -87,8 +97,11 @@ void ExportTools::EnableAviChoices(bool enable) {
 void ExportTools::AviSaveRequest(WPARAM command, LPARAM argument) {
   switch (static_cast<AviCommand>(command)) {
     case AviCommand::Start:
-      // A refused start leaves the choices disabled; "OPTION STOP" brings them back.
-      if (aviDialog_) recording_.Start(aviDialog_->GetChoices());
+      // A refused start says why and gives the choices back, so that another can be tried.
+      if (aviDialog_ && !recording_.Start(aviDialog_->GetChoices())) {
+        aviDialog_->EnableChoices(true);
+        view_.Tell(u"The clip cannot be started: " + ToUtf16(recording_.StartProblem()));
+      }
       break;
     case AviCommand::Stop: recording_.Stop(); break;
     case AviCommand::SelectCamera:

@@ -34,6 +34,10 @@ class ExportViewHost {
   virtual RecTime CurrentFrameTime() const = 0;
   // Posts WM_AVI_SAVE_REQUEST with AviCommand::Stop to the view (never sends).
   virtual void PostAviStop() = 0;
+  // User-interface thread: something the user must read (a message box).
+  virtual void Tell(const std::u16string& text) = 0;
+  // Any thread, never waits: a line in the panel's free area (a clip completed).
+  virtual void ShowExportNote(const std::u16string& text) = 0;
 };
 
 // The player view's export side in one place: the capture library, the AVI
@@ -57,6 +61,8 @@ class ExportTools final : private AviRecordingHost {
   // "AVI SAVE" checked: the choices start again from the camera shown; shown.
   // Unchecked: hidden.
   void AviToggle(bool checked);
+  // A line about the last clip, in the AVI dialog (where the panel's free area is hidden).
+  void ShowNote(const std::u16string& text);
   // "IMAGE EDIT" checked: the camera's picture kept and the dialog shown.
   // Unchecked: the picture as it was before, the dialog hidden.
   void ImageEditToggle(bool checked);

@@ -65,6 +65,24 @@ void SkinnedDialog::DrawIntoBackground(F&& draw) {
   draw(memory.Get());
 }
 
+void SkinnedDialog::DrawNote(const RECT& area, std::u16string_view text) {
+  OwnedBitmap skin(SMAPI_GetResourceBitmapHandle(static_cast<unsigned short>(backgroundId_)));
+  if (!skin) return;
+  DrawIntoBackground([&](HDC dc) {
+    {
+      MemoryDc original;
+      SelectedObject selected(original, skin.Get());
+      BitBlt(dc, area.left, area.top, RectWidth(area), RectHeight(area), original, area.left, area.top, SRCCOPY);
+    }
+    if (text.empty()) return;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(150, 160, 170));
+    RECT r = area;
+    DrawText(dc, text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+  });
+  Present(area);
+}
+
 void SkinnedDialog::Present(const RECT& rect) {
   if (!background_ || !window_) return;
   WindowDc dc(window_);

@@ -55,6 +55,9 @@ class SkinnedDialog {
   // appended to the dialog's list; repeatMs > 0 makes it repeat while held.
   ImageButton* AddButton(std::u16string_view name, uint32_t id, uint32_t repeatMs = 0);
   HWND Owner() const { return owner_; }
+  // A line of text over the skin's background in area (the skin's pixels
+  // there first), shown at once; empty text leaves the background alone.
+  void DrawNote(const RECT& area, std::u16string_view text);
 
  private:
   static intptr_t Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

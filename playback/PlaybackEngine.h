@@ -7,6 +7,7 @@
 #include "backup/FileIO.h"
 #include "platform/OpticalDrives.h"
 #include "backup/IndexHooks.h"
+#include "backup/ScanFailure.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "playback/EngineParts.h"
@@ -66,10 +67,13 @@ class PlaybackEngine {
   // The file dialog's opening of a recorder backup: the set is indexed and
   // the engine started in firstMode. false when the file is not usable, or
   // when stop (any thread) is set while the set is indexed: the recording
-  // that plays is then left as it was.
-  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr);
-  // kind is ClassifyBackupFile's answer; only 2 is opened. stop as above.
-  bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr);
+  // that plays is then left as it was. failure, when given, says why the
+  // index was not built.
+  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr,
+                          ScanFailure* failure = nullptr);
+  // kind is ClassifyBackupFile's answer; only 2 is opened. stop and failure as above.
+  bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr,
+                                ScanFailure* failure = nullptr);
   // Every ".AJP" in the root folder of every optical drive opened and played
   // in turn (the last one found stays playing); nothing unless the low byte
   // of enabled is set.

@@ -74,12 +74,13 @@ void PlaybackEngine::StartFirstPass(PlayMode firstMode) {
     SleepOnUserThread(2);
 }
 
-bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop) {
+bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop,
+                                        ScanFailure* failure) {
   // Indexed once, into scratch: a file that cannot be used leaves the
   // recording that plays undisturbed, and a slow disc is not read twice.
   EngineState indexed;
   DeferredIndexHooks deferred;
-  if (!OpenBackupSet(path, indexed, deferred, nullptr, stop) || !SetRecordingTimes(indexed)) return false;
+  if (!OpenBackupSet(path, indexed, deferred, failure, stop) || !SetRecordingTimes(indexed)) return false;
   if (stop && stop->load()) return false;
   StopThreadsForOpening();
   state_.set = indexed.set;
@@ -93,10 +94,11 @@ bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstM
   return true;
 }
 
-bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop) {
+bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop,
+                                              ScanFailure* failure) {
   if (path.empty() || kind != 2) return false;
   EngineState indexed;
-  if (!ScanBlockStreamFile(path, indexed, nullptr, stop) || (stop && stop->load())) return false;
+  if (!ScanBlockStreamFile(path, indexed, failure, stop) || (stop && stop->load())) return false;
   StopThreadsForOpening();
   state_.cameraCount = indexed.cameraCount;
   state_.recorderKind.store(indexed.recorderKind.load());

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "backup/BackupSet.h"
+#include "backup/BlockStreamSurvey.h"
 #include "backup/RecordingSurvey.h"
 #include "platform/Thread.h"
 
@@ -24,7 +26,12 @@ class BackgroundIndex {
   struct Survey {
     BackupSet set;
     int cameraCount = 0;
+    // A recorder backup's survey; of a block-stream file, its coverage only.
     RecordingSurvey survey;
+    // A block-stream file's blocks, and the length its slider spans.
+    bool blockStream = false;
+    BlockStreamSurvey blocks;
+    uint32_t length = 0;
   };
 
   BackgroundIndex() = default;
@@ -35,6 +42,10 @@ class BackgroundIndex {
   // Surveys set's files (their list is copied; the set's current file and
   // position are not read), stopping a survey under way first.
   void Start(const BackupSet& set, int cameraCount, std::function<void()> notify);
+  // The same for a block-stream file: its blocks from first to last (the
+  // scan's), length the span of its slider.
+  void StartBlockStream(const std::string& path, uint32_t first, uint32_t last, uint32_t length,
+                        std::function<void()> notify);
   // Ends the survey under way (the walk looks at its stop flag at every
   // record) and forgets any result.
   void Stop();
@@ -45,6 +56,9 @@ class BackgroundIndex {
   std::unique_ptr<Survey> TakeReady();
 
  private:
+  // Runs walk (filling the job, true when complete) on the thread, with the progress and notices.
+  void Run(std::shared_ptr<Survey> job, std::function<bool(Survey&, const SurveyProgress&)> walk,
+           std::function<void()> notify);
   Thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};

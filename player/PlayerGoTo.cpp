@@ -1,10 +1,12 @@
 #include "player/PlayerGoTo.h"
 
+#include "backup/RecordSeek.h"
 #include "platform/TextUnits.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "playback/PassResult.h"
 #include "playback/PlaybackEngine.h"
+#include "player/ExtraWindowPlace.h"
 #include "player/PlayerMessages.h"
 #include "records/RecTimeText.h"
 
@@ -16,11 +18,40 @@ std::u16string Text(const RecTime& t) { return ToUtf16(FormatRecTime(t)); }
 }  // namespace
 
 void PlayerGoTo::RecordingOpened(const BackupSet& set, int cameraCount) {
+  Surveying([&](const std::function<void()>& notify) { index_.Start(set, cameraCount, notify); });
+}
+
+void PlayerGoTo::BlockStreamOpened(const std::string& path, uint32_t first, uint32_t last, uint32_t length) {
+  Surveying([&](const std::function<void()>& notify) { index_.StartBlockStream(path, first, last, length, notify); });
+}
+
+void PlayerGoTo::Surveying(const std::function<void(const std::function<void()>&)>& start) {
   Forget();
   surveying_ = true;
   const HWND window = host_.GoToOwner();
-  index_.Start(set, cameraCount, [window] { PostMessage(window, kIndexMessage, 0, 0); });
+  start([window] { PostMessage(window, kIndexMessage, 0, 0); });
   ShowStatus();
+}
+
+GoToTarget PlayerGoTo::Resolve(const RecTime& wanted) const {
+  if (!survey_->blockStream)
+    return ResolveGoTo(survey_->survey.index, survey_->set, survey_->cameraCount, wanted, host_.ShownCameras());
+  // A block stream's block is reached by the slider alone: its seek starts the block search right on it.
+  GoToTarget target;
+  const BlockStreamSurvey& blocks = survey_->blocks;
+  if (blocks.blocks.empty()) return target;
+  const int64_t value = TimeValue(wanted);
+  if (value < TimeValue(host_.RecordingStart())) {
+    target.place = TimePlace::Before;
+  } else if (const SurveyedBlock* block = FirstBlockAtOrAfter(blocks, value, host_.ShownCameras() & 0xF)) {
+    target.place = TimePlace::Inside;
+    target.fraction = BlockStreamFractionForBlock(survey_->length, block->offset);
+    target.time = RecTimeOfValue(block->time);
+    target.offset = block->offset;
+  } else {
+    target.place = TimePlace::After;
+  }
+  return target;
 }
 
 void PlayerGoTo::Forget() {
@@ -70,6 +101,14 @@ void PlayerGoTo::OnIndexMessage() {
                                                FormatRecTime(host_.RecordingStart()) + " to " +
                                                    FormatRecTime(host_.RecordingEnd()));
   timeline_.SetDrawing(drawing_);
+  // Taller with its rows than with its progress line: placed again to stay whole on the screen.
+  if (timeline_.IsShown()) {
+    RECT shown;
+    GetWindowRect(timeline_.Window(), &shown);
+    const SIZE size{shown.right - shown.left, timeline_.Height()};
+    const POINT at = PlaceBesideWindow(host_.GoToOwner(), size);
+    MoveWindow(timeline_.Window(), at.x, at.y, size.cx, size.cy, true);
+  }
   ShowStatus();
   if (const std::optional<RecTime> wanted = std::exchange(pending_, std::nullopt)) GoTo(*wanted);
 }
@@ -77,7 +116,7 @@ void PlayerGoTo::OnIndexMessage() {
 void PlayerGoTo::AskForTime() {
   if (!host_.TransportTakesInput()) return;
   if (!surveying_ && !survey_) {
-    host_.Tell(u"Going to a time needs an open recorder backup.");
+    host_.Tell(u"Going to a time needs an open recording.");
     return;
   }
   const RecTime shown = host_.CurrentFrameTime();
@@ -106,11 +145,10 @@ bool PlayerGoTo::GoTo(const RecTime& asked) {
     return true;
   }
   if (!survey_) {
-    host_.Tell(u"Going to a time needs an open recorder backup.");
+    host_.Tell(u"Going to a time needs an open recording.");
     return false;
   }
-  const GoToTarget target =
-      ResolveGoTo(survey_->survey.index, survey_->set, survey_->cameraCount, wanted, host_.ShownCameras());
+  const GoToTarget target = Resolve(wanted);
   if (target.place != TimePlace::Inside) {
     const char16_t* where = target.place == TimePlace::Before  ? u"before"
                             : target.place == TimePlace::After ? u"after"
@@ -188,14 +226,16 @@ void PlayerGoTo::ToggleTimeline() {
     return;
   }
   if (!surveying_ && !survey_) {
-    host_.Tell(u"The timeline needs an open recorder backup.");
+    host_.Tell(u"The timeline needs an open recording.");
     return;
   }
   RECT view;
   GetWindowRect(host_.GoToOwner(), &view);
   timeline_.SetDrawing(drawing_);
   timeline_.SetProgress(index_.Progress());
-  timeline_.Show(host_.GoToOwner(), view.left, view.bottom + 4, view.right - view.left,
+  const int32_t width = view.right - view.left;
+  const POINT at = PlaceBesideWindow(host_.GoToOwner(), SIZE{width, timeline_.Height()});
+  timeline_.Show(host_.GoToOwner(), at.x, at.y, width,
                  [this](const RecTime& t) { GoTo(t); }, [this]() -> std::optional<RecTime> { return host_.CurrentFrameTime(); });
 }
 

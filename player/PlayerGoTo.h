@@ -59,6 +59,9 @@ class PlayerGoTo {
 
   // A recorder backup opened: its survey starts.
   void RecordingOpened(const BackupSet& set, int cameraCount);
+  // A block-stream file opened (its scan's first and last block and its
+  // slider's length): the survey of its blocks starts.
+  void BlockStreamOpened(const std::string& path, uint32_t first, uint32_t last, uint32_t length);
   // Another opening begins, or the view goes: the survey stops, the windows go.
   void Forget();
   void Teardown();
@@ -96,6 +99,9 @@ class PlayerGoTo {
   void Seek();
   void CancelMove();
   void ShowStatus();
+  void Surveying(const std::function<void(const std::function<void()>&)>& start);
+  // The way to the first picture at or after wanted of the cameras shown.
+  GoToTarget Resolve(const RecTime& wanted) const;
 
   GoToHost& host_;
   BackgroundIndex index_;

@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include "backup/BackupClassifier.h"
+#include "backup/RecordingProbe.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "player/InformationPanel.h"
+#include "player/OpeningProblem.h"
 #include "player/PlayerMessages.h"
 #include "player/PlayerScreenView.h"
+#include "player/RecordingFileFilter.h"
 #include "player/SliderGeometry.h"
 #include "platform/TextUnits.h"
 #include "player/SkinRects.h"
@@ -35,11 +38,10 @@ std::optional<std::string> SystemFileDialog(HWND owner, const std::string& folde
   std::u16string file(4096, u'\0');
   std::u16string title(260, u'\0');
   const std::u16string initial = ToUtf16(folder);
-  static constexpr char16_t kFilter[] = u"AJP Files (*.ajp)\0*.ajp;*.AJP\0All Files (*)\0*\0";
   OPENFILENAMEW dialog;
   dialog.hwndOwner = owner;
   dialog.hInstance = kModuleInstance;
-  dialog.lpstrFilter = kFilter;
+  dialog.lpstrFilter = kRecordingFileFilter;
   dialog.nFilterIndex = 0;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<uint32_t>(file.size());
@@ -82,14 +84,18 @@ bool PlayerScreenView::OpenFile(const std::string& path) {
   // panel is handed to this thread in the order asked.
   const HWND window = hwnd_;
   openingThread_.Start("Open", [this, window]() -> uint32_t {
-    CloseAudioOutputs();
-    const int kind = ClassifyBackupFile(openingPath_);
+    const RecordingProbe probe = ProbeRecording(openingPath_);
+    ScanFailure failure = ScanFailure::None;
     bool opened = false;
-    if (kind == 2) {
-      opened = engine_.OpenBlockStreamRecording(openingPath_, 2, &openingStop_);
-    } else if (kind == 1) {
-      opened = engine_.OpenRecorderBackup(openingPath_, PlayMode::FirstPosition, &openingStop_);
+    if (probe.kind != kNotABackup) {
+      CloseAudioOutputs();
+      if (probe.kind == kBlockStreamFile) {
+        opened = engine_.OpenBlockStreamRecording(openingPath_, 2, &openingStop_, &failure);
+      } else {
+        opened = engine_.OpenRecorderBackup(openingPath_, PlayMode::FirstPosition, &openingStop_, &failure);
+      }
     }
+    if (!opened) openingProblem_ = OpeningFailureText(openingPath_, probe, failure);
     openingSucceeded_.store(opened);
     PostMessage(window, kOpeningDoneMessage, 0, 0);
     return 0;
@@ -103,12 +109,20 @@ void PlayerScreenView::OnOpeningDone() {
   opening_.store(false);
   ShowBusyText(u"");
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
-  if (!openingSucceeded_.load()) return;
+  if (!openingSucceeded_.load()) {
+    PlayIfAsked(false);
+    if (!openingStop_.load()) Tell(openingProblem_);
+    return;
+  }
   openName_ = std::filesystem::path(openingPath_).filename().string();
   // The set's files are the opening's and stay as they are while it is open.
   if (engine_.State().recorderKind.load() != kBlockStreamKind)
     goTo_.RecordingOpened(engine_.State().set, engine_.State().cameraCount);
+  else
+    goTo_.BlockStreamOpened(openingPath_, engine_.State().currentFirst, engine_.State().currentLast,
+                            engine_.State().currentLength);
   if (options_.onOpened) options_.onOpened(openingPath_);
+  PlayIfAsked(true);
 }
 
 void PlayerScreenView::WaitForOpening() {

@@ -218,6 +218,13 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kViewSyncMessage:
       ApplySync();
       return 1;
+    case kPanelNoteMessage: {
+      const std::u16string note = panelNote_.Take();
+      if (!opening_.load() && panelBackBuffer_) ShowBusyText(note);
+      // The free area is under the AVI dialog while that is shown.
+      exportTools_.ShowNote(note);
+      return 1;
+    }
     case kOpeningDoneMessage: {
       const bool wasOpening = opening_.load();
       OnOpeningDone();
@@ -355,6 +362,7 @@ void PlayerScreenView::UpdateScreenOrigin() {
 }
 
 void PlayerScreenView::ShowBusyText(std::u16string_view text) {
+  freeAreaText_ = text;
   const RECT area = kFreeAreaLine;
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());

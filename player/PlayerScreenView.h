@@ -15,6 +15,8 @@
 #include "platform/ui/Messages.h"
 #include "player/CameraSets.h"
 #include "player/PanelButtons.h"
+#include "player/PanelNote.h"
+#include "player/PlayerMessages.h"
 #include "player/RecordingInformationWindow.h"
 #include "display/AudioOutputs.h"
 #include "player/PlayerCore.h"
@@ -115,6 +117,12 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   // while the window goes on; false when an opening runs already or "FILE
   // OPEN" is not enabled.
   bool OpenFile(const std::string& path);
+  // The same, playing once open (PlayerAutoPlay.cpp).
+  bool OpenAndPlay(const std::string& path);
+  // The search of the optical discs (AUTO): the last backup found opens and
+  // plays; with none, the panel's free area says so.
+  void AutoSearch(int32_t enabled, const OpticalDrives& drives);
+  static constexpr std::u16string_view kNoDiscBackupText = u"No backup found on the optical discs";
   bool IsOpening() const { return opening_.load(); }
   // The name of the open recording's file, empty before one is open.
   const std::string& OpenFileName() const { return openName_; }
@@ -130,6 +138,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   ExportTools& Export() { return exportTools_; }
   PlayerGoTo& GoTo() { return goTo_; }
   RecordingInformationWindow& Information() { return information_; }
+  // The line shown in the panel's free area ("" for none).
+  const std::u16string& FreeAreaText() const { return freeAreaText_; }
 
  private:
   static intptr_t DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -192,6 +202,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   // Opening (PlayerOpening.cpp).
   void OpenRecording();
   void OnOpeningDone();
+  void PlayIfAsked(bool opened);
   void WaitForOpening();
   void EnablePlayerControlsNow();
 
@@ -226,6 +237,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   void DialogCloseRequested(bool aviDialog) override;
   RecTime CurrentFrameTime() const override;
   void PostAviStop() override;
+  void ShowExportNote(const std::u16string& text) override { panelNote_.Post(hwnd_, kPanelNoteMessage, text); }
 
   // Going to a time (PlayerGoTo.cpp's questions, answered in PlayerCommands.cpp).
   HWND GoToOwner() const override { return hwnd_; }
@@ -280,9 +292,15 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   std::atomic<bool> openingStop_{false};
   Thread openingThread_;
   std::string openingPath_;
+  // What the window says of an opening that failed (written by the worker before its end).
+  std::u16string openingProblem_;
   std::string openName_;
+  // The opening running is to play once open.
+  bool playWhenOpened_ = false;
 
   RecordingInformationWindow information_;
+  PanelNote panelNote_;
+  std::u16string freeAreaText_;
 };
 
 }  // namespace varnel

@@ -80,7 +80,11 @@ std::vector<std::string> PlayerScreenView::SaveStills(bool eachCamera) {
 }
 
 void PlayerScreenView::ShowRecordingInformation() {
-  information_.Show(hwnd_, exportTools_.Sources(), openName_);
+  information_.Show(hwnd_, exportTools_.Sources(), openName_, [this]() -> std::optional<std::vector<Anomaly>> {
+    if (goTo_.Surveying()) return std::nullopt;
+    if (const BackgroundIndex::Survey* survey = goTo_.Survey()) return survey->survey.anomalies;
+    return std::vector<Anomaly>{};  // a block-stream file: none looked for
+  });
   // Always: the timer's last look, after the run has ended, shows its end.
   SetTimer(hwnd_, kInformationTimerId, kInformationRefreshMs, nullptr);
 }

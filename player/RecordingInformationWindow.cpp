@@ -1,23 +1,28 @@
 #include "player/RecordingInformationWindow.h"
 
+#include "player/ExtraWindowPlace.h"
 #include "records/RecTimeText.h"
 
 namespace varnel {
 
 void RecordingInformationWindow::Show(HWND owner, std::shared_ptr<SourceHashes> sources,
-                                      const std::string& recordingName) {
+                                      const std::string& recordingName, Anomalies anomalies) {
   sources_ = std::move(sources);
   name_ = recordingName;
-  if (!window_.Show(owner, "Recording information")) return;
+  anomalies_ = std::move(anomalies);
+  if (!window_.Show(owner, "Recording information", [owner](SIZE size) { return PlaceBesideWindow(owner, size); }))
+    return;
   Refresh();
 }
 
-bool RecordingInformationWindow::Waiting() const { return sources_ && !sources_->Finished(); }
+bool RecordingInformationWindow::Waiting() const {
+  return (sources_ && !sources_->Finished()) || (anomalies_ && !anomalies_());
+}
 
 void RecordingInformationWindow::Refresh() {
   if (!window_.IsShown()) return;
   const std::vector<SourceFileState> files = sources_ ? sources_->Snapshot() : std::vector<SourceFileState>{};
-  window_.SetText(ReportText(name_, files));
+  window_.SetText(ReportText(name_, files, anomalies_ ? anomalies_() : std::vector<Anomaly>{}));
   uint64_t total = 0, done = 0;
   size_t finished = 0;
   for (const SourceFileState& f : files) {
@@ -35,7 +40,8 @@ void RecordingInformationWindow::Refresh() {
 }
 
 std::string RecordingInformationWindow::ReportText(const std::string& recordingName,
-                                                   const std::vector<SourceFileState>& files) {
+                                                   const std::vector<SourceFileState>& files,
+                                                   const std::optional<std::vector<Anomaly>>& anomalies) {
   if (files.empty()) return "No recording is open.\n";
   std::string text = "Recording: " + recordingName + "\nFiles: " + std::to_string(files.size()) + "\n";
   for (size_t i = 0; i < files.size(); ++i) {
@@ -51,7 +57,19 @@ std::string RecordingInformationWindow::ReportText(const std::string& recordingN
     else hash = "(computing)";
     text += "  SHA-256: " + hash + "\n";
   }
+  if (!anomalies) return text + "\nAnomalies: (the recording is still being surveyed)\n";
+  text += "\nAnomalies: " + std::to_string(anomalies->size()) + "\n";
+  for (const Anomaly& a : *anomalies) text += "  " + AnomalyLine(a) + "\n";
   return text;
+}
+
+std::string RecordingInformationWindow::AnomalyLine(const Anomaly& a) {
+  std::string line = std::string(AnomalyKindName(a.kind)) + ": file " + std::to_string(a.file) + ", offset " +
+                     std::to_string(a.offset);
+  if (a.kind == AnomalyKind::Damaged) return line + ", " + std::to_string(a.bytes) + " bytes";
+  if (a.camera >= 0) line += ", camera " + std::to_string(a.camera + 1);
+  return line + ", " + FormatRecTime(a.before) + " then " + FormatRecTime(a.at) + " (" + std::to_string(a.deltaMs) +
+         " ms)";
 }
 
 }  // namespace varnel

@@ -44,8 +44,35 @@ TimelineDrawing::TimelineDrawing(std::vector<CameraCoverageRow> rows, std::vecto
 
 bool TimelineDrawing::HasClockRow() const { return std::any_of(anomalies_.begin(), anomalies_.end(), IsClockWarning); }
 
+bool TimelineDrawing::HasDamageRow() const {
+  return std::any_of(anomalies_.begin(), anomalies_.end(), [](const Anomaly& a) { return a.kind == AnomalyKind::Damaged; });
+}
+
+std::vector<CoverageSpan> TimelineDrawing::RecordedTwice(const CameraCoverageRow& row) {
+  // Each span covers [from, to + 1); where two or more are open at once, the seconds were recorded again.
+  std::vector<std::pair<int64_t, int>> edges;
+  for (const CoverageSpan& s : row.spans) {
+    edges.push_back({s.from, +1});
+    edges.push_back({s.to + 1, -1});
+  }
+  std::sort(edges.begin(), edges.end());
+  std::vector<CoverageSpan> twice;
+  int open = 0;
+  int64_t since = 0;
+  for (const auto& [at, step] : edges) {
+    const int before = open;
+    open += step;
+    if (before < 2 && open >= 2) since = at;
+    if (before >= 2 && open < 2 && at > since) {
+      if (!twice.empty() && twice.back().to == since) twice.back().to = at;
+      else twice.push_back({since, at});
+    }
+  }
+  return twice;  // [from, to) here
+}
+
 int32_t TimelineDrawing::Height() const {
-  const size_t rows = std::max<size_t>(rows_.size() + (HasClockRow() ? 1 : 0), 1);
+  const size_t rows = std::max<size_t>(rows_.size() + (HasClockRow() ? 1 : 0) + (HasDamageRow() ? 1 : 0), 1);
   return kTop + static_cast<int32_t>(rows) * kRowHeight + kBottom;
 }
 
@@ -79,7 +106,21 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
   SetTextColor(dc, RGB(0, 0, 0));
   Fill(dc, 0, 0, width, height, RGB(255, 255, 255));
   TextOut(dc, 8, 6, Wide(title_));
-  TextOut(dc, 8, 22, u"green: pictures   red: gap   orange: clock went back   purple: part jump   yellow: field counter");
+  {
+    // The legend: a swatch and its meaning each.
+    const std::pair<COLORREF, const char16_t*> legend[] = {
+        {kPictures, u"pictures"},        {kTwice, u"recorded twice (clock set back)"}, {kGap, u"gap"},
+        {kClockBack, u"clock went back"}, {kDamaged, u"damaged"},  {kPartJump, u"part jump"},
+        {kFieldCounter, u"field counter"}};
+    int32_t at = 8;
+    for (const auto& [colour, text] : legend) {
+      Fill(dc, at, 25, at + 10, 35, colour);
+      TextOut(dc, at + 14, 22, text);
+      SIZE extent{};
+      GetTextExtentPoint32(dc, text, &extent);
+      at += 14 + extent.cx + 14;
+    }
+  }
 
   // The axis: a line of ticks with the time of day.
   const int32_t line = kTop - 6;
@@ -104,18 +145,32 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
     char label[32];
     std::snprintf(label, sizeof label, "CAM %02d", row.camera + 1);
     const int32_t top = rowFrame(r, label);
-    for (const CoverageSpan& g : row.gaps) Fill(dc, x(g.from), top + 8, x(g.to), top + kRowHeight - 8, RGB(220, 60, 60));
-    for (const CoverageSpan& s : row.spans) Fill(dc, x(s.from), top + 4, x(s.to + 1), top + kRowHeight - 4, RGB(40, 160, 70));
+    // Pictures in the upper band, gaps in the lower one: seconds recorded
+    // again after the clock was set back cover a gap's time without hiding it.
+    for (const CoverageSpan& s : row.spans) Fill(dc, x(s.from), top + 3, x(s.to + 1), top + 16, kPictures);
+    for (const CoverageSpan& t : RecordedTwice(row)) Fill(dc, x(t.from), top + 3, x(t.to), top + 16, kTwice);
+    for (const CoverageSpan& g : row.gaps) Fill(dc, x(g.from), top + 17, x(g.to), top + kRowHeight - 3, kGap);
     for (const Anomaly& a : anomalies_)
       if (a.kind == AnomalyKind::ClockBack && a.camera == row.camera)
-        Fill(dc, x(TimeValue(a.at)), top, x(TimeValue(a.at)) + 3, top + kRowHeight, RGB(255, 150, 0));
+        Fill(dc, x(TimeValue(a.at)), top, x(TimeValue(a.at)) + 3, top + kRowHeight, kClockBack);
   }
+  size_t next = rows_.size();
   if (HasClockRow()) {
-    const int32_t top = rowFrame(rows_.size(), "CLOCK");
+    const int32_t top = rowFrame(next++, "CLOCK");
     for (const Anomaly& a : anomalies_) {
       if (!IsClockWarning(a)) continue;
-      const COLORREF colour = a.kind == AnomalyKind::PartJump ? RGB(150, 60, 200) : RGB(230, 200, 0);
+      const COLORREF colour = a.kind == AnomalyKind::PartJump ? kPartJump : kFieldCounter;
       Fill(dc, x(TimeValue(a.at)), top + 2, x(TimeValue(a.at)) + 3, top + kRowHeight - 2, colour);
+    }
+  }
+  if (HasDamageRow()) {
+    const int32_t top = rowFrame(next++, "DAMAGED");
+    for (const Anomaly& a : anomalies_) {
+      if (a.kind != AnomalyKind::Damaged) continue;
+      // From the picture before to the one after; at the set's ends, from or to the axis' end.
+      const int32_t from = a.before.year ? x(TimeValue(a.before)) : axis.left;
+      const int32_t to = a.at.year ? x(TimeValue(a.at)) : axis.left + axis.width;
+      Fill(dc, std::min(from, to), top + 3, std::max({from, to, std::min(from, to) + 3}), top + kRowHeight - 3, kDamaged);
     }
   }
 }

@@ -35,6 +35,8 @@ class TimelineWindow {
   void Destroy();
   bool IsShown() const;
   HWND Window() const { return hwnd_; }
+  // The height it is drawn at: the drawing's, or the progress line's.
+  int32_t Height() const { return HeightFor(); }
 
   // The survey's drawing, or null while it is built (then progress, per mille, is shown).
   void SetDrawing(std::shared_ptr<const TimelineDrawing> drawing);

@@ -79,6 +79,8 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
   for (int64_t i = 0; i < count; ++i) {
     PlannedBlock& b = blocks[static_cast<size_t>(i)];
     b.at = static_cast<double>(i) / o.picturesPerSecond;
+    // No block for gapSeconds from gapAt on: the recorder stopped, the clock went on.
+    if (o.gapAt >= 0 && b.at >= o.gapAt) b.at += o.gapSeconds;
     const bool last = i + 1 == count;
     for (int c = 0; c < 4; ++c) {
       // Now and then a channel has nothing to give; the last block is whole and regular.

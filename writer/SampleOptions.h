@@ -36,7 +36,7 @@ struct SampleOptions {
   bool tail = true;
   // What an examiner has to find: a stretch of gapSeconds without any record
   // from gapAt seconds into the recording (clock and field counter both move
-  // on), and the clock set by clockJumpSeconds (negative: back) from
+  // on; in a block-stream file, no block), and the clock set by clockJumpSeconds (negative: back) from
   // clockJumpAt seconds on while the field counter runs on. Off below 0.
   double gapAt = -1;
   double gapSeconds = 0;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "control/CVarnelApp.h"
 #include "control/ControlMessages.h"
@@ -71,8 +73,10 @@ TEST_F(AutoPlayTest, ThePageOfADiscPlaysItsLastBackupInATidiedBrowser) {
   auto* view = dynamic_cast<PlayerControlView*>(control->PlayerView());
   ASSERT_TRUE(view);
   PlaybackEngine& engine = view->Engine();
+  // Opened as FILE OPEN opens, off the user-interface thread.
+  ASSERT_TRUE(test::TestApp().RunUntil(
+      [&] { return !view->View().IsOpening() && engine.GetPlayMode() == PlayMode::Play; }, 120000));
   EXPECT_EQ(engine.State().set.files[0].path, (root / "B.AJP").string()) << "the second backup stays open";
-  EXPECT_EQ(engine.GetPlayMode(), PlayMode::Play);
   EXPECT_FALSE(browser.AddressBarVisible() || browser.MenuBarVisible() || browser.ToolBarVisible());
   EXPECT_EQ(GetWindowText(browser.Window()), u"");
   RECT place;
@@ -96,6 +100,37 @@ TEST_F(AutoPlayTest, AMoveOfTheBrowserReanchorsTheView) {
   POINT origin;
   ClientToScreen(view->Window(), &origin);
   EXPECT_EQ(view->View().State().screenOrigin, origin);
+}
+
+// AUTO opens as FILE OPEN does: the holder is told the recording's name (the
+// window's title), and a search that finds nothing says so in the panel.
+TEST_F(AutoPlayTest, AutoTellsTheHolderWhatOpenedOrThatNothingWasFound) {
+  const fs::path empty = root / "empty";
+  fs::create_directory(empty);
+  const std::string emptyTable = (root / "emptyinfo").string();
+  std::ofstream(emptyTable) << "36 35 11:0 / " << empty.string() << " ro - iso9660 /dev/sr0 ro\n";
+  const std::string noDrives = (root / "nodrives").string();
+  std::ofstream(noDrives) << "";
+  for (const std::string& table : {mountTable, emptyTable, noDrives}) {
+    SCOPED_TRACE(table);
+    std::vector<std::string> opened;
+    PlayerViewSettings settings = Settings(table);
+    settings.view.onOpened = [&opened](const std::string& path) { opened.push_back(path); };
+    CVarnelApp module{PlayerViewFactory(settings), "/m"};
+    EmbeddedObject object{CLSID_VarnelCtrl, 320, 240, {{u"sAutoPlay", u"AUTO"}}};
+    PageContainer browser(module);
+    ASSERT_TRUE(browser.Open((root / "index.html").string(), object, {640, 480}, {}));
+    auto* view = dynamic_cast<PlayerControlView*>(static_cast<VarnelCtrl*>(browser.Control())->PlayerView());
+    ASSERT_TRUE(view);
+    if (table == mountTable) {
+      ASSERT_TRUE(test::TestApp().RunUntil([&] { return !opened.empty() && !view->View().IsOpening(); }, 120000));
+      EXPECT_EQ(opened, std::vector<std::string>{(root / "B.AJP").string()});
+    } else {
+      test::TestApp().RunUntil([] { return false; }, 100);
+      EXPECT_TRUE(opened.empty());
+      EXPECT_EQ(view->View().FreeAreaText(), PlayerScreenView::kNoDiscBackupText);
+    }
+  }
 }
 
 TEST_F(AutoPlayTest, WithoutAutoNoDriveIsSearched) {

@@ -154,6 +154,19 @@ TEST(ExportFolderTest, ARecordIsWrittenWholeOrNotAtAll) {
   EXPECT_NE(WriteExportRecord(record), "") << "once there is room";
 }
 
+// The print dialog is offered a free name: finding it makes no file (one made
+// would have the dialog ask whether to replace it).
+TEST(ExportFolderTest, AFreeNameIsFoundWithoutMakingAFile) {
+  test::ScratchDir folder;
+  EXPECT_EQ(FreeFileName(folder.Path(), "page.pdf"), folder.Path("page.pdf"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+  std::ofstream(folder.Path("page.pdf")) << "kept";
+  std::filesystem::create_symlink("nowhere", folder.Path("page_2.pdf"));  // a dangling link is a taken name too
+  EXPECT_EQ(FreeFileName(folder.Path(), "page.pdf"), folder.Path("page_3.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("page_3.pdf")));
+  EXPECT_FALSE(FreeFileName(folder.Path(), "sub/x.pdf"));
+}
+
 TEST(ExportFolderTest, NamesAndCaptionsOfAPictureTime) {
   const RecTime t{2008, 3, 0, 14, 9, 5, 7, 0};
   EXPECT_EQ(AviFileName(4, t).view(), "CAM05_20080314_090507.avi");

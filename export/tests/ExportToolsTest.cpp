@@ -2,11 +2,15 @@
 // dialogs' requests become clips, stills, edits and their restoring.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,6 +18,10 @@
 #include "ExportTestSupport.h"
 #include "export/ExportTools.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowDc.h"
+#include "platform/TextUnits.h"
+#include "export/AVISaveDlg.h"
 #include "skin/SkinApi.h"
 #include "tests/support/ScratchDir.h"
 
@@ -31,8 +39,16 @@ class FakeView final : public ExportViewHost {
   void DialogCloseRequested(bool avi) override { closeRequests.push_back(avi); }
   RecTime CurrentFrameTime() const override { return {2008, 3, 0, 14, 9, 5, 7, 0}; }
   void PostAviStop() override { stopsPosted.fetch_add(1); }
+  void Tell(const std::u16string& text) override { told.push_back(text); }
+  void ShowExportNote(const std::u16string& text) override {
+    std::lock_guard guard(notesLock);
+    notes.push_back(text);
+  }
 
   int camera = 0;
+  std::vector<std::u16string> told;
+  std::mutex notesLock;
+  std::vector<std::u16string> notes;
   std::vector<PlayMode> modes;
   std::vector<bool> closeRequests;
   std::atomic<int> stopsPosted{0};
@@ -73,8 +89,124 @@ TEST_F(ExportToolsTest, AClipFromTheDialogsStartToItsStop) {
   auto probe = test::ProbeVideo(folder.Path("WEB_BACKUP/CAM01_20080314_090507.avi"));
   EXPECT_EQ(probe["nb_read_frames"], "2");
   EXPECT_EQ(probe["r_frame_rate"], "10/1") << "the dialog starts from 10 pictures a second";
+  // The panel says what was made.
+  EXPECT_EQ(view.notes, std::vector<std::u16string>{u"CAM01_20080314_090507.avi: 2 frames"});
   tools.AviToggle(false);
   EXPECT_FALSE(IsWindowVisible(tools.AviDialog()->Window()));
+}
+
+// A click at the middle of a skin rectangle of a dialog, as the pointer gives it.
+void ClickInDialog(HWND dialog, uint32_t id) {
+  RECT r{};
+  SMAPI_GetResourceRect(static_cast<unsigned short>(id), &r);
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  InjectMouseMessage(dialog, WM_MOUSEMOVE, x, y, 0);
+  InjectMouseMessage(dialog, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  InjectMouseMessage(dialog, WM_LBUTTONUP, x, y, 0);
+  test::TestApp().ProcessPendingEvents();
+  test::TestApp().ProcessPendingEvents();
+}
+
+// The dialog's owner as the view is to it: its requests handed to the tools.
+LRESULT ForwardingOwner(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_AVI_SAVE_REQUEST) return DefWindowProc(hwnd, message, wParam, lParam);
+  reinterpret_cast<ExportTools*>(GetWindowLongPtr(hwnd, GWLP_USERDATA))->AviSaveRequest(wParam, lParam);
+  return 0;
+}
+
+TEST_F(ExportToolsTest, ARefusedStartSaysWhyAndGivesTheChoicesBack) {
+  // The export folder's place is taken by a file: nothing can be made there.
+  std::ofstream(folder.Path("WEB_BACKUP")) << "a file";
+  WNDCLASS c;
+  c.lpfnWndProc = ForwardingOwner;
+  c.lpszClassName = u"ExportToolsTestOwner";
+  RegisterClass(c);
+  const HWND owner = CreateWindow(u"ExportToolsTestOwner", u"", WS_POPUP, 0, 0, 10, 10, nullptr, 0, kModuleInstance, nullptr);
+  SetWindowLongPtr(owner, GWLP_USERDATA, reinterpret_cast<intptr_t>(&tools));
+  tools.AviToggle(true);
+  tools.AviDialog()->SetOwner(owner);
+  const HWND dialog = tools.AviDialog()->Window();
+  ClickInDialog(dialog, AVISaveDlg::kStartButton);
+  EXPECT_FALSE(tools.Recording().IsRecording());
+  EXPECT_TRUE(view.modes.empty()) << "a refused start must not play";
+  EXPECT_EQ(view.told, std::vector<std::u16string>{u"The clip cannot be started: " + ToUtf16(folder.Path("WEB_BACKUP")) +
+                                                   u": Not a directory"});
+  for (uint32_t list : {AVISaveDlg::kCameraList, AVISaveDlg::kNumberList, AVISaveDlg::kSizeList})
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, list))) << list;
+  // And START is taken again once the folder can be made.
+  std::filesystem::remove(folder.Path("WEB_BACKUP"));
+  ClickInDialog(dialog, AVISaveDlg::kStartButton);
+  EXPECT_TRUE(tools.Recording().IsRecording());
+  tools.AviSaveRequest(static_cast<WPARAM>(AviCommand::Stop), 0);
+  tools.AviDialog()->SetOwner(host.host);
+  DestroyWindow(owner);
+}
+
+// A disk that fills before the first picture is written: as full as a file
+// limit makes it (EFBIG where a full disk gives ENOSPC). The start is refused,
+// with the reason, and leaves no file.
+TEST_F(ExportToolsTest, AStartWhoseFirstPictureCannotBeWrittenIsRefused) {
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  tools.AviToggle(true);
+  tools.AviSaveRequest(static_cast<WPARAM>(AviCommand::Start), 0);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(tools.Recording().IsRecording());
+  EXPECT_TRUE(view.modes.empty());
+  ASSERT_EQ(view.told.size(), 1u);
+  EXPECT_NE(ToUtf8(view.told[0]).find("CAM01_20080314_090507.avi: File too large"), std::string::npos)
+      << ToUtf8(view.told[0]);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("WEB_BACKUP/CAM01_20080314_090507.avi")));
+}
+
+// The dialog as it is drawn: each list in its skin rectangle, no control over
+// another, and the line that says where the clips go.
+TEST_F(ExportToolsTest, TheAviDialogsControlsLieInTheirRectanglesAndSayWhereTheClipGoes) {
+  tools.AviToggle(true);
+  const HWND dialog = tools.AviDialog()->Window();
+  test::TestApp().ProcessPendingEvents();
+  std::vector<std::pair<uint32_t, RECT>> placed;
+  for (const auto& [list, skin] : {std::pair{AVISaveDlg::kCameraList, skinid::kAviCameraList},
+                                  std::pair{AVISaveDlg::kNumberList, skinid::kAviNumberList},
+                                  std::pair{AVISaveDlg::kSizeList, skinid::kAviSizeList}}) {
+    RECT want{}, got{};
+    SMAPI_GetResourceRect(skin, &want);
+    ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, list), &got));
+    POINT origin{got.left, got.top};
+    ScreenToClient(dialog, &origin);
+    got = {origin.x, origin.y, origin.x + RectWidth(got), origin.y + RectHeight(got)};
+    EXPECT_EQ(got.left, want.left) << list;
+    EXPECT_EQ(got.top, want.top) << list;
+    EXPECT_EQ(got.right, want.right) << list;
+    EXPECT_EQ(got.bottom, want.bottom) << list;
+    placed.push_back({list, got});
+  }
+  for (uint32_t button : {AVISaveDlg::kStartButton, AVISaveDlg::kStopButton}) {
+    RECT r{};
+    SMAPI_GetResourceRect(static_cast<unsigned short>(button), &r);
+    placed.push_back({button, r});
+  }
+  placed.push_back({0, AVISaveDlg::kDestinationLine});
+  for (size_t a = 0; a < placed.size(); ++a)
+    for (size_t b = a + 1; b < placed.size(); ++b) {
+      EXPECT_TRUE(IsRectEmpty(IntersectRect(placed[a].second, placed[b].second)))
+          << placed[a].first << " overlaps " << placed[b].first;
+    }
+  // The line is drawn over the skin's empty strip: its pixels differ from the skin's there.
+  OwnedBitmap skin(SMAPI_GetResourceBitmapHandle(skinid::kAviDialog));
+  WindowDc shown(dialog);
+  MemoryDc original;
+  SelectedObject selected(original, skin.Get());
+  int differing = 0;
+  const RECT line = AVISaveDlg::kDestinationLine;
+  for (int y = line.top; y < line.bottom; ++y)
+    for (int x = line.left; x < line.right; ++x) differing += GetPixel(shown, x, y) != GetPixel(original, x, y);
+  EXPECT_GT(differing, 50);
 }
 
 TEST_F(ExportToolsTest, APauseFromTheEngineCompletesTheClipAndPostsTheRest) {

@@ -31,13 +31,12 @@ std::unique_ptr<WaveOutDevice> OpenWaveOut(const WAVEFORMATEX& format) {
   if (!IsPlayableFormat(format)) return nullptr;
   const Clock::rep last = unansweredAt.load();
   if (last != 0 && Clock::now().time_since_epoch().count() - last < Clock::duration(kUnansweredFor).count())
-    return std::make_unique<NullWaveOut>(format);
+    return std::make_unique<NullWaveOut>(format, "the sound server did not answer");
   std::string whyNot;
   bool timedOut = false;
   if (auto device = PulseWaveOut::Open(format, whyNot, &timedOut)) return device;
   if (timedOut) unansweredAt.store(Clock::now().time_since_epoch().count());
-  ReportNoSound(whyNot);
-  return std::make_unique<NullWaveOut>(format);
+  return std::make_unique<NullWaveOut>(format, whyNot);
 }
 
 }  // namespace varnel

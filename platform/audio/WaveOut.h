@@ -8,7 +8,7 @@ namespace varnel {
 
 // The wave mapper: an output on the sound server's default sink or, when no
 // server answers, a silent output that keeps time (said once on standard
-// error). nullptr only for a format that no output plays.
+// error, when the first sound is written to it). nullptr only for a format that no output plays.
 // Any thread; opening waits at most a few seconds for the server, and not
 // again within 5 s of a server that did not answer.
 std::unique_ptr<WaveOutDevice> OpenWaveOut(const WAVEFORMATEX& format);

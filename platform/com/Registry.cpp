@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/com/AtomicFile.h"
 #include "platform/com/DataFolder.h"
@@ -138,30 +140,35 @@ std::string Registry::Serialize() const {
   return out;
 }
 
-std::optional<Registry> Registry::Parse(std::string_view text) {
+std::optional<Registry> Registry::Parse(std::string_view text, std::string* why) {
   Registry registry;
+  int line = 1;
+  const auto refuse = [&](const char* what) -> std::optional<Registry> {
+    if (why) *why = "line " + std::to_string(line) + ": " + what;
+    return std::nullopt;
+  };
   size_t end = text.find('\n');
-  if (end == std::string_view::npos || text.substr(0, end) != kHeader) return std::nullopt;
+  if (end == std::string_view::npos || text.substr(0, end) != kHeader) return refuse("not the registry's first line");
   text.remove_prefix(end + 1);
   Key* current = nullptr;
-  while (!text.empty()) {
+  for (++line; !text.empty(); ++line) {
     end = text.find('\n');
     // A last line without its end is what a torn write would leave.
-    if (end == std::string_view::npos) return std::nullopt;
+    if (end == std::string_view::npos) return refuse("cut short (no line end)");
     std::vector<std::string_view> fields = SplitTabs(text.substr(0, end));
     text.remove_prefix(end + 1);
     if (fields[0] == "K" && fields.size() == 2) {
       std::optional<std::string> path = Unescaped(fields[1]);
-      if (!path || Trimmed(*path) != *path || path->empty()) return std::nullopt;
+      if (!path || Trimmed(*path) != *path || path->empty()) return refuse("a key without a usable path");
       registry.CreateKey(*path);
       current = &registry.keys_[Fold(*path)];
     } else if (fields[0] == "V" && fields.size() == 3 && current) {
       std::optional<std::string> name = Unescaped(fields[1]);
       std::optional<std::string> value = Unescaped(fields[2]);
-      if (!name || !value) return std::nullopt;
+      if (!name || !value) return refuse("a value that cannot be read");
       current->values[Fold(*name)] = {*name, *value};
     } else {
-      return std::nullopt;
+      return refuse(current || fields[0] != "V" ? "neither a key nor a value" : "a value before any key");
     }
   }
   return registry;
@@ -192,6 +199,22 @@ std::optional<Registry> RegistryFile::Load() const {
   std::optional<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
   if (!text) return std::nullopt;
   return Registry::Parse(*text);
+}
+
+std::string RegistryFile::Problem() const {
+  if (::access(path_.c_str(), F_OK) != 0 && errno == ENOENT) return {};
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::string("cannot be opened: ") + std::strerror(errno);
+  struct stat status {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  ::close(fd);
+  if (!regular) return "cannot be opened: not a regular file";
+  if (static_cast<uint64_t>(status.st_size) > kMaxFileBytes) return "too large for a registry";
+  std::optional<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
+  if (!text) return "cannot be read";
+  std::string why;
+  if (!Registry::Parse(*text, &why)) return "damaged: " + why;
+  return {};
 }
 
 bool RegistryFile::Save(const Registry& registry) const { return WriteFileAtomically(path_, registry.Serialize()); }

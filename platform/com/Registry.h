@@ -29,8 +29,9 @@ class Registry {
 
   // The file form, and back. Parse refuses (nothing) any text it cannot read
   // whole: a damaged registry is not silently replaced by a smaller one.
+  // why, when given, is told where and what: "line 3: neither a key nor a value".
   std::string Serialize() const;
-  static std::optional<Registry> Parse(std::string_view text);
+  static std::optional<Registry> Parse(std::string_view text, std::string* why = nullptr);
 
   bool operator==(const Registry& other) const;
 
@@ -64,6 +65,9 @@ class RegistryFile {
   }
   std::optional<Registry> Load() const;
   bool Save(const Registry& registry) const;
+  // Why Load would fail, in words ("damaged: line 3: ...", "cannot be opened:
+  // REASON"); empty when it would load.
+  std::string Problem() const;
 
  private:
   class Locked {

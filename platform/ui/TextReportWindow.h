@@ -1,8 +1,10 @@
 #pragma once
 // A small window of its own beside the program's: a text the user can read,
 // select and copy (read-only, with a "Copy" button that puts all of it on the
-// clipboard), and a progress bar under it for work still running.
+// clipboard), and a progress bar under it for work still running. "Close"
+// and Escape hide it.
 // User-interface thread; needs the Application.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +20,9 @@ class TextReportWindow {
   TextReportWindow& operator=(const TextReportWindow&) = delete;
 
   // Made on the first call, over owner's window; shown and raised. false
-  // without an Application.
-  bool Show(HWND owner, const std::string& title);
+  // without an Application. place, when given, is asked where the window's
+  // frame of that size goes on the screen (its top left corner).
+  bool Show(HWND owner, const std::string& title, const std::function<POINT(SIZE)>& place = {});
   void Hide();
   bool IsShown() const;
   // The text, UTF-8; the reader's scroll position kept when it did not change.

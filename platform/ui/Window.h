@@ -55,6 +55,9 @@ bool GetClientRect(HWND hwnd, RECT* rect);
 bool GetWindowRect(HWND hwnd, RECT* rect);
 bool ClientToScreen(HWND hwnd, POINT* point);  // UI
 bool ScreenToClient(HWND hwnd, POINT* point);  // UI
+// (UI) The part of the screen that shows the window (the primary screen when
+// it has none) that windows may use: without the desktop's panels.
+bool GetWorkAreaOf(HWND hwnd, RECT* rect);
 // (UI) Returns whether the window was disabled before; sends WM_ENABLE on a change.
 bool EnableWindow(HWND hwnd, bool enable);
 bool IsWindowEnabled(HWND hwnd);  // any thread

@@ -125,6 +125,43 @@ TEST(PlayerGoTo, CtrlGGoesToTheFirstPictureAtOrAfterTheTimePausedOrSaysWhyNot) {
   EXPECT_TRUE(v.ArrivesAt(AddSeconds(start, 16))) << FormatRecTime(v.Shown());
 }
 
+// A block-stream file gets go-to and the timeline in the window, as the tool's
+// --at gives them: the first block at or after the time, by the slider alone.
+TEST(PlayerGoTo, ABlockStreamFileGoesToATimeAndHasItsTimeline) {
+  static SampleFixture blocks([] {
+    SampleOptions o;
+    o.blockStream = true;
+    o.seconds = 20;
+    o.gapAt = 8;
+    o.gapSeconds = 5;
+    return o;
+  }(), "BLOCKS.rvd");
+  GoToHost v;
+  ASSERT_TRUE(v.OpenAndSurvey(blocks));
+  const RecTime start = v.host.view->State().startTime, end = v.host.view->State().endTime;
+  for (int seconds : {3, 15, 0, 6}) {
+    SCOPED_TRACE(seconds);
+    v.Answer(TimeOfDay(AddSeconds(start, seconds)));
+    ASSERT_TRUE(v.goTo.LastTarget());
+    EXPECT_GE(TimeValue(v.goTo.LastTarget()->time), TimeValue(AddSeconds(start, seconds)));
+    EXPECT_TRUE(v.ArrivesAt(v.goTo.LastTarget()->time)) << FormatRecTime(v.Shown());
+  }
+  // In the gap: the first block after it.
+  v.Answer(TimeOfDay(AddSeconds(start, 10)));
+  EXPECT_TRUE(v.ArrivesAt(v.goTo.LastTarget()->time)) << FormatRecTime(v.Shown());
+  EXPECT_GE(TimeValue(v.goTo.LastTarget()->time), TimeValue(AddSeconds(start, 12)));
+  v.Answer(TimeOfDay(AddSeconds(end, 5)));
+  ASSERT_FALSE(v.told.empty());
+  EXPECT_NE(v.told.back().find(u"is after the recording"), std::u16string::npos) << ToUtf8(v.told.back());
+  InjectTypedText(GetDlgItem(v.goTo.Dialog().Window(), GoToTimeDialog::kTimeLine), u"\x1b");
+
+  v.host.Key('T', MK_CONTROL);
+  ASSERT_TRUE(v.goTo.Timeline().IsShown());
+  const auto& coverage = v.goTo.Survey()->survey.coverage;
+  ASSERT_EQ(coverage.size(), 4u) << "one row per channel";
+  for (const CameraCoverageRow& row : coverage) EXPECT_EQ(row.gaps.size(), 1u) << row.camera;
+}
+
 TEST(PlayerGoTo, ARequestBeforeTheSurveyIsCompleteWaitsForIt) {
   ASSERT_TRUE(Recording().Written());
   const RecTime wanted = AddSeconds(Recording().Manifest().records.front().time, 12);

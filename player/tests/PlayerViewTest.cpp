@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "display/CellDrawing.h"
 #include "export/ExportRecord.h"
 #include "backup/FileSha256.h"
 #include "platform/ui/Controls.h"
@@ -668,7 +669,7 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   ASSERT_EQ(TwoParts().Manifest().files.size(), 2u);
   ASSERT_TRUE(host.Open(TwoParts().Path()));
   ShowCamera1Alone(host);
-  // Ctrl+Shift+S: the camera's picture at the size it was recorded in.
+  // Ctrl+Shift+S: the camera's picture at its display aspect, as the JPEG still.
   host.Key('S', MK_CONTROL | MK_SHIFT);
   std::string png;
   for (const auto& entry : std::filesystem::directory_iterator(home.Path("WEB_BACKUP")))
@@ -679,8 +680,9 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   std::vector<uint8_t> stored(kSlotBytes);
   host.view->Display().GetCameraPicture(0, info, stored.data(), stored.size());
   OwnedBitmap saved(LoadBitmapFile(png));
+  ASSERT_LT(std::abs(info.bmiHeader.biHeight), 300) << "a field picture, stored at half its height";
   EXPECT_EQ(GetBitmapSize(saved.Get()).cx, info.bmiHeader.biWidth);
-  EXPECT_EQ(GetBitmapSize(saved.Get()).cy, std::abs(info.bmiHeader.biHeight));
+  EXPECT_EQ(GetBitmapSize(saved.Get()).cy, std::abs(CameraBitmapHeight(info.bmiHeader.biWidth, info.bmiHeader.biHeight)));
 
   // A JPEG still after two edits: the record names them in order.
   host.Click(button::kImageEdit);

@@ -38,8 +38,22 @@ TEST(NoSoundServer, TheMapperGivesASilentOutputAndSaysSoOnce) {
   EXPECT_TRUE(dynamic_cast<NullWaveOut*>(device.get()));
   EXPECT_TRUE(dynamic_cast<NullWaveOut*>(second.get()));
   EXPECT_LT(opened, std::chrono::seconds(5));
-  EXPECT_NE(said.find("no sound"), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  // Nothing is said until sound is asked for: a recording opened and played without it is silent anyway.
+  EXPECT_EQ(said, "");
+  testing::internal::CaptureStderr();
+  std::vector<uint8_t> samples(800, 0x7F);
+  for (WaveOutDevice* output : {device.get(), second.get()}) {
+    WAVEHDR block;
+    block.lpData = samples.data();
+    block.dwBufferLength = static_cast<uint32_t>(samples.size());
+    ASSERT_EQ(output->PrepareHeader(block), MMRESULT::NoError);
+    ASSERT_EQ(output->Write(block), MMRESULT::NoError);
+    EXPECT_TRUE(output->WaitForDone(block));
+    output->UnprepareHeader(block);
+  }
+  const std::string played = testing::internal::GetCapturedStderr();
+  EXPECT_NE(played.find("no sound"), std::string::npos) << played;
+  EXPECT_EQ(std::count(played.begin(), played.end(), '\n'), 1) << played;
 }
 
 // After the first output waited for a server that does not answer, the

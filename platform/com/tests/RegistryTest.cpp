@@ -73,6 +73,27 @@ TEST(RegistryFile, UpdateLeavesADamagedFileAsItWas) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a registry");
 }
 
+// What the program tells the person whose registry refuses an update.
+TEST(RegistryFile, ProblemSaysWhatIsWrongWithTheFileAndWhere) {
+  test::ScratchDir folder;
+  const struct {
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {"varnel-registry 1\nK\tA\nV\tn\tv\n", ""},
+      {"not a registry", "damaged: line 1: not the registry's first line"},
+      {"varnel-registry 1\nK\tA\nX\tn\tv\n", "damaged: line 3: neither a key nor a value"},
+      {"varnel-registry 1\nV\tn\tv\n", "damaged: line 2: a value before any key"},
+      {"varnel-registry 1\nK\tA\nV\tn\tv", "damaged: line 3: cut short (no line end)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder.Path("registry"), std::ios::trunc) << c.text;
+    EXPECT_EQ(RegistryFile(folder.Path("registry")).Problem(), c.problem) << c.text;
+  }
+  EXPECT_EQ(RegistryFile(folder.Path("missing")).Problem(), "");
+  EXPECT_EQ(RegistryFile(folder.Path("")).Problem(), "cannot be opened: not a regular file");
+}
+
 TEST(RegistryFile, MissingFileIsEmptyAndAFolderInItsPlaceFails) {
   test::ScratchDir folder;
   RegistryFile file(folder.Path("sub/registry"));

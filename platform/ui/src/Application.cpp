@@ -3,9 +3,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <errno.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Controls.h"
@@ -29,6 +35,27 @@ class Waker : public QObject {
   }
 };
 
+// The toolkit's messages as a person starting the program should see them.
+// Its fall-back for a missing runtime folder is its own business. Without a
+// window system it would abort (a core dump for a plain mistake): the program
+// says so and ends with the status of a usage error.
+void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QStringLiteral("XDG_RUNTIME_DIR"))) return;
+  // Its search for a platform while it starts: the end says what matters.
+  if (type != QtFatalMsg && QCoreApplication::startingUp() && context.category &&
+      std::string_view(context.category).starts_with("qt.qpa"))
+    return;
+  if (type == QtFatalMsg && text.contains(QStringLiteral("platform plugin"))) {
+    std::fprintf(stderr,
+                 "%s: no display: the window system cannot be reached (DISPLAY or WAYLAND_DISPLAY names none that "
+                 "answers)\n",
+                 program_invocation_short_name);
+    _exit(2);
+  }
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  if (type == QtFatalMsg) std::abort();
+}
+
 }  // namespace
 
 struct Application::Impl {
@@ -50,6 +77,7 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
   }
   impl_->argc = static_cast<int>(impl_->argv.size());
   impl_->argv.push_back(nullptr);
+  qInstallMessageHandler(ToolkitMessage);
   impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
   QApplication::setQuitOnLastWindowClosed(false);
   impl_->waker = std::make_unique<Waker>();

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -27,7 +28,7 @@ TextReportWindow::TextReportWindow() : parts_(std::make_unique<Parts>()) {}
 
 TextReportWindow::~TextReportWindow() { delete parts_->window.data(); }
 
-bool TextReportWindow::Show(HWND owner, const std::string& title) {
+bool TextReportWindow::Show(HWND owner, const std::string& title, const std::function<POINT(SIZE)>& place) {
   if (!qApp) return false;
   Parts& p = *parts_;
   if (!p.window) {
@@ -49,8 +50,13 @@ bool TextReportWindow::Show(HWND owner, const std::string& title) {
     QObject::connect(copy, &QPushButton::clicked, window, [this] { Copy(); });
     row->addWidget(p.label);
     row->addWidget(p.bar, 1);
+    auto* close = new QPushButton(QStringLiteral("Close"), window);
+    QObject::connect(close, &QPushButton::clicked, window, [window] { window->hide(); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, [window] { window->hide(); });
     row->addStretch();
     row->addWidget(copy);
+    row->addWidget(close);
     layout->addLayout(row);
     window->resize(760, 300);
     p.window = window;
@@ -58,6 +64,12 @@ bool TextReportWindow::Show(HWND owner, const std::string& title) {
     p.bar->hide();
   }
   p.window->setWindowTitle(QString::fromStdString(title));
+  if (place) {
+    // The frame the desktop adds is known once shown; until then a title bar's and borders' allowance.
+    const QSize frame = p.window->isVisible() ? p.window->frameGeometry().size() : p.window->size() + QSize(16, 48);
+    const POINT at = place(SIZE{frame.width(), frame.height()});
+    p.window->move(at.x, at.y);
+  }
   p.window->show();
   p.window->raise();
   p.window->activateWindow();

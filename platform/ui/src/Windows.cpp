@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <chrono>
 
@@ -251,6 +252,18 @@ bool ClientToScreen(HWND hwnd, POINT* point) {
     if (!record || !record->widget) return false;
     QPoint p = record->widget->mapToGlobal(QPoint(point->x, point->y));
     *point = {p.x(), p.y()};
+    return true;
+  });
+}
+
+bool GetWorkAreaOf(HWND hwnd, RECT* rect) {
+  if (!rect) return false;
+  return OnUi([&] {
+    auto record = UiCore::Get().Find(hwnd);
+    QScreen* screen = record && record->widget ? record->widget->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const QRect area = screen->availableGeometry();
+    *rect = {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     return true;
   });
 }
