@@ -36,7 +36,7 @@ AtTarget ResolveInBlockStream(const char* command, const std::string& path, RecT
     out.status = kUnusableStatus;
     return out;
   }
-  wanted = OnRecordingDay(wanted, engine.startTime);
+  wanted = OnRecordingDay(wanted, engine.startTime, engine.endTime);
   const int64_t target = TimeValue(wanted);
   if (target < TimeValue(engine.startTime)) return Outside(command, wanted, TimePlace::Before, engine);
   if (target > TimeValue(engine.endTime)) return Outside(command, wanted, TimePlace::After, engine);
@@ -86,7 +86,7 @@ AtTarget ResolveAt(const char* command, const std::string& path, const std::stri
     out.status = kUnusableStatus;
     return out;
   }
-  *wanted = OnRecordingDay(*wanted, engine.startTime);
+  *wanted = OnRecordingDay(*wanted, engine.startTime, engine.endTime);
   const TimeIndex index = TimeIndex::Build(engine.set, engine.cameraCount);
   const GoToTarget found = ResolveGoTo(index, engine.set, engine.cameraCount, *wanted, cameras);
   if (found.place != TimePlace::Inside) return Outside(command, *wanted, found.place, engine);

@@ -141,7 +141,7 @@ class TimeWindowRenderer final : public FrameRenderer {
 
  private:
   void Note(const RecTime& t) {
-    if (to_ && TimeValue(t) > *to_) pastEnd.store(true);
+    if (to_ && CalendarSeconds(t) > *to_) pastEnd.store(true);
   }
   std::unique_ptr<CapturingFrameRenderer> inner_;
   std::optional<int64_t> to_;
@@ -192,7 +192,7 @@ int RunCameraExport(const ExportOptions& o) {
   const int cam = o.camera - 1;
 
   std::atomic<AviRecording*> recording{nullptr};
-  const std::optional<int64_t> end = o.to ? std::optional<int64_t>(TimeValue(*o.to)) : std::nullopt;
+  const std::optional<int64_t> end = o.to ? std::optional<int64_t>(CalendarSeconds(*o.to)) : std::nullopt;
   ExportPass pass({.isRecording = [&] {
                      const AviRecording* r = recording.load();
                      return r && r->IsRecording();
@@ -220,8 +220,8 @@ int RunCameraExport(const ExportOptions& o) {
   if (!pass.Open(path, kind)) return Fail(path + ": cannot be indexed", kUnusableStatus);
   // Near --from by the slider first, then picture by picture to the first of
   // the camera at or after it.
-  if (o.from) pass.StepShortOf(TimeValue(*o.from));
-  while (o.from && pass.Now() < TimeValue(*o.from) && !terminatedBy.load()) {
+  if (o.from) pass.StepShortOf(CalendarSeconds(*o.from));
+  while (o.from && pass.Now() < CalendarSeconds(*o.from) && !terminatedBy.load()) {
     if (!pass.Step()) return Fail("no picture of camera " + std::to_string(o.camera) + " at or after --from", 1);
   }
   if (end && pass.Now() > *end) return Fail("no picture between --from and --to", 1);

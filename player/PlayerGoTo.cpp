@@ -98,7 +98,7 @@ bool PlayerGoTo::GoToText(const std::u16string& text) {
 
 bool PlayerGoTo::GoTo(const RecTime& asked) {
   if (!host_.TransportTakesInput()) return false;
-  const RecTime wanted = OnRecordingDay(asked, host_.RecordingStart());
+  const RecTime wanted = OnRecordingDay(asked, host_.RecordingStart(), host_.RecordingEnd());
   if (surveying_) {
     // The index is nearly always there within a second or two: the request waits.
     pending_ = wanted;

@@ -87,7 +87,7 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
   const int64_t step = TickStep(axis.last - axis.first);
   for (int64_t tick = (axis.first + step - 1) / step * step; tick <= axis.last; tick += step) {
     Fill(dc, x(tick), line - 4, x(tick) + 1, height - kBottom, RGB(225, 225, 225));
-    const RecTime t = RecTimeOfValue(tick);
+    const RecTime t = RecTimeOfCalendarSeconds(tick);
     char label[32];
     std::snprintf(label, sizeof label, "%02u:%02u:%02u", unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second});
     TextOut(dc, x(tick) - 24, line - 16, Wide(label));
@@ -108,14 +108,14 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
     for (const CoverageSpan& s : row.spans) Fill(dc, x(s.from), top + 4, x(s.to + 1), top + kRowHeight - 4, RGB(40, 160, 70));
     for (const Anomaly& a : anomalies_)
       if (a.kind == AnomalyKind::ClockBack && a.camera == row.camera)
-        Fill(dc, x(TimeValue(a.at)), top, x(TimeValue(a.at)) + 3, top + kRowHeight, RGB(255, 150, 0));
+        Fill(dc, x(CalendarSeconds(a.at)), top, x(CalendarSeconds(a.at)) + 3, top + kRowHeight, RGB(255, 150, 0));
   }
   if (HasClockRow()) {
     const int32_t top = rowFrame(rows_.size(), "CLOCK");
     for (const Anomaly& a : anomalies_) {
       if (!IsClockWarning(a)) continue;
       const COLORREF colour = a.kind == AnomalyKind::PartJump ? RGB(150, 60, 200) : RGB(230, 200, 0);
-      Fill(dc, x(TimeValue(a.at)), top + 2, x(TimeValue(a.at)) + 3, top + kRowHeight - 2, colour);
+      Fill(dc, x(CalendarSeconds(a.at)), top + 2, x(CalendarSeconds(a.at)) + 3, top + kRowHeight - 2, colour);
     }
   }
 }
