@@ -96,4 +96,15 @@ AtTarget ResolveAt(const char* command, const std::string& path, const std::stri
   return out;
 }
 
+void OnRecordingDayOf(const std::string& path, std::optional<RecTime>& time) {
+  if (!time || time->year != 0) return;
+  EngineState engine;
+  IndexHooks hooks;
+  const int kind = ClassifyBackupFile(path);
+  const bool indexed = kind == kBlockStreamFile   ? ScanBlockStreamFile(path, engine) != 0
+                       : kind == kRecorderBackup ? OpenBackupSet(path, engine, hooks) && SetRecordingTimes(engine)
+                                                 : false;
+  if (indexed) time = OnRecordingDay(*time, engine.startTime, engine.endTime);
+}
+
 }  // namespace varnel

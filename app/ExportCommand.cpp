@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/AtOption.h"
 #include "app/Commands.h"
 #include "app/ExportOptions.h"
 #include "app/ExportPass.h"
@@ -25,7 +26,6 @@
 #include "platform/TerminationSignals.h"
 #include "records/RecTimeText.h"
 #include "records/RecordRules.h"
-#include "writer/SampleTime.h"
 
 namespace varnel {
 namespace {
@@ -57,10 +57,12 @@ constexpr const char* kExportHelp =
     "  --camera N     camera 1..16\n"
     "  --cameras L    cameras 1..16, comma-separated (one clip each)\n"
     "  --out FILE     the clip (.avi) or the still (.jpg) to write, or the folder\n"
-    "  --from TIME    the first picture at or after \"YYYY-MM-DD hh:mm:ss\"\n"
-    "                 (--at TIME is the same, as for the other commands)\n"
-    "                 (default: the recording's first)\n"
-    "  --to TIME      no picture after this time (default: to the end)\n"
+    "  --from TIME    the first picture at or after \"YYYY-MM-DD hh:mm:ss\", or\n"
+    "                 \"hh:mm:ss\" on the recording's day that has it (--at TIME\n"
+    "                 is the same, as for the other commands; default: the\n"
+    "                 recording's first)\n"
+    "  --to TIME      no picture after this time, written the same way\n"
+    "                 (default: to the end)\n"
     "  --rate R       pictures per second of the clip, 1..30 (default 10)\n"
     "  --limit MB     stop after the picture that takes the clip past MB, 1..650\n"
     "                 (default 650)\n"
@@ -291,7 +293,7 @@ int RunExport(int argc, char** argv) {
       o.out = argv[++i];
     } else if ((arg == "--from" || arg == "--at" || arg == "--to") && hasValue) {
       auto& time = arg == "--to" ? o.to : o.from;
-      time = ParseSampleTime(argv[++i]);
+      time = ParseAtTime(argv[++i]);
       ok = time.has_value();
     } else if (arg == "--rate" && hasValue) {
       ok = ParseExportInt(argv[++i], 1, 30, value);
@@ -309,7 +311,13 @@ int RunExport(int argc, char** argv) {
     }
     if (!ok) return Fail("bad argument '" + std::string(argv[i]) + "' (see --help)");
   }
-  if (o.from && o.to && TimeValue(*o.to) < TimeValue(*o.from)) return Fail("--to is before --from");
+  if (o.paths.size() == 1 && o.jobs == 0) {
+    OnRecordingDayOf(o.paths[0], o.from);
+    OnRecordingDayOf(o.paths[0], o.to);
+  }
+  // (Each of several recordings dates a time of day alone on its own days.)
+  if (o.from && o.to && (o.from->year == 0) == (o.to->year == 0) && IsEarlier(*o.to, *o.from))
+    return Fail("--to is before --from");
   if (o.paths.size() > 1 || o.jobs > 0) return RunExportJobs(o, argc, argv);
   if (o.paths.empty() || (!o.camera && o.cameras.empty()) || o.out.empty())
     return Fail("PATH, --camera (or --cameras) and --out are required (see --help)");

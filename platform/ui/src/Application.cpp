@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QString>
+#include <QtGlobal>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,15 @@ namespace varnel {
 using ui::UiCore;
 
 namespace {
+
+// The toolkit warns when XDG_RUNTIME_DIR is not set (a tool run from a
+// service or a plain shell) and makes a folder of its own, which nothing here
+// uses: the warning tells the user of nothing they need to mend. Everything
+// else goes to standard error as the toolkit's own handler writes it.
+void QuietRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 
 // Receives the wake-up event that the queues post when there is work.
 class Waker : public QObject {
@@ -50,6 +62,7 @@ Application::Application(int argc, char** argv) : impl_(std::make_unique<Impl>()
   }
   impl_->argc = static_cast<int>(impl_->argv.size());
   impl_->argv.push_back(nullptr);
+  qInstallMessageHandler(QuietRuntimeFolderWarning);
   impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv.data());
   QApplication::setQuitOnLastWindowClosed(false);
   impl_->waker = std::make_unique<Waker>();
