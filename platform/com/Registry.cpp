@@ -1,7 +1,5 @@
 #include "platform/com/Registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -168,24 +166,6 @@ std::optional<Registry> Registry::Parse(std::string_view text) {
 }
 
 bool Registry::operator==(const Registry& other) const { return Serialize() == other.Serialize(); }
-
-RegistryFile::Locked::Locked(const RegistryFile& file) {
-  if (size_t slash = file.path_.find_last_of('/'); slash != std::string::npos && slash > 0)
-    MakeFolders(file.path_.substr(0, slash));
-  fd_ = ::open((file.path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
-}
-
-RegistryFile::Locked::~Locked() {
-  if (fd_ >= 0) ::close(fd_);
-}
 
 std::optional<Registry> RegistryFile::Load() const {
   if (::access(path_.c_str(), F_OK) != 0 && errno == ENOENT) return Registry{};
