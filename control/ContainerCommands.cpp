@@ -18,6 +18,7 @@
 #include "control/PlayerViewFactory.h"
 #include "control/VarnelCtrl.h"
 #include "control/VarnelIds.h"
+#include "platform/File.h"
 #include "platform/OpticalDrives.h"
 #include "platform/TerminationSignals.h"
 #include "platform/com/AtomicFile.h"

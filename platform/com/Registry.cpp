@@ -1,3 +1,4 @@
+#include "platform/File.h"
 #include "platform/com/Registry.h"
 
 #include <unistd.h>

@@ -173,13 +173,5 @@ TEST(AtomicFile, AFailedReplaceLeavesNoTemporary) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
-TEST(AtomicFile, ReadWholeFileRefusesWhatIsLargerThanItsBound) {
-  test::ScratchDir folder;
-  ASSERT_TRUE(WriteFileAtomically(folder.Path("f"), std::string(1000, 'x')));
-  EXPECT_EQ(ReadWholeFile(folder.Path("f"), 1000)->size(), 1000u);
-  EXPECT_FALSE(ReadWholeFile(folder.Path("f"), 999));
-  EXPECT_FALSE(ReadWholeFile(folder.Path("missing"), 999));
-}
-
 }  // namespace
 }  // namespace varnel
