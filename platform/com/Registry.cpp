@@ -151,7 +151,10 @@ std::optional<Registry> Registry::Parse(std::string_view text) {
     text.remove_prefix(end + 1);
     if (fields[0] == "K" && fields.size() == 2) {
       std::optional<std::string> path = Unescaped(fields[1]);
-      if (!path || Trimmed(*path) != *path || path->empty()) return std::nullopt;
+      // An empty step ("A\\B") would come back as a key that ends with a
+      // backslash, which this reader refuses: the file saved next could not be read.
+      if (!path || Trimmed(*path) != *path || path->empty() || path->find("\\\\") != std::string::npos)
+        return std::nullopt;
       registry.CreateKey(*path);
       current = &registry.keys_[Fold(*path)];
     } else if (fields[0] == "V" && fields.size() == 3 && current) {

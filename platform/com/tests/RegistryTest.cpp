@@ -55,6 +55,7 @@ TEST(Registry, DamagedTextIsRefusedWhole) {
       "varnel-registry 1\nK\tA\nX\tn\tv\n", // unknown line
       "varnel-registry 1\nK\tA\\q\n",       // unknown escape
       "varnel-registry 1\nK\t\\\\A\n",      // key path with an empty part
+      "varnel-registry 1\nK\tA\\\\\\\\B\n",   // an empty part inside: saved, it would end with a backslash
       "varnel-registry 1\nK\tA\nV\tn\tv\\\n",  // escape cut off
   };
   for (const std::string& text : cases) EXPECT_FALSE(Registry::Parse(text)) << text;
