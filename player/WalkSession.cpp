@@ -124,10 +124,12 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
   };
   // The display side may still hold records handed over: they are shown
   // before the walk goes on (or ends).
+  // (An engine that played before counts its pictures on from there.)
+  const DisplayStatistics& statistics = engine.Statistics();
+  const uint64_t before = uint64_t{statistics.shown.load()} + statistics.dropped.load();
   const auto waitForDisplay = [&] {
-    const DisplayStatistics& statistics = engine.Statistics();
     const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
-    while (statistics.shown.load() + statistics.dropped.load() < collector.HandedOver()) {
+    while (uint64_t{statistics.shown.load()} + statistics.dropped.load() - before < collector.HandedOver()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       waitStep();
     }
