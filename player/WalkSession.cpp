@@ -95,6 +95,9 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
   if (outcome.kind == 0) return outcome;
 
   WalkCollector collector(options);
+  // An engine that played before counts its pictures on from there.
+  const DisplayStatistics& statistics = engine.Statistics();
+  const uint64_t before = uint64_t{statistics.shown.load()} + statistics.dropped.load();
   engine.SetLoadObserver(&collector);
   engine.Settings().pacingOff.store(options.paced ? 0 : 1);
   if (options.haveCameras) engine.Settings().selectedCameras.store(options.cameras);
@@ -124,9 +127,6 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
   };
   // The display side may still hold records handed over: they are shown
   // before the walk goes on (or ends).
-  // (An engine that played before counts its pictures on from there.)
-  const DisplayStatistics& statistics = engine.Statistics();
-  const uint64_t before = uint64_t{statistics.shown.load()} + statistics.dropped.load();
   const auto waitForDisplay = [&] {
     const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
     while (uint64_t{statistics.shown.load()} + statistics.dropped.load() - before < collector.HandedOver()) {

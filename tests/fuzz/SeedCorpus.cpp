@@ -119,13 +119,15 @@ void RecorderSeeds(const fs::path& out, const fs::path& scratch) {
       full.push_back(Body(file, m.files[i]));
       compact.push_back(Compacted(file, m, static_cast<int>(i)));
       if (i == 0 && !m.records.empty()) {
-        // The display's stores: the first record's header with a small picture.
+        // The display's stores: the first record's header with a small picture
+        // (a whole one would make every input a megabyte to copy and mutate).
         const SampleRecord& r = m.records.front();
+        const int width = std::clamp(r.width, 16, 88), height = std::clamp(r.height, 16, 72);
         for (int bits : {24, 32}) {
           BITMAPINFOHEADER h{};
           h.biSize = sizeof h;
-          h.biWidth = r.width > 0 ? r.width : 64;
-          h.biHeight = bits == 32 ? -(r.height > 0 ? r.height : 48) : (r.height > 0 ? r.height : 48);
+          h.biWidth = width;
+          h.biHeight = bits == 32 ? -height : height;
           h.biPlanes = 1;
           h.biBitCount = static_cast<uint16_t>(bits);
           Bytes seed = {static_cast<uint8_t>(bits == 32 ? 1 : 0), 4, 1};
