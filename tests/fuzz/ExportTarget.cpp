@@ -4,10 +4,7 @@
 #include <vector>
 
 #include "backup/PlayMode.h"
-#include "display/ForwardingFrameRenderer.h"
-#include "export/MultiCameraCapture.h"
-#include "platform/Sleep.h"
-#include "player/HeadlessPlayer.h"
+#include "tests/fuzz/FuzzHost.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/FuzzTargets.h"
 
@@ -15,51 +12,6 @@ namespace varnel::fuzz {
 namespace {
 
 constexpr ScreenLayout kFourPanes = 2;
-
-// The engine's renderer: the capture of the input being exported, in front
-// of the display's renderer, or the display's alone between inputs.
-class CurrentCapture final : public ForwardingFrameRenderer {
- public:
-  explicit CurrentCapture(DisplayFrameRenderer& display) : ForwardingFrameRenderer(display), display_(display) {}
-  // User-interface thread, while the engine's threads are stopped.
-  MultiCameraCapture& Renew() {
-    capture_ = std::make_unique<MultiCameraCapture>(display_);
-    return *capture_;
-  }
-  void Drop() { capture_.reset(); }
-
-  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
-    return capture_ ? capture_->ShowRecorderPicture(record, size) : ForwardingFrameRenderer::ShowRecorderPicture(record, size);
-  }
-  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
-    return capture_ ? capture_->ShowBlockStreamBlock(block, size) : ForwardingFrameRenderer::ShowBlockStreamBlock(block, size);
-  }
-
- private:
-  DisplayFrameRenderer& display_;
-  std::unique_ptr<MultiCameraCapture> capture_;
-};
-
-// One player for the process, its display in an offscreen window, as the
-// tool's export has it: making a window and its toolkit for each input cost
-// more than exporting a small recording. Each input opens its recording
-// afresh into a capture of its own.
-struct ExportPlayer {
-  ExportPlayer()
-      : host({.renderer = [](DisplayFrameRenderer& display) -> std::unique_ptr<FrameRenderer> {
-                return std::make_unique<CurrentCapture>(display);
-              },
-              .sleep = [](uint32_t ms) { Sleep(std::min<uint32_t>(ms, 1)); },
-              .decodeWorkers = 0}) {
-    host.Create(704, 576, kFourPanes, true);
-  }
-  HeadlessPlayer host;
-};
-
-ExportPlayer& Player() {
-  static ExportPlayer* player = new ExportPlayer;  // lives as long as the process
-  return *player;
-}
 
 }  // namespace
 
@@ -77,7 +29,9 @@ int FuzzExport(const uint8_t* data, size_t size) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
 
-  HeadlessPlayer& player = Player().host;
+  FuzzHost& host = SharedHost();
+  HeadlessPlayer& player = host.player;
+  host.layout = -1;  // the display target sets its own again
   std::vector<uint8_t> cells;
   std::vector<CameraClip> choices;
   for (uint8_t camera = 0; camera < 4; ++camera)
