@@ -36,7 +36,7 @@ AtTarget ResolveInBlockStream(const char* command, const std::string& path, RecT
     out.status = kUnusableStatus;
     return out;
   }
-  wanted = OnRecordingDay(wanted, engine.startTime);
+  wanted = OnRecordingDay(wanted, engine.startTime, engine.endTime);
   const int64_t target = TimeValue(wanted);
   if (target < TimeValue(engine.startTime)) return Outside(command, wanted, TimePlace::Before, engine);
   if (target > TimeValue(engine.endTime)) return Outside(command, wanted, TimePlace::After, engine);
@@ -86,7 +86,7 @@ AtTarget ResolveAt(const char* command, const std::string& path, const std::stri
     out.status = kUnusableStatus;
     return out;
   }
-  *wanted = OnRecordingDay(*wanted, engine.startTime);
+  *wanted = OnRecordingDay(*wanted, engine.startTime, engine.endTime);
   const TimeIndex index = TimeIndex::Build(engine.set, engine.cameraCount);
   const GoToTarget found = ResolveGoTo(index, engine.set, engine.cameraCount, *wanted, cameras);
   if (found.place != TimePlace::Inside) return Outside(command, *wanted, found.place, engine);
@@ -94,6 +94,17 @@ AtTarget ResolveAt(const char* command, const std::string& path, const std::stri
   out.time = found.time;
   out.picturesBefore = found.picturesBefore;
   return out;
+}
+
+void OnRecordingDayOf(const std::string& path, std::optional<RecTime>& time) {
+  if (!time || time->year != 0) return;
+  EngineState engine;
+  IndexHooks hooks;
+  const int kind = ClassifyBackupFile(path);
+  const bool indexed = kind == kBlockStreamFile   ? ScanBlockStreamFile(path, engine) != 0
+                       : kind == kRecorderBackup ? OpenBackupSet(path, engine, hooks) && SetRecordingTimes(engine)
+                                                 : false;
+  if (indexed) time = OnRecordingDay(*time, engine.startTime, engine.endTime);
 }
 
 }  // namespace varnel

@@ -24,4 +24,9 @@ struct AtTarget {
 AtTarget ResolveAt(const char* command, const std::string& path, const std::string& text, ChannelMask cameras,
                    int singleCamera = -1);
 
+// A time given without its date (export's --from and --to) on the day of
+// path's recording that has it, as --at does; unchanged when it has a date or
+// the recording cannot be indexed (the command's opening then says why).
+void OnRecordingDayOf(const std::string& path, std::optional<RecTime>& time);
+
 }  // namespace varnel

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/AtOption.h"
 #include "app/Commands.h"
 #include "app/ExportOptions.h"
 #include "app/ExportPass.h"
@@ -25,7 +26,6 @@
 #include "platform/TerminationSignals.h"
 #include "records/RecTimeText.h"
 #include "records/RecordRules.h"
-#include "writer/SampleTime.h"
 
 namespace varnel {
 namespace {
@@ -57,10 +57,12 @@ constexpr const char* kExportHelp =
     "  --camera N     camera 1..16\n"
     "  --cameras L    cameras 1..16, comma-separated (one clip each)\n"
     "  --out FILE     the clip (.avi) or the still (.jpg) to write, or the folder\n"
-    "  --from TIME    the first picture at or after \"YYYY-MM-DD hh:mm:ss\"\n"
-    "                 (--at TIME is the same, as for the other commands)\n"
-    "                 (default: the recording's first)\n"
-    "  --to TIME      no picture after this time (default: to the end)\n"
+    "  --from TIME    the first picture at or after \"YYYY-MM-DD hh:mm:ss\", or\n"
+    "                 \"hh:mm:ss\" on the recording's day that has it (--at TIME\n"
+    "                 is the same, as for the other commands; default: the\n"
+    "                 recording's first)\n"
+    "  --to TIME      no picture after this time, written the same way\n"
+    "                 (default: to the end)\n"
     "  --rate R       pictures per second of the clip, 1..30 (default 10)\n"
     "  --limit MB     stop after the picture that takes the clip past MB, 1..650\n"
     "                 (default 650)\n"
@@ -141,7 +143,7 @@ class TimeWindowRenderer final : public FrameRenderer {
 
  private:
   void Note(const RecTime& t) {
-    if (to_ && TimeValue(t) > *to_) pastEnd.store(true);
+    if (to_ && CalendarSeconds(t) > *to_) pastEnd.store(true);
   }
   std::unique_ptr<CapturingFrameRenderer> inner_;
   std::optional<int64_t> to_;
@@ -193,7 +195,7 @@ int RunCameraExport(const ExportOptions& o) {
   const int cam = o.camera - 1;
 
   std::atomic<AviRecording*> recording{nullptr};
-  const std::optional<int64_t> end = o.to ? std::optional<int64_t>(TimeValue(*o.to)) : std::nullopt;
+  const std::optional<int64_t> end = o.to ? std::optional<int64_t>(CalendarSeconds(*o.to)) : std::nullopt;
   ExportPass pass({.isRecording = [&] {
                      const AviRecording* r = recording.load();
                      return r && r->IsRecording();
@@ -221,8 +223,8 @@ int RunCameraExport(const ExportOptions& o) {
   if (!pass.Open(path, kind)) return Fail(path + ": cannot be indexed", kUnusableStatus);
   // Near --from by the slider first, then picture by picture to the first of
   // the camera at or after it.
-  if (o.from) pass.StepShortOf(TimeValue(*o.from));
-  while (o.from && pass.Now() < TimeValue(*o.from) && !terminatedBy.load()) {
+  if (o.from) pass.StepShortOf(CalendarSeconds(*o.from));
+  while (o.from && pass.Now() < CalendarSeconds(*o.from) && !terminatedBy.load()) {
     if (!pass.Step()) return Fail("no picture of camera " + std::to_string(o.camera) + " at or after --from", 1);
   }
   if (end && pass.Now() > *end) return Fail("no picture between --from and --to", 1);
@@ -312,7 +314,7 @@ int RunExport(int argc, char** argv) {
       o.out = argv[++i];
     } else if ((arg == "--from" || arg == "--at" || arg == "--to") && hasValue) {
       auto& time = arg == "--to" ? o.to : o.from;
-      time = ParseSampleTime(argv[++i]);
+      time = ParseAtTime(argv[++i]);
       ok = time.has_value();
     } else if (arg == "--rate" && hasValue) {
       ok = ParseExportInt(argv[++i], 1, 30, value);
@@ -330,7 +332,13 @@ int RunExport(int argc, char** argv) {
     }
     if (!ok) return Fail("bad argument '" + std::string(argv[i]) + "' (see --help)");
   }
-  if (o.from && o.to && TimeValue(*o.to) < TimeValue(*o.from)) return Fail("--to is before --from");
+  if (o.paths.size() == 1 && o.jobs == 0) {
+    OnRecordingDayOf(o.paths[0], o.from);
+    OnRecordingDayOf(o.paths[0], o.to);
+  }
+  // (Each of several recordings dates a time of day alone on its own days.)
+  if (o.from && o.to && (o.from->year == 0) == (o.to->year == 0) && IsEarlier(*o.to, *o.from))
+    return Fail("--to is before --from");
   if (o.paths.size() > 1 || o.jobs > 0) return RunExportJobs(o, argc, argv);
   if (o.paths.empty() || (!o.camera && o.cameras.empty()) || o.out.empty())
     return Fail("PATH, --camera (or --cameras) and --out are required (see --help)");

@@ -99,7 +99,7 @@ bool ExportPass::WaitUntilShown() {
 
 bool ExportPass::Paused() { return Engine().GetPlayMode() == PlayMode::Pause; }
 
-int64_t ExportPass::Now() { return TimeValue(FrameTimeOf(Engine().State().frame)); }
+int64_t ExportPass::Now() { return CalendarSeconds(FrameTimeOf(Engine().State().frame)); }
 
 bool ExportPass::Step() {
   // The loading thread pauses once it has handed the picture over; the
@@ -117,8 +117,8 @@ bool ExportPass::Step() {
 
 double ExportPass::FractionShortOf(int64_t time) {
   if (Now() >= time) return 0;
-  const double first = static_cast<double>(TimeValue(Engine().State().startTime));
-  const double last = static_cast<double>(TimeValue(Engine().State().endTime));
+  const double first = static_cast<double>(CalendarSeconds(Engine().State().startTime));
+  const double last = static_cast<double>(CalendarSeconds(Engine().State().endTime));
   const double fraction = last > first ? (static_cast<double>(time) - first) / (last - first) - 0.03 : 0;
   if (fraction <= 0 || fraction >= 1) return 0;
   Engine().RequestSliderSeek(fraction);

@@ -87,12 +87,12 @@ int RunMultiCameraExport(const ExportOptions& o) {
   SourceHashes hashes(files);
   // The pass starts where no camera has a picture at or after --from yet;
   // each clip's window then opens at its camera's first.
-  const double fraction = o.from ? pass.FractionShortOf(TimeValue(*o.from)) : 0;
+  const double fraction = o.from ? pass.FractionShortOf(CalendarSeconds(*o.from)) : 0;
   const RecTime named = o.from ? *o.from : engine.State().startTime;
   std::vector<CameraClip> choices;
   for (int camera : o.cameras) choices.push_back({camera - 1, std::string(AviFileName(camera - 1, named).view())});
-  const std::optional<int64_t> from = o.from ? std::optional<int64_t>(TimeValue(*o.from)) : std::nullopt;
-  const std::optional<int64_t> to = o.to ? std::optional<int64_t>(TimeValue(*o.to)) : std::nullopt;
+  const std::optional<int64_t> from = o.from ? std::optional<int64_t>(CalendarSeconds(*o.from)) : std::nullopt;
+  const std::optional<int64_t> to = o.to ? std::optional<int64_t>(CalendarSeconds(*o.to)) : std::nullopt;
   if (!clips.Start(pass.Player().Display(), folder, choices, o.rate, static_cast<uint32_t>(o.limit), from, to)) {
     std::error_code error;
     const bool made = std::filesystem::is_directory(folder, error);

@@ -18,9 +18,11 @@
 #include "backup/BackupClassifier.h"
 #include "backup/SetRecordWalk.h"
 #include "display/AudioOutputs.h"
+#include "display/ForwardingFrameRenderer.h"
 #include "platform/ui/Gdi.h"
 #include "player/HeadlessPlayer.h"
 #include "records/RecTimeText.h"
+#include "records/RecordRules.h"
 
 namespace {
 
@@ -36,7 +38,8 @@ constexpr const char* kPlayHelp =
     "At the end prints the pictures shown and dropped, the jumps requested and\n"
     "the time taken, as one JSON line; for a recorder backup also the pictures\n"
     "due in the stretch the mode played over (\"due\") and how many of them were\n"
-    "shown (\"shownOfDue\").\n"
+    "shown (\"shownOfDue\"); the recording times of the first and the last\n"
+    "picture shown (\"first\", \"last\") when any was.\n"
     "\n"
     "  --mode M       play (default), reverse, fast-forward, rewind, first, last,\n"
     "                 step-forward, step-backward\n"
@@ -58,14 +61,18 @@ constexpr const char* kPlayHelp =
     "\n"
     "On a terminal, standard error shows the recording time reached, every second.\n";
 
-// The opening of a recording that carries sound opens the tool's outputs.
+// The opening of a recording that carries sound opens the tool's outputs
+// when the run plays sound; one that does not never asks the sound server.
 class ToolHooks final : public IndexHooks {
  public:
-  explicit ToolHooks(AudioOutputs& outputs) : outputs_(outputs) {}
-  void OpenAudioOutputs(int formatCode) override { outputs_.OpenAll(0, static_cast<uint16_t>(formatCode)); }
+  ToolHooks(AudioOutputs& outputs, bool audio) : outputs_(outputs), audio_(audio) {}
+  void OpenAudioOutputs(int formatCode) override {
+    if (audio_) outputs_.OpenAll(0, static_cast<uint16_t>(formatCode));
+  }
 
  private:
   AudioOutputs& outputs_;
+  const bool audio_;
 };
 
 // The time of the record the loading thread reached last.
@@ -98,6 +105,58 @@ class HandOverSpan final : public LoadObserver {
   std::atomic<bool> counting_{false};
   bool any_ = false;  // loading thread while it runs
   uint64_t first_ = 0, last_ = 0;
+};
+
+// The recording times of the first and the last picture shown once the mode
+// is set, in the order shown: what a run is checked against.
+class ShownTimes final : public ForwardingFrameRenderer {
+ public:
+  using ForwardingFrameRenderer::ForwardingFrameRenderer;
+  void Start() { counting_.store(true); }
+
+  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
+    return NoteRecord(record, ForwardingFrameRenderer::ShowRecorderPicture(record, size));
+  }
+  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
+                                  size_t pixelBytes, const DecodedPictureWork* work) override {
+    return NoteRecord(record,
+                      ForwardingFrameRenderer::ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work));
+  }
+  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
+    return NoteBlock(block, ForwardingFrameRenderer::ShowBlockStreamBlock(block, size));
+  }
+  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
+                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
+    return NoteBlock(header, ForwardingFrameRenderer::ShowDecodedChannelPicture(header, channel, firstOfBlock, info,
+                                                                                pixels, pixelBytes, work));
+  }
+
+  // Once the engine's threads have stopped: "first":..,"last":.. or nothing.
+  std::string Json() const {
+    if (!any_) return "";
+    return ",\"first\":\"" + FormatRecTime(first_) + "\",\"last\":\"" + FormatRecTime(last_) + "\"";
+  }
+
+ private:
+  bool NoteRecord(const uint8_t* record, bool shown) {
+    if (shown) Note(RecTimeOf(FrameHeader::FromBytes(record)));
+    return shown;
+  }
+  bool NoteBlock(const uint8_t* block, bool shown) {
+    if (shown) Note(RecTimeOf(RvdeBlockHeader::FromBytes(block)));
+    return shown;
+  }
+  void Note(const RecTime& t) {
+    if (!counting_.load()) return;
+    if (!any_) first_ = t;
+    last_ = t;
+    any_ = true;
+  }
+
+  std::atomic<bool> counting_{false};
+  // Display thread while the engine runs.
+  bool any_ = false;
+  RecTime first_{}, last_{};
 };
 
 // The pictures of the selected cameras the set holds from first to last
@@ -202,10 +261,11 @@ int RunPlay(int argc, char** argv) {
   const ScreenLayout layout = static_cast<ScreenLayout>(division + 1);
   // The outputs outlive the player, whose engine writes to them.
   AudioOutputs outputs;
-  ToolHooks hooks(outputs);
+  ToolHooks hooks(outputs, audio);
   PlayerCoreSeams seams;
   seams.hooks = &hooks;
   seams.decodeWorkers = static_cast<int32_t>(threads);
+  seams.renderer = [](DisplayFrameRenderer& shown) { return std::make_unique<ShownTimes>(shown); };
   HeadlessPlayer host(std::move(seams));
   if (!host.Create(672, 504, layout, true)) {
     std::fputs("varnel-tool play: the display window cannot be made\n", stderr);
@@ -263,7 +323,9 @@ int RunPlay(int argc, char** argv) {
     mode = PlayMode::Play;
   }
   const uint32_t shownBefore = engine.Statistics().shown.load();
+  ShownTimes& shownTimes = host.Core().RendererAs<ShownTimes>();
   span.Start();
+  shownTimes.Start();
   engine.SetPlayMode(mode);
 
   int png = 0;
@@ -300,8 +362,8 @@ int RunPlay(int argc, char** argv) {
     due = ",\"due\":" + std::to_string(count.count) +
           ",\"shownOfDue\":" + std::to_string(stats.shown.load() - shownBefore);
   }
-  std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s%s}\n",
+  std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s%s%s}\n",
               stats.shown.load(), stats.dropped.load(), stats.skipJumps.load(), elapsed, ended ? "true" : "false",
-              due.c_str());
+              due.c_str(), shownTimes.Json().c_str());
   return partsStatus;
 }

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
+
+#include "platform/File.h"
 
 namespace varnel {
 namespace {
@@ -12,9 +15,12 @@ constexpr const char* kLastFolderKey = "lastFolder";
 constexpr const char* kDecodeWorkersKey = "decodeWorkers";
 constexpr long kMostDecodeWorkers = 64;
 
+// A few lines; anything far larger is not the player's.
+constexpr size_t kMaxSettingsBytes = 1u << 20;
+
 std::map<std::string, std::string> ReadAll() {
   std::map<std::string, std::string> values;
-  std::ifstream in(PlayerSettings::Path());
+  std::istringstream in(ReadWholeFile(PlayerSettings::Path(), kMaxSettingsBytes).value_or(""));
   std::string line;
   while (std::getline(in, line)) {
     const size_t eq = line.find('=');

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ constexpr const char* kHelp =
     "block-stream file. The same options always give the same bytes.\n"
     "\n"
     "options:\n"
-    "  --out PATH            file to write (required)\n"
+    "  --out PATH            file to write (required); its folder is made\n"
     "  --block-stream        write a block-stream file of four JPEG channels\n"
     "  --type N              recorder type 1, 2, 3 or 4 (default 4)\n"
     "  --cameras N           4, 8 or 16 cameras (default 16)\n"
@@ -162,6 +163,12 @@ int RunSampleCommand(int argc, char** argv) {
   }
   if (const std::string problem = CheckSampleOptions(o); !problem.empty()) return Usage(problem);
 
+  // The folder of the recording is made, as a recorder's copy would make it.
+  if (const std::filesystem::path folder = std::filesystem::path(o.outPath).parent_path(); !folder.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made) return Fail("cannot make " + folder.string() + ": " + made.message(), 1);
+  }
   SampleManifest manifest;
   std::string error;
   if (!WriteSample(o, manifest, error)) return Fail(error, 1);

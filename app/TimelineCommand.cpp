@@ -33,8 +33,8 @@ constexpr const char* kTimelineHelp =
     "              (the default when --png is not given)\n";
 
 std::string Span(const CoverageSpan& s) {
-  return "{\"from\": \"" + FormatRecTime(RecTimeOfValue(s.from)) + "\", \"to\": \"" +
-         FormatRecTime(RecTimeOfValue(s.to)) + "\"}";
+  return "{\"from\": \"" + FormatRecTime(RecTimeOfCalendarSeconds(s.from)) + "\", \"to\": \"" +
+         FormatRecTime(RecTimeOfCalendarSeconds(s.to)) + "\"}";
 }
 
 std::string Json(const std::vector<CameraCoverageRow>& rows) {

@@ -1,14 +1,12 @@
 // varnel-tool verify: an export record's files hashed again.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "app/Commands.h"
 #include "export/ExportRecord.h"
 #include "app/ToolInput.h"
+#include "platform/File.h"
 
 namespace {
 // A file the record names is nowhere to be read: not the same as changed.
@@ -29,21 +27,19 @@ int RunVerify(int argc, char** argv) {
                argc == 2 ? stdout : stderr);
     return argc == 2 ? 0 : kUsageStatus;
   }
-  // A record is a few kilobytes; a backup given by mistake is not read whole.
-  std::error_code error;
-  const auto size = std::filesystem::file_size(argv[1], error);
-  if (error) {
-    std::fprintf(stderr, "varnel-tool verify: %s: cannot be opened: %s\n", argv[1], error.message().c_str());
-    return kUsageStatus;
-  }
-  if (size > (1u << 20)) {
+  // A record is a few kilobytes; a backup given by mistake is not read whole,
+  // and a FIFO or a device is not waited on.
+  ReadError error;
+  const std::optional<std::string> record = ReadWholeFile(argv[1], 1u << 20, &error);
+  if (!record && error.kind == ReadError::Kind::TooLarge) {
     std::fprintf(stderr, "varnel-tool verify: %s: not an export record\n", argv[1]);
     return kUsageStatus;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string text = read.str();
+  if (!record) {
+    std::fprintf(stderr, "varnel-tool verify: %s: cannot be opened: %s\n", argv[1], DescribeReadError(error).c_str());
+    return kUsageStatus;
+  }
+  const std::string& text = *record;
   std::vector<VerifiedFile> files;
   if (!VerifyExportRecord(text, argv[1], files)) {
     std::fprintf(stderr, "varnel-tool verify: %s: not an export record\n", argv[1]);

@@ -26,7 +26,7 @@ BlockStreamSurvey SurveyBlockStream(const std::string& path, uint32_t first, uin
     const RvdeBlockHeader header = RvdeBlockHeader::FromBytes(block);
     SurveyedBlock found;
     found.offset = static_cast<uint32_t>(at);
-    found.time = TimeValue(RecTimeOf(header));
+    found.time = CalendarSeconds(RecTimeOf(header));
     uint64_t data = 0;
     for (int c = 0; c < kRvdeChannels; ++c) {
       data += header.channelBlockCount[c];

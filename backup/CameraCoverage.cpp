@@ -10,7 +10,7 @@ namespace varnel {
 bool CoverageBuilder::OnRecord(const SetRecord& record) {
   if (!record.picture) return true;
   const FrameHeader& h = record.header;
-  const int64_t time = TimeValue(RecTimeOf(h));
+  const int64_t time = CalendarSeconds(RecTimeOf(h));
   // A pair or a composite of four is a picture of each of its cameras.
   const uint32_t grouped = (h.layoutFlags & 3) == 1 ? 2 : (h.layoutFlags & 3) == 2 ? 4 : 1;
   const uint32_t first = h.camera & ~(grouped - 1);

@@ -6,7 +6,7 @@
 
 namespace varnel {
 
-// Where each camera has pictures. Times are TimeValue seconds; the stamps
+// Where each camera has pictures. Times are CalendarSeconds; the stamps
 // are whole seconds, so no gap shorter than kMinGapSeconds is told apart from
 // the stamps' own steps.
 struct CoverageSpan {

@@ -31,7 +31,9 @@ std::optional<RecTime> ParseAtTime(const std::string& text) {
   int used = 0;
   if (std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%n", &y, &mo, &d, &h, &mi, &s, &used) == 6 &&
       used == static_cast<int>(text.size())) {
-    if (y < 1996 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
+    if (y < 1996 || y > 2099 || mo < 1 || mo > 12 || d < 1) return std::nullopt;
+    // No 31 November: the calendar's day, not the next month's first.
+    if (RecTimeOfCalendarSeconds(DaysFromCivil(y, mo, d) * 86'400).day != d) return std::nullopt;
   } else if (used = 0, std::sscanf(text.c_str(), "%2u:%2u:%2u%n", &h, &mi, &s, &used) == 3 &&
                            used == static_cast<int>(text.size())) {
     y = mo = d = 0;
@@ -43,11 +45,15 @@ std::optional<RecTime> ParseAtTime(const std::string& text) {
                  static_cast<uint16_t>(h), static_cast<uint16_t>(mi), static_cast<uint16_t>(s), 0};
 }
 
-RecTime OnRecordingDay(RecTime wanted, const RecTime& recordingStart) {
+RecTime OnRecordingDay(RecTime wanted, const RecTime& recordingStart, const RecTime& recordingEnd) {
   if (wanted.year != 0) return wanted;
   wanted.year = recordingStart.year;
   wanted.month = recordingStart.month;
   wanted.day = recordingStart.day;
+  // A recording that runs past midnight has this time of day on its next
+  // day too, and only there when it is earlier than the start.
+  const RecTime nextDay = AddSeconds(wanted, 86'400);
+  if (IsEarlier(wanted, recordingStart) && !IsEarlier(recordingEnd, nextDay)) return nextDay;
   return wanted;
 }
 

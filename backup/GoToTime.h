@@ -11,8 +11,9 @@ namespace varnel {
 
 // "YYYY-MM-DD hh:mm:ss", or "hh:mm:ss" alone (year 0 until OnRecordingDay).
 std::optional<RecTime> ParseAtTime(const std::string& text);
-// A time given without its date lies on the recording's first day.
-RecTime OnRecordingDay(RecTime wanted, const RecTime& recordingStart);
+// A time given without its date lies on the recording's first day, or on the
+// day after when it is earlier than the start there and the recording reaches it.
+RecTime OnRecordingDay(RecTime wanted, const RecTime& recordingStart, const RecTime& recordingEnd);
 
 // How to reach the first picture at or after a time by the slider's path: a
 // slider seek to fraction, then a step forward, then picturesBefore more

@@ -22,7 +22,7 @@ bool AnomalyFinder::OnRecord(const SetRecord& record) {
   if (!record.picture) return true;
   const FrameHeader& h = record.header;
   const RecTime time = RecTimeOf(h);
-  const int64_t value = TimeValue(time);
+  const int64_t value = CalendarSeconds(time);
   const auto note = [&](AnomalyKind kind, const RecTime& before, int64_t deltaMs, int camera = -1) {
     Anomaly a;
     a.kind = kind;
@@ -39,13 +39,13 @@ bool AnomalyFinder::OnRecord(const SetRecord& record) {
   const bool newPart = record.file != file_;
   if (newPart && havePicture_) {
     // Parts follow each other within the stamps' second.
-    const int64_t step = value - TimeValue(lastTime_);
+    const int64_t step = value - CalendarSeconds(lastTime_);
     if (step < 0 || step > 1) note(AnomalyKind::PartJump, lastTime_, step * 1000);
   }
   if (h.camera < 32) {
     CameraClock& clock = cameras_[h.camera];
     if (clock.seen && IsEarlier(time, clock.last))
-      note(AnomalyKind::ClockBack, clock.last, (value - TimeValue(clock.last)) * 1000, static_cast<int>(h.camera));
+      note(AnomalyKind::ClockBack, clock.last, (value - CalendarSeconds(clock.last)) * 1000, static_cast<int>(h.camera));
     clock.seen = true;
     clock.last = time;
   }

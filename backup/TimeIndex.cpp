@@ -8,7 +8,7 @@ namespace varnel {
 
 bool TimeIndex::Builder::OnRecord(const SetRecord& record) {
   if (!record.picture) return true;
-  const int64_t time = TimeValue(RecTimeOf(record.header));
+  const int64_t time = CalendarSeconds(RecTimeOf(record.header));
   const bool wentBack = time < lastTime_;
   if (wentBack || record.file != lastFile_ || sinceEntry_ >= kStride) {
     if (wentBack || index_.runs_.empty()) index_.runs_.push_back(index_.entries_.size());
@@ -41,7 +41,7 @@ class FirstAtOrAfter : public SetRecordVisitor {
   bool OnRecord(const SetRecord& record) override {
     if (!record.picture) return true;
     const RecTime time = RecTimeOf(record.header);
-    const int64_t value = TimeValue(time);
+    const int64_t value = CalendarSeconds(time);
     if (value < last_) return false;
     last_ = value;
     if (value < wanted_) return true;
@@ -59,7 +59,7 @@ class FirstAtOrAfter : public SetRecordVisitor {
 
 TimeLookup TimeIndex::Find(const RecTime& t) const {
   if (entries_.empty()) return {};
-  const int64_t wanted = TimeValue(t);
+  const int64_t wanted = CalendarSeconds(t);
   if (wanted < minTime_) return {TimePlace::Before};
   if (wanted > maxTime_) return {TimePlace::After};
   std::optional<TimeLookup> best;
@@ -69,10 +69,10 @@ TimeLookup TimeIndex::Find(const RecTime& t) const {
     // The last entry before the time; the answer lies between it and the next.
     const auto after = std::partition_point(begin, end, [wanted](const Entry& e) { return e.time < wanted; });
     const Entry& from = after == begin ? *begin : *(after - 1);
-    if (best && from.time >= TimeValue(best->time)) continue;  // this run cannot come closer
+    if (best && from.time >= CalendarSeconds(best->time)) continue;  // this run cannot come closer
     FirstAtOrAfter walk(wanted);
     WalkSetRecords(set_, cameraCount_, walk, from.file, from.offset);
-    if (walk.found && (!best || TimeValue(walk.found->time) < TimeValue(best->time))) best = walk.found;
+    if (walk.found && (!best || CalendarSeconds(walk.found->time) < CalendarSeconds(best->time))) best = walk.found;
   }
   if (best) return *best;
   return {TimePlace::After};  // only when the files changed under the index

@@ -33,7 +33,7 @@ class TimeIndex {
   static constexpr uint32_t kStride = 64;
 
   struct Entry {
-    int64_t time;  // TimeValue of the entry's picture
+    int64_t time;  // CalendarSeconds of the entry's picture
     int file;
     uint32_t offset;
   };

@@ -75,7 +75,7 @@ std::vector<RecTime> TimesWithPictures(const BackgroundIndex::Survey& survey) {
     std::vector<const TimeIndex::Entry*> ofFile;
     for (const TimeIndex::Entry& e : entries)
       if (e.file == f) ofFile.push_back(&e);
-    if (ofFile.size() > 3) times.push_back(RecTimeOfValue(ofFile[ofFile.size() - 3]->time + 1));
+    if (ofFile.size() > 3) times.push_back(RecTimeOfCalendarSeconds(ofFile[ofFile.size() - 3]->time + 1));
   }
   return times;
 }

@@ -36,7 +36,7 @@ void BM_TimeIndexFind(benchmark::State& state) {
   const TimeIndex index = TimeIndex::Build(engine.set, engine.cameraCount);
   std::mt19937 rng(7);
   std::vector<RecTime> times;
-  const int64_t span = TimeValue(engine.endTime) - TimeValue(engine.startTime);
+  const int64_t span = CalendarSeconds(engine.endTime) - CalendarSeconds(engine.startTime);
   for (int i = 0; i < 256; ++i) {
     const int64_t s = static_cast<int64_t>(rng() % static_cast<uint32_t>(span > 0 ? span : 1));
     times.push_back(AddSeconds(engine.startTime, s));

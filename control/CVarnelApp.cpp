@@ -7,6 +7,8 @@
 #include "control/VarnelPropPage.h"
 #include "control/VarnelTypeLib.h"
 #include "platform/com/ComponentCategories.h"
+#include "platform/com/DataFolder.h"
+#include "platform/com/FileLock.h"
 #include "platform/com/Registry.h"
 #include "platform/com/TypeLib.h"
 
@@ -21,6 +23,15 @@ bool UpdateRegistryFile(const auto& change) {
     change(registry);
     return true;
   });
+}
+
+// Registering and unregistering each change the registry and the type
+// library's description. Two at once (two processes) must not interleave,
+// which leaves the class registered without its type library, so each holds
+// this lock from its first step to its last.
+std::string RegistrationLockPath() {
+  const std::string folder = ComponentDataFolder();
+  return folder.empty() ? std::string{} : folder + "/registration.lock";
 }
 
 }  // namespace
@@ -84,11 +95,15 @@ HRESULT CVarnelApp::UpdateAllClasses(bool registering) {
 }
 
 HRESULT CVarnelApp::DllRegisterServer() {
+  const FileLock lock(RegistrationLockPath());
+  if (!lock.Held()) return SELFREG_E_TYPELIB;
   if (FAILED(RegisterTypeLib(VarnelTypeLibrary(), modulePath_))) return SELFREG_E_TYPELIB;
   return UpdateAllClasses(true);
 }
 
 HRESULT CVarnelApp::DllUnregisterServer() {
+  const FileLock lock(RegistrationLockPath());
+  if (!lock.Held()) return SELFREG_E_TYPELIB;
   if (FAILED(UnRegisterTypeLib(LIBID_VARNELLib, kVarnelTypeLibMajor, kVarnelTypeLibMinor))) return SELFREG_E_TYPELIB;
   return UpdateAllClasses(false);
 }

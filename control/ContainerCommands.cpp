@@ -106,7 +106,7 @@ int RegisterControlModule(bool registering, const std::string& programPath) {
   // The classes fail when the registry file cannot be used: say what is wrong with it, and where.
   if (const std::string registry = DefaultRegistryPath(); hr == SELFREG_E_CLASS && !registry.empty()) {
     if (const std::string problem = RegistryFile(registry).Problem(); !problem.empty()) {
-      std::fprintf(stderr, "varnel: cannot %s %s: the registry %s is %s; it was left as it is\n", what, path.c_str(),
+      std::fprintf(stderr, "varnel: cannot %s %s: the registry %s: %s; it was left as it is\n", what, path.c_str(),
                    registry.c_str(), problem.c_str());
       return 1;
     }

@@ -7,13 +7,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/File.h"
 
 namespace varnel {
 namespace {
 
 std::string ConfiguredFolder(const std::string& configFile, const std::string& home) {
-  std::ifstream in(configFile);
+  // A line or two; anything far larger is not a setting.
+  std::istringstream in(ReadWholeFile(configFile, 1u << 20).value_or(""));
   std::string line, folder;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,5 +1,6 @@
 #include "export/ExportRecord.h"
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -39,8 +40,11 @@ std::string Unquote(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\' || i + 1 >= text.size()) {
       out += text[i];
-    } else if (text[i + 1] == 'u' && i + 5 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 2, 4), nullptr, 16));
+    } else if (unsigned code = 0; text[i + 1] == 'u' && i + 5 < text.size() &&
+                                  std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16).ptr ==
+                                      text.data() + i + 6) {
+      // (A \u without four hex digits is read as any other escape.)
+      out += static_cast<char>(code);
       i += 5;
     } else {
       out += text[++i];

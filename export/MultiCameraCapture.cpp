@@ -129,7 +129,7 @@ bool MultiCameraCapture::ShowDecodedChannelPicture(const uint8_t* header, int ch
 
 void MultiCameraCapture::Capture(const RecTime& t, ChannelMask drawn) {
   if (!armed_.load(std::memory_order_acquire)) return;
-  const int64_t time = TimeValue(t);
+  const int64_t time = CalendarSeconds(t);
   for (auto& clip : clips_) {
     // (A block without the camera's picture adds nothing to its clip, so its
     // size limit, tested after each picture written, has nothing new to test.)

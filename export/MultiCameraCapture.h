@@ -44,7 +44,7 @@ class MultiCameraCapture final : public FrameRenderer {
   MultiCameraCapture& operator=(const MultiCameraCapture&) = delete;
 
   // Creates every clip in folder at rate pictures per second, each completed
-  // once it passes limitMb; times are TimeValue's. False when a clip cannot be
+  // once it passes limitMb; times are CalendarSeconds. False when a clip cannot be
   // created, with the clips made before it removed (they hold no picture).
   bool Start(DisplayManager& display, const std::string& folder, const std::vector<CameraClip>& clips, int rate,
              uint32_t limitMb, std::optional<int64_t> from, std::optional<int64_t> to);

@@ -135,4 +135,41 @@ void File::Close() {
   fd_ = -1;
 }
 
+std::string DescribeReadError(const ReadError& error) {
+  switch (error.kind) {
+    case ReadError::Kind::None: return "read";
+    case ReadError::Kind::Open: return DescribeOpenError(error.open);
+    case ReadError::Kind::TooLarge: return "too large";
+    case ReadError::Kind::Read: return std::strerror(error.systemError);
+  }
+  return "cannot be read";
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes, ReadError* error) {
+  ReadError why;
+  const auto refuse = [&](ReadError::Kind kind) -> std::nullopt_t {
+    why.kind = kind;
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  std::optional<File> file = File::Open(path, true, false, &why.open);
+  if (!file) return refuse(ReadError::Kind::Open);
+  // The size is only a first guess: the file may grow while it is read.
+  if (const std::optional<uint64_t> size = file->Size(); size && *size > maxBytes) return refuse(ReadError::Kind::TooLarge);
+  std::string content;
+  char chunk[65536];
+  for (;;) {
+    const long got = file->Read(chunk, sizeof chunk);
+    if (got < 0) {
+      why.systemError = errno;
+      return refuse(ReadError::Kind::Read);
+    }
+    if (got == 0) break;
+    if (content.size() + static_cast<size_t>(got) > maxBytes) return refuse(ReadError::Kind::TooLarge);
+    content.append(chunk, static_cast<size_t>(got));
+  }
+  if (error) *error = {};
+  return content;
+}
+
 }  // namespace varnel

@@ -55,4 +55,22 @@ class File {
   int fd_ = -1;
 };
 
+// Why a whole file was not read.
+struct ReadError {
+  enum class Kind { None, Open, TooLarge, Read };
+  Kind kind = Kind::None;
+  OpenError open;       // Kind::Open
+  int systemError = 0;  // Kind::Read: errno
+};
+
+// "No such file or directory", "not a regular file", "too large", ...
+std::string DescribeReadError(const ReadError& error);
+
+// The whole content of a regular file of at most maxBytes, opened as File::Open
+// does: a FIFO, a device or a folder is refused at once instead of waiting
+// for a writer or reading without end, and a file grown past maxBytes (a
+// hostile one) is not read whole. Every file the program reads for itself
+// (pages, skins, settings, the registry, export records) is read so.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes, ReadError* error = nullptr);
+
 }  // namespace varnel

@@ -26,7 +26,7 @@ class BlockStreamPacer {
   // newRecording the number of blocks a second is forgotten as well.
   void RequestReset(bool newRecording = false) { reset_.fetch_or(newRecording ? 3 : 1); }
 
-  // Returns once the block recorded at timeValue (seconds, TimeValue) is due
+  // Returns once the block recorded at timeValue (calendar seconds, CalendarSeconds) is due
   // in mode, or at once when keepWaiting says no. The one-shot and idle
   // modes show at once. averagePerSecond: the recording's blocks a second.
   void Wait(int64_t timeValue, uint32_t averagePerSecond, PlayMode mode, int delayIndex, int speedIndex,

@@ -341,7 +341,7 @@ void PlaybackEngine::RecorderRenderPath() {
 
 uint32_t PlaybackEngine::BlocksPerSecond() const {
   // The index's length and times are the opening's, read while nothing writes them.
-  const int64_t seconds = TimeValue(state_.endTime) - TimeValue(state_.startTime) + 1;
+  const int64_t seconds = CalendarSeconds(state_.endTime) - CalendarSeconds(state_.startTime) + 1;
   const uint64_t average = state_.averageRecordBytes.load();
   if (seconds <= 0 || average == 0) return 0;
   return static_cast<uint32_t>((uint64_t{state_.currentLength} / average + static_cast<uint64_t>(seconds) / 2) /
@@ -361,7 +361,7 @@ void PlaybackEngine::BlockStreamRenderPath() {
     // The capture sets the pace; the next paced block starts afresh.
     blockPacer_.RequestReset();
   } else {
-    const int64_t time = TimeValue(RecTimeOf(RvdeBlockHeader::FromBytes(slot.buffer.get())));
+    const int64_t time = CalendarSeconds(RecTimeOf(RvdeBlockHeader::FromBytes(slot.buffer.get())));
     const bool pool = decodePool_ != nullptr;
     blockPacer_.Wait(time, BlocksPerSecond(), mode, settings_.delayIndex.load(), settings_.speedIndex.load(),
                      [this, mode, pool] {

@@ -40,13 +40,13 @@ GoToTarget PlayerGoTo::Resolve(const RecTime& wanted) const {
   GoToTarget target;
   const BlockStreamSurvey& blocks = survey_->blocks;
   if (blocks.blocks.empty()) return target;
-  const int64_t value = TimeValue(wanted);
-  if (value < TimeValue(host_.RecordingStart())) {
+  const int64_t value = CalendarSeconds(wanted);
+  if (value < CalendarSeconds(host_.RecordingStart())) {
     target.place = TimePlace::Before;
   } else if (const SurveyedBlock* block = FirstBlockAtOrAfter(blocks, value, host_.ShownCameras() & 0xF)) {
     target.place = TimePlace::Inside;
     target.fraction = BlockStreamFractionForBlock(survey_->length, block->offset);
-    target.time = RecTimeOfValue(block->time);
+    target.time = RecTimeOfCalendarSeconds(block->time);
     target.offset = block->offset;
   } else {
     target.place = TimePlace::After;
@@ -137,7 +137,7 @@ bool PlayerGoTo::GoToText(const std::u16string& text) {
 
 bool PlayerGoTo::GoTo(const RecTime& asked) {
   if (!host_.TransportTakesInput()) return false;
-  const RecTime wanted = OnRecordingDay(asked, host_.RecordingStart());
+  const RecTime wanted = OnRecordingDay(asked, host_.RecordingStart(), host_.RecordingEnd());
   if (surveying_) {
     // The index is nearly always there within a second or two: the request waits.
     pending_ = wanted;

@@ -128,7 +128,7 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
   const int64_t step = TickStep(axis.last - axis.first);
   for (int64_t tick = (axis.first + step - 1) / step * step; tick <= axis.last; tick += step) {
     Fill(dc, x(tick), line - 4, x(tick) + 1, height - kBottom, RGB(225, 225, 225));
-    const RecTime t = RecTimeOfValue(tick);
+    const RecTime t = RecTimeOfCalendarSeconds(tick);
     char label[32];
     std::snprintf(label, sizeof label, "%02u:%02u:%02u", unsigned{t.hour}, unsigned{t.minute}, unsigned{t.second});
     TextOut(dc, x(tick) - 24, line - 16, Wide(label));
@@ -152,7 +152,7 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
     for (const CoverageSpan& g : row.gaps) Fill(dc, x(g.from), top + 17, x(g.to), top + kRowHeight - 3, kGap);
     for (const Anomaly& a : anomalies_)
       if (a.kind == AnomalyKind::ClockBack && a.camera == row.camera)
-        Fill(dc, x(TimeValue(a.at)), top, x(TimeValue(a.at)) + 3, top + kRowHeight, kClockBack);
+        Fill(dc, x(CalendarSeconds(a.at)), top, x(CalendarSeconds(a.at)) + 3, top + kRowHeight, kClockBack);
   }
   size_t next = rows_.size();
   if (HasClockRow()) {
@@ -160,7 +160,7 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
     for (const Anomaly& a : anomalies_) {
       if (!IsClockWarning(a)) continue;
       const COLORREF colour = a.kind == AnomalyKind::PartJump ? kPartJump : kFieldCounter;
-      Fill(dc, x(TimeValue(a.at)), top + 2, x(TimeValue(a.at)) + 3, top + kRowHeight - 2, colour);
+      Fill(dc, x(CalendarSeconds(a.at)), top + 2, x(CalendarSeconds(a.at)) + 3, top + kRowHeight - 2, colour);
     }
   }
   if (HasDamageRow()) {
@@ -168,8 +168,8 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
     for (const Anomaly& a : anomalies_) {
       if (a.kind != AnomalyKind::Damaged) continue;
       // From the picture before to the one after; at the set's ends, from or to the axis' end.
-      const int32_t from = a.before.year ? x(TimeValue(a.before)) : axis.left;
-      const int32_t to = a.at.year ? x(TimeValue(a.at)) : axis.left + axis.width;
+      const int32_t from = a.before.year ? x(CalendarSeconds(a.before)) : axis.left;
+      const int32_t to = a.at.year ? x(CalendarSeconds(a.at)) : axis.left + axis.width;
       Fill(dc, std::min(from, to), top + 3, std::max({from, to, std::min(from, to) + 3}), top + kRowHeight - 3, kDamaged);
     }
   }

@@ -12,7 +12,7 @@ namespace varnel {
 
 // The recording's time axis across a timeline plot.
 struct TimelineAxis {
-  int64_t first = 0, last = 1;  // TimeValue seconds; last is one past the last covered second
+  int64_t first = 0, last = 1;  // CalendarSeconds; last is one past the last covered second
   int32_t left = 0, width = 1;  // the plot's pixels
   int32_t XOf(int64_t value) const;
   // The second under x, clamped to the axis.

@@ -71,7 +71,7 @@ void TimelineWindow::SetProgress(int perMille) {
 
 std::optional<int32_t> TimelineWindow::XOf(const RecTime& time) const {
   if (!drawing_) return std::nullopt;
-  return drawing_->Axis(width_).XOf(TimeValue(time));
+  return drawing_->Axis(width_).XOf(CalendarSeconds(time));
 }
 
 int32_t TimelineWindow::HeightFor() const { return drawing_ ? drawing_->Height() : kBuildingHeight; }
@@ -111,7 +111,7 @@ void TimelineWindow::Paint(HDC target) {
 void TimelineWindow::FollowPosition() {
   if (!drawing_ || !position_) return;
   const std::optional<RecTime> shown = position_();
-  const std::optional<int64_t> value = shown && shown->year ? std::optional(TimeValue(*shown)) : std::nullopt;
+  const std::optional<int64_t> value = shown && shown->year ? std::optional(CalendarSeconds(*shown)) : std::nullopt;
   if (value == marked_) return;
   marked_ = value;
   InvalidateRect(hwnd_, nullptr, false);
@@ -142,7 +142,7 @@ LRESULT TimelineWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd_);
       if (!drawing_ || !pick_ || GetYLParam(lParam) < TimelineDrawing::kTop - 10) return 0;
-      pick_(RecTimeOfValue(drawing_->Axis(width_).TimeAt(GetXLParam(lParam))));
+      pick_(RecTimeOfCalendarSeconds(drawing_->Axis(width_).TimeAt(GetXLParam(lParam))));
       return 0;
     }
     case WM_KEYDOWN:

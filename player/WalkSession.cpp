@@ -95,6 +95,9 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
   if (outcome.kind == 0) return outcome;
 
   WalkCollector collector(options);
+  // An engine that played before counts its pictures on from there.
+  const DisplayStatistics& statistics = engine.Statistics();
+  const uint64_t before = uint64_t{statistics.shown.load()} + statistics.dropped.load();
   engine.SetLoadObserver(&collector);
   engine.Settings().pacingOff.store(options.paced ? 0 : 1);
   if (options.haveCameras) engine.Settings().selectedCameras.store(options.cameras);
@@ -125,9 +128,8 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
   // The display side may still hold records handed over: they are shown
   // before the walk goes on (or ends).
   const auto waitForDisplay = [&] {
-    const DisplayStatistics& statistics = engine.Statistics();
     const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;
-    while (statistics.shown.load() + statistics.dropped.load() < collector.HandedOver()) {
+    while (uint64_t{statistics.shown.load()} + statistics.dropped.load() - before < collector.HandedOver()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       waitStep();
     }

@@ -1,13 +1,13 @@
 #include "skin/SkinLoader.h"
 
 #include <charconv>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "platform/File.h"
 #include "platform/ui/Gdi.h"
 #include "skin/DefaultSkinFiles.h"
 
@@ -15,6 +15,8 @@ namespace varnel {
 namespace {
 
 constexpr long kMaxCoordinate = 4096;
+// A picture of 4096 x 4096 at 32 bits, and its file's headers.
+constexpr size_t kMaxSkinFileBytes = (64u << 20) + 4096;
 constexpr int kGlyphStripWidth = 132;  // ten digits, colon and the two markers
 constexpr int kGlyphHeight = 12;
 
@@ -185,14 +187,10 @@ class TableReader {
 
 std::shared_ptr<const Skin> SkinLoader::LoadFolder(const std::string& folder, std::string* error) {
   return TableReader(folder, [&folder](const std::string& name, std::string* why) -> std::optional<std::string> {
-           std::ifstream in(folder + "/" + name, std::ios::binary);
-           if (!in) {
-             *why = "no such file or not readable";
-             return std::nullopt;
-           }
-           std::ostringstream bytes;
-           bytes << in.rdbuf();
-           return bytes.str();
+           ReadError error;
+           std::optional<std::string> bytes = ReadWholeFile(folder + "/" + name, kMaxSkinFileBytes, &error);
+           if (!bytes) *why = DescribeReadError(error);
+           return bytes;
          }).Read(error);
 }
 

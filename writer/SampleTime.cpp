@@ -5,24 +5,6 @@
 
 namespace varnel {
 
-RecTime AddSeconds(const RecTime& start, int64_t seconds) {
-  using namespace std::chrono;
-  const sys_days day = year_month_day{year{start.year}, month{start.month}, std::chrono::day{start.day}};
-  const sys_seconds at = day + hours{start.hour} + minutes{start.minute} + std::chrono::seconds{start.second} +
-                         std::chrono::seconds{seconds};
-  const sys_days atDay = floor<days>(at);
-  const year_month_day ymd{atDay};
-  const hh_mm_ss clock{at - atDay};
-  RecTime t{};
-  t.year = static_cast<uint16_t>(static_cast<int>(ymd.year()));
-  t.month = static_cast<uint16_t>(static_cast<unsigned>(ymd.month()));
-  t.day = static_cast<uint16_t>(static_cast<unsigned>(ymd.day()));
-  t.hour = static_cast<uint16_t>(clock.hours().count());
-  t.minute = static_cast<uint16_t>(clock.minutes().count());
-  t.second = static_cast<uint16_t>(clock.seconds().count());
-  return t;
-}
-
 std::optional<RecTime> ParseSampleTime(std::string_view text) {
   int y, mo, d, h, mi, s;
   char tail;

@@ -8,9 +8,6 @@
 
 namespace varnel {
 
-// A real calendar date-time some whole seconds after start (days of months and
-// leap years as they are).
-RecTime AddSeconds(const RecTime& start, int64_t seconds);
 // "YYYY-MM-DD hh:mm:ss"; nothing when malformed or not a real date.
 std::optional<RecTime> ParseSampleTime(std::string_view text);
 std::string TimeOfDayText(const RecTime& t);  // "hh:mm:ss"

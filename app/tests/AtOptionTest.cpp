@@ -53,6 +53,30 @@ TEST_F(AtOptionTest, WalkGoesToTheFirstPictureAtOrAfterTheTime) {
   }
 }
 
+TEST_F(AtOptionTest, PlayAndExportTakeTheTimeAsWalkDoes) {
+  const RecTime middle{2007, 3, 0, 5, 14, 7, 15, 0};
+  RecTime found{};
+  for (const SampleRecord& r : manifest_.records)
+    if (r.type == SampleRecordType::Picture && r.camera == 0 && !IsEarlier(r.time, middle)) {
+      found = r.time;
+      break;
+    }
+  const std::string path = Quoted(folder_.Path("S.ajp"));
+  for (const char* at : {"2007-03-05 14:07:15", "14:07:15"}) {
+    SCOPED_TRACE(at);
+    // Stepped onto the picture, and stopped there.
+    const ToolOutcome play = RunTool(folder_, "play " + path + " --division 0 --camera 1 --seconds 1 --at '" + at + "'");
+    ASSERT_EQ(play.status, 0) << play.err;
+    const std::string time = FormatRecTime(found);
+    EXPECT_NE(play.out.find("\"first\":\"" + time + "\",\"last\":\"" + time + "\"}"), std::string::npos) << play.out;
+
+    const std::string still = folder_.Path(std::string(at).size() > 8 ? "dated.jpg" : "of-day.jpg");
+    const ToolOutcome exported = RunTool(folder_, "export " + path + " --camera 1 --out " + Quoted(still) + " --at '" + at + "'");
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(Slurp(still + ".json").find("\"from\": \"2007-03-05 14:07:15\""), std::string::npos);
+  }
+}
+
 TEST_F(AtOptionTest, ATimeOutsideTheRecordingOrNotATimeIsRefused) {
   struct Case {
     const char* at;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/tests/ToolRun.h"
@@ -58,6 +59,13 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
 
   const ToolOutcome notARecord = RunTool(folder, "verify " + Quoted(options.outPath));
   EXPECT_EQ(notARecord.status, 2);
+
+  // A damaged escape in a path is read, not the end of the tool (SIGABRT).
+  std::ofstream(folder.Path("damaged.json")) << "{\"tool\": \"varnel-tool\", \"sources\": [\n"
+                                             << "  {\"path\": \"S\\uote.ajp\", \"sha256\": null}]}\n";
+  const ToolOutcome damaged = RunTool(folder, "verify " + Quoted(folder.Path("damaged.json")));
+  EXPECT_EQ(damaged.status, 3) << damaged.err;
+  EXPECT_NE(damaged.out.find("\"status\": \"not found\""), std::string::npos) << damaged.out;
 }
 
 // A record as the player writes it (its own program name, the opening's

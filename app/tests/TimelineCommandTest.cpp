@@ -52,6 +52,47 @@ TEST(TimelineCommand, GapsOfEveryCameraInTheJsonAndThePlot) {
   }
 }
 
+// Two parts of four cameras, 8 s from 4 s before midnight: the second part
+// starts on the next day. Every tool measures and prints the time across it
+// as the calendar does.
+TEST(TimelineCommand, TimesAcrossMonthEndsLeapDaysAndYearEnds) {
+  struct Case {
+    const char* start;
+    const char* nextDay;
+  };
+  const Case cases[] = {
+      {"2012-11-30 23:59:56", "2012-12-01"},  // a 30-day month
+      {"2013-02-28 23:59:56", "2013-03-01"},  // February of a common year
+      {"2012-02-28 23:59:56", "2012-02-29"},  // into a leap day
+      {"2012-02-29 23:59:56", "2012-03-01"},  // out of it
+      {"2012-12-31 23:59:56", "2013-01-01"},  // a year end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    ScratchDir folder;
+    const std::string path = Quoted(folder.Path("S.ajp"));
+    ASSERT_EQ(RunTool(folder, "sample --out " + path + " --cameras 4 --grouping 0 --seconds 8 --fps 8 --parts 2 --start '" +
+                                  c.start + "'")
+                  .status,
+              0);
+    const ToolOutcome timeline = RunTool(folder, "timeline " + path + " --json");
+    ASSERT_EQ(timeline.status, 0) << timeline.err;
+    const std::string span = std::string("{\"from\": \"") + c.start + "\", \"to\": \"" + c.nextDay + " 00:00:03\"}";
+    EXPECT_EQ(Occurrences(timeline.out, span), 4) << timeline.out;
+    EXPECT_EQ(Occurrences(timeline.out, "\"gaps\": []"), 4) << timeline.out;
+
+    const ToolOutcome info = RunTool(folder, "info " + path);
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\"anomalies\": []"), std::string::npos) << info.out;
+
+    // A time of day alone is on the day of the recording that has it.
+    const ToolOutcome walk = RunTool(folder, "walk " + path + " --at 00:00:01");
+    ASSERT_EQ(walk.status, 0) << walk.err;
+    EXPECT_NE(walk.out.find(std::string("\"time\":\"") + c.nextDay + " 00:00:01\"}\n{\"end\""), std::string::npos)
+        << walk.out;
+  }
+}
+
 TEST(TimelineCommand, WhatIsNoRecorderBackupIsRefused) {
   ScratchDir folder;
   const ToolOutcome run = RunTool(folder, "timeline " + Quoted(folder.Path("missing.ajp")) + " --json");

@@ -78,8 +78,10 @@ TEST(SampleCommand, UsageErrorsExitWithTwoAndGiveTheRealRange) {
       {out + " --cameras 5", 2, "--cameras must be 4, 8 or 16"},
       {out + " --bogus", 2, "unknown option --bogus"},
       {"--seconds 2", 2, "--out PATH is required"},
-      {" --out " + Quoted(folder.Path("none/x.ajp")) + " --seconds 2", 1, "No such file or directory"},
+      // The folder of --out is made, but not inside a plain file.
+      {" --out " + Quoted(folder.Path("plain/x.ajp")) + " --seconds 2", 1, "cannot make " + folder.Path("plain")},
   };
+  FixtureFile(folder.Path("plain"), 10);
   for (const auto& c : cases) {
     const ToolOutcome o = RunTool(folder, "sample " + c.args);
     EXPECT_EQ(o.status, c.status) << c.args << "\n" << o.err;
@@ -87,6 +89,10 @@ TEST(SampleCommand, UsageErrorsExitWithTwoAndGiveTheRealRange) {
     EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args << "\n" << o.err;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Path("x.ajp")));
+
+  const ToolOutcome made = RunTool(folder, "sample --out " + Quoted(folder.Path("new/sub/x.ajp")) + " --seconds 2");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path("new/sub/x.ajp")));
 }
 
 TEST(BenchCommand, ExtractMakesItsFolderAndSaysWhyItCannotWrite) {

@@ -12,6 +12,8 @@
 #include <regex>
 
 #include "app/tests/ToolRun.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
 
 namespace varnel {
@@ -191,6 +193,52 @@ TEST(PlayCommand, ShowsTheRecordingTimeReachedOnATerminalOnly) {
   EXPECT_EQ(logged.status, 0) << logged.err;
   EXPECT_EQ(logged.err.find("varnel-tool play:"), std::string::npos) << logged.err;
   EXPECT_EQ(logged.err.find("===>>>"), std::string::npos) << "debug output only when asked:\n" << logged.err;
+}
+
+// A picture a second, so that each has a time of its own; with sound, so
+// that the opening opens the sound outputs, on a machine with no sound server
+// and no runtime folder.
+TEST(PlayCommand, TellsTheTimesOfTheFirstAndLastPictureShownAndNothingOfTheSoundItDidNotPlay) {
+  ScratchDir folder;
+  SampleOptions o = ThreeParts(folder);
+  o.parts = 1;
+  o.seconds = 4;
+  o.picturesPerSecond = 1;
+  o.audio = true;
+  SampleManifest manifest;
+  std::string error;
+  ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+  std::vector<RecTime> pictures;
+  for (const SampleRecord& r : manifest.records)
+    if (r.type == SampleRecordType::Picture) pictures.push_back(r.time);
+  ASSERT_EQ(pictures.size(), 4u);
+  test::ScopedEnvironment noServer("PULSE_SERVER", "unix:" + folder.Path("no-server"));
+  test::ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", "");
+
+  // The opening shows the first picture; Play the rest.
+  const std::string path = Quoted(o.outPath);
+  const ToolOutcome played = RunTool(folder, "play " + path + " --seconds 10");
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(played.out.find("\"ended\":true"), std::string::npos) << played.out;
+  EXPECT_NE(played.out.find("\"first\":\"" + FormatRecTime(pictures[1]) + "\",\"last\":\"" +
+                            FormatRecTime(pictures[3]) + "\"}"),
+            std::string::npos)
+      << played.out;
+  const ToolOutcome back = RunTool(folder, "play " + path + " --mode reverse --fraction 1 --seconds 10");
+  EXPECT_NE(back.out.find("\"last\":\"" + FormatRecTime(pictures[0]) + "\"}"), std::string::npos) << back.out;
+
+  // Neither these nor the toolkit say anything of sound or runtime folders.
+  const std::string commands[] = {
+      "play " + path + " --seconds 1",
+      "render " + path + " --out " + Quoted(folder.Path("r.png")),
+      "export " + path + " --camera 1 --out " + Quoted(folder.Path("e.avi")),
+      "timeline " + path + " --png " + Quoted(folder.Path("t.png")),
+  };
+  for (const std::string& command : commands) {
+    const ToolOutcome run = RunTool(folder, command);
+    EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
+    EXPECT_EQ(run.err, "") << command;
+  }
 }
 
 }  // namespace

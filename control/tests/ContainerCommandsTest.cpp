@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "control/ContainerCommands.h"
 #include "control/VarnelIds.h"
@@ -62,10 +70,65 @@ TEST(ContainerCommands, ADamagedRegistryIsNamedWithItsFault) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RegisterControlModule(false, ProgramBesideTheModule()), 1);
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("the registry " + registry + " is damaged: line " + std::to_string(lines) +
+  EXPECT_NE(said.find("the registry " + registry + ": damaged: line " + std::to_string(lines) +
                       ": neither a key nor a value; it was left as it is"),
             std::string::npos)
       << said;
+}
+
+// Opens the other end of a FIFO once a reader has waited on it for long,
+// and again every second, so that a reader that waits (the fault) ends and
+// its test fails instead of hanging.
+class FifoRescue {
+ public:
+  explicit FifoRescue(const std::string& path)
+      : thread_([this, path] {
+          std::unique_lock lock(mutex_);
+          for (auto wait = std::chrono::seconds(20); !changed_.wait_for(lock, wait, [this] { return done_; });
+               wait = std::chrono::seconds(1)) {
+            rescued_ = true;
+            if (const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK); fd >= 0) ::close(fd);
+          }
+        }) {}
+  ~FifoRescue() { Finish(); }
+  // True when nobody had to be let go.
+  bool Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return !rescued_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false, rescued_ = false;
+  std::thread thread_;
+};
+
+TEST(ContainerCommands, APageOrARegistryThatIsAFifoIsRefusedAtOnce) {
+  test::ScratchDir data;
+  test::ScopedEnvironment home("XDG_DATA_HOME", data.Path());
+  const std::string page = data.Path("index.html");
+  ASSERT_EQ(::mkfifo(page.c_str(), 0600), 0);
+  std::filesystem::create_directories(std::filesystem::path(DefaultRegistryPath()).parent_path());
+  ASSERT_EQ(::mkfifo(DefaultRegistryPath().c_str(), 0600), 0);
+
+  testing::internal::CaptureStderr();
+  FifoRescue pageReader(page);
+  EXPECT_EQ(RunInContainer(test::TestApp(), page, false, {}), 1);
+  EXPECT_TRUE(pageReader.Finish()) << "the page was waited on";
+  FifoRescue registryReader(DefaultRegistryPath());
+  EXPECT_EQ(RegisterControlModule(true, ProgramBesideTheModule()), 1);
+  EXPECT_TRUE(registryReader.Finish()) << "the registry was waited on";
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("varnel: " + page + ": the page cannot be opened: not a regular file\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("varnel: cannot register"), std::string::npos) << said;
+  // The registry that is no file is left as it was.
+  EXPECT_TRUE(std::filesystem::is_fifo(DefaultRegistryPath()));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/com/tests/ScopedEnvironment.h"
 #include "tests/support/ScratchDir.h"
@@ -98,6 +100,38 @@ TEST_F(RegistrationTest, FailuresOfEachStepHaveTheirOwnResult) {
   std::ofstream(data.Path() + "/varnel/typelib") << "a file where the folder belongs";
   EXPECT_EQ(app.DllRegisterServer(), SELFREG_E_TYPELIB);
   EXPECT_FALSE(RegistryFile(DefaultRegistryPath()).Load()->KeyExists(kControlKey));
+}
+
+// Two processes, one registering and one unregistering at the same moment
+// (two module objects on two threads here): one runs after the other, so the
+// class and its type library are either both registered or both gone.
+TEST_F(RegistrationTest, ARegisterAndAnUnregisterAtOnceLeaveBothOrNeither) {
+  CVarnelApp other{{}, "/opt/varnel/libvarnel.so"};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(app.DllRegisterServer(), S_OK);
+    std::atomic<int> ready{0};
+    const auto together = [&ready] {
+      ready.fetch_add(1);
+      while (ready.load() < 2) std::this_thread::yield();
+    };
+    HRESULT registered = E_FAIL, unregistered = E_FAIL;
+    std::thread registering([&] {
+      together();
+      registered = app.DllRegisterServer();
+    });
+    std::thread unregistering([&] {
+      together();
+      unregistered = other.DllUnregisterServer();
+    });
+    registering.join();
+    unregistering.join();
+    EXPECT_EQ(registered, S_OK);
+    EXPECT_EQ(unregistered, S_OK);
+    const bool classThere = Load().KeyExists(kControlKey);
+    const bool libraryThere = LoadRegTypeLib(LIBID_VARNELLib, 1, 0).has_value();
+    ASSERT_EQ(classThere, libraryThere) << "the class " << (classThere ? "without" : "gone, but not") << " its type library";
+  }
 }
 
 TEST_F(RegistrationTest, CategoryDescriptionsAreCutTo127Characters) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,10 +10,6 @@ namespace varnel {
 // the temporary file is renamed over path. Makes the folder when missing.
 // false (path untouched, no temporary file left) on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
-
-// The whole content of a file; nothing when it is missing or unreadable.
-// maxBytes bounds what is read so a hostile file cannot exhaust memory.
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes);
 
 // Makes the folder and its missing parents; true when it exists afterwards.
 bool MakeFolders(const std::string& path);

@@ -1,3 +1,4 @@
+#include "platform/File.h"
 #include "platform/com/Registry.h"
 
 #include <fcntl.h>
@@ -159,7 +160,10 @@ std::optional<Registry> Registry::Parse(std::string_view text, std::string* why)
     text.remove_prefix(end + 1);
     if (fields[0] == "K" && fields.size() == 2) {
       std::optional<std::string> path = Unescaped(fields[1]);
-      if (!path || Trimmed(*path) != *path || path->empty()) return refuse("a key without a usable path");
+      // An empty step ("A\\B") would come back as a key that ends with a
+      // backslash, which this reader refuses: the file saved next could not be read.
+      if (!path || Trimmed(*path) != *path || path->empty() || path->find("\\\\") != std::string::npos)
+        return refuse("a key without a usable path");
       registry.CreateKey(*path);
       current = &registry.keys_[Fold(*path)];
     } else if (fields[0] == "V" && fields.size() == 3 && current) {
@@ -175,24 +179,6 @@ std::optional<Registry> Registry::Parse(std::string_view text, std::string* why)
 }
 
 bool Registry::operator==(const Registry& other) const { return Serialize() == other.Serialize(); }
-
-RegistryFile::Locked::Locked(const RegistryFile& file) {
-  if (size_t slash = file.path_.find_last_of('/'); slash != std::string::npos && slash > 0)
-    MakeFolders(file.path_.substr(0, slash));
-  fd_ = ::open((file.path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
-}
-
-RegistryFile::Locked::~Locked() {
-  if (fd_ >= 0) ::close(fd_);
-}
 
 std::optional<Registry> RegistryFile::Load() const {
   if (::access(path_.c_str(), F_OK) != 0 && errno == ENOENT) return Registry{};

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/com/FileLock.h"
+
 namespace varnel {
 
 // A tree of keys with named string values, as the platform's class registry
@@ -56,7 +58,7 @@ class RegistryFile {
 
   template <typename Change>
   bool Update(Change&& change) {
-    Locked locked(*this);
+    FileLock locked(path_ + ".lock");
     if (!locked.Held()) return false;
     std::optional<Registry> registry = Load();
     if (!registry) return false;
@@ -70,17 +72,6 @@ class RegistryFile {
   std::string Problem() const;
 
  private:
-  class Locked {
-   public:
-    explicit Locked(const RegistryFile& file);
-    ~Locked();
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-    bool Held() const { return fd_ >= 0; }
-
-   private:
-    int fd_ = -1;
-  };
   std::string path_;
 };
 

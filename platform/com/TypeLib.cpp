@@ -1,3 +1,4 @@
+#include "platform/File.h"
 #include "platform/com/TypeLib.h"
 
 #include <unistd.h>

@@ -62,5 +62,35 @@ TEST(File, RefusesWhatIsNotARegularFileWithoutWaiting) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(File, ReadWholeFileReadsOnlyARegularFileWithinItsBound) {
+  const auto folder = std::filesystem::temp_directory_path() / ("varnel_whole_file." + std::to_string(::getpid()));
+  std::filesystem::create_directory(folder);
+  const std::string fifo = (folder / "page.html").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string file = (folder / "f").string();
+  std::ofstream(file, std::ios::binary) << std::string(1000, 'x');
+  struct Case {
+    std::string path;
+    size_t maxBytes;
+    std::string reason;  // empty: read whole
+  };
+  const Case cases[] = {
+      {file, 1000, ""},
+      {file, 999, "too large"},
+      {(folder / "missing").string(), 1000, "No such file or directory"},
+      {folder.string(), 1000, "Is a directory"},
+      {fifo, 1000, "not a regular file"},         // would wait for a writer for ever
+      {"/dev/zero", 1000, "not a regular file"},  // would never end
+  };
+  for (const auto& c : cases) {
+    ReadError error;
+    const std::optional<std::string> text = ReadWholeFile(c.path, c.maxBytes, &error);
+    EXPECT_EQ(text.has_value(), c.reason.empty()) << c.path;
+    EXPECT_EQ(text ? "" : DescribeReadError(error), c.reason) << c.path;
+  }
+  EXPECT_EQ(ReadWholeFile(file, 1000)->size(), 1000u);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace varnel

@@ -61,7 +61,7 @@ struct GoToHost {
   // Paused on a picture of that second, the go-to finished.
   bool ArrivesAt(const RecTime& t) {
     return host.RunUntil([&] {
-      return !goTo.Busy() && host.Mode() == PlayMode::Pause && TimeValue(Shown()) == TimeValue(t);
+      return !goTo.Busy() && host.Mode() == PlayMode::Pause && CalendarSeconds(Shown()) == CalendarSeconds(t);
     });
   }
   // The dialog's line answered with Return, as the user types it.
@@ -102,7 +102,7 @@ TEST(PlayerGoTo, CtrlGGoesToTheFirstPictureAtOrAfterTheTimePausedOrSaysWhyNot) {
       EXPECT_TRUE(v.ArrivesAt(*c.arrives)) << FormatRecTime(v.Shown());
       EXPECT_FALSE(v.goTo.Dialog().IsShown());
       EXPECT_EQ(v.told.size(), toldBefore) << (v.told.empty() ? "" : ToUtf8(v.told.back()));
-      if (TimeValue(*c.arrives) == TimeValue(end)) {
+      if (CalendarSeconds(*c.arrives) == CalendarSeconds(end)) {
         EXPECT_EQ(v.goTo.LastTarget()->picturesBefore, 0) << "the slider addresses a part's last pictures too";
       }
     } else {
@@ -110,7 +110,7 @@ TEST(PlayerGoTo, CtrlGGoesToTheFirstPictureAtOrAfterTheTimePausedOrSaysWhyNot) {
       EXPECT_NE(v.told.back().find(c.toldPart), std::u16string::npos) << ToUtf8(v.told.back());
       EXPECT_TRUE(v.goTo.Dialog().IsShown()) << "kept for a correction";
       v.host.Settle();
-      EXPECT_EQ(TimeValue(v.Shown()), TimeValue(before)) << "the picture stays";
+      EXPECT_EQ(CalendarSeconds(v.Shown()), CalendarSeconds(before)) << "the picture stays";
       InjectTypedText(GetDlgItem(v.goTo.Dialog().Window(), GoToTimeDialog::kTimeLine), u"\x1b");
       EXPECT_FALSE(v.goTo.Dialog().IsShown());
     }
@@ -196,11 +196,11 @@ TEST(PlayerGoTo, TheTimelineMarksThePictureShownAndAClickGoesToItsTime) {
   InjectMouseMessage(timeline.Window(), WM_LBUTTONDOWN, *x + 2, firstRow, MK_LBUTTON);
   InjectMouseMessage(timeline.Window(), WM_LBUTTONUP, *x + 2, firstRow, 0);
   EXPECT_TRUE(v.ArrivesAt(wanted)) << FormatRecTime(v.Shown());
-  EXPECT_TRUE(v.host.RunUntil([&] { return timeline.MarkedValue() == TimeValue(wanted); }))
+  EXPECT_TRUE(v.host.RunUntil([&] { return timeline.MarkedValue() == CalendarSeconds(wanted); }))
       << "the picture shown is marked";
 
   v.host.Key(VK_END);
-  EXPECT_TRUE(v.host.RunUntil([&] { return timeline.MarkedValue() > TimeValue(AddSeconds(start, 15)); }))
+  EXPECT_TRUE(v.host.RunUntil([&] { return timeline.MarkedValue() > CalendarSeconds(AddSeconds(start, 15)); }))
       << "the mark follows the picture shown";
   v.host.Key('T', MK_CONTROL);
   EXPECT_FALSE(timeline.IsShown());

@@ -160,6 +160,39 @@ TEST(RecordTiming, FrameDurationAndTimes) {
   EXPECT_EQ(TimeValue(otherWeekday), TimeValue(feb1));
 }
 
+TEST(RecordTiming, CalendarSecondsAcrossMonthEndsLeapDaysAndYearEnds) {
+  struct Case {
+    RecTime before, after;
+    int64_t seconds;  // from before to after
+  };
+  const Case cases[] = {
+      {{2012, 11, 0, 30, 23, 59, 59, 0}, {2012, 12, 0, 1, 0, 0, 0, 0}, 1},   // a 30-day month
+      {{2007, 1, 0, 31, 23, 59, 59, 0}, {2007, 2, 0, 1, 0, 0, 0, 0}, 1},     // a 31-day month
+      {{2013, 2, 0, 28, 23, 59, 59, 0}, {2013, 3, 0, 1, 0, 0, 0, 0}, 1},     // February of a common year
+      {{2012, 2, 0, 28, 23, 59, 59, 0}, {2012, 2, 0, 29, 0, 0, 0, 0}, 1},    // into a leap day
+      {{2012, 2, 0, 29, 23, 59, 59, 0}, {2012, 3, 0, 1, 0, 0, 0, 0}, 1},     // out of it
+      {{2000, 2, 0, 28, 12, 0, 0, 0}, {2000, 3, 0, 1, 12, 0, 0, 0}, 172'800},  // 2000 has its leap day
+      {{2100, 2, 0, 28, 12, 0, 0, 0}, {2100, 3, 0, 1, 12, 0, 0, 0}, 86'400},   // 2100 has none
+      {{2012, 12, 0, 31, 23, 59, 59, 0}, {2013, 1, 0, 1, 0, 0, 0, 0}, 1},    // a year end
+      {{2012, 1, 0, 1, 0, 0, 0, 0}, {2013, 1, 0, 1, 0, 0, 0, 0}, 366 * 86'400},  // a leap year
+      {{1970, 1, 0, 1, 0, 0, 0, 0}, {1996, 1, 0, 1, 0, 0, 0, 0}, 820'454'400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before.year << "-" << c.before.month << "-" << c.before.day);
+    EXPECT_EQ(CalendarSeconds(c.after) - CalendarSeconds(c.before), c.seconds);
+    // Back from seconds to the same fields, and on by the difference.
+    const RecTime back = RecTimeOfCalendarSeconds(CalendarSeconds(c.after));
+    EXPECT_EQ(TimeValue(back), TimeValue(c.after));
+    EXPECT_EQ(TimeValue(AddSeconds(c.before, c.seconds)), TimeValue(c.after));
+    // The recorders' own order agrees.
+    EXPECT_EQ(IsEarlier(c.before, c.after), 1);
+  }
+  // A damaged stamp's month or day beyond its range counts on into the next.
+  EXPECT_EQ(CalendarSeconds({2012, 13, 0, 1, 0, 0, 0, 0}), CalendarSeconds({2013, 1, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(CalendarSeconds({2012, 11, 0, 31, 0, 0, 0, 0}), CalendarSeconds({2012, 12, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(CalendarSeconds({2012, 0, 0, 1, 0, 0, 0, 0}), CalendarSeconds({2011, 12, 0, 1, 0, 0, 0, 0}));
+}
+
 TEST(RecordPayload, WordReversalAndAudioSamples) {
   std::vector<uint8_t> words = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   ReverseWords(words.data(), words.size());

@@ -2,27 +2,11 @@
 #include <vector>
 
 #include "platform/Dib.h"
-#include "player/HeadlessPlayer.h"
 #include "records/RvdeBlockHeader.h"
+#include "tests/fuzz/FuzzHost.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 namespace varnel::fuzz {
-namespace {
-
-// One display in its host window for the whole process, as the player has:
-// inputs store into the slots and cells the inputs before them left.
-struct SharedDisplay {
-  SharedDisplay() { host.Create(704, 480, kDefaultLayout, true); }
-  HeadlessPlayer host;
-  int layout = -1;
-};
-
-SharedDisplay& Shared() {
-  static SharedDisplay* shared = new SharedDisplay;  // lives as long as the process
-  return *shared;
-}
-
-}  // namespace
 
 // Byte 0: the store (even: a block-stream channel, odd: a recorder picture);
 // byte 1: the layout; byte 2: the camera; then a BITMAPINFOHEADER, then for a
@@ -30,8 +14,8 @@ SharedDisplay& Shared() {
 int FuzzDisplay(const uint8_t* data, size_t size) {
   constexpr size_t kHead = 3 + sizeof(BITMAPINFOHEADER);
   if (size < kHead) return 0;
-  SharedDisplay& shared = Shared();
-  DisplayManager& display = shared.host.Display();
+  FuzzHost& shared = SharedHost();
+  DisplayManager& display = shared.player.Display();
   // A new layout redraws every cell: only when the input asks for another.
   static const uint8_t cameras[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   if (data[1] % 12 != shared.layout) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -72,6 +73,24 @@ uint64_t RecorderFileSize(size_t bodyBytes, bool cut) {
   if (cut) return end;
   constexpr uint64_t unit = 655'360;
   return ((end + 512 + unit - 1) / unit + 1) * unit;
+}
+
+uint64_t WriteRecorderSet(const FuzzInput& input, const std::string& base) {
+  // Byte 4 bit 1: the files end with their records (a cut disc).
+  const bool cut = (input.control[4] & 2) != 0;
+  const std::string stem = base.substr(0, base.size() - 4);
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < kMaxParts; ++i) {
+    const std::string name = i == 0 ? base : stem + ".AJ" + std::to_string(i - 1);
+    if (i < input.parts.size()) {
+      const auto& part = input.parts[i];
+      bytes += RecorderFileSize(part.size(), cut);
+      WriteSparseFile(name, RecorderFileSize(part.size(), cut), kLeadingArea, part);
+    } else {
+      std::remove(name.c_str());
+    }
+  }
+  return bytes;
 }
 
 }  // namespace varnel::fuzz

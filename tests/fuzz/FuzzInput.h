@@ -33,5 +33,9 @@ bool WriteSparseFile(const std::string& path, uint64_t fileSize, uint64_t offset
 // backward search starts past the body. With cut, the file ends with the body.
 inline constexpr uint32_t kLeadingArea = 65'536;
 uint64_t RecorderFileSize(size_t bodyBytes, bool cut);
+// The input's parts as the set base (NAME.ajp) and its parts NAME.AJ0...,
+// each a recorder backup around its body (control byte 4 bit 1: cut); parts
+// the input does not have are removed. The bytes written in all.
+uint64_t WriteRecorderSet(const FuzzInput& input, const std::string& base);
 
 }  // namespace varnel::fuzz

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "backup/PlayMode.h"
@@ -24,33 +25,54 @@ constexpr std::array<uint32_t, 4> kPictureCost = {0, 40, 400, 1500};
 // Counts every picture as drawn, after its cost on the clock.
 class CostlyRenderer final : public FrameRenderer {
  public:
-  CostlyRenderer(ManualMillisecondClock& clock, uint32_t costMs) : clock_(clock), costMs_(costMs) {}
+  CostlyRenderer(ManualMillisecondClock& clock, const std::atomic<uint32_t>& costMs) : clock_(clock), costMs_(costMs) {}
   bool ShowRecorderPicture(const uint8_t*, int32_t) override { return Spend(); }
   bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return Spend(); }
 
  private:
   bool Spend() {
-    clock_.Advance(costMs_);
+    clock_.Advance(costMs_.load());
     return true;
   }
   ManualMillisecondClock& clock_;
-  const uint32_t costMs_;
+  const std::atomic<uint32_t>& costMs_;
 };
+
+// One player for the whole process, as the player has one engine for every
+// recording it opens: making the buffers, the display and the threads anew
+// for each input cost far more than walking a small one. Each input opens
+// its recording afresh, on a clock set back to 0, with the settings an
+// opening does not set put back, so that it walks as it would alone.
+struct WalkPlayer {
+  WalkPlayer() {
+    auto owned = std::make_unique<ManualMillisecondClock>();
+    clock = owned.get();
+    core = std::make_unique<PlayerCore>(PlayerCoreSeams{
+        .clock = std::move(owned),
+        .renderer = [this](DisplayFrameRenderer&) { return std::make_unique<CostlyRenderer>(*clock, costMs); },
+        // The thread handshakes poll at 1 ms instead of 50: the threads end
+        // within a few polls, and a file a second is slow.
+        .sleep = [](uint32_t ms) { Sleep(std::min<uint32_t>(ms, 1)); },
+        .decodeWorkers = 0});
+  }
+  ManualMillisecondClock* clock = nullptr;
+  std::atomic<uint32_t> costMs{0};
+  std::unique_ptr<PlayerCore> core;
+};
+
+WalkPlayer& Player() {
+  static WalkPlayer* player = new WalkPlayer;  // lives as long as the process
+  return *player;
+}
 
 }  // namespace
 
 void WalkEveryMode(const std::string& path, const uint8_t (&control)[kControlBytes], uint64_t fileBytes) {
-  // A player of its own for each input, so that a fault found with one input
-  // shows again with that input alone.
-  auto clock = std::make_unique<ManualMillisecondClock>();
-  ManualMillisecondClock& manual = *clock;
-  const uint32_t cost = kPictureCost[(control[6] >> 4) & 3];
-  PlayerCore core({.clock = std::move(clock),
-                   .renderer = [&](DisplayFrameRenderer&) { return std::make_unique<CostlyRenderer>(manual, cost); },
-                   // The thread handshakes poll at 1 ms instead of 50: the
-                   // threads end within a few polls, and a file a second is slow.
-                   .sleep = [](uint32_t ms) { Sleep(std::min<uint32_t>(ms, 1)); },
-                   .decodeWorkers = 0});
+  WalkPlayer& player = Player();
+  player.clock->Set(0);
+  player.costMs.store(kPictureCost[(control[6] >> 4) & 3]);
+  PlayerCore& core = *player.core;
+  core.Engine().Settings().selectedCameras.store(PlaybackSettings{}.selectedCameras.load());
 
   WalkOptions walk;
   const size_t first = control[0] % kEveryMode.size();

@@ -24,6 +24,14 @@ int FuzzJ2K(const uint8_t* data, size_t size);
 int FuzzDisplay(const uint8_t* data, size_t size);
 // The reading of a page that embeds the control.
 int FuzzPage(const uint8_t* data, size_t size);
+// The tool's export of several cameras in one pass, of a set as FuzzRecordWalk's.
+int FuzzExport(const uint8_t* data, size_t size);
+// An export record read and checked again, as verify does.
+int FuzzExportRecord(const uint8_t* data, size_t size);
+// The component registry's file.
+int FuzzRegistry(const uint8_t* data, size_t size);
+// A skin folder's table (and one picture).
+int FuzzSkinTable(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
   const char* name;
@@ -32,7 +40,8 @@ struct FuzzTarget {
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"record_walk", FuzzRecordWalk}, {"block_walk", FuzzBlockWalk}, {"index", FuzzIndex},
     {"jpeg", FuzzJpeg},              {"j2k", FuzzJ2K},              {"display", FuzzDisplay},
-    {"page", FuzzPage},
+    {"page", FuzzPage},              {"export", FuzzExport},        {"export_record", FuzzExportRecord},
+    {"registry", FuzzRegistry},      {"skin_table", FuzzSkinTable},
 };
 
 }  // namespace varnel::fuzz

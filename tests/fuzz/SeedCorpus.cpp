@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "export/ExportRecord.h"
 #include "platform/Dib.h"
+#include "platform/com/Registry.h"
 #include "records/FrameHeader.h"
 #include "records/RecordRules.h"
 #include "records/RvdeBlockHeader.h"
+#include "skin/DefaultSkinFiles.h"
+#include "skin/SkinLoader.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "writer/BackupPage.h"
 #include "writer/SampleWriter.h"
@@ -105,7 +109,7 @@ void RecorderSeeds(const fs::path& out, const fs::path& scratch) {
     o.payloadLong = k.payloadLong;
     o.ntsc = k.ntsc;
     o.parts = k.parts;
-    o.seconds = 2.0 * k.parts;
+    o.seconds = 1.5 * k.parts;  // small inputs walk fast: two seconds' stamps in each part
     o.seed = 7;
     SampleManifest m;
     if (!Write(o, scratch, m)) continue;
@@ -115,13 +119,15 @@ void RecorderSeeds(const fs::path& out, const fs::path& scratch) {
       full.push_back(Body(file, m.files[i]));
       compact.push_back(Compacted(file, m, static_cast<int>(i)));
       if (i == 0 && !m.records.empty()) {
-        // The display's stores: the first record's header with a small picture.
+        // The display's stores: the first record's header with a small picture
+        // (a whole one would make every input a megabyte to copy and mutate).
         const SampleRecord& r = m.records.front();
+        const int width = std::clamp(r.width, 16, 88), height = std::clamp(r.height, 16, 72);
         for (int bits : {24, 32}) {
           BITMAPINFOHEADER h{};
           h.biSize = sizeof h;
-          h.biWidth = r.width > 0 ? r.width : 64;
-          h.biHeight = bits == 32 ? -(r.height > 0 ? r.height : 48) : (r.height > 0 ? r.height : 48);
+          h.biWidth = width;
+          h.biHeight = bits == 32 ? -height : height;
           h.biPlanes = 1;
           h.biBitCount = static_cast<uint16_t>(bits);
           Bytes seed = {static_cast<uint8_t>(bits == 32 ? 1 : 0), 4, 1};
@@ -156,6 +162,11 @@ void RecorderSeeds(const fs::path& out, const fs::path& scratch) {
     Save(out / "record_walk", std::string(k.name) + "_compact_cut", JoinInput(cut, compact));
     Save(out / "record_walk", std::string(k.name) + "_compact_late", JoinInput(late, compact));
     Save(out / "index", std::string(k.name) + "_compact", JoinInput(control, compact));
+    // Cameras 1..4 exported, at 10 pictures a second; then camera 2 alone from the middle.
+    const uint8_t every[kControlBytes] = {0x0F, 0, 0, 0xFF, 0, 9, 0, 0};
+    const uint8_t second[kControlBytes] = {0x02, 0, 0, 127, 2, 0, 0, 0};
+    Save(out / "export", std::string(k.name) + "_compact", JoinInput(every, compact));
+    Save(out / "export", std::string(k.name) + "_compact_seek", JoinInput(second, compact));
     if (k.type == 1) Save(out / "record_walk", std::string(k.name) + "_full", JoinInput(control, full));
   }
 }
@@ -211,6 +222,37 @@ void PageSeeds(const fs::path& out) {
   Save(out / "page", "backup_page_sized", Bytes(sized.begin(), sized.end()));
 }
 
+// A record as an export writes it beside its file, and the registry and the
+// skin table as the program writes and ships them.
+void FileSeeds(const fs::path& out, const fs::path& scratch) {
+  const std::string clip = (scratch / "CAM01.avi").string();
+  const std::string source = (scratch / "S.ajp").string();
+  Save(scratch, "CAM01.avi", Bytes(4096, 7));
+  Save(scratch, "S.ajp", Bytes(70'000, 1));
+  ExportRecord record{clip, {source, source + "\"quoted\""}, 1, {}, "2012-11-30 23:59:58", "", 8, {{"rate", "10"}},
+                      "2012-12-01 10:00:00"};
+  if (const std::string written = WriteExportRecord(record); !written.empty())
+    Save(out / "export_record", "clip_record", ReadAll(written));
+
+  Registry registry;
+  registry.SetValue("CLSID\\{29D7995E-0E07-4502-9B29-4D6141C777A3}", "", "WebVarnel Control");
+  registry.SetValue("CLSID\\{29D7995E-0E07-4502-9B29-4D6141C777A3}\\InprocServer32", "ThreadingModel", "Apartment");
+  registry.SetValue("Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "409", "tab\there\nand new line");
+  registry.CreateKey("VARNEL.VarnelCtrl.1\\CLSID");
+  const std::string text = registry.Serialize();
+  Save(out / "registry", "registered", Bytes(text.begin(), text.end()));
+
+  const uint8_t control[kControlBytes] = {};
+  Bytes picture;
+  for (const EmbeddedFile& file : DefaultSkinFiles()) {
+    if (std::string(file.name) == SkinLoader::kTableFile)
+      Save(out / "skin_table", "default", JoinInput(control, {Bytes(file.data, file.data + file.size)}));
+    if (picture.empty() && std::string(file.name).ends_with(".png")) picture.assign(file.data, file.data + file.size);
+  }
+  const std::string table = "rect 60 0 0 704 480\nbitmap 100 fuzz.png\nface 9 fuzz.png\n";
+  Save(out / "skin_table", "own_picture", JoinInput(control, {Bytes(table.begin(), table.end()), picture}));
+}
+
 }  // namespace
 }  // namespace varnel::fuzz
 
@@ -225,6 +267,7 @@ int main(int argc, char** argv) {
   varnel::fuzz::RecorderSeeds(out, scratch);
   varnel::fuzz::BlockStreamSeeds(out, scratch);
   varnel::fuzz::PageSeeds(out);
+  varnel::fuzz::FileSeeds(out, scratch);
   fs::remove_all(scratch);
   return 0;
 }

@@ -10,21 +10,8 @@ namespace varnel::fuzz {
 
 int FuzzRecordWalk(const uint8_t* data, size_t size) {
   const FuzzInput input = SplitInput(data, size);
-  // Byte 4 bit 1: the files end with their records (a cut disc).
-  const bool cut = (input.control[4] & 2) != 0;
-  const std::string folder = ScratchFolder();
-  const std::string base = folder + "WALK.ajp";
-  uint64_t bytes = 0;
-  for (size_t i = 0; i < kMaxParts; ++i) {
-    const std::string name = i == 0 ? base : folder + "WALK.AJ" + std::to_string(i - 1);
-    if (i < input.parts.size()) {
-      const auto& part = input.parts[i];
-      bytes += RecorderFileSize(part.size(), cut);
-      WriteSparseFile(name, RecorderFileSize(part.size(), cut), kLeadingArea, part);
-    } else {
-      std::remove(name.c_str());
-    }
-  }
+  const std::string base = ScratchFolder() + "WALK.ajp";
+  const uint64_t bytes = WriteRecorderSet(input, base);
   WalkEveryMode(base, input.control, bytes);
   return 0;
 }

@@ -55,6 +55,7 @@ TEST(Registry, DamagedTextIsRefusedWhole) {
       "varnel-registry 1\nK\tA\nX\tn\tv\n", // unknown line
       "varnel-registry 1\nK\tA\\q\n",       // unknown escape
       "varnel-registry 1\nK\t\\\\A\n",      // key path with an empty part
+      "varnel-registry 1\nK\tA\\\\\\\\B\n",   // an empty part inside: saved, it would end with a backslash
       "varnel-registry 1\nK\tA\nV\tn\tv\\\n",  // escape cut off
   };
   for (const std::string& text : cases) EXPECT_FALSE(Registry::Parse(text)) << text;
@@ -192,14 +193,6 @@ TEST(AtomicFile, AFailedReplaceLeavesNoTemporary) {
   EXPECT_FALSE(WriteFileAtomically(path, "new"));
   EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
-}
-
-TEST(AtomicFile, ReadWholeFileRefusesWhatIsLargerThanItsBound) {
-  test::ScratchDir folder;
-  ASSERT_TRUE(WriteFileAtomically(folder.Path("f"), std::string(1000, 'x')));
-  EXPECT_EQ(ReadWholeFile(folder.Path("f"), 1000)->size(), 1000u);
-  EXPECT_FALSE(ReadWholeFile(folder.Path("f"), 999));
-  EXPECT_FALSE(ReadWholeFile(folder.Path("missing"), 999));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QString>
+#include <QtGlobal>
 #include <QTimer>
 #include <errno.h>
 #include <unistd.h>
