@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "bench/BenchRecordings.h"
+#include "platform/ResidentMemory.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "player/PlayerScreenView.h"
@@ -23,18 +23,6 @@ namespace {
 
 LRESULT HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word)
-    if (word == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  return 0;
 }
 
 std::string Write(const BenchFolder& folder, const std::string& name, bool blockStream) {
@@ -70,7 +58,7 @@ int Run(int openings) {
   view->OnInitialUpdate();
   ShowWindow(host, SW_SHOW);
   const auto line = [](int openings) {
-    std::printf("%8d  %11ld  %11zu\n", openings, ResidentKb(), mallinfo2().uordblks / 1024);
+    std::printf("%8d  %11ld  %11zu\n", openings, ResidentKilobytes(), mallinfo2().uordblks / 1024);
     std::fflush(stdout);
   };
   std::printf("openings  resident_kB  heap_in_use_kB\n");

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 
 #include "tests/support/WaitUntil.h"
 
@@ -60,18 +59,6 @@ ChildResources RunProgram(const std::vector<std::string>& argv, const std::strin
     ::_exit(127);
   }
   return Collect(child, timeoutSeconds);
-}
-
-long ResidentKbNow() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word)
-    if (word == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  return 0;
 }
 
 }  // namespace varnel::test

@@ -21,7 +21,4 @@ ChildResources RunInChild(const std::function<int()>& body);
 ChildResources RunProgram(const std::vector<std::string>& argv, const std::string& outPath,
                           const std::string& errPath, int timeoutSeconds = 60);
 
-// This process's resident memory now.
-long ResidentKbNow();
-
 }  // namespace varnel::test

@@ -7,6 +7,7 @@
 #include "platform/codec/J2KDecode.h"
 #include "platform/codec/J2KDecoder.h"
 #include "platform/codec/J2KEncoder.h"
+#include "platform/ResidentMemory.h"
 #include "tests/support/ChildResources.h"
 
 namespace varnel {
@@ -217,7 +218,7 @@ TEST(J2KDecoder, RefusesDeclaredSizesBeyondItsRecordBeforeSettingThemUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     J2KDecoder decoder;
-    const long before = test::ResidentKbNow();
+    const long before = ResidentKilobytes();
     const test::ChildResources child = test::RunInChild([&] {
       J2KDecoder inChild;
       return Decode(inChild, c.bytes).result == c.result ? 0 : 1;
