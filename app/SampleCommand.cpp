@@ -46,9 +46,12 @@ constexpr const char* kHelp =
     "                        while the field counter runs on\n"
     "  --no-tail             end each file with its last record, without the padding\n"
     "                        a recorder leaves after it\n"
+    "  --picture WxH         size of a block-stream file's pictures (default 720x288,\n"
+    "                        352x240 with --ntsc), e.g. 720x480 or 720x576\n"
     "\n"
     "--type, --cameras, --grouping, --parts, --audio and --payload-long are for\n"
     "recorder backups; a block-stream file has four channels and no sound.\n"
+    "--picture is for block-stream files (a backup's picture sizes follow its grouping).\n"
     "Exit status: 0 written, 2 a usage error, 1 the recording could not be written.\n"
     "A mixed grouping of a recording with sound uses pairs and single pictures\n"
     "only: a quad picture turns the player's sound controls off.\n";
@@ -102,7 +105,7 @@ int RunSampleCommand(int argc, char** argv) {
     if (option == "--no-tail") { o.tail = false; continue; }
     static constexpr std::string_view kValued[] = {"--out",   "--type", "--cameras", "--grouping", "--seconds",
                                                    "--fps",   "--parts", "--start",  "--seed",     "--threads",
-                                                   "--gap",   "--clock-jump"};
+                                                   "--gap",   "--clock-jump", "--picture"};
     if (std::find(std::begin(kValued), std::end(kValued), option) == std::end(kValued))
       return Usage("unknown option " + std::string(option) + " (see --help)");
     if (i + 1 >= argc) return Usage("option " + std::string(option) + " needs a value (see --help)");
@@ -150,6 +153,14 @@ int RunSampleCommand(int argc, char** argv) {
         o.clockJumpAt = at;
         o.clockJumpSeconds = static_cast<int>(seconds);
       }
+    } else if (option == "--picture") {
+      const std::string text(value);
+      const size_t x = text.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, 4096, w) || !ParseInt(text.substr(x + 1), 1, 4096, h))
+        return Usage("--picture must be WIDTHxHEIGHT, each from 1 to 4096");
+      o.pictureWidth = static_cast<int>(w);
+      o.pictureHeight = static_cast<int>(h);
     } else if (option == "--threads") {
       if (!ParseInt(value, 0, 64, n)) return Usage("--threads must lie from 0 to 64");
       o.threads = static_cast<int>(n);

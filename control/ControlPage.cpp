@@ -130,6 +130,8 @@ PageReading FindEmbeddedObject(std::string_view html, const CLSID& clsid) {
     const GumboElement& element = node->v.element;
     if (element.tag == GUMBO_TAG_OBJECT && ClassIdOf(element) == clsid) {
       EmbeddedObject object{clsid, Pixels(Attribute(element, "width")), Pixels(Attribute(element, "height")), {}};
+      if (object.width && object.height && int64_t{*object.width} * *object.height > kMaxObjectArea)
+        object.width = object.height = std::nullopt;
       CollectParams(*node, object);
       return {std::move(object), {}};
     }

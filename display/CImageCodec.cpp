@@ -113,8 +113,7 @@ bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destina
 
   const int32_t w = jcprops.JPGWidth;
   const int32_t h = jcprops.JPGHeight;
-  const int64_t pixels = static_cast<int64_t>(w) * h;
-  if (w < 1 || h < 1 || pixels > kMaxPixels) return false;
+  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
 
   switch (jcprops.JPGChannels) {
     case 1:
@@ -139,7 +138,7 @@ bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destina
       break;
   }
   const uint16_t bits = jcprops.DIBChannels == 3 ? 24 : 32;
-  // w <= 220,000 and channels <= 4: no overflow.
+  // w <= 4096 and channels <= 4: no overflow.
   const int32_t rowBytes = w * jcprops.DIBChannels;
   jcprops.DIBPadBytes = ((rowBytes + 3) / 4) * 4 - rowBytes;
   jcprops.DIBWidth = w;

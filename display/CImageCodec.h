@@ -13,8 +13,9 @@ namespace varnel {
 // One instance for the process, used by the display thread only.
 class CImageCodec {
  public:
-  // Largest picture accepted, in pixels.
-  static constexpr int64_t kMaxPixels = 220'000;
+  // Largest picture side accepted: far beyond what any recorder writes, and
+  // a bound on what a damaged header can ask for.
+  static constexpr int32_t kMaxSide = 4096;
   // Size of the staging buffer after construction.
   static constexpr uint32_t kInitialStagingBytes = 655'360;
   // The edit work buffer the pictures are decoded into.

@@ -70,8 +70,8 @@ std::vector<uint8_t> StoreChannelJpeg(const std::vector<uint8_t>& jpeg, JpegStar
 bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenFiles& written, std::string& error) {
   const int64_t count = static_cast<int64_t>(std::floor(o.seconds * o.picturesPerSecond));
   std::mt19937 rng(o.seed);
-  const int width = o.ntsc ? 352 : 720;
-  const int height = o.ntsc ? 240 : 288;
+  const int width = o.pictureWidth > 0 ? o.pictureWidth : o.ntsc ? 352 : 720;
+  const int height = o.pictureHeight > 0 ? o.pictureHeight : o.ntsc ? 240 : 288;
   uint64_t blockNumber = (uint64_t{1} << 32) - 1000 - rng() % 4000;  // 64-bit differences matter
 
   std::vector<PlannedBlock> blocks(static_cast<size_t>(count));

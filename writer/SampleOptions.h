@@ -29,6 +29,9 @@ struct SampleOptions {
   RecTime start{2007, 3, 0, 5, 14, 7, 9, 0};
   uint32_t seed = 1;
   bool payloadLong = false;    // 28-byte payload sub-header instead of 16
+  // The size of a block-stream file's pictures; 0 x 0: 720 x 288 (NTSC 352 x 240).
+  int pictureWidth = 0;
+  int pictureHeight = 0;
   int threads = 0;             // encoder threads; 0 = as many as the machine has, at most 8
   // A recorder pads each file after its last record (zeros, then stale bytes
   // in the last 640 KB units); without the tail a file ends with its last

@@ -18,10 +18,14 @@ std::string CheckSampleOptions(const SampleOptions& o) {
   if (o.blockStream) {
     if (o.parts != 1) return "block-stream files have no parts";
     if (o.audio) return "block-stream files carry no audio";
+    if ((o.pictureWidth == 0) != (o.pictureHeight == 0) || o.pictureWidth < 0 || o.pictureHeight < 0 ||
+        o.pictureWidth > 4096 || o.pictureHeight > 4096)
+      return "--picture must be WIDTHxHEIGHT, each from 1 to 4096";
     if (pictures < 2)
       return "--seconds times --fps must give at least 2 blocks (it gives " + std::to_string(pictures) + ")";
     return {};
   }
+  if (o.pictureWidth != 0 || o.pictureHeight != 0) return "--picture is for block-stream files";
   if (o.recorderType < 1 || o.recorderType > 4) return "--type must be 1, 2, 3 or 4";
   if (o.cameras != 4 && o.cameras != 8 && o.cameras != 16) return "--cameras must be 4, 8 or 16";
   if (o.parts < 1 || o.parts > kMaxSampleParts) return "--parts must lie from 1 to 12";

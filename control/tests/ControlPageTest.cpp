@@ -28,13 +28,31 @@ TEST(ControlPage, FindsTheObjectThatNamesTheControlWithItsSizeAndParams) {
 }
 
 TEST(ControlPage, SizesThatAreNoPixelCountsAreLeftToTheContainer) {
-  for (const char* size : {"100%", "-5", "0", "99999", "12abc", "", "1e3"}) {
+  for (const char* size : {"100%", "-5", "0", "99999", "8192", "4097", "12abc", "", "1e3"}) {
     PageReading reading =
         FindEmbeddedObject(PageWith("<object classid=\"clsid:" + kId + "\" width=\"" + size + "\"></object>"),
                            CLSID_VarnelCtrl);
     ASSERT_TRUE(reading.object) << size;
     EXPECT_FALSE(reading.object->width) << size;
     EXPECT_FALSE(reading.object->height) << size;
+  }
+}
+
+// The window is made at the object's size: its area is bounded too.
+TEST(ControlPage, AnObjectLargerThanAScreenIsLeftToTheContainer) {
+  const struct {
+    const char* width;
+    const char* height;
+    bool kept;
+  } cases[] = {{"4096", "2160", true}, {"2160", "4096", true}, {"4096", "2161", false}, {"4096", "4096", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+    const PageReading reading = FindEmbeddedObject(
+        PageWith("<object classid=\"clsid:" + kId + "\" width=" + c.width + " height=" + c.height + "></object>"),
+        CLSID_VarnelCtrl);
+    ASSERT_TRUE(reading.object);
+    EXPECT_EQ(reading.object->width.has_value(), c.kept);
+    EXPECT_EQ(reading.object->height.has_value(), c.kept);
   }
 }
 

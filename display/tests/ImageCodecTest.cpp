@@ -256,13 +256,20 @@ TEST(CImageCodec, PremultiplyAlphaSwapsRedAndBlueAndScales) {
   EXPECT_EQ(0, std::memcmp(pixels, expected, sizeof(pixels)));
 }
 
-TEST(CImageCodec, RefusesPicturesBeyondTheSizeLimitBeforeWriting) {
+// Full-size television pictures are decoded (a pixel limit once refused
+// 720 x 480); a side beyond any recorder's and a destination too small are not.
+TEST(CImageCodec, DecodesFullSizePicturesAndRefusesOnlyWhatCannotBeRightBeforeWriting) {
   CImageCodec codec;
-  EXPECT_TRUE(Decode(codec, ColourJpeg(720, 288)).ok);  // 207,360 pixels
-  const Output tall = Decode(codec, ColourJpeg(720, 480));  // 345,600 pixels
-  ExpectUntouched(tall);
-  EXPECT_EQ(tall.pixels[0], 0xAB);
-  EXPECT_EQ(codec.Info().bmiHeader.biHeight, 288) << "a refused picture replaced the last one";
+  for (int height : {288, 480, 576}) {
+    const Output o = Decode(codec, ColourJpeg(720, height));
+    ASSERT_TRUE(o.ok) << height;
+    EXPECT_EQ(o.info.bmiHeader.biHeight, height);
+    EXPECT_EQ(o.info.bmiHeader.biSizeImage, 720u * 3 * height);
+  }
+  const Output wide = Decode(codec, ColourJpeg(CImageCodec::kMaxSide + 1, 8));
+  ExpectUntouched(wide);
+  EXPECT_EQ(wide.pixels[0], 0xAB);
+  EXPECT_EQ(codec.Info().bmiHeader.biHeight, 576) << "a refused picture replaced the last one";
 
   const Bytes small = ColourJpeg(5, 3);
   EXPECT_TRUE(Decode(codec, small, 16 * 3).ok);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/codec/J2KMemoryStream.h"
+#include "platform/codec/J2KSizeMarker.h"
 #include "platform/codec/VectorState.h"
 
 namespace varnel {
@@ -118,6 +119,11 @@ void ConvertAll(bool direct, const Plane* planes, int count, const int32_t* colu
     ConvertMapped<C>(planes, count, columnMaps, y0, out, width, height);
 }
 
+// Whether a 32-bit picture of w x h fits: checked by division so that no product can overflow.
+bool FitsDestination(uint64_t w, uint64_t h, size_t destinationSize) {
+  return w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX && w <= destinationSize / 4 && h <= destinationSize / 4 / w;
+}
+
 }  // namespace
 
 J2KDecoder::J2KDecoder() = default;
@@ -126,6 +132,13 @@ J2KDecoder::~J2KDecoder() = default;
 int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char* destination,
                           int& width, int& height, BITMAPINFO* info, size_t destinationSize) {
   if (!source || length <= 0 || !destination || !info) return kJ2KBadArguments;
+  // The declared size is judged before the library sees it: its header read
+  // sets up every tile the marker names (65535 x 65535 in 352-pixel tiles
+  // took half a gigabyte and 300 ms to refuse afterwards).
+  J2KDeclaredSize declared;
+  if (!ReadJ2KDeclaredSize(source, static_cast<size_t>(length), declared)) return kJ2KHeaderError;
+  if (!FitsDestination(declared.width, declared.height, destinationSize)) return kJ2KTooLarge;
+  if (!J2KDeclarationFitsBytes(declared, static_cast<size_t>(length))) return kJ2KHeaderError;
   ClearUpperVectorState();
 
   // OpenJPEG 2.5 cannot restart a codec on a second codestream: each picture
@@ -152,14 +165,18 @@ int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char
   if (image->x1 <= image->x0 || image->y1 <= image->y0) return kJ2KHeaderError;
   const uint64_t w = image->x1 - image->x0;
   const uint64_t h = image->y1 - image->y0;
-  // Checked by division so that no product can overflow.
-  if (w > INT_MAX || h > INT_MAX || w > destinationSize / 4 || h > destinationSize / 4 / w)
-    return kJ2KTooLarge;
+  if (!FitsDestination(w, h, destinationSize)) return kJ2KTooLarge;
 
   const int used = image->numcomps >= 3 ? 3 : 1;
   for (int k = 0; k < used; ++k) {
     const opj_image_comp_t& c = image->comps[k];
     if (c.prec < 1 || c.prec > 31 || c.dx < 1 || c.dy < 1) return kJ2KUnsupported;
+  }
+  // Planes never shown are never decoded: each would take a picture's worth of samples.
+  if (image->numcomps > static_cast<OPJ_UINT32>(used)) {
+    static constexpr OPJ_UINT32 kShown[] = {0, 1, 2};
+    if (!opj_set_decoded_components(codec.get(), static_cast<OPJ_UINT32>(used), kShown, OPJ_FALSE))
+      return kJ2KUnsupported;
   }
 
   if (!opj_decode(codec.get(), stream.get(), image.get()) ||

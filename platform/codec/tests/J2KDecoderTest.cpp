@@ -7,6 +7,8 @@
 #include "platform/codec/J2KDecode.h"
 #include "platform/codec/J2KDecoder.h"
 #include "platform/codec/J2KEncoder.h"
+#include "platform/ResidentMemory.h"
+#include "tests/support/ChildResources.h"
 
 namespace varnel {
 namespace {
@@ -172,6 +174,84 @@ TEST(J2KDecoder, RefusesPicturesLargerThanTheDestinationWithoutWriting) {
   d = Decode(decoder, small, 16 * 16 * 4 - 1);
   EXPECT_EQ(d.result, kJ2KTooLarge);
   EXPECT_EQ(d.pixels[0], 0xAB);
+}
+
+// Offsets in a codestream: SOC, then SIZ's marker, length and capabilities.
+constexpr size_t kXsiz = 8, kYsiz = 12, kXTsiz = 24, kYTsiz = 28, kCsiz = 40;
+
+void PutBig32(std::vector<uint8_t>& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// A header's claims are judged before the library sets up a state for them:
+// once, a picture that claimed 65535 x 65535 in the tiles of a 352 x 288
+// picture took half a gigabyte to refuse, and one of 720 x 720 in 4 x 4
+// tiles was decoded after 400 MB of tile state.
+TEST(J2KDecoder, RefusesDeclaredSizesBeyondItsRecordBeforeSettingThemUp) {
+  J2KPlane plane;
+  plane.samples.assign(352 * 288, 90);
+  const auto good = EncodeJ2KPlanes({plane, plane, plane}, 352, 288, {});
+  ASSERT_GT(good.size(), kCsiz);
+  ASSERT_EQ(good[kCsiz] << 8 | good[kCsiz + 1], 3);
+  const auto declaring = [&](uint32_t w, uint32_t h, uint32_t tileW, uint32_t tileH) {
+    auto s = good;
+    PutBig32(s, kXsiz, w);
+    PutBig32(s, kYsiz, h);
+    PutBig32(s, kXTsiz, tileW);
+    PutBig32(s, kYTsiz, tileH);
+    return s;
+  };
+  auto components = good;
+  components[kCsiz + 1] = 200;  // the marker's length still says three
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int result;
+  } cases[] = {
+      {"65535 x 65535", declaring(65535, 65535, 352, 288), kJ2KTooLarge},
+      {"40000 x 40000", declaring(40000, 40000, 352, 288), kJ2KTooLarge},
+      {"720 x 720 in 4 x 4 tiles", declaring(720, 720, 4, 4), kJ2KHeaderError},
+      {"one tile a pixel", declaring(352, 288, 1, 1), kJ2KHeaderError},
+      {"no tile size", declaring(352, 288, 0, 0), kJ2KHeaderError},
+      {"more components than the marker holds", components, kJ2KHeaderError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    J2KDecoder decoder;
+    const long before = ResidentKilobytes();
+    const test::ChildResources child = test::RunInChild([&] {
+      J2KDecoder inChild;
+      return Decode(inChild, c.bytes).result == c.result ? 0 : 1;
+    });
+    EXPECT_EQ(child.status, 0) << "result " << Decode(decoder, c.bytes).result;
+    EXPECT_LT(child.peakResidentKb - before, 32 * 1024);
+  }
+  J2KDecoder decoder;
+  EXPECT_EQ(Decode(decoder, good).result, kJ2KOk);
+  // Four tiles the bytes could carry are the library's to judge.
+  EXPECT_NE(Decode(decoder, declaring(352, 288, 176, 144)).result, kJ2KHeaderError);
+}
+
+// A fourth plane (alpha) is neither decoded nor shown; the first three are.
+TEST(J2KDecoder, ShowsTheFirstThreeOfFourPlanes) {
+  const int w = 24, h = 16;
+  std::vector<J2KPlane> planes(4);
+  for (int k = 0; k < 4; ++k) {
+    planes[k].samples.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < planes[k].samples.size(); ++i) planes[k].samples[i] = static_cast<int32_t>((i * (k + 3)) & 255);
+  }
+  J2KEncodeOptions lossless;
+  lossless.mct = false;
+  const auto stream = EncodeJ2KPlanes(planes, w, h, lossless);
+  ASSERT_FALSE(stream.empty());
+  J2KDecoder decoder;
+  const Decoded d = Decode(decoder, stream);
+  ASSERT_EQ(d.result, kJ2KOk);
+  for (size_t i = 0; i < planes[0].samples.size(); ++i) {
+    ASSERT_EQ(d.pixels[i * 4 + 2], planes[0].samples[i]) << i;
+    ASSERT_EQ(d.pixels[i * 4 + 1], planes[1].samples[i]) << i;
+    ASSERT_EQ(d.pixels[i * 4 + 0], planes[2].samples[i]) << i;
+  }
 }
 
 TEST(J2KDecoder, DamagedStreamsFailWithoutTouchingTheOutputs) {

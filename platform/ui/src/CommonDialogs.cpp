@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPixmapCache>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
@@ -61,6 +62,11 @@ bool RunFileDialog(OPENFILENAMEW* a, bool save) {
   const QString title = FromUnits(a->lpstrTitle);
   const QString path = save ? QFileDialog::getSaveFileName(owner, title, folder, filters.join(";;"), &chosenFilter)
                             : QFileDialog::getOpenFileName(owner, title, folder, filters.join(";;"), &chosenFilter);
+  // Each dialog leaves its list's icons and its widgets' drawn parts in the
+  // toolkit's pixmap cache under keys of its own, which no later dialog finds
+  // again: some 40 kB an opening, for as long as the player runs. Nothing of
+  // ours lives there, so the whole cache goes with the dialog.
+  QPixmapCache::clear();
   if (path.isEmpty()) return false;
   if (!CopyOut(QDir::toNativeSeparators(path), a->lpstrFile, a->nMaxFile)) return false;
   CopyOut(QFileInfo(path).fileName(), a->lpstrFileTitle, a->nMaxFileTitle);

@@ -1,0 +1,58 @@
+// Block-stream pictures of the full television sizes, shown, kept as stills and clipped.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/tests/ToolRun.h"
+
+namespace varnel {
+namespace {
+
+using test::Quoted;
+using test::RunTool;
+using test::ScratchDir;
+using test::ToolOutcome;
+
+// "WIDTH,HEIGHT" of a picture or a clip's first video stream.
+std::string ProbedSize(const std::string& path) {
+  const std::string command =
+      "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 " + Quoted(path) + " 2>&1";
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char buffer[256];
+  size_t n = 0;
+  while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  if (pipe) ::pclose(pipe);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ',')) out.pop_back();
+  return out;
+}
+
+// 720 x 480 and 720 x 576 pictures (NTSC and PAL full size) were once never shown.
+TEST(BlockStreamPictures, FullSizePicturesAreShownKeptAsStillsAndClipped) {
+  for (const char* size : {"720x480", "720x576"}) {
+    SCOPED_TRACE(size);
+    ScratchDir folder;
+    const std::string path = folder.Path("FULL.rvd");
+    const ToolOutcome sample =
+        RunTool(folder, "sample --block-stream --picture " + std::string(size) + " --seconds 3 --out " + Quoted(path));
+    ASSERT_EQ(sample.status, 0) << sample.err;
+    std::string expected = size;
+    expected[expected.find('x')] = ',';
+
+    const ToolOutcome render = RunTool(folder, "render " + Quoted(path) + " --out " + Quoted(folder.Path("r.png")));
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_NE(render.out.find("\"shown\":\"0xF\""), std::string::npos) << render.out;
+
+    const ToolOutcome clip = RunTool(folder, "export " + Quoted(path) + " --camera 1 --out " + Quoted(folder.Path("c.avi")));
+    EXPECT_EQ(clip.status, 0) << clip.err;
+    EXPECT_EQ(ProbedSize(folder.Path("c.avi")), expected);
+
+    const ToolOutcome still = RunTool(folder, "export " + Quoted(path) + " --camera 3 --out " + Quoted(folder.Path("s.jpg")));
+    EXPECT_EQ(still.status, 0) << still.err;
+    EXPECT_EQ(ProbedSize(folder.Path("s.jpg")), expected);
+  }
+}
+
+}  // namespace
+}  // namespace varnel

@@ -1,0 +1,70 @@
+// Memory and time follow the bytes a recording has, not what its headers claim.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/ToolRun.h"
+#include "records/FrameHeader.h"
+#include "records/RecordRules.h"
+#include "tests/support/ChildResources.h"
+#include "writer/SampleWriter.h"
+
+namespace varnel {
+namespace {
+
+using test::ScratchDir;
+
+// Far above what any command needs for a recording of a few megabytes.
+constexpr long kResidentBoundKb = 400 * 1024;
+
+// Sets the picture size every picture record's codestream declares.
+void DeclarePictureSize(const SampleManifest& manifest, uint32_t width, uint32_t height) {
+  for (const SampleFile& file : manifest.files) {
+    std::fstream f(file.path, std::ios::in | std::ios::out | std::ios::binary);
+    for (const SampleRecord& r : manifest.records) {
+      if (r.type != SampleRecordType::Picture || &manifest.files[r.fileIndex] != &file) continue;
+      char header[sizeof(FrameHeader)];
+      f.seekg(r.offset);
+      f.read(header, sizeof header);
+      // The codestream is stored as byte-reversed 32-bit words: a native
+      // little-endian word reads back as the big-endian size.
+      const uint32_t at = r.offset + PictureOffset(FrameHeader::FromBytes(header));
+      for (const auto& [offset, value] : {std::pair{8u, width}, std::pair{12u, height}}) {
+        f.seekp(at + offset);
+        f.write(reinterpret_cast<const char*>(&value), sizeof value);
+      }
+    }
+  }
+}
+
+TEST(ResourceBound, PicturesClaimingHugeSizesCostNoMoreThanTheirBytes) {
+  ScratchDir folder;
+  SampleOptions o;
+  o.outPath = folder.Path("HUGE.ajp");
+  o.cameras = 4;
+  o.seconds = 6;
+  SampleManifest manifest;
+  std::string error;
+  ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+  DeclarePictureSize(manifest, 65535, 65535);
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"play", o.outPath, "--seconds", "2"},
+      {"render", o.outPath, "--out", folder.Path("r.png")},
+      {"export", o.outPath, "--cameras", "1,2,3,4", "--out", folder.Path("clips") + "/"},
+      {"export", o.outPath, "--camera", "1", "--out", folder.Path("one.avi")},
+  };
+  for (const auto& command : commands) {
+    std::vector<std::string> argv = {VARNEL_TOOL};
+    argv.insert(argv.end(), command.begin(), command.end());
+    SCOPED_TRACE(command[0] + " " + command[2]);
+    const test::ChildResources run = test::RunProgram(argv, folder.Path("out"), folder.Path("err"));
+    EXPECT_GE(run.status, 0) << "killed, or it did not end: " << test::Slurp(folder.Path("err"));
+    EXPECT_LT(run.peakResidentKb, kResidentBoundKb);
+  }
+}
+
+}  // namespace
+}  // namespace varnel
