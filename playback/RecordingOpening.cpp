@@ -82,6 +82,8 @@ bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstM
   if (!OpenBackupSet(path, indexed, deferred, nullptr, stop) || !SetRecordingTimes(indexed)) return false;
   if (stop && stop->load()) return false;
   StopThreadsForOpening();
+  // The loading thread may have been writing to them; a file refused above kept them.
+  panel_.CloseAudioOutputs();
   state_.set = indexed.set;
   state_.cameraCount = indexed.cameraCount;
   deferred.Replay(hooks_);
@@ -98,6 +100,7 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind,
   EngineState indexed;
   if (!ScanBlockStreamFile(path, indexed, OpticalDrives(), nullptr, stop) || (stop && stop->load())) return false;
   StopThreadsForOpening();
+  panel_.CloseAudioOutputs();
   state_.cameraCount = indexed.cameraCount;
   state_.recorderKind.store(indexed.recorderKind.load());
   state_.startTime = indexed.startTime;
@@ -113,9 +116,6 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind,
 }
 
 void PlaybackEngine::OpenAndPlay(const std::string& path) {
-  // The loading thread may be writing to the outputs.
-  StopThreadsForOpening();
-  panel_.CloseAudioOutputs();
   const int kind = ClassifyBackupFile(path);
   if (kind == 2) {
     if (!OpenBlockStreamRecording(path, 2)) return;

@@ -23,6 +23,12 @@ void PlayerGoTo::RecordingOpened(const BackupSet& set, int cameraCount) {
   ShowStatus();
 }
 
+void PlayerGoTo::OpeningBegins() {
+  CancelMove();
+  pending_.reset();
+  dialog_.Hide();
+}
+
 void PlayerGoTo::Forget() {
   CancelMove();
   index_.Stop();

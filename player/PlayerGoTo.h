@@ -59,7 +59,12 @@ class PlayerGoTo {
 
   // A recorder backup opened: its survey starts.
   void RecordingOpened(const BackupSet& set, int cameraCount);
-  // Another opening begins, or the view goes: the survey stops, the windows go.
+  // An opening begins: a move under way or waiting for the survey ends, the
+  // dialog goes; the survey and the timeline stay for the recording open.
+  void OpeningBegins();
+  // The opening was refused: the recording open is still the one surveyed.
+  void OpeningFailed() { ShowStatus(); }
+  // Another recording was accepted, or the view goes: the survey stops, the windows go.
   void Forget();
   void Teardown();
 

@@ -68,7 +68,8 @@ void PlayerScreenView::OpenRecording() {
 
 bool PlayerScreenView::OpenFile(const std::string& path) {
   if (opening_.load() || !hwnd_ || !ButtonTakesInput(button::kFileOpen)) return false;
-  goTo_.Forget();
+  // The survey stays until another recording is accepted; only a move under way ends.
+  goTo_.OpeningBegins();
   opening_.store(true);
   // A seek still settling would reach the engine while the worker owns it.
   KillTimer(hwnd_, kSeekTimerId);
@@ -82,7 +83,6 @@ bool PlayerScreenView::OpenFile(const std::string& path) {
   // panel is handed to this thread in the order asked.
   const HWND window = hwnd_;
   openingThread_.Start("Open", [this, window]() -> uint32_t {
-    CloseAudioOutputs();
     const int kind = ClassifyBackupFile(openingPath_);
     bool opened = false;
     if (kind == 2) {
@@ -103,11 +103,16 @@ void PlayerScreenView::OnOpeningDone() {
   opening_.store(false);
   ShowBusyText(u"");
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
-  if (!openingSucceeded_.load()) return;
+  if (!openingSucceeded_.load()) {
+    goTo_.OpeningFailed();
+    return;
+  }
   openName_ = std::filesystem::path(openingPath_).filename().string();
   // The set's files are the opening's and stay as they are while it is open.
   if (engine_.State().recorderKind.load() != kBlockStreamKind)
     goTo_.RecordingOpened(engine_.State().set, engine_.State().cameraCount);
+  else
+    goTo_.Forget();
   if (options_.onOpened) options_.onOpened(openingPath_);
 }
 
@@ -141,9 +146,9 @@ void PlayerScreenView::ApplySync() {
   if (!hwnd_ || !panelBackBuffer_) return;
   if (what & kSyncIndicators) SyncIndicators();
   if (what & kSyncFileOpen) {
-    const bool enabled = fileOpenRequested_.load();
-    if (ImageButton* b = buttons_.Button(button::kFileOpen); b && b->enabled != enabled)
-      b->SetEnabled(enabled, enabled ? ButtonState::Normal : ButtonState::Disabled);
+    // A dialog shown keeps it disabled; the engine's wish comes into force when it closes.
+    const bool enabled = lock_.Wants(button::kFileOpen, fileOpenRequested_.load());
+    if (ItemEnabled(button::kFileOpen) != enabled) ApplyEnabled(button::kFileOpen, enabled);
   }
   if (what & kSyncAudioControls) EnableAudioControlsNow(audioControlsRequested_.load());
   if ((what & kSyncThumb) && view_.thumbDragging == 0 && !seekPending_) {
@@ -208,6 +213,7 @@ void PlayerScreenView::EnablePlayerControls() {
     if (!panelBackBuffer_) return;
     EnablePlayerControlsNow();
     if (engine_.State().recorderKind.load() != kBlockStreamKind) CheckFileAudio();
+    else ShowSoundless();
   });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "player/CameraSets.h"
 #include "player/PanelButtons.h"
+#include "player/PanelLock.h"
 #include "player/RecordingInformationWindow.h"
 #include "display/AudioOutputs.h"
 #include "player/PlayerCore.h"
@@ -130,6 +131,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   ExportTools& Export() { return exportTools_; }
   PlayerGoTo& GoTo() { return goTo_; }
   RecordingInformationWindow& Information() { return information_; }
+  AudioOutputs& Audio() { return audio_; }
 
  private:
   static intptr_t DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -160,7 +162,14 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   void StepMultilayer(bool up);
   void AviToggle(bool checked);
   void ImageEditToggle(bool checked);
+  // Every change of a button's or form control's enabling goes through the
+  // lock of the dialogs shown.
   void SetButtonsEnabled(std::initializer_list<uint32_t> ids, bool enabled);
+  void SetItemEnabled(uint32_t id, bool enabled);
+  void ApplyEnabled(uint32_t id, bool enabled);
+  bool ItemEnabled(uint32_t id) const;
+  // A dialog shown or hidden: what it holds on the panel taken or let go.
+  void HoldForDialog(bool aviDialog, bool shown);
   bool OnKey(WPARAM key);
   bool ButtonTakesInput(uint32_t id) const;
   void ClickFromKeyboard(uint32_t id);
@@ -188,6 +197,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   void OnAudioCommand(uint32_t id, uint16_t code);
   void SetAudioMode(bool on);
   void CheckFileAudio();
+  // The open recording carries no sound: the sound controls off and disabled.
+  void ShowSoundless();
 
   // Opening (PlayerOpening.cpp).
   void OpenRecording();
@@ -254,6 +265,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   HWND hwnd_;
   PlayerViewState view_;
   PanelButtons buttons_;
+  PanelLock lock_;
   OwnedBitmap panelBackBuffer_;
   // The skin's panel picture, kept to restore the background under a button.
   OwnedBitmap panelBackground_;

@@ -1,6 +1,7 @@
 #pragma once
 // A player view in a host window, as the program makes it, driven as a user
 // would drive it (clicks at the skin's rectangles, keys), offscreen.
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
 
 namespace varnel::test {
@@ -114,5 +116,42 @@ class ViewHost {
  private:
   HWND host_;
 };
+
+// HOME (and so the export folder) in a scratch folder for the length of a test.
+class ScratchHome {
+ public:
+  ScratchHome() : oldHome_(Saved("HOME")), oldConfig_(Saved("XDG_CONFIG_HOME")) {
+    ::setenv("HOME", dir_.Path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", dir_.Path(".config").c_str(), 1);
+  }
+  ~ScratchHome() {
+    Restore("HOME", oldHome_);
+    Restore("XDG_CONFIG_HOME", oldConfig_);
+  }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
+
+ private:
+  static std::optional<std::string> Saved(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ScratchDir dir_;
+  std::optional<std::string> oldHome_, oldConfig_;
+};
+
+// A click in the middle of skin rectangle id of a floating dialog.
+inline void ClickInDialog(HWND dialog, uint32_t id) {
+  const RECT r = SkinRectOf(static_cast<SkinResourceId>(id));
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  InjectMouseMessage(dialog, WM_MOUSEMOVE, x, y, 0);
+  InjectMouseMessage(dialog, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  InjectMouseMessage(dialog, WM_LBUTTONUP, x, y, 0);
+  TestApp().ProcessPendingEvents();
+  TestApp().ProcessPendingEvents();
+}
 
 }  // namespace varnel::test
