@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs the random sequences of clicks and keys (player_random_tests) in a real
+# X window on a virtual display, under a window manager where one is
+# installed (focus and activation as a desktop gives them).
+# Usage: random_window_test.sh PLAYER_RANDOM_TESTS [gtest options]
+set -euo pipefail
+binary=$1
+shift
+. "$(dirname "$0")/../../tests/support/virtual_display.sh"
+wm_pid=""
+if command -v openbox >/dev/null; then
+  openbox >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+else
+  echo "note: no window manager (openbox) installed; running on the bare X server"
+fi
+status=0
+QT_QPA_PLATFORM=xcb "$binary" "$@" || status=$?
+[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+exit "$status"
