@@ -7,6 +7,8 @@ set -euo pipefail
 binary=$1
 shift
 . "$(dirname "$0")/../../tests/support/virtual_display.sh"
+# Under LeakSanitizer: what the desktop's libraries keep is theirs.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/../../app/tests/lsan.supp"
 wm_pid=""
 if command -v openbox >/dev/null; then
   openbox >"$work/wm.log" 2>&1 &
