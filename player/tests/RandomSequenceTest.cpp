@@ -2,12 +2,14 @@
 // person trying everything would drive it; after each step the state that
 // must hold is checked. VARNEL_RANDOM_SECONDS (default 20) sets how long the
 // new seeds run, VARNEL_RANDOM_SEED the first of them; the seeds that once
-// failed run first, each for its recorded number of steps.
+// failed run first, each for its recorded number of steps (VARNEL_RANDOM_KEPT:
+// only the first so many of them, for the slowest builds).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,9 +155,11 @@ TEST(RandomSequence, TheStateHoldsAfterEveryStep) {
     uint32_t seed;
     int steps;
   };
-  const Kept kept[] = {{1000, 137}, {1001, 51}, {1002, 19}};
+  const Kept kept[] = {{1002, 19}, {1001, 51}, {1000, 137}};
+  const char* keptLimit = std::getenv("VARNEL_RANDOM_KEPT");
+  const size_t keptRuns = keptLimit ? std::strtoul(keptLimit, nullptr, 10) : std::size(kept);
   const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
-  for (const Kept& k : kept) EXPECT_EQ(RunSeed(k.seed, k.steps, far), "");
+  for (size_t i = 0; i < keptRuns && i < std::size(kept); ++i) EXPECT_EQ(RunSeed(kept[i].seed, kept[i].steps, far), "");
   const char* first = std::getenv("VARNEL_RANDOM_SEED");
   uint32_t seed = first ? static_cast<uint32_t>(std::strtoul(first, nullptr, 10)) : 1000;
   const auto deadline =

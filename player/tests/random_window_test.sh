@@ -16,7 +16,16 @@ if command -v openbox >/dev/null; then
 else
   echo "note: no window manager (openbox) installed; running on the bare X server"
 fi
+platform=xcb
+if case "$(ldd "$binary")" in *libtsan*) true ;; *) false ;; esac; then
+  # ThreadSanitizer runs many times slower, and slower still for the reports
+  # it finds (and is told to drop) inside the X libraries: the shortest kept
+  # seed only, in offscreen windows, unless asked for more.
+  : "${VARNEL_RANDOM_SECONDS:=0}" "${VARNEL_RANDOM_KEPT:=1}"
+  export VARNEL_RANDOM_SECONDS VARNEL_RANDOM_KEPT
+  platform=offscreen
+fi
 status=0
-QT_QPA_PLATFORM=xcb "$binary" "$@" || status=$?
+QT_QPA_PLATFORM=$platform "$binary" "$@" || status=$?
 [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
 exit "$status"
