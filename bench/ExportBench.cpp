@@ -71,7 +71,7 @@ void BM_SaveStill(benchmark::State& state) {
   }
   BenchFolder folder;
   CaptureLibrary library;
-  const std::string file = folder.Path() + "/20070305_140709.jpg";
+  const std::string file = folder.Path() + "/CAM01_20070305_140709.jpg";
   for (auto _ : state) {
     SaveCameraStill(library, host->Display(), folder.Path(), 0, RecTime{2007, 3, 0, 5, 14, 7, 9, 0});
     state.PauseTiming();

@@ -19,8 +19,8 @@ AnsiText AviFileName(int camera, const RecTime& t) {
                 t.second);
 }
 
-AnsiText StillBaseName(const RecTime& t) {
-  return Format("%04d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+AnsiText StillBaseName(int camera, const RecTime& t) {
+  return Format("CAM%02d_%04d%02d%02d_%02d%02d%02d", camera + 1, t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 AnsiText CaptureTimeText(const RecTime& t) {

@@ -40,7 +40,7 @@ int SaveCameraStill(CaptureLibrary& library, DisplayManager& display, const std:
                     const RecTime& frameTime, std::string_view baseName) {
   if (camera < 0 || !display.HoldsPicture(camera)) return 0;
   CreateExportFolder(folder);
-  const AnsiText name = baseName.empty() ? StillBaseName(frameTime) : AnsiText::FromUtf8(baseName);
+  const AnsiText name = baseName.empty() ? StillBaseName(camera, frameTime) : AnsiText::FromUtf8(baseName);
   const AnsiText folderText = AnsiText::FromUtf8(folder);
   if (folderText.view() != folder) return 0;
   CameraPicture picture(display, camera, 1);

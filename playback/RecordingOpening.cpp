@@ -83,6 +83,8 @@ bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstM
   if (!OpenBackupSet(path, indexed, deferred, failure, stop) || !SetRecordingTimes(indexed)) return false;
   if (stop && stop->load()) return false;
   StopThreadsForOpening();
+  // The loading thread may have been writing to them; a file refused above kept them.
+  panel_.CloseAudioOutputs();
   state_.set = indexed.set;
   state_.cameraCount = indexed.cameraCount;
   deferred.Replay(hooks_);
@@ -100,6 +102,7 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind,
   EngineState indexed;
   if (!ScanBlockStreamFile(path, indexed, failure, stop) || (stop && stop->load())) return false;
   StopThreadsForOpening();
+  panel_.CloseAudioOutputs();
   state_.cameraCount = indexed.cameraCount;
   state_.recorderKind.store(indexed.recorderKind.load());
   state_.startTime = indexed.startTime;
@@ -115,9 +118,6 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind,
 }
 
 void PlaybackEngine::OpenAndPlay(const std::string& path) {
-  // The loading thread may be writing to the outputs.
-  StopThreadsForOpening();
-  panel_.CloseAudioOutputs();
   const int kind = ClassifyBackupFile(path);
   if (kind == 2) {
     if (!OpenBlockStreamRecording(path, 2)) return;

@@ -5,19 +5,70 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDc.h"
+#include "player/PlayerForm.h"
 #include "player/PlayerScreenView.h"
 #include "player/StepTables.h"
 
 namespace varnel {
 
 namespace {
-constexpr uint32_t kTransport[] = {button::kFirstPosition, button::kRewind, button::kReversePlay, button::kPause,
-                                   button::kPlay, button::kFastForward, button::kLastPosition};
+
+// The holders of the panel's lock, one per dialog.
+constexpr uint32_t kAviHolder = 1;
+constexpr uint32_t kEditHolder = 2;
+
+constexpr bool IsFormControl(uint32_t id) { return id >= control::kAudioOn && id <= control::kSkipList; }
+
+// What each dialog holds while it is shown: its own toggle enabled, so that
+// it can always be closed; the other dialog's toggle, FILE OPEN, EXIT, the
+// transport, the divisions and the sound controls disabled, whatever the
+// engine asks meanwhile (a division change would draw panes over the dialog,
+// an opening would leave it on another recording). The editor also holds
+// the slider and the cameras: its edits belong to the picture it was opened on.
+std::vector<PanelLock::Item> DialogHolds(bool aviDialog) {
+  std::vector<PanelLock::Item> items{{aviDialog ? button::kAviSave : button::kImageEdit, true},
+                                     {aviDialog ? button::kImageEdit : button::kAviSave, false}};
+  for (uint32_t id : {button::kFileOpen, button::kExit, button::kFirstPosition, button::kRewind, button::kReversePlay,
+                      button::kPause, button::kPlay, button::kFastForward, button::kLastPosition, button::kDivision01,
+                      button::kDivision04, button::kDivision09, button::kDivision16, control::kAudioOn,
+                      control::kChannel1, control::kChannel1 + 1, control::kChannel1 + 2, control::kChannel4,
+                      control::kSkipList})
+    items.push_back({id, false});
+  if (!aviDialog) {
+    items.push_back({button::kSlideThumb, false});
+    for (uint32_t id = button::kCamera01; id <= button::kCamera16; ++id) items.push_back({id, false});
+  }
+  return items;
+}
+
 }  // namespace
 
 void PlayerScreenView::SetButtonsEnabled(std::initializer_list<uint32_t> ids, bool enabled) {
-  for (uint32_t id : ids)
-    if (ImageButton* b = buttons_.Button(id)) b->SetEnabled(enabled, enabled ? ButtonState::Normal : ButtonState::Disabled);
+  for (uint32_t id : ids) SetItemEnabled(id, enabled);
+}
+
+void PlayerScreenView::SetItemEnabled(uint32_t id, bool enabled) { ApplyEnabled(id, lock_.Wants(id, enabled)); }
+
+void PlayerScreenView::ApplyEnabled(uint32_t id, bool enabled) {
+  if (IsFormControl(id)) {
+    if (hwnd_) EnableWindow(GetDlgItem(hwnd_, id), enabled);
+  } else if (ImageButton* b = buttons_.Button(id)) {
+    b->SetEnabled(enabled, enabled ? ButtonState::Normal : ButtonState::Disabled);
+  }
+}
+
+bool PlayerScreenView::ItemEnabled(uint32_t id) const {
+  if (IsFormControl(id)) return hwnd_ && IsWindowEnabled(GetDlgItem(hwnd_, id));
+  const ImageButton* b = buttons_.Button(id);
+  return b && b->enabled;
+}
+
+void PlayerScreenView::HoldForDialog(bool aviDialog, bool shown) {
+  const uint32_t holder = aviDialog ? kAviHolder : kEditHolder;
+  const PanelLock::Changes changes =
+      shown ? lock_.Take(holder, DialogHolds(aviDialog), [this](uint32_t id) { return ItemEnabled(id); })
+            : lock_.Release(holder);
+  for (const auto& [id, enabled] : changes) ApplyEnabled(id, enabled);
 }
 
 CameraClass PlayerScreenView::RecordingClass() const { return ClassOfRecorderKind(engine_.State().recorderKind.load()); }
@@ -101,22 +152,22 @@ void PlayerScreenView::SelectDivision(int division, const CameraList& list) {
   for (int i = 0; i < 16; ++i) {
     ImageButton* camera = buttons_.Camera(i);
     camera->SetChecked(false);
-    camera->state = ButtonState::Normal;
     PostMessage(hwnd_, WM_BUTTON_REDRAW, reinterpret_cast<WPARAM>(camera), reinterpret_cast<LPARAM>(&camera->rect));
     view_.slotCamera[i] = kNoCamera;
   }
   const int cameras = CameraCountOf(RecordingClass());
-  for (int i = 0; i < cameras; ++i) buttons_.Camera(i)->SetEnabled(true, ButtonState::Normal);
   view_.shownCameras = 0;
   for (int i = 0; i < panes && i < cameras; ++i) {
     const uint8_t c = list[i];
     if (c == kNoCamera || c >= 16) continue;
-    ImageButton* camera = buttons_.Camera(c);
-    camera->SetEnabled(false, ButtonState::Disabled);
-    camera->SetChecked(true);
+    buttons_.Camera(c)->SetChecked(true);
     view_.slotCamera[i] = c;
     view_.shownCameras |= 1u << c;
   }
+  // A camera takes a click when the recording has it and no pane shows it; an
+  // earlier recording's larger set leaves nothing behind.
+  for (int c = 0; c < 16; ++c)
+    SetItemEnabled(button::kCamera01 + static_cast<uint32_t>(c), c < cameras && !(view_.shownCameras & (1u << c)));
   ApplyEngineSelection();
   WindowDc window(hwnd_);
   for (int i = 0; i < 16; ++i) buttons_.Camera(i)->Paint(window);
@@ -148,9 +199,7 @@ void PlayerScreenView::CameraCommand(int c) {
 
 void PlayerScreenView::AviToggle(bool checked) {
   engine_.SetPlayMode(PlayMode::Pause);
-  SetButtonsEnabled({button::kFileOpen, button::kExit, button::kFirstPosition, button::kRewind, button::kReversePlay,
-                     button::kPause, button::kPlay, button::kFastForward, button::kLastPosition},
-                    !checked);
+  HoldForDialog(true, checked);
   view_.aviDialogShown = checked ? 1 : 0;
   exportTools_.AviToggle(checked);
 }
@@ -159,10 +208,7 @@ void PlayerScreenView::ImageEditToggle(bool checked) {
   if (checked) engine_.SetPlayMode(PlayMode::Pause);
   // Keeps the camera's picture on checking and puts it back on unchecking.
   exportTools_.ImageEditToggle(checked);
-  SetButtonsEnabled({button::kAviSave, button::kFileOpen, button::kExit, button::kFirstPosition, button::kRewind,
-                     button::kReversePlay, button::kPause, button::kPlay, button::kFastForward,
-                     button::kLastPosition, button::kSlideThumb},
-                    !checked);
+  HoldForDialog(false, checked);
   view_.editDialogShown = checked ? 1 : 0;
 }
 
@@ -172,21 +218,18 @@ void PlayerScreenView::EnablePlayerControlsNow() {
                      button::kLastPosition, button::kDelayUp, button::kDelayDown, button::kSpeedUp,
                      button::kSpeedDown, button::kSlideThumb},
                     true);
-  switch (RecordingClass()) {
-    case CameraClass::Four:
-      SelectQuadFrom(0);
-      SetButtonsEnabled({button::kDivision01, button::kDivision04}, true);
-      break;
-    case CameraClass::Eight:
-      SelectNineFrom(0);
-      SetButtonsEnabled({button::kDivision01, button::kDivision04, button::kDivision09}, true);
-      break;
-    case CameraClass::Sixteen:
-      SelectSixteenFrom(0);
-      SetButtonsEnabled({button::kDivision01, button::kDivision04, button::kDivision09, button::kDivision16}, true);
-      break;
-    case CameraClass::Other:
-      return;
+  // Each division takes a click exactly when the recording's cameras fill it,
+  // whatever an earlier recording left enabled.
+  const CameraClass cameraClass = RecordingClass();
+  const int cameras = CameraCountOf(cameraClass);
+  SetButtonsEnabled({button::kDivision01, button::kDivision04}, cameras >= 4);
+  SetButtonsEnabled({button::kDivision09}, cameras >= 8);
+  SetButtonsEnabled({button::kDivision16}, cameras >= 16);
+  switch (cameraClass) {
+    case CameraClass::Four: SelectQuadFrom(0); break;
+    case CameraClass::Eight: SelectNineFrom(0); break;
+    case CameraClass::Sixteen: SelectSixteenFrom(0); break;
+    case CameraClass::Other: return;
   }
   SetButtonsEnabled({button::kAviSave, button::kImageEdit}, false);
 }

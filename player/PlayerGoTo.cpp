@@ -54,6 +54,12 @@ GoToTarget PlayerGoTo::Resolve(const RecTime& wanted) const {
   return target;
 }
 
+void PlayerGoTo::OpeningBegins() {
+  CancelMove();
+  pending_.reset();
+  dialog_.Hide();
+}
+
 void PlayerGoTo::Forget() {
   CancelMove();
   index_.Stop();

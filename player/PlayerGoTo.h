@@ -62,7 +62,12 @@ class PlayerGoTo {
   // A block-stream file opened (its scan's first and last block and its
   // slider's length): the survey of its blocks starts.
   void BlockStreamOpened(const std::string& path, uint32_t first, uint32_t last, uint32_t length);
-  // Another opening begins, or the view goes: the survey stops, the windows go.
+  // An opening begins: a move under way or waiting for the survey ends, the
+  // dialog goes; the survey and the timeline stay for the recording open.
+  void OpeningBegins();
+  // The opening was refused: the recording open is still the one surveyed.
+  void OpeningFailed() { ShowStatus(); }
+  // Another recording was accepted, or the view goes: the survey stops, the windows go.
   void Forget();
   void Teardown();
 

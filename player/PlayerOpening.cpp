@@ -70,7 +70,8 @@ void PlayerScreenView::OpenRecording() {
 
 bool PlayerScreenView::OpenFile(const std::string& path) {
   if (opening_.load() || !hwnd_ || !ButtonTakesInput(button::kFileOpen)) return false;
-  goTo_.Forget();
+  // The survey stays until another recording is accepted; only a move under way ends.
+  goTo_.OpeningBegins();
   opening_.store(true);
   // A seek still settling would reach the engine while the worker owns it.
   KillTimer(hwnd_, kSeekTimerId);
@@ -88,7 +89,7 @@ bool PlayerScreenView::OpenFile(const std::string& path) {
     ScanFailure failure = ScanFailure::None;
     bool opened = false;
     if (probe.kind != kNotABackup) {
-      CloseAudioOutputs();
+      // The sound outputs close once the engine has accepted the new recording.
       if (probe.kind == kBlockStreamFile) {
         opened = engine_.OpenBlockStreamRecording(openingPath_, 2, &openingStop_, &failure);
       } else {
@@ -110,6 +111,7 @@ void PlayerScreenView::OnOpeningDone() {
   ShowBusyText(u"");
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
   if (!openingSucceeded_.load()) {
+    goTo_.OpeningFailed();
     PlayIfAsked(false);
     if (!openingStop_.load()) Tell(openingProblem_);
     return;
@@ -155,9 +157,9 @@ void PlayerScreenView::ApplySync() {
   if (!hwnd_ || !panelBackBuffer_) return;
   if (what & kSyncIndicators) SyncIndicators();
   if (what & kSyncFileOpen) {
-    const bool enabled = fileOpenRequested_.load();
-    if (ImageButton* b = buttons_.Button(button::kFileOpen); b && b->enabled != enabled)
-      b->SetEnabled(enabled, enabled ? ButtonState::Normal : ButtonState::Disabled);
+    // A dialog shown keeps it disabled; the engine's wish comes into force when it closes.
+    const bool enabled = lock_.Wants(button::kFileOpen, fileOpenRequested_.load());
+    if (ItemEnabled(button::kFileOpen) != enabled) ApplyEnabled(button::kFileOpen, enabled);
   }
   if (what & kSyncAudioControls) EnableAudioControlsNow(audioControlsRequested_.load());
   if ((what & kSyncThumb) && view_.thumbDragging == 0 && !seekPending_) {
@@ -222,6 +224,7 @@ void PlayerScreenView::EnablePlayerControls() {
     if (!panelBackBuffer_) return;
     EnablePlayerControlsNow();
     if (engine_.State().recorderKind.load() != kBlockStreamKind) CheckFileAudio();
+    else ShowSoundless();
   });
 }
 

@@ -135,6 +135,9 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_COMMAND:
       if (!opening_.load()) OnAudioCommand(LoWord(wParam), HiWord(wParam));
+      // A form control clicked keeps the keyboard (space would toggle the
+      // check box, the arrows move among the channels): the panel's keys come back.
+      if (LoWord(wParam) >= control::kAudioOn && LoWord(wParam) <= control::kSkipList) SetFocus(hwnd_);
       return 1;  // every command counts as handled, the dialog keys included
     case WM_CTLCOLORSTATIC:
       return LabelColours(HDC::FromRaw(wParam), HWND::FromRaw(static_cast<uintptr_t>(lParam)));
@@ -396,6 +399,7 @@ void PlayerScreenView::Teardown() {
   // A pass that ended while the threads were being stopped may have paused.
   engine_.State().playMode.store(PlayMode::Stop);
   buttons_.DestroyAll();
+  lock_.Clear();
   panelBackBuffer_.Reset();
   panelBackground_.Reset();
   view_.panelRect = {};

@@ -17,6 +17,7 @@
 #include "player/PanelButtons.h"
 #include "player/PanelNote.h"
 #include "player/PlayerMessages.h"
+#include "player/PanelLock.h"
 #include "player/RecordingInformationWindow.h"
 #include "display/AudioOutputs.h"
 #include "player/PlayerCore.h"
@@ -140,6 +141,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   RecordingInformationWindow& Information() { return information_; }
   // The line shown in the panel's free area ("" for none).
   const std::u16string& FreeAreaText() const { return freeAreaText_; }
+  AudioOutputs& Audio() { return audio_; }
 
  private:
   static intptr_t DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -170,7 +172,14 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   void StepMultilayer(bool up);
   void AviToggle(bool checked);
   void ImageEditToggle(bool checked);
+  // Every change of a button's or form control's enabling goes through the
+  // lock of the dialogs shown.
   void SetButtonsEnabled(std::initializer_list<uint32_t> ids, bool enabled);
+  void SetItemEnabled(uint32_t id, bool enabled);
+  void ApplyEnabled(uint32_t id, bool enabled);
+  bool ItemEnabled(uint32_t id) const;
+  // A dialog shown or hidden: what it holds on the panel taken or let go.
+  void HoldForDialog(bool aviDialog, bool shown);
   bool OnKey(WPARAM key);
   bool ButtonTakesInput(uint32_t id) const;
   void ClickFromKeyboard(uint32_t id);
@@ -198,6 +207,8 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   void OnAudioCommand(uint32_t id, uint16_t code);
   void SetAudioMode(bool on);
   void CheckFileAudio();
+  // The open recording carries no sound: the sound controls off and disabled.
+  void ShowSoundless();
 
   // Opening (PlayerOpening.cpp).
   void OpenRecording();
@@ -266,6 +277,7 @@ class PlayerScreenView final : private EnginePanel, private IndexHooks, private 
   HWND hwnd_;
   PlayerViewState view_;
   PanelButtons buttons_;
+  PanelLock lock_;
   OwnedBitmap panelBackBuffer_;
   // The skin's panel picture, kept to restore the background under a button.
   OwnedBitmap panelBackground_;

@@ -85,7 +85,9 @@ void PlayerScreenView::FinishSeek() {
 
 void PlayerScreenView::OnLeftButtonDown(int32_t x, int32_t y) {
   if (!panelBackBuffer_) return;
-  if (GetFocus() != hwnd_) SetFocus(hwnd_);  // the panel's keys after a form control had them
+  // The panel's keys after a form control had them; the toolkit's control
+  // took the focus itself, unseen by GetFocus, so it is given back each time.
+  SetFocus(hwnd_);
   if (view_.mouseCaptured == 0) {
     view_.mouseCaptured = 1;
     SetCapture(hwnd_);
@@ -157,7 +159,7 @@ void PlayerScreenView::OnAudioCommand(uint32_t id, uint16_t code) {
     } else if (state == BST_UNCHECKED) {
       view_.audioOn = 0;
       settings.audioOn.store(0);
-      for (uint32_t c = control::kChannel1; c <= control::kChannel4; ++c) EnableWindow(GetDlgItem(hwnd_, c), false);
+      for (uint32_t c = control::kChannel1; c <= control::kChannel4; ++c) SetItemEnabled(c, false);
       SetAudioMode(false);
       SelectDivision(0, SingleCamera(view_.currentCamera < 0 ? 0 : view_.currentCamera));
     }
@@ -182,7 +184,7 @@ void PlayerScreenView::SetAudioMode(bool on) {
                     !on);
   for (uint32_t id : {control::kSkipList, control::kChannel1, control::kChannel1 + 1, control::kChannel1 + 2,
                       control::kChannel4})
-    EnableWindow(GetDlgItem(hwnd_, id), on);
+    SetItemEnabled(id, on);
   if (on) {
     SetWindowText(view_.delayLabel, kDelaySteps[kDefaultDelayIndex]);
     SetWindowText(view_.speedLabel, kSpeedSteps[kDefaultSpeedIndex]);
@@ -200,7 +202,7 @@ void PlayerScreenView::ResetAudioControls() {
     view_.audioRadiosUnset = 1;
     CheckDlgButton(hwnd_, control::kAudioOn, BST_UNCHECKED);
     for (uint32_t c = control::kChannel1; c <= control::kChannel4; ++c) {
-      EnableWindow(GetDlgItem(hwnd_, c), false);
+      SetItemEnabled(c, false);
       CheckDlgButton(hwnd_, c, BST_UNCHECKED);
     }
     SelectDivision(0, SingleCamera(view_.currentCamera < 0 ? 0 : view_.currentCamera));
@@ -209,7 +211,7 @@ void PlayerScreenView::ResetAudioControls() {
 
 void PlayerScreenView::EnableAudioControlsNow(bool enabled) {
   if (!view_.fileHasAudio) return;
-  for (uint32_t id : kAudioControls) EnableWindow(GetDlgItem(hwnd_, id), enabled);
+  for (uint32_t id : kAudioControls) SetItemEnabled(id, enabled);
 }
 
 void PlayerScreenView::CheckFileAudio() {
@@ -228,8 +230,16 @@ void PlayerScreenView::CheckFileAudio() {
     view_.fileHasAudio = 1;
     return;
   }
+  ShowSoundless();
+}
+
+void PlayerScreenView::ShowSoundless() {
+  // Whatever the recording before had: no sound mode to be switched on.
   view_.fileHasAudio = 0;
-  for (uint32_t id : kAudioControls) EnableWindow(GetDlgItem(hwnd_, id), false);
+  view_.audioOn = 0;
+  engine_.Settings().audioOn.store(0);
+  CheckDlgButton(hwnd_, control::kAudioOn, BST_UNCHECKED);
+  for (uint32_t id : kAudioControls) SetItemEnabled(id, false);
 }
 
 }  // namespace varnel

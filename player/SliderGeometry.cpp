@@ -10,7 +10,7 @@ ThumbPlacement PlaceThumbOnTrack(const RECT& track, const RECT& thumb, int32_t x
   if (static_cast<uint32_t>(x) & 0xF000u) return {thumb.left, thumb.right, thumb.left};
   if (x < track.left + h) return {track.left, track.left + w, track.left};
   if (x > track.right - w) return {track.right - w, track.right, track.right - w};
-  return {x - h, x + h, x};
+  return {x - h, x - h + w, x};
 }
 
 double SliderFraction(const RECT& track, int32_t x) {

@@ -69,7 +69,7 @@ void DisplayTimeDate::Render() {
   const SystemTime now = timeSource_();
   const int hour = now.hour % 24, minute = now.minute % 60, second = now.second % 60;
   const Glyph glyphs[9] = {Digit(hour / 10), Digit(hour % 10), kColon, Digit(minute / 10), Digit(minute % 10),
-                           kColon, Digit(second / 10), Digit(second % 10), hour <= 12 ? kMorning : kAfternoon};
+                           kColon, Digit(second / 10), Digit(second % 10), hour < 12 ? kMorning : kAfternoon};
   HDC stripDc = CreateCompatibleDC(nullptr);
   HDC imageDc = CreateCompatibleDC(nullptr);
   HDC glyphDc = CreateCompatibleDC(nullptr);

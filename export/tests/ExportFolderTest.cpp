@@ -170,7 +170,7 @@ TEST(ExportFolderTest, AFreeNameIsFoundWithoutMakingAFile) {
 TEST(ExportFolderTest, NamesAndCaptionsOfAPictureTime) {
   const RecTime t{2008, 3, 0, 14, 9, 5, 7, 0};
   EXPECT_EQ(AviFileName(4, t).view(), "CAM05_20080314_090507.avi");
-  EXPECT_EQ(StillBaseName(t).view(), "20080314_090507");
+  EXPECT_EQ(StillBaseName(4, t).view(), "CAM05_20080314_090507");
   EXPECT_EQ(CaptureTimeText(t).view(), "2008/03/14 09:05:07");
   EXPECT_EQ(PrintTimeText(t).view(), "2008-03-14 09-05-07");
 }

@@ -239,8 +239,8 @@ TEST_F(ExportToolsTest, EditsAreSavedWithTheStillAndUndoneAtTheEnd) {
   EXPECT_NE(edited, original);
   tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Save));
   tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Save));
-  EXPECT_TRUE(std::filesystem::exists(folder.Path("WEB_BACKUP/20080314_090507.jpg")));
-  EXPECT_TRUE(std::filesystem::exists(folder.Path("WEB_BACKUP/20080314_090507_2.jpg")));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("WEB_BACKUP/CAM01_20080314_090507.jpg")));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("WEB_BACKUP/CAM01_20080314_090507_2.jpg")));
   tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Undo));
   EXPECT_NE(Pixels(), edited);
   tools.ImageEditToggle(false);
@@ -253,7 +253,7 @@ TEST_F(ExportToolsTest, EditsAreSavedWithTheStillAndUndoneAtTheEnd) {
   tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Save));
   tools.ImageEditToggle(false);
   EXPECT_EQ(Pixels(), original);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path("WEB_BACKUP/20080314_090507_3.jpg")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("WEB_BACKUP/CAM01_20080314_090507_3.jpg")));
 }
 
 TEST_F(ExportToolsTest, APrintedPageIsRecordedAsItsPdfWithTheOpeningsSources) {

@@ -199,13 +199,29 @@ TEST(PlayerView, CamerasAndDivisions) {
   EXPECT_TRUE(host.Enabled(button::kAviSave));
   EXPECT_TRUE(host.Enabled(button::kImageEdit));
 
-  // "DIVISION 09" stays enabled from the sixteen-camera recording; a camera
-  // command in that division of a four-camera recording places no camera.
-  ASSERT_TRUE(host.Open(Sixteen().Path()));
-  ASSERT_TRUE(host.Open(Four().Path()));
-  ASSERT_TRUE(host.Enabled(button::kDivision09));
+  // After each opening a division and a camera take a click exactly when the
+  // recording fills them, whatever the larger recording before left enabled.
+  struct Opening {
+    const SampleFixture* recording;
+    bool nine, sixteen;
+    int cameras;
+  };
+  for (const Opening& o : {Opening{&Sixteen(), true, true, 16}, Opening{&Eight(), true, false, 8},
+                           Opening{&Sixteen(), true, true, 16}, Opening{&Four(), false, false, 4}}) {
+    ASSERT_TRUE(host.Open(o.recording->Path()));
+    host.Click(button::kDivision01);
+    EXPECT_TRUE(host.Enabled(button::kDivision04)) << o.cameras;
+    EXPECT_EQ(host.Enabled(button::kDivision09), o.nine) << o.cameras;
+    EXPECT_EQ(host.Enabled(button::kDivision16), o.sixteen) << o.cameras;
+    for (int c = 1; c < 16; ++c) EXPECT_EQ(host.Enabled(button::kCamera01 + c), c < o.cameras) << c;
+  }
+  host.Click(button::kDivision04);
   host.Click(button::kDivision09);
+  EXPECT_EQ(host.view->State().divisionIndex, 1) << "DIVISION 09 of a four-camera recording takes no click";
   EXPECT_EQ(host.Panes(4), (std::vector<int>{0, 1, 2, 3}));
+  // A camera command in a nine-pane division of a four-camera recording places no camera.
+  PostMessage(host.Window(), WM_BUTTON_CLICK, button::kDivision09, 0);
+  host.Settle();
   PostMessage(host.Window(), WM_BUTTON_CLICK, button::kCamera01 + 1, MakeLParam(1, 1));
   host.Settle();
   EXPECT_EQ(host.Panes(9), std::vector<int>(9, 255));
@@ -497,42 +513,9 @@ TEST(PlayerView, ClosingDuringALongIndexStopsIt) {
   }
 }
 
-// HOME (and so the export folder) in a scratch folder for the length of a test.
-class ScratchHome {
- public:
-  ScratchHome() : oldHome_(Saved("HOME")), oldConfig_(Saved("XDG_CONFIG_HOME")) {
-    ::setenv("HOME", dir_.Path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", dir_.Path(".config").c_str(), 1);
-  }
-  ~ScratchHome() {
-    Restore("HOME", oldHome_);
-    Restore("XDG_CONFIG_HOME", oldConfig_);
-  }
-  std::string Path(const std::string& name) const { return dir_.Path(name); }
-
- private:
-  static std::optional<std::string> Saved(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& value) {
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  test::ScratchDir dir_;
-  std::optional<std::string> oldHome_, oldConfig_;
-};
-
-// A click in the middle of skin rectangle id of a floating dialog.
-void ClickInDialog(HWND dialog, uint32_t id) {
-  const RECT r = SkinRectOf(static_cast<SkinResourceId>(id));
-  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-  InjectMouseMessage(dialog, WM_MOUSEMOVE, x, y, 0);
-  InjectMouseMessage(dialog, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-  InjectMouseMessage(dialog, WM_LBUTTONUP, x, y, 0);
-  TestApp().ProcessPendingEvents();
-  TestApp().ProcessPendingEvents();
-}
+using test::ClickInDialog;
+using test::ScratchHome;
+using test::ShowCamera1Alone;
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -553,13 +536,6 @@ bool RecordsDone(ViewHost& host, size_t count) {
   return host.view->Export().Records().Pending() == 0 && host.view->Export().Records().Written().size() == count;
 }
 
-// Camera 1 alone, holding a picture: a new division clears the display until
-// the next picture, and a grey cell is nothing to export.
-void ShowCamera1Alone(ViewHost& host) {
-  host.Click(button::kDivision01);
-  host.Key(VK_RIGHT);
-  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
-}
 
 std::string ProbeFrames(const std::string& path) {
   std::string out;

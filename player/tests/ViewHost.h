@@ -1,6 +1,7 @@
 #pragma once
 // A player view in a host window, as the program makes it, driven as a user
 // would drive it (clicks at the skin's rectangles, keys), offscreen.
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -8,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
 
 namespace varnel::test {
@@ -52,6 +56,8 @@ class ViewHost {
     options.onOpened = [this](const std::string& path) { opened.push_back(path); };
     // The still's save dialog takes the name it offers.
     options.chooseSaveFile = [](HWND, const std::string& suggested) -> std::optional<std::string> { return suggested; };
+    // What the view would tell in a message box is kept: a modal box would wait for a person.
+    options.tell = [this](const std::u16string& text) { told.push_back(text); };
     if (adjust) adjust(options);
     view = std::make_unique<PlayerScreenView>(options);
     view->Create(host_, 0, 0);
@@ -108,11 +114,57 @@ class ViewHost {
 
   std::unique_ptr<PlayerScreenView> view;
   std::deque<std::string> answers;
+  std::vector<std::u16string> told;  // what the view told, in order
   std::vector<std::string> opened;
   int dialogs = 0;
 
  private:
   HWND host_;
 };
+
+// HOME (and so the export folder) in a scratch folder for the length of a test.
+class ScratchHome {
+ public:
+  ScratchHome() : oldHome_(Saved("HOME")), oldConfig_(Saved("XDG_CONFIG_HOME")) {
+    ::setenv("HOME", dir_.Path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", dir_.Path(".config").c_str(), 1);
+  }
+  ~ScratchHome() {
+    Restore("HOME", oldHome_);
+    Restore("XDG_CONFIG_HOME", oldConfig_);
+  }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
+
+ private:
+  static std::optional<std::string> Saved(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ScratchDir dir_;
+  std::optional<std::string> oldHome_, oldConfig_;
+};
+
+// A click in the middle of skin rectangle id of a floating dialog.
+inline void ClickInDialog(HWND dialog, uint32_t id) {
+  const RECT r = SkinRectOf(static_cast<SkinResourceId>(id));
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  InjectMouseMessage(dialog, WM_MOUSEMOVE, x, y, 0);
+  InjectMouseMessage(dialog, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  InjectMouseMessage(dialog, WM_LBUTTONUP, x, y, 0);
+  TestApp().ProcessPendingEvents();
+  TestApp().ProcessPendingEvents();
+}
+
+// Camera 1 alone, with its picture: a division change clears the panes until
+// the next picture, so one step shows it.
+inline void ShowCamera1Alone(ViewHost& host) {
+  host.Click(button::kDivision01);
+  host.Key(VK_RIGHT);
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
+}
 
 }  // namespace varnel::test

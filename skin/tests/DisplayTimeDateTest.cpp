@@ -67,7 +67,9 @@ TEST_F(ClockTest, CellsShowTheGlyphsOfTheTime) {
   struct Case { SystemTime time; int glyphs[9]; };
   const Case cases[] = {
       {At(9, 5, 7), {0, 9, Colon, 0, 5, Colon, 0, 7, Morning}},
-      {At(12, 30, 0), {1, 2, Colon, 3, 0, Colon, 0, 0, Morning}},
+      {At(11, 59, 59), {1, 1, Colon, 5, 9, Colon, 5, 9, Morning}},
+      {At(12, 0, 0), {1, 2, Colon, 0, 0, Colon, 0, 0, Afternoon}},  // noon is afternoon
+      {At(12, 30, 0), {1, 2, Colon, 3, 0, Colon, 0, 0, Afternoon}},
       {At(13, 0, 0), {1, 3, Colon, 0, 0, Colon, 0, 0, Afternoon}},
       {At(0, 0, 0), {0, 0, Colon, 0, 0, Colon, 0, 0, Morning}},
       {At(23, 59, 59), {2, 3, Colon, 5, 9, Colon, 5, 9, Afternoon}},
