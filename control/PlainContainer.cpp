@@ -24,7 +24,7 @@ bool PlainContainer::Open(std::u16string_view title, SIZE size, ParamPropertyBag
   window_ = CreateWindowEx(0, kClassName, title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 80, 60, size.cx, size.cy,
                            nullptr, 0, kModuleInstance, this);
   if (!window_) return false;
-  if (FAILED(control_.Create(module_, this, std::move(params), window_, RECT{0, 0, size.cx, size.cy}))) {
+  if (FAILED(control_.Create(classes_, this, std::move(params), window_, RECT{0, 0, size.cx, size.cy}))) {
     DestroyWindow(window_);
     return false;
   }
