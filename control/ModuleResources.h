@@ -12,7 +12,4 @@ inline constexpr uint32_t IDS_VARNEL_PPG_CAPTION = 200;  // the property page's 
 // The text of a string resource; empty for an id the module has not.
 std::u16string_view LoadModuleString(uint32_t id);
 
-// The property page holds nothing to edit; its template shows only this.
-inline constexpr std::u16string_view kPropPagePlaceholder = u"The player has no properties to set here.";
-
 }  // namespace varnel

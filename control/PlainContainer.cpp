@@ -1,12 +1,15 @@
 #include "control/PlainContainer.h"
 
 #include "control/ControlMessages.h"
+#include "platform/ui/ContextMenu.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
 namespace varnel {
 
 namespace {
 constexpr const char16_t* kClassName = u"VarnelPlainContainer";
+constexpr uint32_t kPropertiesCommand = 1;
 }
 
 PlainContainer::~PlainContainer() {
@@ -57,6 +60,14 @@ LRESULT PlainContainer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return 0;
   }
   auto* self = reinterpret_cast<PlainContainer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (self && message == WM_CONTEXTMENU) {
+    // What a container offers of every control it holds: its property pages.
+    const MenuItem items[] = {{kPropertiesCommand, u"Properties\u2026"}};
+    const POINT at{GetXLParam(lParam), GetYLParam(lParam)};
+    if (TrackPopupMenu(items, at, hwnd) == kPropertiesCommand && self->control_.Object())
+      self->control_.Object()->DoVerb(OLEIVERB_PROPERTIES, self, hwnd, nullptr);
+    return 0;
+  }
   if (self && message == WM_PLAYER_EXIT) {
     DestroyWindow(hwnd);
     return 0;

@@ -382,6 +382,6 @@ LRESULT VarnelCtrl::OnPlayerExit() {
   return 0;
 }
 
-void VarnelCtrl::ShowPropertyPage() { ShowPropertyFrame(module_, window_); }
+void VarnelCtrl::ShowPropertyPage() { ShowPropertyFrame(module_, window_, static_cast<IDispatch*>(this)); }
 
 }  // namespace varnel
