@@ -69,7 +69,6 @@ bool CVarnelApp::UpdateControlRegistry(bool registering) {
       .clsid = CLSID_VarnelCtrl,
       .progId = kVarnelCtrlProgId,
       .typeName = std::u16string(LoadModuleString(IDS_VARNEL)),
-      .toolboxBitmap = IDB_VARNEL,
       .threadingModel = "Apartment",
       .miscStatus = kVarnelCtrlMiscStatus,
       .libid = LIBID_VARNELLib,

@@ -16,6 +16,7 @@
 #include "control/PageContainer.h"
 #include "control/PlainContainer.h"
 #include "control/PlayerViewFactory.h"
+#include "control/RegisteredControlClass.h"
 #include "control/VarnelCtrl.h"
 #include "control/VarnelIds.h"
 #include "platform/File.h"
@@ -163,7 +164,22 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
       std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), reading.error.c_str());
       return 1;
     }
-    PageContainer browser(module);
+    // As any container would: the class the page names, from the module
+    // the registry names. Without it the disc still plays, with the
+    // program's own copy of the control.
+    RegisteredControlClass registered = LoadRegisteredControlClass(CLSID_VarnelCtrl, DefaultRegistryPath());
+    ControlClassSource classes = ClassesOf(module);
+    if (registered.factory) {
+      classes = [get = registered.getClassObject](REFCLSID clsid, REFIID iid, void** object) {
+        return get(&clsid, &iid, object);
+      };
+    } else {
+      std::fprintf(stderr,
+                   "varnel: %s: the page's control cannot be loaded: %s; playing it with the program's own copy "
+                   "(varnel --register registers the control)\n",
+                   page.c_str(), registered.error.c_str());
+    }
+    PageContainer browser(std::move(classes));
     if (!browser.Open(page, *reading.object, PlayerControlView::PanelSize(), quit)) {
       std::fprintf(stderr, "varnel: %s: the player cannot be made\n", page.c_str());
       return 1;

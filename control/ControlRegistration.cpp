@@ -49,7 +49,8 @@ void WriteControlClass(Registry& r, const ControlClassAttributes& c, const std::
   r.SetValue(key + "\\InprocServer32", "ThreadingModel", c.threadingModel);
   r.SetValue(key + "\\ProgID", "", c.progId);
   r.CreateKey(key + "\\Control");
-  r.SetValue(key + "\\ToolboxBitmap32", "", modulePath + ", " + std::to_string(c.toolboxBitmap));
+  // No ToolboxBitmap32: it would name a bitmap resource of the module, and a
+  // shared object has no resources for a container to load it from.
   r.SetValue(key + "\\MiscStatus", "", "0");
   r.SetValue(key + "\\MiscStatus\\1", "", std::to_string(c.miscStatus));
   r.SetValue(key + "\\TypeLib", "", GuidToString(c.libid));

@@ -13,7 +13,6 @@ struct ControlClassAttributes {
   CLSID clsid;
   std::string progId;
   std::u16string typeName;
-  uint32_t toolboxBitmap = 0;
   std::string threadingModel;
   uint32_t miscStatus = 0;
   GUID libid;

@@ -6,11 +6,15 @@
 
 namespace varnel {
 
-HRESULT HostedControl::Create(CVarnelApp& module, IOleClientSite* site, ParamPropertyBag::Params params, HWND parent,
+ControlClassSource ClassesOf(CVarnelApp& module) {
+  return [&module](REFCLSID clsid, REFIID iid, void** object) { return module.DllGetClassObject(clsid, iid, object); };
+}
+
+HRESULT HostedControl::Create(const ControlClassSource& classes, IOleClientSite* site, ParamPropertyBag::Params params, HWND parent,
                               const RECT& place) {
   Close();
   ComPtr<IClassFactory> factory;
-  HRESULT hr = module.DllGetClassObject(CLSID_VarnelCtrl, IID_IClassFactory, factory.PutVoid());
+  HRESULT hr = classes(CLSID_VarnelCtrl, IID_IClassFactory, factory.PutVoid());
   if (FAILED(hr)) return hr;
   ComPtr<IOleObject> control;
   hr = factory->CreateInstance(nullptr, IID_IOleObject, control.PutVoid());

@@ -9,13 +9,7 @@ inline constexpr uint32_t IDS_VARNEL = 1;                // the control's type n
 inline constexpr uint32_t IDS_VARNEL_PPG = 2;            // the property page's type name
 inline constexpr uint32_t IDS_VARNEL_PPG_CAPTION = 200;  // the property page's caption
 
-// The control's toolbox picture.
-inline constexpr uint32_t IDB_VARNEL = 1;
-
 // The text of a string resource; empty for an id the module has not.
 std::u16string_view LoadModuleString(uint32_t id);
-
-// The property page holds nothing to edit; its template shows only this.
-inline constexpr std::u16string_view kPropPagePlaceholder = u"The player has no properties to set here.";
 
 }  // namespace varnel

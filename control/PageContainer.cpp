@@ -77,7 +77,7 @@ bool PageContainer::Open(const std::string& pagePath, const EmbeddedObject& obje
   Layout();
   ShowWindow(window_, SW_SHOW);
   onClosed_ = std::move(onClosed);
-  if (FAILED(control_.Create(module_, this, object.params, page_,
+  if (FAILED(control_.Create(classes_, this, object.params, page_,
                              RECT{kMargin, kMargin, kMargin + pageSize_.cx, kMargin + pageSize_.cy}))) {
     onClosed_ = nullptr;
     DestroyWindow(window_);

@@ -21,7 +21,8 @@ class PageContainer final : private IOleClientSite,
                             private IServiceProvider,
                             private IWebBrowser2 {
  public:
-  explicit PageContainer(CVarnelApp& module) : module_(module) {}
+  explicit PageContainer(ControlClassSource classes) : classes_(std::move(classes)) {}
+  explicit PageContainer(CVarnelApp& module) : PageContainer(ClassesOf(module)) {}
   ~PageContainer();
   PageContainer(const PageContainer&) = delete;
   PageContainer& operator=(const PageContainer&) = delete;
@@ -55,7 +56,7 @@ class PageContainer final : private IOleClientSite,
   // Stacks the visible bars from the top and gives the page the rest.
   void Layout();
 
-  CVarnelApp& module_;
+  ControlClassSource classes_;
   RefCount refs_;
   HostedControl control_;
   HWND window_;

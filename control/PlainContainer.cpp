@@ -1,12 +1,15 @@
 #include "control/PlainContainer.h"
 
 #include "control/ControlMessages.h"
+#include "platform/ui/ContextMenu.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
 namespace varnel {
 
 namespace {
 constexpr const char16_t* kClassName = u"VarnelPlainContainer";
+constexpr uint32_t kPropertiesCommand = 1;
 }
 
 PlainContainer::~PlainContainer() {
@@ -24,7 +27,7 @@ bool PlainContainer::Open(std::u16string_view title, SIZE size, ParamPropertyBag
   window_ = CreateWindowEx(0, kClassName, title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 80, 60, size.cx, size.cy,
                            nullptr, 0, kModuleInstance, this);
   if (!window_) return false;
-  if (FAILED(control_.Create(module_, this, std::move(params), window_, RECT{0, 0, size.cx, size.cy}))) {
+  if (FAILED(control_.Create(classes_, this, std::move(params), window_, RECT{0, 0, size.cx, size.cy}))) {
     DestroyWindow(window_);
     return false;
   }
@@ -57,6 +60,14 @@ LRESULT PlainContainer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return 0;
   }
   auto* self = reinterpret_cast<PlainContainer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (self && message == WM_CONTEXTMENU) {
+    // What a container offers of every control it holds: its property pages.
+    const MenuItem items[] = {{kPropertiesCommand, u"Properties\u2026"}};
+    const POINT at{GetXLParam(lParam), GetYLParam(lParam)};
+    if (TrackPopupMenu(items, at, hwnd) == kPropertiesCommand && self->control_.Object())
+      self->control_.Object()->DoVerb(OLEIVERB_PROPERTIES, self, hwnd, nullptr);
+    return 0;
+  }
   if (self && message == WM_PLAYER_EXIT) {
     DestroyWindow(hwnd);
     return 0;

@@ -12,7 +12,8 @@ namespace varnel {
 // desktop) tells onClosed. User-interface thread only.
 class PlainContainer final : private IOleClientSite {
  public:
-  explicit PlainContainer(CVarnelApp& module) : module_(module) {}
+  explicit PlainContainer(ControlClassSource classes) : classes_(std::move(classes)) {}
+  explicit PlainContainer(CVarnelApp& module) : PlainContainer(ClassesOf(module)) {}
   ~PlainContainer();
   PlainContainer(const PlainContainer&) = delete;
   PlainContainer& operator=(const PlainContainer&) = delete;
@@ -33,7 +34,7 @@ class PlainContainer final : private IOleClientSite {
 
   static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  CVarnelApp& module_;
+  ControlClassSource classes_;
   RefCount refs_;
   HostedControl control_;
   HWND window_;

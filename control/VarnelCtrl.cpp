@@ -3,6 +3,8 @@
 #include "control/ControlMessages.h"
 #include "control/VarnelIds.h"
 #include "control/VarnelPropPage.h"
+#include "platform/DebugPrint.h"
+#include "platform/TextUnits.h"
 #include "platform/com/ServiceProvider.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageQueue.h"
@@ -153,6 +155,7 @@ HRESULT VarnelCtrl::Invoke(DISPID member, uint16_t flags, const VARIANT* args, u
     // Kept without a change notice: a value set after the window exists
     // matters only at the next window creation.
     properties_.sAutoPlay = args[0].bstrVal;
+    DebugPrint("sAutoPlay set to \"%s\"\r\n", ToUtf8(properties_.sAutoPlay).c_str());
     return S_OK;
   }
   if (flags & DISPATCH_PROPERTYGET) {
@@ -382,6 +385,6 @@ LRESULT VarnelCtrl::OnPlayerExit() {
   return 0;
 }
 
-void VarnelCtrl::ShowPropertyPage() { ShowPropertyFrame(module_, window_); }
+void VarnelCtrl::ShowPropertyPage() { ShowPropertyFrame(module_, window_, static_cast<IDispatch*>(this)); }
 
 }  // namespace varnel

@@ -1,8 +1,11 @@
 #include "control/VarnelPropPage.h"
 
 #include "control/ModuleResources.h"
+#include "control/VarnelIds.h"
 #include "platform/com/ComPtr.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 
 namespace varnel {
@@ -10,6 +13,7 @@ namespace varnel {
 namespace {
 
 constexpr SIZE kPageSize{250, 62};
+constexpr int32_t kButtonRow = 34;
 constexpr const char16_t* kPageClass = u"VarnelPropPage";
 constexpr const char16_t* kFrameClass = u"VarnelPropertyFrame";
 
@@ -20,11 +24,21 @@ LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<intptr_t>(page));
     RECT client;
     GetClientRect(hwnd, &client);
-    return SUCCEEDED(page->Activate(hwnd, client)) ? 0 : -1;
+    client.bottom -= kButtonRow;
+    if (FAILED(page->Activate(hwnd, client))) return -1;
+    HWND apply = CreateWindowEx(0, kButtonClass, u"Apply", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                client.right - 88, client.bottom + 4, 80, kButtonRow - 8, hwnd,
+                                kPropertyFrameApplyId, kModuleInstance, nullptr);
+    return apply ? 0 : -1;
+  }
+  if (message == WM_COMMAND && LoWord(wParam) == kPropertyFrameApplyId && HiWord(wParam) == BN_CLICKED) {
+    if (auto* page = reinterpret_cast<IPropertyPage*>(GetWindowLongPtr(hwnd, GWLP_USERDATA))) page->Apply();
+    return 0;
   }
   if (message == WM_NCDESTROY) {
     if (auto* page = reinterpret_cast<IPropertyPage*>(SetWindowLongPtr(hwnd, GWLP_USERDATA, 0))) {
       page->Deactivate();
+      page->SetObjects(0, nullptr);
       page->Release();
     }
   }
@@ -67,6 +81,13 @@ HRESULT VarnelPropPage::GetPageInfo(PROPPAGEINFO* info) {
   return S_OK;
 }
 
+HRESULT VarnelPropPage::SetObjects(uint32_t count, IUnknown* const* objects) {
+  object_.Reset();
+  if (count == 0) return S_OK;
+  if (!objects || !objects[0]) return E_POINTER;
+  return objects[0]->QueryInterface(IID_IDispatch, object_.PutVoid());
+}
+
 HRESULT VarnelPropPage::Activate(HWND parent, const RECT& rect) {
   if (window_) return E_UNEXPECTED;
   WNDCLASS windowClass;
@@ -75,11 +96,25 @@ HRESULT VarnelPropPage::Activate(HWND parent, const RECT& rect) {
   windowClass.lpszClassName = kPageClass;
   RegisterClass(windowClass);
   window_ = CreateWindowEx(0, kPageClass, u"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
-                           rect.bottom - rect.top, parent, 0, kModuleInstance, nullptr);
-  return window_ ? S_OK : E_FAIL;
+                           rect.bottom - rect.top, parent, kPropertyFramePageId, kModuleInstance, nullptr);
+  if (!window_) return E_FAIL;
+  VARIANT value;
+  if (object_) object_->Invoke(kDispIdAutoPlay, DISPATCH_PROPERTYGET, nullptr, 0, &value);
+  CreateWindowEx(0, kStaticClass, u"sAutoPlay", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE, 8, 8, 70, 24, window_, 0,
+                 kModuleInstance, nullptr);
+  edit_ = CreateWindowEx(0, kEditClass, value.bstrVal, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 8,
+                         rect.right - rect.left - 88, 24, window_, kAutoPlayEditId, kModuleInstance, nullptr);
+  return edit_ ? S_OK : E_FAIL;
+}
+
+HRESULT VarnelPropPage::Apply() {
+  if (!object_ || !IsWindow(edit_)) return E_UNEXPECTED;
+  const VARIANT value = VARIANT::String(GetWindowText(edit_));
+  return object_->Invoke(kDispIdAutoPlay, DISPATCH_PROPERTYPUT, &value, 1, nullptr);
 }
 
 HRESULT VarnelPropPage::Deactivate() {
+  edit_ = nullptr;
   if (HWND window = std::exchange(window_, HWND{}); IsWindow(window)) DestroyWindow(window);
   return S_OK;
 }
@@ -91,16 +126,14 @@ LRESULT VarnelPropPage::PageWindowProc(HWND hwnd, UINT message, WPARAM wParam, L
   RECT client;
   GetClientRect(hwnd, &client);
   FillRect(dc, client, GetStockBrush(StockBrush::LightGrey));
-  SetBkMode(dc, TRANSPARENT);
-  RECT text{client.left + 8, client.top + 8, client.right - 8, client.bottom - 8};
-  DrawText(dc, kPropPagePlaceholder, &text, DT_LEFT | DT_WORDBREAK);
   EndPaint(hwnd, &paint);
   return 0;
 }
 
-HWND ShowPropertyFrame(ModuleLockCount& module, HWND owner) {
+HWND ShowPropertyFrame(ModuleLockCount& module, HWND owner, IUnknown* object) {
   ComPtr<IPropertyPage> page;
   if (FAILED(VarnelPropPage::CreateInstance(module, IID_IPropertyPage, page.PutVoid()))) return nullptr;
+  if (FAILED(page->SetObjects(object ? 1 : 0, &object))) return nullptr;
   PROPPAGEINFO info;
   page->GetPageInfo(&info);
   WNDCLASS windowClass;
@@ -108,7 +141,7 @@ HWND ShowPropertyFrame(ModuleLockCount& module, HWND owner) {
   windowClass.lpszClassName = kFrameClass;
   RegisterClass(windowClass);
   return CreateWindowEx(0, kFrameClass, info.title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 120, 120,
-                        info.size.cx, info.size.cy, owner, 0, kModuleInstance, page.Get());
+                        info.size.cx, info.size.cy + kButtonRow, owner, 0, kModuleInstance, page.Get());
 }
 
 }  // namespace varnel

@@ -9,6 +9,7 @@
 #include "control/VarnelPropPage.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/tests/ScopedEnvironment.h"
+#include "platform/ui/Controls.h"
 #include "tests/support/ScratchDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageQueue.h"
@@ -227,14 +228,22 @@ TEST_F(ControlWindowTest, ThePresenceEventLivesWithTheControl) {
   EXPECT_FALSE(PresenceEvent::Exists(kPresenceEventName));
 }
 
-TEST_F(ControlWindowTest, ThePropertyPageShowsInAFrameAndGoesWithIt) {
+TEST_F(ControlWindowTest, ThePropertyPageEditsTheControlsAutoPlayAndGoesWithItsFrame) {
   HWND owner = TopLevel();
-  HWND frame = ShowPropertyFrame(app.Locks(), owner);
+  ComPtr<IOleObject> control = MakeControl(app, u"auto");
+  HWND frame = ShowPropertyFrame(app.Locks(), owner, control.Get());
   ASSERT_TRUE(frame);
   EXPECT_EQ(GetWindowText(frame), u"General");
+  HWND edit = GetDlgItem(GetDlgItem(frame, kPropertyFramePageId), kAutoPlayEditId);
+  EXPECT_EQ(GetWindowText(edit), u"auto");
+  SetWindowText(edit, u"AUTO");
+  EXPECT_EQ(Ctrl(control)->AutoPlay(), u"auto");  // nothing until Apply
+  SendMessage(GetDlgItem(frame, kPropertyFrameApplyId), BM_CLICK, 0, 0);
+  EXPECT_EQ(Ctrl(control)->AutoPlay(), u"AUTO");
   EXPECT_EQ(app.DllCanUnloadNow(), S_FALSE);
   SendMessage(frame, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(frame));
+  control.Reset();  // the page held it until its frame went
   EXPECT_EQ(app.DllCanUnloadNow(), S_OK);
 }
 

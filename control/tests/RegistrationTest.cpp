@@ -44,7 +44,6 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAndUnregisterRemovesThem) {
       {{kControlKey + "\\InprocServer32", ""}, {"/opt/varnel/libvarnel.so", ""}},
       {{kControlKey + "\\InprocServer32", "ThreadingModel"}, {"Apartment", ""}},
       {{kControlKey + "\\ProgID", ""}, {"VARNEL.VarnelCtrl.1", ""}},
-      {{kControlKey + "\\ToolboxBitmap32", ""}, {"/opt/varnel/libvarnel.so, 1", ""}},
       {{kControlKey + "\\MiscStatus\\1", ""}, {"131473", ""}},
       {{kControlKey + "\\TypeLib", ""}, {libid, ""}},
       {{kControlKey + "\\Version", ""}, {"1.0", ""}},
@@ -58,6 +57,8 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAndUnregisterRemovesThem) {
   for (const auto& [where, expected] : values)
     EXPECT_EQ(r.GetValue(where.first, where.second), expected.first) << where.first << " " << where.second;
   EXPECT_TRUE(r.KeyExists(kControlKey + "\\Control"));
+  // The module has no bitmap resource for a toolbox entry to name.
+  EXPECT_FALSE(r.KeyExists(kControlKey + "\\ToolboxBitmap32"));
   EXPECT_TRUE(r.KeyExists(kControlKey + "\\Implemented Categories\\" + scripting));
   EXPECT_TRUE(r.KeyExists(kControlKey + "\\Implemented Categories\\" + initializing));
   std::optional<RegisteredTypeLib> library = LoadRegTypeLib(LIBID_VARNELLib, 1, 0);

@@ -26,7 +26,7 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/d
 dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 ||
   fail "dpkg -i: $(tail -5 "$work/dpkg.log")"
 files=$(dpkg --root="$root" -L varnel)
-for f in /usr/bin/varnel /usr/bin/varnel-tool /usr/lib/varnel/libvarnel.so \
+for f in /usr/bin/varnel /usr/bin/varnel-tool /usr/lib/varnel/libvarnel.so /usr/lib/varnel/libvarnel_ui.so \
   /usr/share/applications/varnel.desktop /usr/share/mime/packages/varnel.xml \
   /usr/share/icons/hicolor/scalable/apps/varnel.svg /usr/share/man/man1/varnel.1.gz \
   /usr/share/man/man1/varnel-tool.1.gz /usr/share/bash-completion/completions/varnel \

@@ -18,9 +18,14 @@ struct PROPPAGEINFO {
 // One page of an object's property sheet, shown inside a frame window.
 struct IPropertyPage : IUnknown {
   virtual HRESULT GetPageInfo(PROPPAGEINFO* info) = 0;
+  // The objects whose properties the page shows and changes (the page holds
+  // them until the next call; count 0 lets them go).
+  virtual HRESULT SetObjects(uint32_t count, IUnknown* const* objects) = 0;
   // Makes the page's window as a child of parent.
   virtual HRESULT Activate(HWND parent, const RECT& rect) = 0;
   virtual HRESULT Deactivate() = 0;
+  // Gives the objects what the page's fields hold now.
+  virtual HRESULT Apply() = 0;
 
  protected:
   ~IPropertyPage() = default;

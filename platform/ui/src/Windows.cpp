@@ -397,6 +397,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
+    case WM_RBUTTONUP: {
+      POINT point{GetXLParam(lParam), GetYLParam(lParam)};
+      ClientToScreen(hwnd, &point);
+      SendMessage(hwnd, WM_CONTEXTMENU, hwnd.Raw(), MakeLParam(point.x, point.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+      // A window that offers no menu of its own leaves it to its parent.
+      if (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) return SendMessage(GetParent(hwnd), message, wParam, lParam);
+      return 0;
     case WM_SETFONT: {
       auto record = UiCore::Get().Find(hwnd);
       if (!record) return 0;
