@@ -65,6 +65,7 @@ stop_daemons() {
   pidfiles=()
 }
 trap stop_daemons EXIT
+trap "exit 130" INT TERM
 
 for p in $port $((port + 1)) $((port + 2)) $((port + 3)); do
   if (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
