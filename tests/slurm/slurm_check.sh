@@ -175,16 +175,13 @@ for ((i = 1; i <= recordings; i++)); do
     "$tool" sample --out "$dir/evidence/site$i/CAM.ajp" --cameras 4 --seconds 2 --seed "$i" >/dev/null
   fi || fail "varnel-tool sample could not write recording $i"
 done
-# Cut to a few bytes: no longer a backup.
-mkdir -p "$dir/evidence/site0"
-head -c 20 "$dir/evidence/site1/CAM.ajp" >"$dir/evidence/site0/CAM.ajp"
+# Cut to a few bytes, no longer a backup, and put in at a fixed line.
+damaged=$dir/evidence/damaged/CAM.ajp
+mkdir -p "${damaged%/*}"
+head -c 20 "$dir/evidence/site1/CAM.ajp" >"$damaged"
 job=$dir/job
-find "$dir/evidence" -type f \( -name '*.ajp' -o -name '*.rvd' \) | sort -V >"$job/all.txt"
-# The damaged one goes in at a fixed line.
-damaged=$dir/evidence/site0/CAM.ajp
-grep -vxF "$damaged" "$job/all.txt" | sed "$((damagedAt - 1))a\\
+find "$dir/evidence" -type f -not -path "$damaged" | sort -V | sed "$((damagedAt - 1))a\\
 $damaged" >"$job/backups.txt"
-rm "$job/all.txt"
 tasks=$(wc -l <"$job/backups.txt")
 [ "$tasks" -eq $((recordings + 1)) ] || fail "backups.txt has $tasks lines, not $((recordings + 1))"
 [ "$(sed -n "${damagedAt}p" "$job/backups.txt")" = "$damaged" ] || fail "the damaged recording is not line $damagedAt"
