@@ -10,22 +10,28 @@ src=$1
 cd "$src"
 fail=0
 
-# ./dev's packages, with what each of them depends on.
-mapfile -t listed < <(sed -n '/^packages=(/,/^)/p' dev | sed '1d;$d' | tr ' ' '\n' | sed '/^$/d')
+# A package list of ./dev (packages=( ... ), one list a block), and the packages
+# it names with what each of them depends on.
 declare -A provided=()
-for p in "${listed[@]}"; do
-  provided[$p]=1
-  for d in $(dpkg-query -W -f='${Depends}, ${Pre-Depends}' "$p" 2>/dev/null | tr ',|' '\n\n' | awk '{print $1}' | sed 's/:any$//'); do
-    provided[$d]=1
+provide() {
+  local p d
+  for p in $(sed -n "/^$1=(/,/^)/p" dev | sed '1d;$d'); do
+    provided[$p]=1
+    for d in $(dpkg-query -W -f='${Depends}, ${Pre-Depends}' "$p" 2>/dev/null | tr ',|' '\n\n' | awk '{print $1}' | sed 's/:any$//'); do
+      provided[$d]=1
+    done
   done
-done
+}
+provide packages
 
-# The scripts the suite and ./dev run (the benchmarks' and the developers' aids are not).
+# The scripts the suite and ./dev run (the benchmarks' and the developers' aids
+# are not); ./dev check slurm's come after, with the packages only it installs.
+slurm_scripts=$(find tests/slurm tools/slurm -name '*.sh' 2>/dev/null | sort)
 scripts=$(ls dev .ci/run $(find tests app control packaging player playback platform export display backup \
-  -name '*.sh' 2>/dev/null) | sort -u)
+  -name '*.sh' 2>/dev/null) | sort -u | grep -vxF "$slurm_scripts")
 sources=$(find . \( -name '*.cpp' -o -name '*.h' \) -not -path './build*' -not -path './bench/*')
 # Shell functions the scripts define are not programs.
-functions=$(cat $scripts | grep -oE '^\s*[A-Za-z_][A-Za-z0-9_]*\(\)' | tr -d ' ()' | sort -u)
+functions=$(cat $scripts $slurm_scripts | grep -oE '^\s*[A-Za-z_][A-Za-z0-9_]*\(\)' | tr -d ' ()' | sort -u)
 
 # Programs named outright: checked for with command -v, handed to the virtual
 # display's set-up, or started by a test.
@@ -70,5 +76,11 @@ check() {
 }
 for word in $(named | sort -u); do check "$word" 1; done
 for word in $(at_command_position | sort -u); do check "$word" 0; done
+if [ -n "$slurm_scripts" ]; then
+  provide slurm_packages
+  scripts=$slurm_scripts sources=/dev/null
+  for word in $(named | sort -u); do check "$word" 1; done
+  for word in $(at_command_position | sort -u); do check "$word" 0; done
+fi
 [ $fail -eq 0 ] && echo ok
 exit $fail
