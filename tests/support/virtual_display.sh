@@ -30,10 +30,17 @@ start_display() {
   exec 3>&-
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || return 1
-  export DISPLAY=":$(head -1 "$work/display")"
+  local number
+  number=$(head -1 "$work/display")
+  export DISPLAY=":$number"
   for _ in $(seq 20); do
     kill -0 "$xvfb_pid" 2>/dev/null || return 1
-    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    # The display must be this server's: another's answers too, and goes
+    # away with its own test.
+    if xdotool getdisplaygeometry >/dev/null 2>&1; then
+      ss -xlpn 2>/dev/null | grep -F "/tmp/.X11-unix/X$number " | grep -q "pid=$xvfb_pid," && return 0
+      return 1
+    fi
     sleep 0.05
   done
   return 1
