@@ -32,20 +32,28 @@ wait_for_window() {
   done
   echo "$found"
 }
-whole_on_screen() {
+is_whole() {
   local X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ] ||
-    fail "$2 at ${X},${Y} ${WIDTH}x${HEIGHT} is not whole on the ${screen_w}x${screen_h} screen"
+  where="${X},${Y} ${WIDTH}x${HEIGHT}"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ]
+}
+# A window is placed again as its rows arrive and the window manager frames
+# it: it must come to rest whole on the screen.
+whole_on_screen() {
+  local deadline=$(( $(date +%s) + limit )) where="" before=""
+  until is_whole "$1" && [ "$where" = "$before" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$2 at $where is not whole on the ${screen_w}x${screen_h} screen"
+    before=$where
+    sleep 0.5
+  done
 }
 
 timeline=$(wait_for_window '^Timeline$' ctrl+t) || fail "Ctrl+T shows no timeline"
-sleep 1  # the survey's rows make it taller
 whole_on_screen "$timeline" "the timeline"
 import -window root "$work/timeline.png"
 
 information=$(wait_for_window '^Recording information$' ctrl+i) || fail "Ctrl+I shows no recording information"
-sleep 0.5
 whole_on_screen "$information" "the recording information"
 import -window root "$work/information.png"
 if [ -n "${VARNEL_SHOTS:-}" ]; then cp "$work/timeline.png" "$work/information.png" "$VARNEL_SHOTS/"; fi
