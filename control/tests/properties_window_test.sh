@@ -22,23 +22,35 @@ find_window() {
   echo "$found"
 }
 
-# The first (only) entry of the menu at the pointer.
-xdotool mousemove $((X + 300)) $((Y + 150)) click 3
-sleep 0.5
-xdotool key Down Return
-page=$(find_window '^General$')
+# The first (only) entry of the menu at the pointer; a slow (sanitized)
+# program may show its menu after the keys came, so a person tries again.
+page=""
+for _ in 1 2 3 4 5; do
+  xdotool mousemove $((X + 300)) $((Y + 150)) click 3
+  sleep 0.5
+  xdotool key Down Return
+  page=$(find_window '^General$')
+  [ -n "$page" ] && break
+  xdotool key Escape
+done
 [ -n "$page" ] || fail "Properties… opened no page: $(cat "$work/varnel.log")"
 eval "$(xdotool getwindowgeometry --shell "$page" | sed 's/^/PAGE_/')"
 # The sAutoPlay line, then Apply below the page (its layout: the line at
-# (80, 8), 24 high; Apply 80 wide at the bottom right, 26 high).
-xdotool mousemove $((PAGE_X + 120)) $((PAGE_Y + 20)) click 1
-xdotool key ctrl+a type AUTO
-xdotool mousemove $((PAGE_X + PAGE_WIDTH - 48)) $((PAGE_Y + PAGE_HEIGHT - 17)) click 1
-for _ in $(seq 200); do
-  grep -q 'sAutoPlay set to "AUTO"' "$work/varnel.log" && break
-  sleep 0.05
+# (80, 8), 24 high; Apply 80 wide at the bottom right, 26 high). Keys typed
+# before the line has the keyboard are lost, as they would be for a person,
+# who types again.
+applied() { grep -q 'sAutoPlay set to "AUTO"' "$work/varnel.log"; }
+for _ in 1 2 3 4 5; do
+  xdotool mousemove $((PAGE_X + 120)) $((PAGE_Y + 20)) click 1
+  xdotool key ctrl+a type AUTO
+  xdotool mousemove $((PAGE_X + PAGE_WIDTH - 48)) $((PAGE_Y + PAGE_HEIGHT - 17)) click 1
+  for _ in $(seq 100); do
+    applied && break
+    sleep 0.05
+  done
+  applied && break
 done
-grep -q 'sAutoPlay set to "AUTO"' "$work/varnel.log" || fail "Apply did not reach the control: $(cat "$work/varnel.log")"
+applied || fail "Apply did not reach the control: $(cat "$work/varnel.log")"
 kill "$player_pid"
 wait "$player_pid" 2>/dev/null || true
 player_pid=""

@@ -98,6 +98,9 @@ void WalkEveryMode(const std::string& path, const uint8_t (&control)[kControlByt
     settings.currentCamera.store((control[5] >> 1) & 7);
   };
   WalkRecording(core.Engine(), path, walk);
+  // The threads go with the input that started them (a few 1 ms polls): none
+  // is left running when the process ends.
+  core.Engine().StopThreads();
 }
 
 }  // namespace varnel::fuzz
