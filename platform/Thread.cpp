@@ -47,11 +47,18 @@ uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread&
   runFlag.store(0);
   wake.Set();
   sleep(10);
+  // A thread seen to end is joined at once (it has nothing left to do), so
+  // none is left unjoined by an owner that lives on.
+  const auto ended = [&thread] {
+    const uint32_t code = thread.ExitCode();
+    thread.Join();
+    return code;
+  };
   for (int look = 0; look < 49; ++look) {
     sleep(50);
-    if (thread.HasEnded()) return thread.ExitCode();
+    if (thread.HasEnded()) return ended();
   }
-  if (thread.HasEnded()) return thread.ExitCode();
+  if (thread.HasEnded()) return ended();
   DebugPrint("===>>> thread did not stop within 2.5 s; left to end on its own\r\n");
   thread.MarkAbandoned();
   return kAbandonedExitCode;
