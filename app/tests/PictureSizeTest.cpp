@@ -1,4 +1,4 @@
-// Block-stream pictures of the full television sizes, shown, kept as stills and clipped.
+// Block-stream pictures of the full television sizes and beyond, shown, kept as stills and clipped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,9 +28,10 @@ std::string ProbedSize(const std::string& path) {
   return out;
 }
 
-// 720 x 480 and 720 x 576 pictures (NTSC and PAL full size) were once never shown.
+// 720 x 480 and 720 x 576 pictures (NTSC and PAL full size) were once never
+// shown, and pictures larger than 720 x 600 never stored.
 TEST(BlockStreamPictures, FullSizePicturesAreShownKeptAsStillsAndClipped) {
-  for (const char* size : {"720x480", "720x576"}) {
+  for (const char* size : {"720x480", "720x576", "1280x720", "1920x1080"}) {
     SCOPED_TRACE(size);
     ScratchDir folder;
     const std::string path = folder.Path("FULL.rvd");
