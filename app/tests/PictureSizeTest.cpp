@@ -45,6 +45,11 @@ TEST(BlockStreamPictures, FullSizePicturesAreShownKeptAsStillsAndClipped) {
     EXPECT_EQ(render.status, 0) << render.err;
     EXPECT_NE(render.out.find("\"shown\":\"0xF\""), std::string::npos) << render.out;
 
+    // Played on four decode workers, each job's buffer holds the picture too.
+    const ToolOutcome play = RunTool(folder, "play " + Quoted(path) + " --seconds 2 --threads 4");
+    EXPECT_EQ(play.status, 0) << play.err;
+    EXPECT_EQ(play.out.find("\"shown\":0,"), std::string::npos) << play.out;
+
     const ToolOutcome clip = RunTool(folder, "export " + Quoted(path) + " --camera 1 --out " + Quoted(folder.Path("c.avi")));
     EXPECT_EQ(clip.status, 0) << clip.err;
     EXPECT_EQ(ProbedSize(folder.Path("c.avi")), expected);
