@@ -97,9 +97,16 @@ bool CImageCodec::DecodeJpegTopDown32(const uint8_t* source, int32_t length, uin
   return Decode(source, length, destination, width, height, outInfo, destinationSize, true);
 }
 
+bool CImageCodec::DecodeJpegTopDown32(const uint8_t* source, int32_t length, PixelBuffer& destination, int32_t& width,
+                                      int32_t& height, BITMAPINFO& outInfo) {
+  return Decode(source, length, destination.Data(), width, height, outInfo, destination.Capacity(), true,
+                &destination);
+}
+
 bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
-                         int32_t& height, BITMAPINFO& outInfo, size_t destinationSize, bool topDown32) {
-  if (!destination) return false;
+                         int32_t& height, BITMAPINFO& outInfo, size_t destinationSize, bool topDown32,
+                         PixelBuffer* growing) {
+  if (!destination && !growing) return false;
   int32_t normalisedLength = length;
   const uint8_t* stream = NormaliseJpeg(source, normalisedLength);
   if (!stream) return false;
@@ -138,7 +145,7 @@ bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destina
       break;
   }
   const uint16_t bits = jcprops.DIBChannels == 3 ? 24 : 32;
-  // w <= 4096 and channels <= 4: no overflow.
+  // w <= kMaxSide and channels <= 4: no overflow.
   const int32_t rowBytes = w * jcprops.DIBChannels;
   jcprops.DIBPadBytes = ((rowBytes + 3) / 4) * 4 - rowBytes;
   jcprops.DIBWidth = w;
@@ -152,6 +159,10 @@ bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destina
   decoded.bmiHeader.biHeight = topDown ? -h : h;
   decoded.bmiHeader.biSizeImage = static_cast<uint32_t>(h) * ((w * bits / 8 + 3) / 4) * 4;
   decoded.bmiHeader.biCompression = BI_RGB;
+  if (growing && growing->Reserve(decoded.bmiHeader.biSizeImage)) {
+    destination = growing->Data();
+    destinationSize = growing->Capacity();
+  }
   if (decoded.bmiHeader.biSizeImage > destinationSize) return false;
 
   jcprops.DIBBytes = destination;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Dib.h"
+#include "platform/PixelBuffer.h"
 
 namespace varnel {
 
@@ -13,9 +14,9 @@ namespace varnel {
 // One instance for the process, used by the display thread only.
 class CImageCodec {
  public:
-  // Largest picture side accepted: far beyond what any recorder writes, and
-  // a bound on what a damaged header can ask for.
-  static constexpr int32_t kMaxSide = 4096;
+  // Largest picture side accepted: beyond what any recorder writes, and a
+  // bound on what a damaged header can ask for.
+  static constexpr int32_t kMaxSide = kMaxPictureSide;
   // Size of the staging buffer after construction.
   static constexpr uint32_t kInitialStagingBytes = 655'360;
   // The edit work buffer the pictures are decoded into.
@@ -38,6 +39,10 @@ class CImageCodec {
   // place, so that no copy to 32 bits follows each picture.
   bool DecodeJpegTopDown32(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
                            int32_t& height, BITMAPINFO& outInfo, size_t destinationSize = kDestinationBytes);
+  // As DecodeJpegTopDown32, into destination grown to the picture's size
+  // first (and kept as it was when the picture is refused before decoding).
+  bool DecodeJpegTopDown32(const uint8_t* source, int32_t length, PixelBuffer& destination, int32_t& width,
+                           int32_t& height, BITMAPINFO& outInfo);
 
   // Copies the stream into the staging buffer with its start marker (FF D8
   // FF E0) and end marker (FF D9) repaired, sets length to the repaired length
@@ -56,7 +61,7 @@ class CImageCodec {
 
  private:
   bool Decode(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width, int32_t& height,
-              BITMAPINFO& outInfo, size_t destinationSize, bool topDown32);
+              BITMAPINFO& outInfo, size_t destinationSize, bool topDown32, PixelBuffer* growing = nullptr);
 
   BITMAPINFO info{};
   std::unique_ptr<uint8_t[]> stagingBuffer;

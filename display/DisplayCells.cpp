@@ -62,10 +62,10 @@ void DisplayManager::DrawCellPicture(HDC dc, const PictureSlot& slot, int camera
     const BITMAPINFO cellInfo = TopDown32Info(ready->width, ready->height);
     StretchDIBits(dc, x0, y0, ready->width, ready->height, 0, 0, ready->width, ready->height, ready->pixels.get(),
                   &cellInfo, DIB_RGB_COLORS, SRCCOPY, kSlotBytes);
-  } else if (slot.pixels && bytes && *bytes <= kSlotBytes && !IsRectEmpty(source)) {
+  } else if (slot.pixels && bytes && *bytes <= slot.pixels.Capacity() && !IsRectEmpty(source)) {
     SetStretchBltMode(dc, HALFTONE);
     StretchDIBits(dc, x0, y0, x1 - x0, y1 - y0, source.left, source.top, RectWidth(source), RectHeight(source),
-                  slot.pixels.get(), &slot.info, DIB_RGB_COLORS, SRCCOPY, kSlotBytes);
+                  slot.pixels.Data(), &slot.info, DIB_RGB_COLORS, SRCCOPY, slot.pixels.Capacity());
   }
 }
 
@@ -117,7 +117,7 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
   std::lock_guard guard(lock_);
   const PictureSlot& slot = slots_[camera];
   const auto bytes = PictureBytes(slot.info);
-  if (!slot.pixels || !bytes || *bytes > kSlotBytes) return {};
+  if (!slot.pixels || !bytes || *bytes > slot.pixels.Capacity()) return {};
   const int32_t w = slot.info.bmiHeader.biWidth;
   const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
   const int32_t H = std::abs(CameraBitmapHeight(w, h));
@@ -129,8 +129,8 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
   {
     SelectedObject selected(memory, bitmap.Get());
     SetStretchBltMode(memory, HALFTONE);
-    StretchDIBits(memory, 0, 0, w, H, 0, 0, w, h, slot.pixels.get(), &slot.info, DIB_RGB_COLORS, SRCCOPY,
-                  kSlotBytes);
+    StretchDIBits(memory, 0, 0, w, H, 0, 0, w, h, slot.pixels.Data(), &slot.info, DIB_RGB_COLORS, SRCCOPY,
+                  slot.pixels.Capacity());
     if (overlay == 1) DrawOverlays(memory, slot, {4, 4, w - 4, H - 4}, w <= 700 ? 10 : 16);
   }
   return bitmap;

@@ -15,10 +15,10 @@ bool DisplayFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t si
   if (static_cast<uint32_t>(size) <= p) return false;
   int width = 0, height = 0;
   if (decoder_.DecodeBuf(record + p, size - static_cast<int32_t>(p), picture_.Pixels(), width, height,
-                         &picture_.Info(), PictureBuffer::kBytes) != kJ2KOk)
+                         &picture_.Info(), picture_.Capacity()) != kJ2KOk)
     return false;
   const ChannelMask mask = display_.ShowSplitPicture(picture_.Info(), record, static_cast<size_t>(size),
-                                                     picture_.Pixels(), PictureBuffer::kBytes);
+                                                     picture_.Pixels(), picture_.Capacity());
   lastShown_ = mask;
   return mask != 0;
 }
@@ -56,10 +56,10 @@ bool DisplayFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t si
   ChannelPicture channel;
   while (walk.Next(channel)) {
     int32_t width = 0, height = 0;
-    if (!codec_.DecodeJpegTopDown32(block + channel.offset, channel.bytes, picture_.Pixels(), width, height,
-                                    picture_.Info(), PictureBuffer::kBytes))
+    if (!codec_.DecodeJpegTopDown32(block + channel.offset, channel.bytes, picture_.Buffer(), width, height,
+                                    picture_.Info()))
       continue;
-    shown |= display_.ShowJpegPicture(picture_.Info(), header, picture_.Pixels(), PictureBuffer::kBytes,
+    shown |= display_.ShowJpegPicture(picture_.Info(), header, picture_.Pixels(), picture_.Capacity(),
                                       channel.channel);
   }
   lastShown_ = shown;

@@ -21,7 +21,8 @@ constexpr char16_t kClassName[] = u"DisplayManager";
 void FillBackground(PictureSlot& slot, uint8_t level) {
   if (!slot.pixels) return;
   const auto bytes = PictureBytes(slot.info);
-  std::memset(slot.pixels.get(), level, bytes ? std::min(*bytes, kSlotBytes) : kSlotBytes);
+  const size_t capacity = slot.pixels.Capacity();
+  std::memset(slot.pixels.Data(), level, bytes ? std::min(*bytes, capacity) : capacity);
 }
 
 std::u16string CameraTitle(int slot) {
@@ -37,7 +38,7 @@ DisplayManager::DisplayManager() {
     PictureSlot& slot = slots_[s];
     slot.slotNumber = static_cast<uint8_t>(s);
     slot.title = CameraTitle(s);
-    slot.pixels = std::make_unique_for_overwrite<uint8_t[]>(kSlotBytes);
+    slot.pixels = PixelBuffer(kSlotBytes);
     slot.info = InitialSlotInfo();
     FillBackground(slot, backgroundLevel_);
   }
@@ -290,7 +291,7 @@ void DisplayManager::GetCameraPicture(int camera, BITMAPINFO& info, uint8_t* pix
   info = slot.info;
   if (pixels) {
     const auto bytes = PictureBytes(slot.info);
-    if (bytes && slot.pixels) std::memcpy(pixels, slot.pixels.get(), std::min({*bytes, capacity, kSlotBytes}));
+    if (bytes && slot.pixels) std::memcpy(pixels, slot.pixels.Data(), std::min({*bytes, capacity, slot.pixels.Capacity()}));
     return;
   }
   info.bmiHeader.biHeight = CaptureHeight(info.bmiHeader.biWidth, info.bmiHeader.biHeight);
@@ -306,12 +307,12 @@ void DisplayManager::PutCameraPicture(int camera, const BITMAPINFO& info, const 
                                       size_t pixelBytes) {
   if (!ValidCamera(camera) || !pixels) return;
   const auto bytes = PictureBytes(info);
-  if (!bytes || *bytes > kSlotBytes || *bytes > pixelBytes) return;
+  if (!bytes || *bytes > pixelBytes) return;
   std::lock_guard guard(lock_);
   PictureSlot& slot = slots_[camera];
-  if (!slot.pixels) return;
+  if (!slot.pixels || !slot.pixels.Reserve(*bytes)) return;
   slot.info = info;
-  std::memcpy(slot.pixels.get(), pixels, *bytes);
+  std::memcpy(slot.pixels.Data(), pixels, *bytes);
   Refresh(ChannelMask{1} << camera);
 }
 
@@ -320,9 +321,9 @@ void DisplayManager::KeepPictureCopy(int camera) {
   std::lock_guard guard(lock_);
   const PictureSlot& slot = slots_[camera];
   const auto bytes = PictureBytes(slot.info);
-  if (!bytes || *bytes > kSlotBytes || !slot.pixels) return;
+  if (!bytes || !slot.pixels || *bytes > slot.pixels.Capacity()) return;
   auto& kept = keptCopy_[camera];
-  kept.emplace(slot.pixels.get(), slot.pixels.get() + *bytes);
+  kept.emplace(slot.pixels.Data(), slot.pixels.Data() + *bytes);
 }
 
 void DisplayManager::RestorePictureCopy(int camera) {
@@ -331,7 +332,7 @@ void DisplayManager::RestorePictureCopy(int camera) {
   auto& kept = keptCopy_[camera];
   if (!kept) return;
   PictureSlot& slot = slots_[camera];
-  if (slot.pixels) std::memcpy(slot.pixels.get(), kept->data(), std::min(kept->size(), kSlotBytes));
+  if (slot.pixels && slot.pixels.Reserve(kept->size())) std::memcpy(slot.pixels.Data(), kept->data(), kept->size());
   kept.reset();
   Refresh(ChannelMask{1} << camera);
 }

@@ -8,11 +8,13 @@
 
 #include "display/ScreenLayout.h"
 #include "platform/Dib.h"
+#include "platform/PixelBuffer.h"
 #include "records/RecTime.h"
 
 namespace varnel {
 
-// Pixel bytes a camera slot can hold (720 x 600 at 32 bits).
+// Pixel bytes a camera slot holds from the start (720 x 600 at 32 bits):
+// it grows for a larger picture, up to kMaxPictureBytes.
 inline constexpr size_t kSlotBytes = 1'728'000;
 
 // The latest picture of one camera.
@@ -25,7 +27,7 @@ struct PictureSlot {
   // A block-stream picture held top-down: the cell cuts off the edges it
   // would cut off the same picture held bottom-up, as the decoder once gave it.
   bool cropsAsBottomUp = false;
-  std::unique_ptr<uint8_t[]> pixels;  // kSlotBytes, or null once the display is released
+  PixelBuffer pixels;  // kSlotBytes or more, or none once the display is released
 };
 
 using PictureSlots = std::array<PictureSlot, kCameraSlots>;

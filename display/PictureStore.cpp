@@ -43,10 +43,11 @@ void Stamp(PictureSlot& slot, const RecTime& time, const BITMAPINFO& info, int32
   slot.cropsAsBottomUp = false;
 }
 
-bool SlotsWritable(const PictureSlots& slots, int first, int count) {
+// Each slot grown to bytes where it holds less.
+bool SlotsWritable(PictureSlots& slots, int first, int count, size_t bytes) {
   if (first < 0 || first + count > kCameraSlots) return false;
   for (int i = first; i < first + count; ++i)
-    if (!slots[i].pixels) return false;
+    if (!slots[i].pixels || !slots[i].pixels.Reserve(bytes)) return false;
   return true;
 }
 
@@ -72,7 +73,7 @@ bool PlanSingle(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t
                 SplitPlan& p) {
   if (!ReadableSplit(info, pixels, pixelBytes, p.s) || p.s.rows < kCodeRows + 1) return false;
   p.rows = ntsc ? p.s.rows - kCodeRows : p.s.rows;
-  if (size_t(p.rows) * p.s.rowBytes > kSlotBytes) return false;
+  if (size_t(p.rows) * p.s.rowBytes > kMaxPictureBytes) return false;
   p.camera = ReadCameraCode(info, pixels, p.s.bytes, kind);
   p.count = 1;
   p.width = info.bmiHeader.biWidth;
@@ -83,7 +84,7 @@ bool PlanHalves(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t
                 SplitPlan& p) {
   if (!ReadableSplit(info, pixels, pixelBytes, p.s) || p.s.rows < kCodeRows + 1 || p.s.halfWidth < 1) return false;
   p.rows = ntsc ? p.s.rows - kCodeRows : p.s.rows;
-  if (size_t(p.rows) * p.s.halfBytes > kSlotBytes) return false;
+  if (size_t(p.rows) * p.s.halfBytes > kMaxPictureBytes) return false;
   p.camera = ReadCameraCode(info, pixels, p.s.bytes, kind) & ~1;
   p.count = 2;
   p.width = p.s.halfWidth;
@@ -97,7 +98,7 @@ bool PlanQuarters(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size
   // Rows 0 and 1 of the upper parts, and row hq - 2 that the last row repeats.
   if (hq < 2) return false;
   const size_t S2 = p.s.halfBytes;
-  if (size_t(hq) * S2 > kSlotBytes) return false;
+  if (size_t(hq) * S2 > kMaxPictureBytes) return false;
   p.k0 = size_t(std::max(hq - 3, 0)) + (ntsc ? 0 : 1);
   // The last step read must lie inside the picture (odd widths make steps shorter than rows).
   if (kCodeRows * p.s.rowBytes + (p.k0 + size_t(hq)) * 2 * S2 > p.s.bytes) return false;
@@ -120,9 +121,9 @@ void StepPair(uint8_t* left, uint8_t* right, size_t slotRow, const SplitSource& 
 ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info,
                          const uint8_t* pixels, size_t pixelBytes, int camera) {
   const auto bytes = PictureBytes(info);
-  if (!pixels || !bytes || *bytes > pixelBytes || *bytes > kSlotBytes || !SlotsWritable(slots, camera, 1)) return 0;
+  if (!pixels || !bytes || *bytes > pixelBytes || !SlotsWritable(slots, camera, 1, *bytes)) return 0;
   PictureSlot& slot = slots[camera];
-  std::memcpy(slot.pixels.get(), pixels, *bytes);
+  std::memcpy(slot.pixels.Data(), pixels, *bytes);
   Stamp(slot, time, info, info.bmiHeader.biWidth, std::abs(info.bmiHeader.biHeight));
   slot.cropsAsBottomUp = info.bmiHeader.biHeight < 0;
   return ChannelMask{1} << camera;
@@ -131,11 +132,11 @@ ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPI
 ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                         const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   SplitPlan p;
-  if (!PlanSingle(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 1)) return 0;
+  if (!PlanSingle(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 1, size_t(p.rows) * p.s.rowBytes)) return 0;
   const SplitSource& s = p.s;
   const int32_t h = p.rows;
   const int c = p.camera;
-  uint8_t* out = slots[c].pixels.get();
+  uint8_t* out = slots[c].pixels.Data();
   const size_t S = s.rowBytes;
   if (ntsc) {
     std::memcpy(out, pixels + kCodeRows * S, size_t(h) * S);
@@ -151,13 +152,13 @@ ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, con
 ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                         const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   SplitPlan p;
-  if (!PlanHalves(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 2)) return 0;
+  if (!PlanHalves(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 2, size_t(p.rows) * p.s.halfBytes)) return 0;
   const SplitSource& s = p.s;
   const int32_t h = p.rows;
   const int c = p.camera;
   const size_t S2 = s.halfBytes;
-  uint8_t* left = slots[c].pixels.get();
-  uint8_t* right = slots[c + 1].pixels.get();
+  uint8_t* left = slots[c].pixels.Data();
+  uint8_t* right = slots[c + 1].pixels.Data();
   const size_t p3 = kCodeRows * s.rowBytes;
   auto step = [&](size_t slotRow, size_t k) { StepPair(left, right, slotRow, s, p3 + k * 2 * S2); };
   if (ntsc) {
@@ -177,7 +178,7 @@ ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, con
 ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                           const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   SplitPlan p;
-  if (!PlanQuarters(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 4)) return 0;
+  if (!PlanQuarters(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 4, size_t(p.rows) * p.s.halfBytes)) return 0;
   const SplitSource& s = p.s;
   const int32_t hq = p.rows;
   const int c = p.camera;
@@ -185,7 +186,7 @@ ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, c
   const size_t k0 = p.k0;
   const size_t p3 = kCodeRows * s.rowBytes;
   uint8_t* part[4];
-  for (int i = 0; i < 4; ++i) part[i] = slots[c + i].pixels.get();
+  for (int i = 0; i < 4; ++i) part[i] = slots[c + i].pixels.Data();
   auto step = [&](uint8_t* l, uint8_t* r, size_t slotRow, size_t k) { StepPair(l, r, slotRow, s, p3 + k * 2 * S2); };
   step(part[0], part[1], 0, 0);
   step(part[0], part[1], 1, 0);

@@ -5,19 +5,28 @@
 namespace varnel {
 
 ImageEditing::ImageEditing(DisplayManager& display)
-    : display_(display), work_(std::make_unique<uint8_t[]>(kWorkBufferBytes)) {}
+    : display_(display), work_(kWorkBufferBytes) {}
+
+bool ImageEditing::Fetch(int camera, BITMAPINFO& info) {
+  display_.GetCameraPicture(camera, info, work_.Data(), work_.Capacity());
+  auto bytes = PictureBytes(info);
+  if (bytes && *bytes > work_.Capacity()) {
+    if (!work_.Reserve(*bytes)) return false;
+    display_.GetCameraPicture(camera, info, work_.Data(), work_.Capacity());
+    bytes = PictureBytes(info);
+  }
+  return bytes && *bytes <= work_.Capacity();
+}
 
 void ImageEditing::Begin(int camera) {
   End();
   if (camera < 0 || camera >= kCameraSlots) return;
   BITMAPINFO info{};
-  display_.GetCameraPicture(camera, info, work_.get(), kWorkBufferBytes);
-  const auto bytes = PictureBytes(info);
-  if (!bytes || *bytes > kWorkBufferBytes || *bytes > kSlotBytes) return;
+  if (!Fetch(camera, info)) return;
   camera_ = camera;
   originalInfo_ = info;
-  originalBytes_ = *bytes;
-  original_.assign(work_.get(), work_.get() + *bytes);
+  originalBytes_ = *PictureBytes(info);
+  original_.assign(work_.Data(), work_.Data() + originalBytes_);
   history_.clear();
   applied_ = 0;
 }
@@ -41,10 +50,9 @@ bool ImageEditing::Apply(ImageEditCommand command) {
   if (camera_ < 0 || command < ImageEditCommand::Brighter || command > ImageEditCommand::ContrastDown) return false;
   // The display's picture as it is now, so that the edit adds to what is shown.
   BITMAPINFO info{};
-  display_.GetCameraPicture(camera_, info, work_.get(), kWorkBufferBytes);
-  if (std::memcmp(&info.bmiHeader, &originalInfo_.bmiHeader, sizeof info.bmiHeader) != 0) return false;
-  Filter(command, work_.get(), originalBytes_);
-  display_.PutCameraPicture(camera_, originalInfo_, work_.get(), originalBytes_);
+  if (!Fetch(camera_, info) || std::memcmp(&info.bmiHeader, &originalInfo_.bmiHeader, sizeof info.bmiHeader) != 0) return false;
+  Filter(command, work_.Data(), originalBytes_);
+  display_.PutCameraPicture(camera_, originalInfo_, work_.Data(), originalBytes_);
   if (command == ImageEditCommand::Brighter) lastBrightnessStep_ = 2;
   if (command == ImageEditCommand::Darker) lastBrightnessStep_ = -2;
   if (command == ImageEditCommand::ContrastUp) lastContrastStep_ = 2;
@@ -56,9 +64,9 @@ bool ImageEditing::Apply(ImageEditCommand command) {
 }
 
 void ImageEditing::Show(size_t steps) {
-  std::memcpy(work_.get(), original_.data(), originalBytes_);
-  for (size_t i = 0; i < steps; ++i) Filter(history_[i], work_.get(), originalBytes_);
-  display_.PutCameraPicture(camera_, originalInfo_, work_.get(), originalBytes_);
+  std::memcpy(work_.Data(), original_.data(), originalBytes_);
+  for (size_t i = 0; i < steps; ++i) Filter(history_[i], work_.Data(), originalBytes_);
+  display_.PutCameraPicture(camera_, originalInfo_, work_.Data(), originalBytes_);
 }
 
 bool ImageEditing::Undo() {

@@ -16,7 +16,8 @@ namespace varnel {
 // User-interface thread.
 class ImageEditing {
  public:
-  // Bytes the work buffer holds: more than any camera picture.
+  // Bytes the work buffer holds from the start: more than any recorder
+  // picture. It grows for a larger one.
   static constexpr size_t kWorkBufferBytes = 1024 * 768 * 3;
 
   explicit ImageEditing(DisplayManager& display);
@@ -46,12 +47,15 @@ class ImageEditing {
 
  private:
   void Filter(ImageEditCommand command, uint8_t* pixels, size_t bytes);
+  // The camera's picture into the work buffer, grown to hold it; false
+  // when it holds no picture it can take.
+  bool Fetch(int camera, BITMAPINFO& info);
   // The original with the first `steps` entries of the history, into the display.
   void Show(size_t steps);
 
   DisplayManager& display_;
   CFilter filter_;
-  std::unique_ptr<uint8_t[]> work_;
+  PixelBuffer work_;
   int camera_ = -1;
   BITMAPINFO originalInfo_{};
   std::vector<uint8_t> original_;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "display/CImageCodec.h"
+#include "platform/PixelBuffer.h"
 #include "platform/codec/J2KDecoder.h"
 #include "playback/FrameSlot.h"
 #include "records/RecordRules.h"
@@ -15,7 +16,9 @@ namespace varnel {
 
 struct PictureDecodePool::Job {
   std::unique_ptr<uint8_t[]> record{new uint8_t[kFrameSlotCapacity]};
-  std::unique_ptr<uint8_t[]> pixels{new uint8_t[kJ2KDestinationBytes]};
+  // A recorder picture's size from the start, grown for a larger block-stream
+  // picture by the worker decoding into it.
+  PixelBuffer pixels{kJ2KDestinationBytes};
   std::unique_ptr<DecodedPictureWork> work;
   DecodedPicture picture;
   bool done = false;  // under mutex_
@@ -29,7 +32,7 @@ namespace {
 // single worker still gets two spare jobs: one being shown, one copied in.
 int JobCount(int workers) { return std::max(2 * workers, workers + 2); }
 
-void Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, DecodedPicture& p) {
+void Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& pixels, DecodedPicture& p) {
   p.decoded = false;
   if (p.channel >= 0) {
     // Made for the first block-stream picture: its staging buffer would only
@@ -37,17 +40,20 @@ void Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, DecodedPictu
     if (!codec) codec.emplace();
     constexpr int32_t header = static_cast<int32_t>(sizeof(RvdeBlockHeader));
     int32_t width = 0, height = 0;
-    p.decoded = p.size > header && codec->DecodeJpegTopDown32(p.record + header, p.size - header,
-                                                             const_cast<uint8_t*>(p.pixels), width, height, p.info,
-                                                             p.pixelBytes);
+    p.decoded = p.size > header &&
+                codec->DecodeJpegTopDown32(p.record + header, p.size - header, pixels, width, height, p.info);
+    p.pixels = pixels.Data();
+    p.pixelBytes = pixels.Capacity();
     return;
   }
   if (p.size <= static_cast<int32_t>(sizeof(FrameHeader))) return;
   const uint32_t offset = PictureOffset(FrameHeader::FromBytes(p.record));
   if (static_cast<uint32_t>(p.size) <= offset) return;
   int width = 0, height = 0;
+  p.pixels = pixels.Data();
+  p.pixelBytes = pixels.Capacity();
   p.decoded = decoder.DecodeBuf(p.record + offset, p.size - static_cast<int32_t>(offset),
-                                const_cast<uint8_t*>(p.pixels), width, height, &p.info, p.pixelBytes) == kJ2KOk;
+                                pixels.Data(), width, height, &p.info, p.pixelBytes) == kJ2KOk;
 }
 
 }  // namespace
@@ -57,7 +63,7 @@ PictureDecodePool::PictureDecodePool(int workers, FrameRenderer* renderer) : ren
   for (int i = 0; i < JobCount(workers); ++i) {
     auto job = std::make_unique<Job>();
     job->picture.record = job->record.get();
-    job->picture.pixels = job->pixels.get();
+    job->picture.pixels = job->pixels.Data();
     job->picture.pixelBytes = kJ2KDestinationBytes;
     if (renderer_) job->work = renderer_->MakeDecodedPictureWork();
     jobs_.push_back(std::move(job));
@@ -170,7 +176,7 @@ uint32_t PictureDecodePool::WorkerLoop() {
     if (stopping_) return 0;
     Job& job = *jobs_[taken_++ % jobs_.size()];
     lock.unlock();
-    Decode(decoder, codec, job.picture);
+    Decode(decoder, codec, job.pixels, job.picture);
     const DecodedPicture& p = job.picture;
     if (p.work && p.decoded) {
       if (p.channel >= 0) renderer_->AfterDecodeChannel(*p.work, p.channel, p.info, p.pixels, p.pixelBytes);

@@ -40,7 +40,8 @@ struct DecodedPicture {
 
 // Decoders on threads of their own, one J2KDecoder and one CImageCodec each,
 // fed in record order by the display thread and emptied by it in the same
-// order. Every buffer is made when the pool is: a picture costs one copy of
+// order. Every buffer is made when the pool is (a job's pixels grow for a
+// larger block-stream picture than any before, and stay): a picture costs one copy of
 // its record in and none of its pixels out (the display stores them straight
 // from the pool).
 //

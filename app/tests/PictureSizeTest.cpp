@@ -1,4 +1,4 @@
-// Block-stream pictures of the full television sizes, shown, kept as stills and clipped.
+// Block-stream pictures of the full television sizes and beyond, shown, kept as stills and clipped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,9 +28,10 @@ std::string ProbedSize(const std::string& path) {
   return out;
 }
 
-// 720 x 480 and 720 x 576 pictures (NTSC and PAL full size) were once never shown.
+// 720 x 480 and 720 x 576 pictures (NTSC and PAL full size) were once never
+// shown, and pictures larger than 720 x 600 never stored.
 TEST(BlockStreamPictures, FullSizePicturesAreShownKeptAsStillsAndClipped) {
-  for (const char* size : {"720x480", "720x576"}) {
+  for (const char* size : {"720x480", "720x576", "1280x720", "1920x1080"}) {
     SCOPED_TRACE(size);
     ScratchDir folder;
     const std::string path = folder.Path("FULL.rvd");
@@ -43,6 +44,11 @@ TEST(BlockStreamPictures, FullSizePicturesAreShownKeptAsStillsAndClipped) {
     const ToolOutcome render = RunTool(folder, "render " + Quoted(path) + " --out " + Quoted(folder.Path("r.png")));
     EXPECT_EQ(render.status, 0) << render.err;
     EXPECT_NE(render.out.find("\"shown\":\"0xF\""), std::string::npos) << render.out;
+
+    // Played on four decode workers, each job's buffer holds the picture too.
+    const ToolOutcome play = RunTool(folder, "play " + Quoted(path) + " --seconds 2 --threads 4");
+    EXPECT_EQ(play.status, 0) << play.err;
+    EXPECT_EQ(play.out.find("\"shown\":0,"), std::string::npos) << play.out;
 
     const ToolOutcome clip = RunTool(folder, "export " + Quoted(path) + " --camera 1 --out " + Quoted(folder.Path("c.avi")));
     EXPECT_EQ(clip.status, 0) << clip.err;

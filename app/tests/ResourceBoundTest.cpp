@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/tests/ToolRun.h"
@@ -39,6 +41,32 @@ void DeclarePictureSize(const SampleManifest& manifest, uint32_t width, uint32_t
   }
 }
 
+// Sets the size the start of frame of every JPEG picture declares (FF C0,
+// length 17, 8 bits, then height and width big-endian).
+void DeclareJpegSize(const std::string& path, uint16_t width, uint16_t height) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string marker("\xFF\xC0\x00\x11\x08", 5);
+  for (size_t at = 0; (at = std::string_view(bytes.data(), bytes.size()).find(marker, at)) != std::string::npos;
+       at += marker.size()) {
+    const char size[4] = {char(height >> 8), char(height & 0xFF), char(width >> 8), char(width & 0xFF)};
+    f.seekp(static_cast<std::streamoff>(at + marker.size()));
+    f.write(size, sizeof size);
+  }
+}
+
+// Runs each command on the tool and checks it ends within the resident bound.
+void ExpectBounded(const std::vector<std::vector<std::string>>& commands, const ScratchDir& folder) {
+  for (const auto& command : commands) {
+    std::vector<std::string> argv = {VARNEL_TOOL};
+    argv.insert(argv.end(), command.begin(), command.end());
+    SCOPED_TRACE(command[0] + " " + command[2]);
+    const test::ChildResources run = test::RunProgram(argv, folder.Path("out"), folder.Path("err"));
+    EXPECT_GE(run.status, 0) << "killed, or it did not end: " << test::Slurp(folder.Path("err"));
+    EXPECT_LT(run.peakResidentKb, kResidentBoundKb);
+  }
+}
+
 TEST(ResourceBound, PicturesClaimingHugeSizesCostNoMoreThanTheirBytes) {
   ScratchDir folder;
   SampleOptions o;
@@ -56,13 +84,32 @@ TEST(ResourceBound, PicturesClaimingHugeSizesCostNoMoreThanTheirBytes) {
       {"export", o.outPath, "--cameras", "1,2,3,4", "--out", folder.Path("clips") + "/"},
       {"export", o.outPath, "--camera", "1", "--out", folder.Path("one.avi")},
   };
-  for (const auto& command : commands) {
-    std::vector<std::string> argv = {VARNEL_TOOL};
-    argv.insert(argv.end(), command.begin(), command.end());
-    SCOPED_TRACE(command[0] + " " + command[2]);
-    const test::ChildResources run = test::RunProgram(argv, folder.Path("out"), folder.Path("err"));
-    EXPECT_GE(run.status, 0) << "killed, or it did not end: " << test::Slurp(folder.Path("err"));
-    EXPECT_LT(run.peakResidentKb, kResidentBoundKb);
+  ExpectBounded(commands, folder);
+}
+
+// Block-stream pictures whose headers claim the largest size taken, or more:
+// every buffer grown to the largest picture on four decoders stays within the
+// bound, and a larger claim is refused before anything grows.
+TEST(ResourceBound, BlockStreamPicturesClaimingHugeSizesStayBounded) {
+  for (const uint16_t side : {2048, 4096}) {
+    SCOPED_TRACE(side);
+    ScratchDir folder;
+    SampleOptions o;
+    o.outPath = folder.Path("HUGE.rvd");
+    o.blockStream = true;
+    o.seconds = 3;
+    SampleManifest manifest;
+    std::string error;
+    ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+    DeclareJpegSize(o.outPath, side, side);
+    std::vector<std::vector<std::string>> commands = {{"play", o.outPath, "--seconds", "2", "--threads", "4"},
+                                                      {"render", o.outPath, "--out", folder.Path("r.png")}};
+    // The exports grow the buffers of a clip and a still; a refused picture is refused by the same decoder.
+    if (side == 2048) {
+      commands.push_back({"export", o.outPath, "--camera", "1", "--out", folder.Path("one.avi")});
+      commands.push_back({"export", o.outPath, "--camera", "3", "--out", folder.Path("one.jpg")});
+    }
+    ExpectBounded(commands, folder);
   }
 }
 

@@ -77,7 +77,7 @@ TEST(DisplayManager, LayoutChangeClearsPicturesOnlyWhenTheLayoutChanges) {
   EXPECT_EQ(d.Slot(1).hasPicture, 1);
   d.SetLayout(4, list);
   EXPECT_EQ(d.Slot(1).hasPicture, 0);
-  EXPECT_EQ(d.Slot(1).pixels[0], DisplayManager::kInitialBackgroundLevel);
+  EXPECT_EQ(d.Slot(1).pixels.Data()[0], DisplayManager::kInitialBackgroundLevel);
 }
 
 TEST(DisplayManager, RefreshRedrawsOnlyTheCellsOfItsCameras) {
@@ -289,12 +289,21 @@ TEST(DisplayManager, PictureAccessCopiesTheRowsThePictureHolds) {
   d.KeepPictureCopy(4);
   TestPicture edited(352, 286);
   d.PutCameraPicture(4, edited.info, edited.pixels.data(), edited.pixels.size());
-  EXPECT_EQ(d.Slot(4).pixels[100], 0);
+  EXPECT_EQ(d.Slot(4).pixels.Data()[100], 0);
   d.RestorePictureCopy(4);
-  EXPECT_EQ(std::memcmp(d.Slot(4).pixels.get(), part.pixels.data(), part.pixels.size()), 0);
+  EXPECT_EQ(std::memcmp(d.Slot(4).pixels.Data(), part.pixels.data(), part.pixels.size()), 0);
   d.RestorePictureCopy(4);  // no kept copy: nothing happens
 
-  TestPicture huge(720, 700);  // 2,016,000 bytes: refused
+  // Beyond the slot's first size: the slot grows to hold it.
+  TestPicture large(1280, 720);
+  large.FillRowPattern();
+  d.PutCameraPicture(6, large.info, large.pixels.data(), large.pixels.size());
+  std::vector<uint8_t> back(large.pixels.size());
+  d.GetCameraPicture(6, info, back.data(), back.size());
+  EXPECT_EQ(info.bmiHeader.biWidth, 1280);
+  EXPECT_EQ(back, large.pixels);
+
+  TestPicture huge(2048, 2049);  // beyond the largest picture: refused
   d.PutCameraPicture(5, huge.info, huge.pixels.data(), huge.pixels.size());
   d.GetCameraPicture(5, info, nullptr);
   EXPECT_EQ(info.bmiHeader.biWidth, 720);

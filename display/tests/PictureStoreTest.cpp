@@ -19,7 +19,7 @@ constexpr uint32_t kDark = 0x00101010;
 PictureSlots MakeSlots() {
   PictureSlots slots;
   for (auto& s : slots) {
-    s.pixels = std::make_unique<uint8_t[]>(kSlotBytes);
+    s.pixels = PixelBuffer(kSlotBytes);
     s.info = InitialSlotInfo();
   }
   return slots;
@@ -84,7 +84,7 @@ TEST(PictureSplit, SingleCameraNtscDropsTheCodeRows) {
   EXPECT_EQ(s.hasPicture, 1);
   EXPECT_EQ(s.time.hour, 14);
   const size_t S = p.RowBytes();
-  for (int d : {0, 1, 100, 239}) EXPECT_EQ(std::memcmp(s.pixels.get() + d * S, p.Row(d + 3), S), 0) << d;
+  for (int d : {0, 1, 100, 239}) EXPECT_EQ(std::memcmp(s.pixels.Data() + d * S, p.Row(d + 3), S), 0) << d;
 }
 
 TEST(PictureSplit, SingleCameraPalCoversTheCodeRows) {
@@ -94,7 +94,7 @@ TEST(PictureSplit, SingleCameraPalCoversTheCodeRows) {
   const PictureSlot& s = slots[9];
   EXPECT_EQ(s.info.bmiHeader.biHeight, -243);
   const size_t S = p.RowBytes();
-  const uint8_t* out = s.pixels.get();
+  const uint8_t* out = s.pixels.Data();
   for (int d : {0, 1, 2}) EXPECT_EQ(std::memcmp(out + d * S, p.Row(3), S), 0) << d;
   for (int d : {3, 100, 241}) EXPECT_EQ(std::memcmp(out + d * S, p.Row(d + 1), S), 0) << d;
   EXPECT_EQ(std::memcmp(out + 242 * S, out + 241 * S, S), 0);
@@ -111,8 +111,8 @@ TEST(PictureSplit, HalvesBothNtscValues) {
       EXPECT_EQ(slots[c].info.bmiHeader.biWidth, 360);
       EXPECT_EQ(slots[c].info.bmiHeader.biHeight, -h);
     }
-    const uint8_t* left = slots[4].pixels.get();
-    const uint8_t* right = slots[5].pixels.get();
+    const uint8_t* left = slots[4].pixels.Data();
+    const uint8_t* right = slots[5].pixels.Data();
     auto step = [&](int k) { return p.Row(3 + k); };
     if (ntsc) {
       for (int d : {0, 284}) {
@@ -140,17 +140,17 @@ TEST(PictureSplit, QuartersBothNtscValues) {
       EXPECT_EQ(slots[c].info.bmiHeader.biHeight, -hq);
     }
     auto step = [&](int k) { return p.Row(3 + k); };
-    const uint8_t* top = slots[5].pixels.get();  // top right
+    const uint8_t* top = slots[5].pixels.Data();  // top right
     EXPECT_EQ(std::memcmp(top, step(0) + S2, S2), 0);
     EXPECT_EQ(std::memcmp(top + S2, step(0) + S2, S2), 0);
     EXPECT_EQ(std::memcmp(top + 2 * S2, step(0) + S2, S2), 0);
     EXPECT_EQ(std::memcmp(top + (hq - 2) * S2, step(hq - 4) + S2, S2), 0);
     EXPECT_EQ(std::memcmp(top + (hq - 1) * S2, top + (hq - 2) * S2, S2), 0);
     const int k0 = hq - 3 + (ntsc ? 0 : 1);
-    const uint8_t* bottom = slots[6].pixels.get();  // bottom left
+    const uint8_t* bottom = slots[6].pixels.Data();  // bottom left
     EXPECT_EQ(std::memcmp(bottom, step(k0), S2), 0);
     EXPECT_EQ(std::memcmp(bottom + (hq - 1) * S2, step(k0 + hq - 1), S2), 0);
-    EXPECT_EQ(std::memcmp(slots[7].pixels.get() + 10 * S2, step(k0 + 10) + S2, S2), 0);
+    EXPECT_EQ(std::memcmp(slots[7].pixels.Data() + 10 * S2, step(k0 + 10) + S2, S2), 0);
   }
 }
 
@@ -161,7 +161,7 @@ TEST(PictureSplit, WholePictureForABlockStreamChannel) {
   p.info.bmiHeader.biHeight = 240;  // bottom-up, as the JPEG decoder gives it
   ASSERT_EQ(StorePicture(slots, {}, p.info, p.pixels.data(), p.pixels.size(), 2), 0x4u);
   EXPECT_EQ(slots[2].info.bmiHeader.biHeight, 240);
-  EXPECT_EQ(std::memcmp(slots[2].pixels.get(), p.pixels.data(), p.pixels.size()), 0);
+  EXPECT_EQ(std::memcmp(slots[2].pixels.Data(), p.pixels.data(), p.pixels.size()), 0);
 }
 
 TEST(PictureSplit, RefusedPicturesLeaveTheSlotsAlone) {
@@ -181,8 +181,8 @@ TEST(PictureSplit, RefusedPicturesLeaveTheSlotsAlone) {
       {"halves of 1 pixel width", 1, 100, 32, 1, false},
       {"quarters of 7 rows", 704, 7, 32, 2, false},
       {"quarters of 6 rows, ntsc", 704, 6, 32, 2, true},
-      {"single larger than a slot", 720, 604, 32, 0, false},   // 720 x 604 x 4 > 1,728,000
-      {"halves larger than a slot", 1500, 580, 32, 1, false},  // 750 x 580 x 4 > 1,728,000
+      {"single larger than any picture", 2048, 2049, 32, 0, false},  // > kMaxPictureBytes
+      {"halves larger than any picture", 4098, 2049, 32, 1, false},
       {"rows beyond the buffer", 720, 288, 32, 0, false, 4},
   };
   for (const Case& c : cases) {
@@ -244,7 +244,7 @@ TEST(PictureSplit, PartsDescribeWhatTheStoresCopy) {
         const size_t rowBytes = DibRowBytes(part.width, 32);
         ASSERT_LE(part.firstRow, part.lastRow);
         for (int32_t d = part.firstRow; d <= part.lastRow; ++d)
-          ASSERT_EQ(std::memcmp(slot.pixels.get() + size_t(d) * rowBytes, part.first + size_t(d - part.firstRow) * part.stride,
+          ASSERT_EQ(std::memcmp(slot.pixels.Data() + size_t(d) * rowBytes, part.first + size_t(d - part.firstRow) * part.stride,
                                 rowBytes),
                     0)
               << "layout " << c.layout << " width " << c.w << " ntsc " << ntsc << " part " << i << " row " << d;

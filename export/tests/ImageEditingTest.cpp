@@ -20,7 +20,7 @@ class ImageEditingTest : public ::testing::Test {
   }
   std::vector<uint8_t> Pixels(int camera) {
     BITMAPINFO info{};
-    std::vector<uint8_t> pixels(kSlotBytes);
+    std::vector<uint8_t> pixels(host.display.Slot(camera).pixels.Capacity());
     host.display.GetCameraPicture(camera, info, pixels.data(), pixels.size());
     pixels.resize(*PictureBytes(info));
     return pixels;
@@ -97,6 +97,20 @@ TEST_F(ImageEditingTest, TheRestoreGoesToTheCameraTheEditBeganOn) {
   editing.Begin(-1);
   EXPECT_FALSE(editing.IsEditing());
   EXPECT_FALSE(editing.Apply(ImageEditCommand::Brighter));
+}
+
+TEST_F(ImageEditingTest, APictureBeyondTheFirstBufferSizesIsEdited) {
+  // 1280 x 720 at 32 bits: more than a slot and the work buffer first hold.
+  test::ShowPicture(host.display, 3, test::GreyPicture(1280, 720, 100));
+  const auto shown = Pixels(3);
+  ASSERT_EQ(shown.size(), size_t{1280} * 720 * 4);
+  editing.Begin(3);
+  ASSERT_TRUE(editing.IsEditing());
+  EXPECT_TRUE(editing.Apply(ImageEditCommand::Brighter));
+  EXPECT_EQ(Blue(3), 102);
+  EXPECT_EQ(Pixels(3)[shown.size() - 4], 102) << "the last pixel is edited too";
+  editing.End();
+  EXPECT_EQ(Pixels(3), shown);
 }
 
 }  // namespace

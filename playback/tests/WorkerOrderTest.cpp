@@ -93,7 +93,7 @@ class StoreLog final : public ForwardingFrameRenderer {
     for (int c = 0; c < kCameraSlots; ++c) {
       if (!((mask >> c) & 1)) continue;
       const PictureSlot& slot = display->Slot(c);
-      stored_.push_back({Hash(slot.pixels.get(), PictureBytes(slot.info).value_or(0)), c});
+      stored_.push_back({Hash(slot.pixels.Data(), PictureBytes(slot.info).value_or(0)), c});
     }
     return shown;
   }
