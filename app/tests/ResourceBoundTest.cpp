@@ -1,6 +1,7 @@
 // Memory and time follow the bytes a recording has, not what its headers claim.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -57,6 +58,13 @@ void DeclareJpegSize(const std::string& path, uint16_t width, uint16_t height) {
 
 // Runs each command on the tool and checks it ends within the resident bound.
 void ExpectBounded(const std::vector<std::vector<std::string>>& commands, const ScratchDir& folder) {
+  // Under AddressSanitizer the freed blocks it keeps to catch late uses (up
+  // to 256 MB) are its memory, not the program's: the tool runs with a small
+  // quarantine, so that the bound is the program's here too. Other builds
+  // ignore the setting.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=4";
+  ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   for (const auto& command : commands) {
     std::vector<std::string> argv = {VARNEL_TOOL};
     argv.insert(argv.end(), command.begin(), command.end());
