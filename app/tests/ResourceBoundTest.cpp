@@ -71,7 +71,13 @@ void ExpectBounded(const std::vector<std::vector<std::string>>& commands, const 
     SCOPED_TRACE(command[0] + " " + command[2]);
     const test::ChildResources run = test::RunProgram(argv, folder.Path("out"), folder.Path("err"));
     EXPECT_GE(run.status, 0) << "killed, or it did not end: " << test::Slurp(folder.Path("err"));
+#ifndef __SANITIZE_THREAD__
     EXPECT_LT(run.peakResidentKb, kResidentBoundKb);
+#else
+    // ThreadSanitizer's shadow of every byte counts in the resident size
+    // (several times the program's own): only that the command ends is seen here.
+    (void)kResidentBoundKb;
+#endif
   }
 }
 
