@@ -18,7 +18,7 @@
 #include "backup/BackupClassifier.h"
 #include "backup/SetRecordWalk.h"
 #include "display/AudioOutputs.h"
-#include "display/ForwardingFrameRenderer.h"
+#include "display/ShownPictureNotes.h"
 #include "platform/ui/Gdi.h"
 #include "player/HeadlessPlayer.h"
 #include "records/RecTimeText.h"
@@ -108,29 +108,18 @@ class HandOverSpan final : public LoadObserver {
 };
 
 // The recording times of the first and the last picture shown once the mode
-// is set, in the order shown: what a run is checked against.
-class ShownTimes final : public ForwardingFrameRenderer {
+// is set, in the order shown: what a run is checked against. Fed by the
+// display's ShownPictureNotes.
+class ShownTimes {
  public:
-  using ForwardingFrameRenderer::ForwardingFrameRenderer;
   void Start() { counting_.store(true); }
-
-  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
-    return NoteRecord(record, ForwardingFrameRenderer::ShowRecorderPicture(record, size));
+  // Display thread.
+  void Note(const RecTime& t) {
+    if (!counting_.load()) return;
+    if (!any_) first_ = t;
+    last_ = t;
+    any_ = true;
   }
-  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
-                                  size_t pixelBytes, const DecodedPictureWork* work) override {
-    return NoteRecord(record,
-                      ForwardingFrameRenderer::ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work));
-  }
-  bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override {
-    return NoteBlock(block, ForwardingFrameRenderer::ShowBlockStreamBlock(block, size));
-  }
-  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
-                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
-    return NoteBlock(header, ForwardingFrameRenderer::ShowDecodedChannelPicture(header, channel, firstOfBlock, info,
-                                                                                pixels, pixelBytes, work));
-  }
-
   // Once the engine's threads have stopped: "first":..,"last":.. or nothing.
   std::string Json() const {
     if (!any_) return "";
@@ -138,21 +127,6 @@ class ShownTimes final : public ForwardingFrameRenderer {
   }
 
  private:
-  bool NoteRecord(const uint8_t* record, bool shown) {
-    if (shown) Note(RecTimeOf(FrameHeader::FromBytes(record)));
-    return shown;
-  }
-  bool NoteBlock(const uint8_t* block, bool shown) {
-    if (shown) Note(RecTimeOf(RvdeBlockHeader::FromBytes(block)));
-    return shown;
-  }
-  void Note(const RecTime& t) {
-    if (!counting_.load()) return;
-    if (!any_) first_ = t;
-    last_ = t;
-    any_ = true;
-  }
-
   std::atomic<bool> counting_{false};
   // Display thread while the engine runs.
   bool any_ = false;
@@ -265,7 +239,10 @@ int RunPlay(int argc, char** argv) {
   PlayerCoreSeams seams;
   seams.hooks = &hooks;
   seams.decodeWorkers = static_cast<int32_t>(threads);
-  seams.renderer = [](DisplayFrameRenderer& shown) { return std::make_unique<ShownTimes>(shown); };
+  ShownTimes shownTimes;
+  seams.renderer = [&shownTimes](DisplayFrameRenderer& display) {
+    return std::make_unique<ShownPictureNotes>(display, [&shownTimes](const RecTime& t) { shownTimes.Note(t); });
+  };
   HeadlessPlayer host(std::move(seams));
   if (!host.Create(672, 504, layout, true)) {
     std::fputs("varnel-tool play: the display window cannot be made\n", stderr);
@@ -323,7 +300,6 @@ int RunPlay(int argc, char** argv) {
     mode = PlayMode::Play;
   }
   const uint32_t shownBefore = engine.Statistics().shown.load();
-  ShownTimes& shownTimes = host.Core().RendererAs<ShownTimes>();
   span.Start();
   shownTimes.Start();
   engine.SetPlayMode(mode);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/AudioOutputs.h"
-#include "display/ForwardingFrameRenderer.h"
+#include "display/ShownPictureNotes.h"
 #include "player/HeadlessPlayer.h"
 #include "platform/audio/tests/PrivateSoundServer.h"
 #include "playback/PlaybackEngine.h"
@@ -178,22 +178,18 @@ std::vector<int16_t> ReadRecording(const std::string& path) {
   return heard;
 }
 
-// The display's renderer with the moment each picture was drawn and the
-// second of the recording it shows.
-class ShownTimes final : public ForwardingFrameRenderer {
+// The moment each picture was drawn and the second of the recording it
+// shows, from the display's ShownPictureNotes (display thread).
+class ShownTimes {
  public:
-  using ForwardingFrameRenderer::ForwardingFrameRenderer;
   struct Shown {
     std::chrono::steady_clock::time_point at;
     int64_t second;
   };
-  bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
-    return Note(record, ForwardingFrameRenderer::ShowRecorderPicture(record, size));
-  }
-  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
-                                  size_t pixelBytes, const DecodedPictureWork* work) override {
-    return Note(record,
-                ForwardingFrameRenderer::ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work));
+  void Note(const RecTime& t) {
+    const auto at = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    shown_.push_back({at, CalendarSeconds(t)});
   }
   std::vector<Shown> Take() {
     std::lock_guard lock(mutex_);
@@ -201,13 +197,6 @@ class ShownTimes final : public ForwardingFrameRenderer {
   }
 
  private:
-  bool Note(const uint8_t* record, bool drawn) {
-    if (!drawn) return false;
-    const auto at = std::chrono::steady_clock::now();
-    std::lock_guard lock(mutex_);
-    shown_.push_back({at, TimeValue(RecTimeOf(FrameHeader::FromBytes(record)))});
-    return true;
-  }
   std::mutex mutex_;
   std::vector<Shown> shown_;
 };
@@ -249,10 +238,14 @@ TEST_P(PicturesWithTheirSound, EachSecondIsDrawnWhenItsToneIsHeard) {
     sinkStart = std::min(sinkStart, now - std::chrono::microseconds(samples * 1'000'000 / kRate));
   };
   std::vector<ShownTimes::Shown> shown;
+  ShownTimes times;
   {
     HeadlessPlayer host{{.panel = &panel,
                          .hooks = &opener,
-                         .renderer = [](DisplayFrameRenderer& d) { return std::make_unique<ShownTimes>(d); },
+                         .renderer =
+                             [&times](DisplayFrameRenderer& d) {
+                               return std::make_unique<ShownPictureNotes>(d, [&times](const RecTime& t) { times.Note(t); });
+                             },
                          .decodeWorkers = GetParam()}};
     constexpr ScreenLayout kFourPanes = 2;
     ASSERT_TRUE(host.Create(704, 576, kFourPanes, true));
@@ -270,7 +263,7 @@ TEST_P(PicturesWithTheirSound, EachSecondIsDrawnWhenItsToneIsHeard) {
       lookAtTheSink();
       return ended.playEnded.load() >= 0;
     }));
-    shown = host.Core().RendererAs<ShownTimes>().Take();
+    shown = times.Take();
     engine.StopThreads();
   }
   outputs.CloseAll();
