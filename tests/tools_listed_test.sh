@@ -61,6 +61,9 @@ check() {
   case $word in varnel | varnel-* | sudo) return 0 ;; esac
   path=$(command -v "$word" 2>/dev/null || true)
   if [ -z "$path" ]; then
+    # Not installed here (a ./dev check's own package, before that check ran):
+    # listed is enough when a package of ./dev's lists has its name.
+    [ -n "${provided[$word]:-}" ] && return 0
     [ "$must_exist" = 1 ] && { echo "MISSING: '$word' is called but is not installed"; fail=1; }
     return 0
   fi
