@@ -15,6 +15,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDc.h"
+#include "player/PanelKeys.h"
 #include "player/PlayerForm.h"
 #include "player/PlayerMessages.h"
 #include "player/SkinRects.h"
@@ -50,6 +51,7 @@ PlayerScreenView::PlayerScreenView(Options options)
       slider_(panel_, engine_, display_),
       sound_(panel_, engine_, steps_, [this] { panes_.ShowCurrentCameraAlone(); }),
       opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder}),
+      pointer_(panel_, slider_, opener_),
       examiner_({panel_, panes_, opener_, exportTools_, goTo_, engine_}, options_.chooseSaveFile) {
   core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
@@ -137,7 +139,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return panel_.LabelColours(HDC::FromRaw(wParam), control, steps_.IsLabel(control));
     }
     case WM_MOUSEMOVE:
-      OnMouseMove(wParam, GetXLParam(lParam), GetYLParam(lParam));
+      pointer_.Move(wParam, GetXLParam(lParam), GetYLParam(lParam));
       panes_.UpdateScreenOrigin(window);
       return 1;
     case WM_LBUTTONDOWN: {
@@ -145,11 +147,11 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!opening && ExaminerTools::InInformationPanel(x, y)) examiner_.ShowRecordingInformation();
       else if (!PtInRect(kFreeAreaLine, POINT{x, y}) ||
                !goTo_.OnStatusClick(x < (kFreeAreaLine.left + kFreeAreaLine.right) / 2))
-        OnLeftButtonDown(x, y);
+        pointer_.Down(x, y);
       return 1;
     }
     case WM_LBUTTONUP:
-      OnLeftButtonUp(GetXLParam(lParam), GetYLParam(lParam));
+      pointer_.Up(GetXLParam(lParam), GetYLParam(lParam));
       return 1;
     case WM_MOUSELEAVE:
       panel_.PointerLeft();
@@ -188,8 +190,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       panel_.RedrawButton(reinterpret_cast<ImageButton*>(wParam));
       return 0;
     case WM_BUTTON_PRESS:
-      // A notice that comes after its press has ended changes nothing.
-      if (!opening && wParam == button::kSlideThumb && slider_.ThumbHeld()) slider_.BeginDrag();
+      if (wParam == button::kSlideThumb) pointer_.ThumbPressed();
       return 1;
     case WM_CONTAINER_MOVED: {
       POINT origin;
@@ -223,35 +224,6 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return 0;
   }
-}
-
-void PlayerScreenView::OnLeftButtonDown(int32_t x, int32_t y) {
-  if (!panel_.Drawn()) return;
-  // The panel's keys after a form control had them; the toolkit's control
-  // took the focus itself, unseen by GetFocus, so it is given back each time.
-  SetFocus(Window());
-  panel_.CapturePointer();
-  if (!opener_.Opening()) slider_.PressAt(x, y);
-  panel_.PointerDown(x, y);
-  // The thumb's press notice is posted, and the pointer's moves (even its
-  // release) can be delivered before it: a quick drag would go unseen and the
-  // late notice would start a drag with no button held. The drag starts here.
-  if (!opener_.Opening() && slider_.ThumbHeld()) slider_.BeginDrag();
-}
-
-void PlayerScreenView::OnMouseMove(WPARAM keys, int32_t x, int32_t y) {
-  if (!panel_.Drawn()) return;
-  if ((keys & MK_LBUTTON) && slider_.Dragging()) {
-    if (!opener_.Opening()) slider_.DragTo(x);
-    return;
-  }
-  panel_.PointerMove(keys, x, y);
-}
-
-void PlayerScreenView::OnLeftButtonUp(int32_t x, int32_t y) {
-  if (!panel_.Drawn()) return;
-  if (panel_.ReleasePointer()) slider_.EndDrag();
-  panel_.PointerUp(x, y);
 }
 
 void PlayerScreenView::OnButtonClick(uint32_t id, bool checked) {
@@ -304,34 +276,19 @@ bool PlayerScreenView::OnKey(WPARAM key) {
   if (opener_.Opening()) return false;
   const bool control = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
   if (control && examiner_.OnKey(key)) return true;
-  if (control) {
-    if (key == 'G') goTo_.AskForTime();
-    else if (key == 'T') goTo_.ToggleTimeline();
-    else if (key == 'O') panel_.ClickFromKeyboard(button::kFileOpen);
-    else return false;
-    return true;
-  }
   const PlayMode mode = engine_.GetPlayMode();
-  switch (key) {
-    case VK_SPACE: {
-      const bool playing = mode >= PlayMode::Play && mode <= PlayMode::Rewind;
-      panel_.ClickFromKeyboard(playing ? button::kPause : button::kPlay);
-      return true;
-    }
-    case VK_LEFT:
-    case VK_RIGHT:
+  const PanelKey what = PanelKeyOf(key, control, mode);
+  switch (what.action) {
+    case PanelKey::Action::None: return false;
+    case PanelKey::Action::Click: panel_.ClickFromKeyboard(what.button); break;
+    case PanelKey::Action::AskForTime: goTo_.AskForTime(); break;
+    case PanelKey::Action::ToggleTimeline: goTo_.ToggleTimeline(); break;
+    case PanelKey::Action::Step:
       // A single step, only where the panel would let the transport move.
-      if (IsIdleMode(mode) && panel_.TakesInput(button::kPlay))
-        engine_.SetPlayMode(key == VK_LEFT ? PlayMode::StepBackward : PlayMode::StepForward);
-      return true;
-    case VK_HOME: panel_.ClickFromKeyboard(button::kFirstPosition); return true;
-    case VK_END: panel_.ClickFromKeyboard(button::kLastPosition); return true;
-    case '1': case VK_F1: panel_.ClickFromKeyboard(button::kDivision01); return true;
-    case '4': case VK_F1 + 1: panel_.ClickFromKeyboard(button::kDivision04); return true;
-    case '9': case VK_F1 + 2: panel_.ClickFromKeyboard(button::kDivision09); return true;
-    case '0': case VK_F1 + 3: panel_.ClickFromKeyboard(button::kDivision16); return true;
-    default: return false;
+      if (IsIdleMode(mode) && panel_.TakesInput(button::kPlay)) engine_.SetPlayMode(what.step);
+      break;
   }
+  return true;
 }
 
 void PlayerScreenView::ArmForRecording() {

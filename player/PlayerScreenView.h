@@ -15,6 +15,7 @@
 #include "player/EngineRequests.h"
 #include "player/ExaminerTools.h"
 #include "player/PanelNote.h"
+#include "player/PanelPointer.h"
 #include "player/PlayerCore.h"
 #include "player/PlayerGoTo.h"
 #include "player/PlayerPanel.h"
@@ -37,10 +38,11 @@ inline constexpr UINT WM_PLAYER_EXIT = 1225;
 // that window only WM_PLAYER_EXIT. The view makes its parts and routes the
 // window's messages and the buttons' commands to them: the panel
 // (PlayerPanel), the step tables (StepControls), the panes of the display
-// (DisplayPanes), the slider (PlayerSlider), the sound controls
-// (SoundControls), the opening (RecordingOpener), the engine's requests
-// (EngineRequests), the examiner's keys (ExaminerTools), the exports
-// (ExportTools) and going to a time (PlayerGoTo).
+// (DisplayPanes), the slider (PlayerSlider), the pointer over both
+// (PanelPointer), the keys (PanelKeyOf), the sound controls (SoundControls),
+// the opening (RecordingOpener), the engine's requests (EngineRequests), the
+// examiner's keys (ExaminerTools), the exports (ExportTools) and going to a
+// time (PlayerGoTo).
 //
 // Threads: everything here runs on the user-interface thread. The engine's
 // threads reach the panel through EngineRequests, which hands their
@@ -123,10 +125,6 @@ class PlayerScreenView final : private ExportViewHost, private GoToHost {
   intptr_t Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Teardown();
 
-  // The pointer, shared by the buttons and the slider.
-  void OnLeftButtonDown(int32_t x, int32_t y);
-  void OnMouseMove(WPARAM keys, int32_t x, int32_t y);
-  void OnLeftButtonUp(int32_t x, int32_t y);
   // The buttons' commands and the keys that stand for them.
   void OnButtonClick(uint32_t id, bool checked);
   void PauseThen(PlayMode mode);
@@ -183,6 +181,7 @@ class PlayerScreenView final : private ExportViewHost, private GoToHost {
   PlayerSlider slider_;
   SoundControls sound_;
   RecordingOpener opener_;
+  PanelPointer pointer_;
   ExaminerTools examiner_;
   PanelNote panelNote_;
   HWND controlWindow_;
