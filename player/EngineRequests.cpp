@@ -17,7 +17,7 @@ enum Request : uint32_t {
 }  // namespace
 
 void EngineRequests::RunOnUi(const std::function<void()>& call) {
-  const HWND window = parts_.panel.Window();
+  const HWND window = panel_.Window();
   if (IsUiThread() || !window) {
     call();
     return;
@@ -31,18 +31,16 @@ void EngineRequests::Request(uint32_t what) {
     ApplyPending();
     return;
   }
-  const HWND window = parts_.panel.Window();
-  if (pending_.fetch_or(what) == 0 && window) PostMessage(window, kViewSyncMessage, 0, 0);
+  if (pending_.fetch_or(what) == 0 && panel_.Window()) PostMessage(panel_.Window(), kViewSyncMessage, 0, 0);
 }
 
 void EngineRequests::ApplyPending() {
   const uint32_t what = pending_.exchange(0);
-  PlayerPanel& panel = parts_.panel;
-  if (!panel.Window() || !panel.Drawn()) return;
-  if (what & kIndicators) panel.ShowModeIndicator(static_cast<int>(parts_.core.Engine().GetPlayMode()));
-  if (what & kFileOpen) panel.ApplyFileOpenRequest(fileOpenRequested_.load());
-  if (what & kAudioControls) parts_.sound.Enable(audioControlsRequested_.load());
-  if (what & kThumb) parts_.slider.ShowPosition(thumbPosition_.load(), thumbTotal_.load());
+  if (!panel_.Window() || !panel_.Drawn()) return;
+  if (what & kIndicators) panel_.ShowModeIndicator(static_cast<int>(core_.Engine().GetPlayMode()));
+  if (what & kFileOpen) panel_.ApplyFileOpenRequest(fileOpenRequested_.load());
+  if (what & kAudioControls) sound_.Enable(audioControlsRequested_.load());
+  if (what & kThumb) slider_.ShowPosition(thumbPosition_.load(), thumbTotal_.load());
 }
 
 void EngineRequests::ShowModeIndicator(PlayMode, bool) { Request(kIndicators); }
@@ -63,33 +61,33 @@ void EngineRequests::PlaceThumb(uint64_t position, uint64_t total) {
   Request(kThumb);
 }
 
-void EngineRequests::ClearPictures() { parts_.core.Display().ClearPictures(1); }
+void EngineRequests::ClearPictures() { core_.Display().ClearPictures(1); }
 
-void EngineRequests::StopAviRecording() { parts_.exportTools.EngineStopsRecording(); }
+void EngineRequests::StopAviRecording() { exportTools_.EngineStopsRecording(); }
 
-bool EngineRequests::IsAviRecording() const { return parts_.exportTools.IsRecording(); }
+bool EngineRequests::IsAviRecording() const { return exportTools_.IsRecording(); }
 
 void EngineRequests::ShowRecordingTimes(const RecTime& start, const RecTime& end) {
   RunOnUi([&] {
-    parts_.sound.RecordingTimesShown();
-    parts_.panel.ShowRecordingTimes(start, end);
+    sound_.RecordingTimesShown();
+    panel_.ShowRecordingTimes(start, end);
   });
 }
 
 void EngineRequests::EnablePlayerControls() {
   RunOnUi([this] {
-    if (parts_.panel.Drawn()) parts_.armForRecording();
+    if (panel_.Drawn()) armForRecording_();
   });
 }
 
-void EngineRequests::CloseAudioOutputs() { parts_.outputs.CloseAll(); }
+void EngineRequests::CloseAudioOutputs() { outputs_.CloseAll(); }
 
 void EngineRequests::ResetAudioControls() {
-  RunOnUi([this] { parts_.sound.Reset(); });
+  RunOnUi([this] { sound_.Reset(); });
 }
 
 void EngineRequests::OpenAudioOutputs(int formatCode) {
-  parts_.outputs.OpenAll(parts_.panel.Window().Raw(), static_cast<uint16_t>(formatCode));
+  outputs_.OpenAll(panel_.Window().Raw(), static_cast<uint16_t>(formatCode));
 }
 
 }  // namespace varnel

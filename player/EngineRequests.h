@@ -28,21 +28,19 @@ namespace varnel {
 // on the user-interface thread, on kViewSyncMessage.
 class EngineRequests final : public EnginePanel, public IndexHooks {
  public:
-  // The parts the requests reach. The view makes this before its engine
-  // (which is given it) and the parts after; none is used before the
-  // engine's first request.
-  struct Parts {
-    PlayerPanel& panel;
-    PlayerSlider& slider;
-    SoundControls& sound;
-    AudioOutputs& outputs;
-    ExportTools& exportTools;
-    // Its display and engine.
-    PlayerCore& core;
-    // The panel armed for a recording just opened.
-    std::function<void()> armForRecording;
-  };
-  explicit EngineRequests(Parts parts) : parts_(std::move(parts)) {}
+  // The parts the requests reach; core: its display and engine.
+  // armForRecording: the panel armed for a recording just opened. The view
+  // makes this before its core (which hands it to the engine) and the parts
+  // after; none is used before the engine's first request.
+  EngineRequests(PlayerPanel& panel, PlayerSlider& slider, SoundControls& sound, AudioOutputs& outputs,
+                 ExportTools& exportTools, PlayerCore& core, std::function<void()> armForRecording)
+      : panel_(panel),
+        slider_(slider),
+        sound_(sound),
+        outputs_(outputs),
+        exportTools_(exportTools),
+        core_(core),
+        armForRecording_(std::move(armForRecording)) {}
   EngineRequests(const EngineRequests&) = delete;
   EngineRequests& operator=(const EngineRequests&) = delete;
 
@@ -68,7 +66,13 @@ class EngineRequests final : public EnginePanel, public IndexHooks {
   void RunOnUi(const std::function<void()>& call);
   void Request(uint32_t what);
 
-  Parts parts_;
+  PlayerPanel& panel_;
+  PlayerSlider& slider_;
+  SoundControls& sound_;
+  AudioOutputs& outputs_;
+  ExportTools& exportTools_;
+  PlayerCore& core_;
+  std::function<void()> armForRecording_;
   std::atomic<uint32_t> pending_{0};
   std::atomic<bool> fileOpenRequested_{true};
   std::atomic<bool> audioControlsRequested_{false};

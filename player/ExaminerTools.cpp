@@ -62,60 +62,60 @@ bool ExaminerTools::OnKey(WPARAM key) {
 std::optional<std::string> ExaminerTools::ChooseStillPath(const std::string& suggestedName) {
   const std::string suggested = (std::filesystem::path(ExportFolder()) / suggestedName).string();
   CreateExportFolder(ExportFolder());
-  const HWND owner = parts_.panel.Window();
+  const HWND owner = panel_.Window();
   return chooseSaveFile_ ? chooseSaveFile_(owner, suggested) : SystemSaveDialog(owner, suggested);
 }
 
 std::vector<std::string> ExaminerTools::SaveStills(bool eachCamera) {
-  const RecTime time = FrameTimeOf(parts_.engine.State().frame);
+  const RecTime time = FrameTimeOf(engine_.State().frame);
   const std::string name = (eachCamera ? "CAMERAS_" : "DISPLAY_") + TimeName(time) + ".png";
   const std::optional<std::string> chosen = ChooseStillPath(name);
   if (!chosen || chosen->empty()) return {};
-  const ChannelMask shown = parts_.panes.ShownCameras();
-  if (!eachCamera) return parts_.exportTools.SaveDisplayStill(*chosen, shown, time);
+  const ChannelMask shown = panes_.ShownCameras();
+  if (!eachCamera) return exportTools_.SaveDisplayStill(*chosen, shown, time);
   // The chosen name is the base of each camera's file.
   std::filesystem::path base(*chosen);
   if (base.extension() == ".png") base.replace_extension();
-  return parts_.exportTools.SaveCameraStills(base.string(), shown, time);
+  return exportTools_.SaveCameraStills(base.string(), shown, time);
 }
 
 void ExaminerTools::ShowRecordingInformation() {
-  PlayerGoTo& goTo = parts_.goTo;
-  information_.Show(parts_.panel.Window(), parts_.exportTools.Sources(), parts_.opener.OpenName(),
+  PlayerGoTo& goTo = goTo_;
+  information_.Show(panel_.Window(), exportTools_.Sources(), opener_.OpenName(),
                     [&goTo]() -> std::optional<std::vector<Anomaly>> {
                       if (goTo.Surveying()) return std::nullopt;
                       if (const BackgroundIndex::Survey* survey = goTo.Survey()) return survey->survey.anomalies;
                       return std::vector<Anomaly>{};  // a block-stream file: none looked for
                     });
   // Always: the timer's last look, after the run has ended, shows its end.
-  SetTimer(parts_.panel.Window(), kInformationTimerId, kInformationRefreshMs, nullptr);
+  SetTimer(panel_.Window(), kInformationTimerId, kInformationRefreshMs, nullptr);
 }
 
 void ExaminerTools::OnInformationTimer() {
   // Asked before the refresh, so that the last refresh shows the run's end.
   const bool waiting = information_.Waiting();
   information_.Refresh();
-  if (!information_.IsShown() || !waiting) KillTimer(parts_.panel.Window(), kInformationTimerId);
+  if (!information_.IsShown() || !waiting) KillTimer(panel_.Window(), kInformationTimerId);
 }
 
 void ExaminerTools::OpeningFinished() {
-  if (!parts_.opener.Succeeded()) return;
+  if (!opener_.Succeeded()) return;
   std::vector<SourceFile> files;
-  const BackupSet& set = parts_.engine.State().set;
-  const std::string& path = parts_.opener.Path();
+  const BackupSet& set = engine_.State().set;
+  const std::string& path = opener_.Path();
   // A backup's set begins with the file chosen; a block-stream opening leaves
   // the set of the recording before, and is one file of its own.
   if (set.fileCount > 0 && set.files[0].path == path)
     for (int i = 0; i < set.fileCount && i < kMaxSetFiles; ++i)
       files.push_back({set.files[i].path, 0, set.files[i].startTime, set.files[i].endTime});
   else
-    files.push_back({path, 0, parts_.panel.RecordingStart(), parts_.panel.RecordingEnd()});
+    files.push_back({path, 0, panel_.RecordingStart(), panel_.RecordingEnd()});
   for (SourceFile& f : files) {
     std::error_code error;
     const auto size = std::filesystem::file_size(f.path, error);
     f.size = error ? 0 : size;
   }
-  parts_.exportTools.RecordingOpened(std::move(files));
+  exportTools_.RecordingOpened(std::move(files));
   if (information_.IsShown()) ShowRecordingInformation();
 }
 
@@ -128,7 +128,7 @@ bool ExaminerTools::InInformationPanel(int32_t x, int32_t y) {
 }
 
 void ExaminerTools::Teardown() {
-  KillTimer(parts_.panel.Window(), kInformationTimerId);
+  KillTimer(panel_.Window(), kInformationTimerId);
   information_.Window().Hide();
 }
 

@@ -26,16 +26,15 @@ class ExaminerTools {
   // Chooses where a still goes, offered a path in the export folder: the
   // path, or nothing when cancelled. Empty: the system's save dialog.
   using SaveChooser = std::function<std::optional<std::string>(HWND owner, const std::string& suggested)>;
-  struct Parts {
-    PlayerPanel& panel;
-    const DisplayPanes& panes;
-    const RecordingOpener& opener;
-    ExportTools& exportTools;
-    PlayerGoTo& goTo;
-    PlaybackEngine& engine;
-  };
-  ExaminerTools(Parts parts, SaveChooser chooseSaveFile)
-      : parts_(parts), chooseSaveFile_(std::move(chooseSaveFile)) {}
+  ExaminerTools(PlayerPanel& panel, const DisplayPanes& panes, const RecordingOpener& opener, ExportTools& exportTools,
+                PlayerGoTo& goTo, PlaybackEngine& engine, SaveChooser chooseSaveFile)
+      : panel_(panel),
+        panes_(panes),
+        opener_(opener),
+        exportTools_(exportTools),
+        goTo_(goTo),
+        engine_(engine),
+        chooseSaveFile_(std::move(chooseSaveFile)) {}
   ExaminerTools(const ExaminerTools&) = delete;
   ExaminerTools& operator=(const ExaminerTools&) = delete;
 
@@ -56,7 +55,12 @@ class ExaminerTools {
   std::optional<std::string> ChooseStillPath(const std::string& suggestedName);
   std::vector<std::string> SaveStills(bool eachCamera);
 
-  Parts parts_;
+  PlayerPanel& panel_;
+  const DisplayPanes& panes_;
+  const RecordingOpener& opener_;
+  ExportTools& exportTools_;
+  PlayerGoTo& goTo_;
+  PlaybackEngine& engine_;
   SaveChooser chooseSaveFile_;
   RecordingInformationWindow information_;
 };

@@ -39,7 +39,7 @@ PlayerScreenView::PlayerScreenView() : PlayerScreenView(Options{}) {}
 
 PlayerScreenView::PlayerScreenView(Options options)
     : options_(std::move(options)),
-      requests_({panel_, slider_, sound_, audio_, exportTools_, core_, [this] { ArmForRecording(); }}),
+      requests_(panel_, slider_, sound_, audio_, exportTools_, core_, [this] { ArmForRecording(); }),
       core_(ViewSeams(requests_, requests_, options_.decodeThreads)),
       display_(core_.Display()),
       engine_(core_.Engine()),
@@ -52,7 +52,7 @@ PlayerScreenView::PlayerScreenView(Options options)
       sound_(panel_, engine_, steps_, [this] { panes_.ShowCurrentCameraAlone(); }),
       opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder}),
       pointer_(panel_, slider_, opener_),
-      examiner_({panel_, panes_, opener_, exportTools_, goTo_, engine_}, options_.chooseSaveFile) {
+      examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile) {
   core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
 }
