@@ -108,7 +108,7 @@ class ViewHost {
 
   std::vector<int> Panes(int count) const {
     std::vector<int> panes;
-    for (int i = 0; i < count; ++i) panes.push_back(view->State().slotCamera[i]);
+    for (int i = 0; i < count; ++i) panes.push_back(view->Panes().SlotCamera(i));
     return panes;
   }
 
