@@ -60,7 +60,7 @@ void PlayerScreenView::ApplyEnabled(uint32_t id, bool enabled) {
 bool PlayerScreenView::ItemEnabled(uint32_t id) const {
   if (IsFormControl(id)) return hwnd_ && IsWindowEnabled(GetDlgItem(hwnd_, id));
   const ImageButton* b = buttons_.Button(id);
-  return b && b->enabled;
+  return b && b->Enabled();
 }
 
 void PlayerScreenView::HoldForDialog(bool aviDialog, bool shown) {
@@ -152,7 +152,7 @@ void PlayerScreenView::SelectDivision(int division, const CameraList& list) {
   for (int i = 0; i < 16; ++i) {
     ImageButton* camera = buttons_.Camera(i);
     camera->SetChecked(false);
-    PostMessage(hwnd_, WM_BUTTON_REDRAW, reinterpret_cast<WPARAM>(camera), reinterpret_cast<LPARAM>(&camera->rect));
+    PostMessage(hwnd_, WM_BUTTON_REDRAW, reinterpret_cast<WPARAM>(camera), reinterpret_cast<LPARAM>(&camera->Rect()));
     view_.slotCamera[i] = kNoCamera;
   }
   const int cameras = CameraCountOf(RecordingClass());
@@ -236,15 +236,15 @@ void PlayerScreenView::EnablePlayerControlsNow() {
 
 bool PlayerScreenView::ButtonTakesInput(uint32_t id) const {
   const ImageButton* b = buttons_.Button(id);
-  return b && b->enabled && b->visible;
+  return b && b->Enabled() && b->Visible();
 }
 
 void PlayerScreenView::ClickFromKeyboard(uint32_t id) {
   if (!ButtonTakesInput(id)) return;
   const ImageButton* b = buttons_.Button(id);
   // As the button's own click would report it.
-  PostMessage(hwnd_, b->autoRepeat ? WM_BUTTON_REPEAT_END : WM_BUTTON_CLICK, id,
-              MakeLParam(b->toggle, b->toggle ? !b->checked : b->checked));
+  PostMessage(hwnd_, b->AutoRepeat() ? WM_BUTTON_REPEAT_END : WM_BUTTON_CLICK, id,
+              MakeLParam(b->Toggle(), b->Toggle() ? !b->Checked() : b->Checked()));
 }
 
 bool PlayerScreenView::OnKey(WPARAM key) {
@@ -292,7 +292,7 @@ void PlayerScreenView::DialogCloseRequested(bool aviDialog) {
   // As a click that unchecks the toggle.
   const uint32_t id = aviDialog ? button::kAviSave : button::kImageEdit;
   ImageButton* toggle = buttons_.Button(id);
-  if (!toggle || !toggle->checked) return;
+  if (!toggle || !toggle->Checked()) return;
   toggle->SetChecked(false);
   if (aviDialog) AviToggle(false);
   else ImageEditToggle(false);

@@ -179,7 +179,7 @@ void PlayerScreenView::SyncIndicators() {
   const uint32_t lit = mode >= 0 && mode < 8 ? kIndicatorOfMode[mode] : 0;
   for (uint32_t id = button::kIconFirstPosition; id <= button::kIconLastPosition; ++id) {
     ImageButton* b = buttons_.Button(id);
-    if (b && (b->checked != 0) != (id == lit)) b->SetChecked(id == lit);
+    if (b && b->Checked() != (id == lit)) b->SetChecked(id == lit);
   }
 }
 

@@ -158,7 +158,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // A hovered button goes back to its normal face.
       MemoryDc dc;
       SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-      if (buttons_.List()) buttons_.List()->ListMouseMove(dc, kPointerNone, -1, -1);
+      buttons_.MouseMove(dc, kPointerNone, -1, -1);
       return 1;
     }
     case WM_CAPTURECHANGED:
@@ -181,6 +181,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kSeekTimerId) FinishSeek();
       else if (wParam == kInformationTimerId) OnInformationTimer();
+      else if (buttons_.OnTimer(wParam)) {}
       else goTo_.OnTimer(wParam);
       return 1;
     case PlayerGoTo::kIndexMessage:
@@ -298,7 +299,7 @@ void PlayerScreenView::FirstPaint() {
       camera->SetChecked(true);
       view_.slotCamera[i] = static_cast<uint8_t>(i);
     }
-    if (buttons_.List()) buttons_.List()->PaintList(dc);
+    buttons_.Paint(dc);
     FixedFileVersion version;
     const bool known = GetModuleFileVersion(&version);
     const std::u16string text = VersionTextOf(known ? &version : nullptr);
@@ -312,7 +313,7 @@ void PlayerScreenView::PaintPanel(HDC target) {
   if (!panelBackBuffer_ || !target) return;
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-  if (buttons_.List()) buttons_.List()->PaintList(dc);
+  buttons_.Paint(dc);
   const RECT& p = view_.panelRect;
   TransparentBlt(target, p.left, p.top, p.right, p.bottom, dc, p.left, p.top, p.right, p.bottom, kPanelKey);
 }
@@ -327,10 +328,8 @@ void PlayerScreenView::CopyToWindow(const RECT& rect) {
 
 void PlayerScreenView::RedrawButton(ImageButton* b) {
   // Only buttons of this panel: a stale pointer from an old message finds nothing.
-  bool ours = false;
-  for (const auto& own : buttons_.All()) ours = ours || own.get() == b;
-  if (!ours || !panelBackBuffer_) return;
-  const RECT r = b->rect;
+  if (!buttons_.Holds(b) || !panelBackBuffer_) return;
+  const RECT r = b->Rect();
   {
     MemoryDc background;
     SelectedObject<HBITMAP> backgroundSelected(background, panelBackground_.Get());

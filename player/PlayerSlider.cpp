@@ -40,9 +40,11 @@ void PlayerScreenView::PlaceThumb(HDC dc, int32_t x) {
   if (!thumb || !dc) return;
   const RECT track = SkinRectOf(skinid::kSliderTrack);
   const RECT fill = SkinRectOf(skinid::kSliderFill);
-  const ThumbPlacement placed = PlaceThumbOnTrack(track, thumb->rect, x);
-  thumb->rect.left = placed.left;
-  thumb->rect.right = placed.right;
+  const ThumbPlacement placed = PlaceThumbOnTrack(track, thumb->Rect(), x);
+  RECT moved = thumb->Rect();
+  moved.left = placed.left;
+  moved.right = placed.right;
+  thumb->SetRect(moved);
   const RECT background = SkinRectOf(skinid::kSliderBackground);
   DrawSkinBitmap(dc, skinid::kSliderBackground, background, RectWidth(background));
   DrawSkinBitmap(dc, skinid::kSliderFill, fill, placed.fillEnd - fill.left);
@@ -93,11 +95,11 @@ void PlayerScreenView::OnLeftButtonDown(int32_t x, int32_t y) {
     SetCapture(hwnd_);
   }
   const ImageButton* thumb = buttons_.Button(button::kSlideThumb);
-  if (!opening_.load() && thumb && thumb->enabled && PtInRect(SkinRectOf(skinid::kSliderTrack), POINT{x, y}))
+  if (!opening_.load() && thumb && thumb->Enabled() && PtInRect(SkinRectOf(skinid::kSliderTrack), POINT{x, y}))
     SeekToSliderPosition(x);
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-  if (buttons_.List()) buttons_.List()->ListButtonDown(dc, kPointerLeft, x, y);
+  buttons_.ButtonDown(dc, kPointerLeft, x, y);
   // The thumb's press notice is posted, and the pointer's moves (even its
   // release) can be delivered before it: a quick drag would go unseen and the
   // late notice would start a drag with no button held. The drag starts here.
@@ -106,7 +108,7 @@ void PlayerScreenView::OnLeftButtonDown(int32_t x, int32_t y) {
 
 bool PlayerScreenView::ThumbHeld() const {
   const ImageButton* thumb = buttons_.Button(button::kSlideThumb);
-  return thumb && thumb->state == ButtonState::Pressed;
+  return thumb && thumb->State() == ButtonState::Pressed;
 }
 
 void PlayerScreenView::OnThumbPress() {
@@ -126,7 +128,7 @@ void PlayerScreenView::OnMouseMove(WPARAM keys, int32_t x, int32_t y) {
   }
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-  if (buttons_.List()) buttons_.List()->ListMouseMove(dc, PointerButtonCodeFromKeys(keys), x, y);
+  buttons_.MouseMove(dc, PointerButtonCodeFromKeys(keys), x, y);
 }
 
 void PlayerScreenView::OnLeftButtonUp(int32_t x, int32_t y) {
@@ -138,7 +140,7 @@ void PlayerScreenView::OnLeftButtonUp(int32_t x, int32_t y) {
   }
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-  if (buttons_.List()) buttons_.List()->ListButtonUp(dc, kPointerLeft, x, y);
+  buttons_.ButtonUp(dc, kPointerLeft, x, y);
 }
 
 void PlayerScreenView::OnAudioCommand(uint32_t id, uint16_t code) {

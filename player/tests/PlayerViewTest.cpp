@@ -122,10 +122,10 @@ TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
   ViewHost host;
   const RECT open = SkinRectOf(skinid::kFileOpen);
   InjectMouseMessage(host.Window(), WM_MOUSEMOVE, (open.left + open.right) / 2, (open.top + open.bottom) / 2, 0);
-  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Hover);
+  EXPECT_EQ(host.Button(button::kFileOpen).State(), ButtonState::Hover);
   SendMessage(host.Window(), WM_MOUSELEAVE, 0, 0);
-  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Normal);
-  EXPECT_EQ(host.Button(button::kPlay).state, ButtonState::Disabled) << "a disabled button keeps its face";
+  EXPECT_EQ(host.Button(button::kFileOpen).State(), ButtonState::Normal);
+  EXPECT_EQ(host.Button(button::kPlay).State(), ButtonState::Disabled) << "a disabled button keeps its face";
 }
 
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
@@ -254,7 +254,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   auto x = [&](double f) { return track.left + static_cast<int32_t>(f * RectWidth(track)); };
   const ImageButton& thumb = host.Button(button::kSlideThumb);
   // Where the engine reports playback to be: the thumb's centre, as a share of the track.
-  auto shown = [&] { return ((thumb.rect.left + thumb.rect.right) / 2.0 - track.left) / RectWidth(track); };
+  auto shown = [&] { return ((thumb.Rect().left + thumb.Rect().right) / 2.0 - track.left) / RectWidth(track); };
   auto press = [&](int32_t px) {
     InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, px, y, MK_LBUTTON);
     TestApp().ProcessPendingEvents();
@@ -288,7 +288,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   for (auto [to, end] : {std::pair{track.right + 400, track.right}, std::pair{track.left - 300, track.left}}) {
     press(x(0.5));
     InjectMouseMessage(host.Window(), WM_MOUSEMOVE, to, y, MK_LBUTTON);
-    EXPECT_EQ(end == track.right ? thumb.rect.right : thumb.rect.left, end);
+    EXPECT_EQ(end == track.right ? thumb.Rect().right : thumb.Rect().left, end);
     InjectMouseMessage(host.Window(), WM_LBUTTONUP, to, y, 0);
     EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && !host.view->IsOpening(); }));
     host.Settle();
@@ -299,7 +299,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, x(0.5), y, MK_LBUTTON);
   InjectMouseMessage(host.Window(), WM_MOUSEMOVE, track.right + 200, y, MK_LBUTTON);
   InjectMouseMessage(host.Window(), WM_LBUTTONUP, track.right + 200, y, 0);
-  EXPECT_EQ(thumb.rect.right, track.right) << "the thumb followed the pointer";
+  EXPECT_EQ(thumb.Rect().right, track.right) << "the thumb followed the pointer";
   TestApp().ProcessPendingEvents();
   EXPECT_EQ(host.view->State().thumbDragging, 0) << "the late notice starts no drag";
   EXPECT_NE(GetCapture(), host.Window()) << "nor holds the pointer with no button down";
