@@ -611,7 +611,7 @@ TEST(PlayerView, ImageEditBrightensTheShownPictureAndUncheckingRestoresIt) {
   auto pixels = [&] {
     BITMAPINFO info{};
     std::vector<uint8_t> p(kSlotBytes);
-    host.view->Display().GetCameraPicture(0, info, p.data(), p.size());
+    host.view->Display().Cameras().GetPicture(0, info, p.data(), p.size());
     p.resize(PictureBytes(info).value_or(0));
     return p;
   };
@@ -654,7 +654,7 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   EXPECT_NE(png.find("_CAM01"), std::string::npos) << png;
   BITMAPINFO info{};
   std::vector<uint8_t> stored(kSlotBytes);
-  host.view->Display().GetCameraPicture(0, info, stored.data(), stored.size());
+  host.view->Display().Cameras().GetPicture(0, info, stored.data(), stored.size());
   OwnedBitmap saved(LoadBitmapFile(png));
   ASSERT_LT(std::abs(info.bmiHeader.biHeight), 300) << "a field picture, stored at half its height";
   EXPECT_EQ(GetBitmapSize(saved.Get()).cx, info.bmiHeader.biWidth);
@@ -712,7 +712,7 @@ TEST(PlayerView, CtrlSSavesTheDisplayAsTheWindowShowsIt) {
   const std::vector<uint32_t> pixels = GetBitmapPixels(saved.Get());
   EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }));
   // Paused, the window shows what the display's back buffer holds.
-  OwnedBitmap back = host.view->Display().CopyBackBuffer();
+  OwnedBitmap back = host.view->Display().Surface().CopyBackBuffer();
   EXPECT_EQ(GetBitmapPixels(back.Get()), pixels);
   ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 1); }));
   const std::string record = Slurp(png + ".json");

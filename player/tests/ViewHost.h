@@ -164,7 +164,7 @@ inline void ClickInDialog(HWND dialog, uint32_t id) {
 inline void ShowCamera1Alone(ViewHost& host) {
   host.Click(button::kDivision01);
   host.Key(VK_RIGHT);
-  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
 }
 
 }  // namespace varnel::test
