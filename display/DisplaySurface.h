@@ -81,9 +81,8 @@ class DisplaySurface {
   HDC AcquireDC() const;
   void ReleaseDC(HDC dc) const;
 
-  static LRESULT WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
  private:
+  static LRESULT WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   RECT Whole() const { return {0, 0, RectWidth(area_), RectHeight(area_)}; }
   template <typename DrawAll>
   void BuildBackBufferLocked(HDC dc, DrawAll& drawAll);

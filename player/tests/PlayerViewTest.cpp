@@ -243,6 +243,20 @@ TEST(PlayerView, StepButtonsStopAtTheirEnds) {
   EXPECT_EQ(host.view->Engine().Settings().delayIndex.load(), 1);
 }
 
+TEST(PlayerView, AHeldStepButtonRepeatsOnThePanelsTimer) {
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Eight().Path()));
+  const RECT r = SkinRectOf(static_cast<SkinResourceId>(button::kSpeedUp));
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  InjectMouseMessage(host.Window(), WM_MOUSEMOVE, x, y, 0);
+  const int before = host.view->State().speedIndex;
+  InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  EXPECT_TRUE(host.RunUntil([&] { return host.view->State().speedIndex >= before + 2; }, 10000))
+      << "repeated while held, from " << before;
+  InjectMouseMessage(host.Window(), WM_LBUTTONUP, x, y, 0);
+  host.Settle();
+}
+
 TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   EndedPasses passes;  // outlives the engine that tells it
   ViewHost host;
