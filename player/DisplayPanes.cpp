@@ -52,7 +52,7 @@ void DisplayPanes::SelectDivision(int division, const CameraList& list) {
   for (int i = 0; i < 16; ++i) {
     ImageButton* camera = panel_.Camera(i);
     camera->SetChecked(false);
-    PostMessage(window, WM_BUTTON_REDRAW, reinterpret_cast<WPARAM>(camera), reinterpret_cast<LPARAM>(&camera->rect));
+    PostMessage(window, WM_BUTTON_REDRAW, reinterpret_cast<WPARAM>(camera), reinterpret_cast<LPARAM>(&camera->Rect()));
     slotCamera_[i] = kNoCamera;
   }
   const int cameras = CameraCountOf(RecordingClass());

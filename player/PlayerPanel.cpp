@@ -87,7 +87,7 @@ void PlayerPanel::FirstPaint() {
       BitBlt(dc, r.left, r.top, RectWidth(r), RectHeight(r), source, 0, 0, SRCCOPY);
     }
     DrawTimePanel(dc, startTime_, endTime_);
-    if (buttons_.List()) buttons_.List()->PaintList(dc);
+    buttons_.Paint(dc);
     FixedFileVersion version;
     const bool known = GetModuleFileVersion(&version);
     const std::u16string text = VersionTextOf(known ? &version : nullptr);
@@ -108,7 +108,7 @@ void PlayerPanel::Paint(HDC target) {
   if (!backBuffer_ || !target) return;
   MemoryDc dc;
   SelectedObject<HBITMAP> selected(dc, backBuffer_.Get());
-  if (buttons_.List()) buttons_.List()->PaintList(dc);
+  buttons_.Paint(dc);
   const RECT& p = panelRect_;
   TransparentBlt(target, p.left, p.top, p.right, p.bottom, dc, p.left, p.top, p.right, p.bottom, kPanelKey);
 }
@@ -128,10 +128,9 @@ void PlayerPanel::RestoreBackground(HDC dc, const RECT& area) {
 }
 
 void PlayerPanel::RedrawButton(ImageButton* b) {
-  bool ours = false;
-  for (const auto& own : buttons_.All()) ours = ours || own.get() == b;
-  if (!ours || !backBuffer_) return;
-  const RECT r = b->rect;
+  // Only buttons of this panel: a stale pointer from an old message finds nothing.
+  if (!buttons_.Holds(b) || !backBuffer_) return;
+  const RECT r = b->Rect();
   DrawOnBuffer([&](HDC dc) {
     RestoreBackground(dc, r);
     b->Paint(dc);
@@ -182,32 +181,32 @@ void PlayerPanel::ShowModeIndicator(int mode) {
   const uint32_t lit = mode >= 0 && mode < 8 ? kIndicatorOfMode[mode] : 0;
   for (uint32_t id = button::kIconFirstPosition; id <= button::kIconLastPosition; ++id) {
     ImageButton* b = buttons_.Button(id);
-    if (b && (b->checked != 0) != (id == lit)) b->SetChecked(id == lit);
+    if (b && (b->Checked() != 0) != (id == lit)) b->SetChecked(id == lit);
   }
 }
 
 void PlayerPanel::PointerDown(int32_t x, int32_t y) {
   DrawOnBuffer([&](HDC dc) {
-    if (buttons_.List()) buttons_.List()->ListButtonDown(dc, kPointerLeft, x, y);
+    buttons_.ButtonDown(dc, kPointerLeft, x, y);
   });
 }
 
 void PlayerPanel::PointerMove(WPARAM keys, int32_t x, int32_t y) {
   DrawOnBuffer([&](HDC dc) {
-    if (buttons_.List()) buttons_.List()->ListMouseMove(dc, PointerButtonCodeFromKeys(keys), x, y);
+    buttons_.MouseMove(dc, PointerButtonCodeFromKeys(keys), x, y);
   });
 }
 
 void PlayerPanel::PointerUp(int32_t x, int32_t y) {
   DrawOnBuffer([&](HDC dc) {
-    if (buttons_.List()) buttons_.List()->ListButtonUp(dc, kPointerLeft, x, y);
+    buttons_.ButtonUp(dc, kPointerLeft, x, y);
   });
 }
 
 void PlayerPanel::PointerLeft() {
   // A hovered button goes back to its normal face.
   DrawOnBuffer([&](HDC dc) {
-    if (buttons_.List()) buttons_.List()->ListMouseMove(dc, kPointerNone, -1, -1);
+    buttons_.MouseMove(dc, kPointerNone, -1, -1);
   });
 }
 
@@ -248,7 +247,7 @@ void PlayerPanel::ApplyEnabled(uint32_t id, bool enabled) {
 bool PlayerPanel::IsEnabled(uint32_t id) const {
   if (IsFormControl(id)) return window_ && IsWindowEnabled(GetDlgItem(window_, id));
   const ImageButton* b = buttons_.Button(id);
-  return b && b->enabled;
+  return b && b->Enabled();
 }
 
 void PlayerPanel::ApplyFileOpenRequest(bool requested) {
@@ -268,14 +267,14 @@ void PlayerPanel::HoldForDialog(bool aviDialog, bool shown) {
 
 bool PlayerPanel::TakesInput(uint32_t id) const {
   const ImageButton* b = buttons_.Button(id);
-  return b && b->enabled && b->visible;
+  return b && b->Enabled() && b->Visible();
 }
 
 void PlayerPanel::ClickFromKeyboard(uint32_t id) {
   if (!TakesInput(id)) return;
   const ImageButton* b = buttons_.Button(id);
-  PostMessage(window_, b->autoRepeat ? WM_BUTTON_REPEAT_END : WM_BUTTON_CLICK, id,
-              MakeLParam(b->toggle, b->toggle ? !b->checked : b->checked));
+  PostMessage(window_, b->AutoRepeat() ? WM_BUTTON_REPEAT_END : WM_BUTTON_CLICK, id,
+              MakeLParam(b->Toggle(), b->Toggle() ? !b->Checked() : b->Checked()));
 }
 
 void PlayerPanel::Teardown() {

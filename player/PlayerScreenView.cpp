@@ -172,6 +172,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kSeekTimerId) slider_.FinishSeek();
       else if (wParam == kInformationTimerId) examiner_.OnInformationTimer();
+      else if (panel_.Buttons().OnTimer(wParam)) {}  // a held auto-repeat button
       else goTo_.OnTimer(wParam);
       return 1;
     case PlayerGoTo::kIndexMessage:
@@ -387,7 +388,7 @@ void PlayerScreenView::Teardown() {
 void PlayerScreenView::DialogCloseRequested(bool aviDialog) {
   // As a click that unchecks the toggle.
   ImageButton* toggle = panel_.Button(aviDialog ? button::kAviSave : button::kImageEdit);
-  if (!toggle || !toggle->checked) return;
+  if (!toggle || !toggle->Checked()) return;
   toggle->SetChecked(false);
   if (aviDialog) AviToggle(false);
   else ImageEditToggle(false);

@@ -29,9 +29,11 @@ void PlayerSlider::PlaceThumb(HDC dc, int32_t x) {
   if (!thumb || !dc) return;
   const RECT track = SkinRectOf(skinid::kSliderTrack);
   const RECT fill = SkinRectOf(skinid::kSliderFill);
-  const ThumbPlacement placed = PlaceThumbOnTrack(track, thumb->rect, x);
-  thumb->rect.left = placed.left;
-  thumb->rect.right = placed.right;
+  const ThumbPlacement placed = PlaceThumbOnTrack(track, thumb->Rect(), x);
+  RECT moved = thumb->Rect();
+  moved.left = placed.left;
+  moved.right = placed.right;
+  thumb->SetRect(moved);
   const RECT background = SkinRectOf(skinid::kSliderBackground);
   DrawSkinBitmap(dc, skinid::kSliderBackground, background, RectWidth(background));
   DrawSkinBitmap(dc, skinid::kSliderFill, fill, placed.fillEnd - fill.left);
@@ -40,7 +42,7 @@ void PlayerSlider::PlaceThumb(HDC dc, int32_t x) {
 
 void PlayerSlider::PressAt(int32_t x, int32_t y) {
   const ImageButton* thumb = panel_.Button(button::kSlideThumb);
-  if (thumb && thumb->enabled && PtInRect(SkinRectOf(skinid::kSliderTrack), POINT{x, y})) SeekTo(x);
+  if (thumb && thumb->Enabled() && PtInRect(SkinRectOf(skinid::kSliderTrack), POINT{x, y})) SeekTo(x);
 }
 
 void PlayerSlider::SeekTo(int32_t x) {
@@ -79,7 +81,7 @@ void PlayerSlider::CancelSeek() {
 
 bool PlayerSlider::ThumbHeld() const {
   const ImageButton* thumb = panel_.Button(button::kSlideThumb);
-  return thumb && thumb->state == ButtonState::Pressed;
+  return thumb && thumb->State() == ButtonState::Pressed;
 }
 
 void PlayerSlider::BeginDrag() {

@@ -152,7 +152,7 @@ TEST(PlayerState, TheEditorKeepsItsCameraAndSavesWhatIsShown) {
   auto pixels = [&](int camera) {
     BITMAPINFO info{};
     std::vector<uint8_t> p(kSlotBytes);
-    host.view->Display().GetCameraPicture(camera, info, p.data(), p.size());
+    host.view->Display().Cameras().GetPicture(camera, info, p.data(), p.size());
     p.resize(PictureBytes(info).value_or(0));
     return p;
   };

@@ -122,10 +122,10 @@ TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
   ViewHost host;
   const RECT open = SkinRectOf(skinid::kFileOpen);
   InjectMouseMessage(host.Window(), WM_MOUSEMOVE, (open.left + open.right) / 2, (open.top + open.bottom) / 2, 0);
-  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Hover);
+  EXPECT_EQ(host.Button(button::kFileOpen).State(), ButtonState::Hover);
   SendMessage(host.Window(), WM_MOUSELEAVE, 0, 0);
-  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Normal);
-  EXPECT_EQ(host.Button(button::kPlay).state, ButtonState::Disabled) << "a disabled button keeps its face";
+  EXPECT_EQ(host.Button(button::kFileOpen).State(), ButtonState::Normal);
+  EXPECT_EQ(host.Button(button::kPlay).State(), ButtonState::Disabled) << "a disabled button keeps its face";
 }
 
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
@@ -242,6 +242,20 @@ TEST(PlayerView, StepButtonsStopAtTheirEnds) {
   EXPECT_EQ(host.view->Engine().Settings().delayIndex.load(), 1);
 }
 
+TEST(PlayerView, AHeldStepButtonRepeatsOnThePanelsTimer) {
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Eight().Path()));
+  const RECT r = SkinRectOf(static_cast<SkinResourceId>(button::kSpeedUp));
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  InjectMouseMessage(host.Window(), WM_MOUSEMOVE, x, y, 0);
+  const int before = host.view->Steps().SpeedIndex();
+  InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  EXPECT_TRUE(host.RunUntil([&] { return host.view->Steps().SpeedIndex() >= before + 2; }, 10000))
+      << "repeated while held, from " << before;
+  InjectMouseMessage(host.Window(), WM_LBUTTONUP, x, y, 0);
+  host.Settle();
+}
+
 TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   EndedPasses passes;  // outlives the engine that tells it
   ViewHost host;
@@ -253,7 +267,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   auto x = [&](double f) { return track.left + static_cast<int32_t>(f * RectWidth(track)); };
   const ImageButton& thumb = host.Button(button::kSlideThumb);
   // Where the engine reports playback to be: the thumb's centre, as a share of the track.
-  auto shown = [&] { return ((thumb.rect.left + thumb.rect.right) / 2.0 - track.left) / RectWidth(track); };
+  auto shown = [&] { return ((thumb.Rect().left + thumb.Rect().right) / 2.0 - track.left) / RectWidth(track); };
   auto press = [&](int32_t px) {
     InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, px, y, MK_LBUTTON);
     TestApp().ProcessPendingEvents();
@@ -287,7 +301,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   for (auto [to, end] : {std::pair{track.right + 400, track.right}, std::pair{track.left - 300, track.left}}) {
     press(x(0.5));
     InjectMouseMessage(host.Window(), WM_MOUSEMOVE, to, y, MK_LBUTTON);
-    EXPECT_EQ(end == track.right ? thumb.rect.right : thumb.rect.left, end);
+    EXPECT_EQ(end == track.right ? thumb.Rect().right : thumb.Rect().left, end);
     InjectMouseMessage(host.Window(), WM_LBUTTONUP, to, y, 0);
     EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && !host.view->IsOpening(); }));
     host.Settle();
@@ -298,7 +312,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, x(0.5), y, MK_LBUTTON);
   InjectMouseMessage(host.Window(), WM_MOUSEMOVE, track.right + 200, y, MK_LBUTTON);
   InjectMouseMessage(host.Window(), WM_LBUTTONUP, track.right + 200, y, 0);
-  EXPECT_EQ(thumb.rect.right, track.right) << "the thumb followed the pointer";
+  EXPECT_EQ(thumb.Rect().right, track.right) << "the thumb followed the pointer";
   TestApp().ProcessPendingEvents();
   EXPECT_FALSE(host.view->Slider().Dragging()) << "the late notice starts no drag";
   EXPECT_NE(GetCapture(), host.Window()) << "nor holds the pointer with no button down";
@@ -610,7 +624,7 @@ TEST(PlayerView, ImageEditBrightensTheShownPictureAndUncheckingRestoresIt) {
   auto pixels = [&] {
     BITMAPINFO info{};
     std::vector<uint8_t> p(kSlotBytes);
-    host.view->Display().GetCameraPicture(0, info, p.data(), p.size());
+    host.view->Display().Cameras().GetPicture(0, info, p.data(), p.size());
     p.resize(PictureBytes(info).value_or(0));
     return p;
   };
@@ -653,7 +667,7 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   EXPECT_NE(png.find("_CAM01"), std::string::npos) << png;
   BITMAPINFO info{};
   std::vector<uint8_t> stored(kSlotBytes);
-  host.view->Display().GetCameraPicture(0, info, stored.data(), stored.size());
+  host.view->Display().Cameras().GetPicture(0, info, stored.data(), stored.size());
   OwnedBitmap saved(LoadBitmapFile(png));
   ASSERT_LT(std::abs(info.bmiHeader.biHeight), 300) << "a field picture, stored at half its height";
   EXPECT_EQ(GetBitmapSize(saved.Get()).cx, info.bmiHeader.biWidth);
@@ -711,7 +725,7 @@ TEST(PlayerView, CtrlSSavesTheDisplayAsTheWindowShowsIt) {
   const std::vector<uint32_t> pixels = GetBitmapPixels(saved.Get());
   EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }));
   // Paused, the window shows what the display's back buffer holds.
-  OwnedBitmap back = host.view->Display().CopyBackBuffer();
+  OwnedBitmap back = host.view->Display().Surface().CopyBackBuffer();
   EXPECT_EQ(GetBitmapPixels(back.Get()), pixels);
   ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 1); }));
   const std::string record = Slurp(png + ".json");
