@@ -24,22 +24,22 @@ void RequestSeek(EngineState& engine, uint32_t target) {
 // Opens file index of the set as the current one and places the reader at its
 // first record, or at its last when atLast.
 int OpenAndPlace(EngineState& engine, FileIO& reader, int index, bool atLast, IndexHooks& hooks) {
-  if (!OpenCurrentFile(engine, reader, index, 1, hooks)) return 0;
-  reader.Seek(0, static_cast<int32_t>(engine.currentFirst));
+  if (!OpenCurrentFile(engine, reader, index, FileIO::Sharing::SharedRead, hooks)) return 0;
+  reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(engine.currentFirst));
   engine.curRecord.store(engine.currentFirst);
   // A backward walk starts with the file's last record itself.
-  if (atLast) reader.Seek(0, static_cast<int32_t>(engine.currentLast));
+  if (atLast) reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(engine.currentLast));
   return 1;
 }
 
 }  // namespace
 
-int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, int shareRead, IndexHooks& hooks) {
+int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, FileIO::Sharing sharing, IndexHooks& hooks) {
   BackupSet& set = engine.set;
   if (index < 0 || index >= set.fileCount || index >= kMaxSetFiles) return 0;
   reader.Close();
   const BackupFileInfo& file = set.files[index];
-  if (!reader.Open(file.path, shareRead, 0, 1, 0)) return 0;
+  if (!reader.Open(file.path, sharing)) return 0;
   set.currentFile = index;
   engine.currentLength = file.dataLength;
   engine.currentFirst = file.firstRecord;
@@ -89,7 +89,7 @@ void SeekToFraction(EngineState& engine, FileIO& reader, double fraction, IndexH
     sum += set.files[index].dataLength;
     if (sum >= target) break;
   }
-  if (index < count && index != set.currentFile) OpenCurrentFile(engine, reader, index, 1, hooks);
+  if (index < count && index != set.currentFile) OpenCurrentFile(engine, reader, index, FileIO::Sharing::SharedRead, hooks);
   // The distance into the file's data counts from its first record, as the
   // thumb does; the walks find the record at or after it (before it going
   // backward), so the right end is the file's last record.

@@ -7,9 +7,9 @@
 namespace varnel {
 
 // Makes file i of the set the current one: reopens the engine's reader on it
-// (read access, read sharing as asked) and copies its entry into the engine.
+// (shared as asked) and copies its entry into the engine.
 // 0 when i is not in the set or the file cannot be opened.
-int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, int shareRead, IndexHooks& hooks);
+int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, FileIO::Sharing sharing, IndexHooks& hooks);
 
 // Moves to the next, previous, first or last file of the set as the play mode
 // asks (any other mode reopens the current file) and places the reader at the

@@ -138,7 +138,7 @@ PassResult AudioPass::PlayWithAudio() {
       p_.panel.PlaceThumb(1, 1);
       return kPassError;
     }
-    reader.Seek(1, -4);
+    reader.Seek(SeekOrigin::Current, -4);
     if (IsPassedOver(kind, header, payload)) {
       p_.pacer.RestartClockAt(header.fieldCounter);
       if (carriesAudio) return AudioOnly(header, start);

@@ -71,7 +71,7 @@ class PlaybackEngine {
   // index was not built.
   bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr,
                           ScanFailure* failure = nullptr);
-  // kind is ClassifyBackupFile's answer; only 2 is opened. stop and failure as above.
+  // kind is ClassifyBackupFile's answer; only kBlockStreamFile is opened. stop and failure as above.
   bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr,
                                 ScanFailure* failure = nullptr);
   // Every ".AJP" in the root folder of every optical drive opened and played

@@ -29,9 +29,9 @@ void HandOver(EngineParts& parts, int slotIndex, int fileIndex, uint32_t offset)
 }
 
 int SeekToOffset(FileIO& reader, uint32_t offset) {
-  if (offset <= INT32_MAX) return reader.Seek(0, static_cast<int32_t>(offset));
-  if (!reader.Seek(0, INT32_MAX)) return 0;
-  return reader.Seek(1, static_cast<int32_t>(offset - uint32_t{INT32_MAX}));
+  if (offset <= INT32_MAX) return reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(offset));
+  if (!reader.Seek(SeekOrigin::Begin, INT32_MAX)) return 0;
+  return reader.Seek(SeekOrigin::Current, static_cast<int32_t>(offset - uint32_t{INT32_MAX}));
 }
 
 int RecordLoader::CameraCount() const { return p_.state.cameraCount; }
@@ -120,7 +120,7 @@ RecordLoader::Verdict RecordLoader::Judge(const FrameHeader& header, FrameKind k
   // picture cannot be located is passed over here, so the pass goes on.
   uint8_t payload[4];
   if (!ReadExact(p_.reader, payload, sizeof payload)) return Verdict::ReadFailed;
-  p_.reader.Seek(1, -4);
+  p_.reader.Seek(SeekOrigin::Current, -4);
   return IsPassedOver(kind, header, payload) ? Verdict::PassOver : Verdict::Show;
 }
 
@@ -182,7 +182,7 @@ void RecordLoader::SkipRecordBody(const FrameHeader& header) {
   if (body == 0 || body > INT32_MAX) return;
   const uint64_t target = uint64_t{p_.reader.GetPosition()} + body;
   if (target > UINT32_MAX) return;
-  p_.reader.Seek(1, static_cast<int32_t>(body));
+  p_.reader.Seek(SeekOrigin::Current, static_cast<int32_t>(body));
 }
 
 PassResult RecordLoader::FindPreviousRecord() {

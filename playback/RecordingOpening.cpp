@@ -98,7 +98,7 @@ bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstM
 
 bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop,
                                               ScanFailure* failure) {
-  if (path.empty() || kind != 2) return false;
+  if (path.empty() || kind != kBlockStreamFile) return false;
   EngineState indexed;
   if (!ScanBlockStreamFile(path, indexed, failure, stop) || (stop && stop->load())) return false;
   StopThreadsForOpening();
@@ -119,11 +119,11 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind,
 
 void PlaybackEngine::OpenAndPlay(const std::string& path) {
   const int kind = ClassifyBackupFile(path);
-  if (kind == 2) {
-    if (!OpenBlockStreamRecording(path, 2)) return;
+  if (kind == kBlockStreamFile) {
+    if (!OpenBlockStreamRecording(path, kBlockStreamFile)) return;
     SleepOnUserThread(200);
     SetPlayMode(PlayMode::Play);
-  } else if (kind == 1) {
+  } else if (kind == kRecorderBackup) {
     OpenRecorderBackup(path, PlayMode::Play);
   }
 }

@@ -195,7 +195,7 @@ TEST_F(BackupSetTest, AFailedPartIsNotedWithWhyAndThePartsAfterItJoin) {
   Part("x.AJ4", 4);
   Part("x.AJ5", 5);
   ASSERT_EQ(::chmod(folder_.Path("x.AJ5").c_str(), 0), 0);
-  const bool readable = FileIO().Open(folder_.Path("x.AJ5"), 1, 0, 1, 0) == 1;  // as root
+  const bool readable = FileIO().Open(folder_.Path("x.AJ5")) == 1;  // as root
   ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
   std::vector<std::string> expected{"x.ajp", "x.AJ2", "x.AJ4"};
   if (readable) expected.push_back("x.AJ5");
@@ -285,7 +285,7 @@ class SetNavigationTest : public BackupSetTest {
     Part("x.AJ1", 2);
     ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
     ASSERT_EQ(SetRecordingTimes(engine_), 1);
-    ASSERT_EQ(OpenCurrentFile(engine_, reader_, 0, 0, hooks_), 1);
+    ASSERT_EQ(OpenCurrentFile(engine_, reader_, 0, FileIO::Sharing::Exclusive, hooks_), 1);
   }
   void Switch(PlayMode mode, int expectedResult, int expectedFile) {
     engine_.playMode = mode;
@@ -322,7 +322,7 @@ TEST_F(SetNavigationTest, SwitchFileAtTheEnds) {
 }
 
 TEST_F(SetNavigationTest, SeekToFractionPicksTheFileAndTheDistanceIntoIt) {
-  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 2, 1, hooks_), 1);
+  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 2, FileIO::Sharing::SharedRead, hooks_), 1);
   SeekToFraction(engine_, reader_, 0.0, hooks_);
   EXPECT_EQ(engine_.set.currentFile, 0);
   EXPECT_EQ(engine_.seekTarget.load(), engine_.currentFirst);
@@ -370,7 +370,7 @@ TEST_F(SetNavigationTest, ARecordsFractionSeeksToIt) {
 }
 
 TEST_F(SetNavigationTest, SliderPositions) {
-  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 1, 1, hooks_), 1);
+  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 1, FileIO::Sharing::SharedRead, hooks_), 1);
   const uint64_t before = DataLengthOf(0);
   const uint32_t first = engine_.currentFirst;
   EXPECT_EQ(RecordSliderPosition(engine_, first).position, before);
