@@ -9,32 +9,25 @@
 namespace varnel {
 namespace {
 
-constexpr uint32_t kPictureStart = 528;
 constexpr int32_t kMaxSkip = 10;
-
-uint16_t RecorderTypeOf(RecorderKind kind) {
-  if (kind >= 6 && kind <= 8) return 3;
-  if (kind >= 10 && kind <= 12) return 4;
-  return 0;
-}
 
 }  // namespace
 
-void AudioPass::HandOff(const uint8_t* block, uint32_t audioInfo, uint32_t sequence) {
+void AudioPass::HandOff(const uint8_t* block, uint32_t sampleFrames, uint32_t sequence) {
   PlaybackState& s = p_.state;
   if (sequence <= s.lastAudioSequence) return;
   s.lastAudioSequence = sequence;
   CAudioCodec* output = output_.load();
   if (!output) return;
   uint8_t samples[256];
-  const size_t count = ExtractAudioSamples(RecorderTypeOf(s.recorderKind.load()), block, audioInfo & 0xFF,
+  const size_t count = ExtractAudioSamples(AudioRecorderType(s.recorderKind.load()), block, sampleFrames,
                                            p_.settings.audioChannel.load(), samples);
   output->WriteSamples(static_cast<uint32_t>(count), samples, &p_.loadRunning);
 }
 
 void AudioPass::HandOffStored(uint8_t* block, const FrameHeader& header) {
-  ReverseWords(block, 4 * (header.audioInfo & 0xFF));
-  HandOff(block, header.audioInfo, header.audioSequence);
+  ReverseWords(block, 4 * AudioSampleFrames(header));
+  HandOff(block, AudioSampleFrames(header), header.audioSequence);
 }
 
 void AudioPass::SetOffsets(const FrameHeader& header, uint32_t start) {
@@ -60,7 +53,7 @@ bool AudioPass::SkipToEnd(const FrameHeader& header, uint32_t start) {
 PassResult AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
   p_.pacer.RestartClockAt(header.fieldCounter);
   uint8_t block[kAudioBlockBytes];
-  const uint64_t audioAt = uint64_t{start} + RecordBytes(header) - kAudioBlockBytes;
+  const uint64_t audioAt = AudioBlockOffset(start, header);
   if (audioAt > UINT32_MAX || !SeekToOffset(p_.reader, static_cast<uint32_t>(audioAt)) ||
       !ReadExact(p_.reader, block, sizeof block))
     return kPassError;
@@ -76,7 +69,7 @@ PassResult AudioPass::PlayWithAudio() {
   if (s.seekRequested.load(std::memory_order_acquire)) {
     s.frame.Clear();
     const uint64_t dataEnd = uint64_t{s.currentFirst} + s.currentLength;
-    if ((uint64_t{s.seekTarget.load()} + 511) / 512 * 512 >= dataEnd) return kPassError;
+    if (RoundUpToBlock(s.seekTarget.load()) >= dataEnd) return kPassError;
     if (!loader_.PerformSeek()) return kPassError;
   } else if (s.prevKnown) {
     if (!SeekToOffset(reader, s.nextRecord)) return kPassError;
@@ -107,7 +100,7 @@ PassResult AudioPass::PlayWithAudio() {
         !IsAudioFrameKind(kind))
       continue;
 
-    if (header.blockCount == 3 && (header.audioInfo & kAudioOnlyFlag)) {
+    if (IsAudioOnlyRecord(header)) {
       uint8_t audio[kAudioBlockBytes];
       if (!ReadExact(reader, audio, sizeof audio)) return kPassError;
       p_.pacer.RestartClockAt(header.fieldCounter);
@@ -123,7 +116,7 @@ PassResult AudioPass::PlayWithAudio() {
     }
 
     header.ToBytes(s.currentHeader);
-    const bool carriesAudio = (header.audioInfo & kAudioTrailerFlag) != 0;
+    const bool carriesAudio = CarriesAudioBlock(header);
     // Records of other cameras are heard, not seen; without sound they are
     // passed over as the forward walk does.
     if (!BelongsToSelection(header, mask)) {
@@ -169,18 +162,18 @@ PassResult AudioPass::LoadFrameWithAudio() {
   FrameSlot& slot = p_.pipeline.Slot(index);
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   FrameInformation& f = s.frame;
-  f.audioSamples.store(static_cast<int32_t>(header.audioInfo & 0xFF));
-  f.audioFlags.store(static_cast<int32_t>(header.audioInfo & 0xF000));
+  f.audioSamples.store(static_cast<int32_t>(AudioSampleFrames(header)));
+  f.audioFlags.store(static_cast<int32_t>(AudioFlags(header)));
   f.audioSequence.store(header.audioSequence);
   f.audioInfo2.store(header.audioInfo2);
 
   // The picture and the audio block after it are stored as reversed words alike.
-  ReverseWords(slot.buffer.get() + kPictureStart, static_cast<size_t>(slot.size) - kPictureStart);
+  ReverseWords(slot.buffer.get() + kAudioPictureOffset, static_cast<size_t>(slot.size) - kAudioPictureOffset);
   CAudioCodec* output = output_.load();
   const uint64_t handedBefore = output ? output->HandedSamples() : 0;
-  if ((header.audioInfo & kAudioTrailerFlag) && slot.size >= static_cast<int32_t>(kPictureStart + kAudioBlockBytes)) {
+  if (CarriesAudioBlock(header) && slot.size >= static_cast<int32_t>(kAudioPictureOffset + kAudioBlockBytes)) {
     slot.size -= static_cast<int32_t>(kAudioBlockBytes);
-    HandOff(slot.buffer.get() + slot.size, header.audioInfo, header.audioSequence);
+    HandOff(slot.buffer.get() + slot.size, AudioSampleFrames(header), header.audioSequence);
   }
   // The display shows the picture when its own sound starts to be heard.
   if (output) slot.soundMark = handedBefore;

@@ -44,7 +44,7 @@ class AudioPass {
 
  private:
   // A block whose sequence is not past the last one played is dropped.
-  void HandOff(const uint8_t* block, uint32_t audioInfo, uint32_t sequence);
+  void HandOff(const uint8_t* block, uint32_t sampleFrames, uint32_t sequence);
   // An audio block as stored (words reversed) played.
   void HandOffStored(uint8_t* block, const FrameHeader& header);
   // The record at start plays its audio and shows nothing.

@@ -13,7 +13,7 @@ PassResult BlockStreamLoader::FindBlock(bool backward) {
   PlaybackState& s = p_.state;
   FileIO& reader = p_.reader;
   if (s.seekRequested.load(std::memory_order_acquire)) {
-    const uint64_t target = (uint64_t{s.seekTarget.load()} + 511) / 512 * 512;
+    const uint64_t target = RoundUpToBlock(s.seekTarget.load());
     if (target > UINT32_MAX || !SeekToOffset(reader, static_cast<uint32_t>(target))) return kPassError;
     s.curRecord.store(static_cast<uint32_t>(target));
     s.backwardStart = PlaybackState::kNoOffset;

@@ -12,13 +12,6 @@ namespace {
 
 constexpr uint32_t kLastFailedLoads = 20;
 
-// Offsets are rounded up to whole blocks; nothing when that leaves 32 bits.
-bool RoundUpToBlock(uint32_t offset, uint32_t& rounded) {
-  const uint64_t up = (uint64_t{offset} + 511) / 512 * 512;
-  if (up > UINT32_MAX) return false;
-  rounded = static_cast<uint32_t>(up);
-  return true;
-}
 
 }  // namespace
 
@@ -40,8 +33,9 @@ void RecordLoader::ThumbToEnd(bool right) { p_.panel.PlaceThumb(right ? 1 : 0, 1
 
 bool RecordLoader::PerformSeek() {
   PlaybackState& s = p_.state;
-  uint32_t target;
-  if (!RoundUpToBlock(s.seekTarget.load(std::memory_order_acquire), target)) return false;
+  const uint64_t rounded = RoundUpToBlock(s.seekTarget.load(std::memory_order_acquire));
+  if (rounded > UINT32_MAX) return false;
+  const auto target = static_cast<uint32_t>(rounded);
   s.seekTarget.store(target);
   if (!SeekToOffset(p_.reader, target)) return false;
   s.prevKnown = 0;
@@ -114,7 +108,7 @@ void RecordLoader::Found(const FrameHeader& header, uint32_t offset) {
 }
 
 RecordLoader::Verdict RecordLoader::Judge(const FrameHeader& header, FrameKind kind, ChannelMask mask) {
-  if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
+  if (DisablesAudioControls(kind, header)) p_.panel.EnableAudioControls(false);
   if (IsPassedOverByHeader(kind, header) || !BelongsToSelection(header, mask)) return Verdict::PassOver;
   // The payload's first bytes decide before the record is loaded: one whose
   // picture cannot be located is passed over here, so the pass goes on.
