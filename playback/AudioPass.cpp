@@ -4,6 +4,7 @@
 
 #include "backup/SetNavigation.h"
 #include "backup/SliderPosition.h"
+#include "playback/ReaderMoves.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
@@ -14,15 +15,15 @@ constexpr int32_t kMaxSkip = 10;
 }  // namespace
 
 void AudioPass::HandOff(const uint8_t* block, uint32_t sampleFrames, uint32_t sequence) {
-  PlaybackState& s = p_.state;
+  PlaybackState& s = state_;
   if (sequence <= s.lastAudioSequence) return;
   s.lastAudioSequence = sequence;
   CAudioCodec* output = output_.load();
   if (!output) return;
   uint8_t samples[256];
   const size_t count = ExtractAudioSamples(AudioRecorderType(s.recorderKind.load()), block, sampleFrames,
-                                           p_.settings.audioChannel.load(), samples);
-  output->WriteSamples(static_cast<uint32_t>(count), samples, &p_.loadRunning);
+                                           settings_.audioChannel.load(), samples);
+  output->WriteSamples(static_cast<uint32_t>(count), samples, &handOver_.RunFlag());
 }
 
 void AudioPass::HandOffStored(uint8_t* block, const FrameHeader& header) {
@@ -31,7 +32,7 @@ void AudioPass::HandOffStored(uint8_t* block, const FrameHeader& header) {
 }
 
 void AudioPass::SetOffsets(const FrameHeader& header, uint32_t start) {
-  PlaybackState& s = p_.state;
+  PlaybackState& s = state_;
   s.curRecord.store(start);
   const auto previous = PreviousRecordOffset(start, header);
   s.prevRecord = previous ? *previous : start;
@@ -41,21 +42,21 @@ void AudioPass::SetOffsets(const FrameHeader& header, uint32_t start) {
 }
 
 void AudioPass::PlaceThumb(uint32_t offset) {
-  const SliderPosition thumb = RecordSliderPosition(p_.state, offset);
-  p_.panel.PlaceThumb(thumb.position, thumb.total);
+  const SliderPosition thumb = RecordSliderPosition(state_, offset);
+  panel_.PlaceThumb(thumb.position, thumb.total);
 }
 
 bool AudioPass::SkipToEnd(const FrameHeader& header, uint32_t start) {
   const auto next = NextRecordOffset(start, header);
-  return next && SeekToOffset(p_.reader, *next);
+  return next && SeekToOffset(reader_, *next);
 }
 
 PassResult AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
-  p_.pacer.RestartClockAt(header.fieldCounter);
+  pacer_.RestartClockAt(header.fieldCounter);
   uint8_t block[kAudioBlockBytes];
   const uint64_t audioAt = AudioBlockOffset(start, header);
-  if (audioAt > UINT32_MAX || !SeekToOffset(p_.reader, static_cast<uint32_t>(audioAt)) ||
-      !ReadExact(p_.reader, block, sizeof block))
+  if (audioAt > UINT32_MAX || !SeekToOffset(reader_, static_cast<uint32_t>(audioAt)) ||
+      !ReadExact(reader_, block, sizeof block))
     return kPassError;
   HandOffStored(block, header);
   SetOffsets(header, start);
@@ -64,8 +65,8 @@ PassResult AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
 }
 
 PassResult AudioPass::PlayWithAudio() {
-  PlaybackState& s = p_.state;
-  FileIO& reader = p_.reader;
+  PlaybackState& s = state_;
+  FileIO& reader = reader_;
   if (s.seekRequested.load(std::memory_order_acquire)) {
     s.frame.Clear();
     const uint64_t dataEnd = uint64_t{s.currentFirst} + s.currentLength;
@@ -77,20 +78,20 @@ PassResult AudioPass::PlayWithAudio() {
     s.curRecord.store(s.nextRecord);
   }
 
-  const ChannelMask mask = p_.settings.selectedCameras.load();
+  const ChannelMask mask = settings_.selectedCameras.load();
   uint8_t block[kBlockSize];
   for (;;) {
-    if (!p_.loadRunning.load()) return kPassNothing;
+    if (!handOver_.Running()) return kPassNothing;
     // The record at the part's last offset is played too, as Play shows it.
     if (reader.GetPosition() > s.currentLast) {
-      if (SwitchToAdjacentFile(s, reader, p_.hooks, false)) continue;
+      if (SwitchToAdjacentFile(s, reader, hooks_, false)) continue;
       // The end of the recording: the last samples are played too.
-      if (CAudioCodec* output = output_.load()) output->PlayStaged(&p_.loadRunning);
-      p_.panel.PlaceThumb(1, 1);
+      if (CAudioCodec* output = output_.load()) output->PlayStaged(&handOver_.RunFlag());
+      panel_.ThumbToEnd();
       return kPassEnd;
     }
     if (!ReadExact(reader, block, sizeof block)) {
-      p_.panel.PlaceThumb(1, 1);
+      panel_.ThumbToEnd();
       return kPassError;
     }
     const FrameHeader header = FrameHeader::FromBytes(block);
@@ -103,7 +104,7 @@ PassResult AudioPass::PlayWithAudio() {
     if (IsAudioOnlyRecord(header)) {
       uint8_t audio[kAudioBlockBytes];
       if (!ReadExact(reader, audio, sizeof audio)) return kPassError;
-      p_.pacer.RestartClockAt(header.fieldCounter);
+      pacer_.RestartClockAt(header.fieldCounter);
       HandOffStored(audio, header);
       SetOffsets(header, start);
       PlaceThumb(start);
@@ -127,13 +128,12 @@ PassResult AudioPass::PlayWithAudio() {
     // A record flagged 0xF1, or one whose picture cannot be located, is heard
     // and not seen, as the picture pass passes it over.
     uint8_t payload[4];
-    if (!ReadExact(reader, payload, sizeof payload)) {
-      p_.panel.PlaceThumb(1, 1);
+    if (!PeekPayload(reader, payload)) {
+      panel_.ThumbToEnd();
       return kPassError;
     }
-    reader.Seek(SeekOrigin::Current, -4);
     if (IsPassedOver(kind, header, payload)) {
-      p_.pacer.RestartClockAt(header.fieldCounter);
+      pacer_.RestartClockAt(header.fieldCounter);
       if (carriesAudio) return AudioOnly(header, start);
       if (!SkipToEnd(header, start)) return kPassError;
       continue;
@@ -141,12 +141,12 @@ PassResult AudioPass::PlayWithAudio() {
     if (skipCounter_ <= 0) {
       SetOffsets(header, start);
       const PassResult loaded = LoadFrameWithAudio();
-      const int32_t skip = p_.settings.audioSkipIndex.load();
+      const int32_t skip = settings_.audioSkipIndex.load();
       skipCounter_ = skip < 0 ? 0 : (skip > kMaxSkip ? kMaxSkip : skip);
       PlaceThumb(start);
       return loaded;
     }
-    p_.pacer.RestartClockAt(header.fieldCounter);
+    pacer_.RestartClockAt(header.fieldCounter);
     --skipCounter_;
     if (carriesAudio) return AudioOnly(header, start);
     SetOffsets(header, start);
@@ -155,11 +155,11 @@ PassResult AudioPass::PlayWithAudio() {
 }
 
 PassResult AudioPass::LoadFrameWithAudio() {
-  PlaybackState& s = p_.state;
+  PlaybackState& s = state_;
   int index;
   const PassResult filled = loader_.FillFrameSlot(index);
   if (filled != kPassShown) return filled;
-  FrameSlot& slot = p_.pipeline.Slot(index);
+  FrameSlot& slot = handOver_.Slot(index);
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   FrameInformation& f = s.frame;
   f.audioSamples.store(static_cast<int32_t>(AudioSampleFrames(header)));
@@ -177,7 +177,7 @@ PassResult AudioPass::LoadFrameWithAudio() {
   }
   // The display shows the picture when its own sound starts to be heard.
   if (output) slot.soundMark = handedBefore;
-  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
+  handOver_.HandOver(index, s.set.currentFile, s.curRecord.load());
   return kPassShown;
 }
 

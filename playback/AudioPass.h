@@ -2,9 +2,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "backup/FileIO.h"
+#include "backup/IndexHooks.h"
 #include "display/CAudioCodec.h"
-#include "playback/EngineParts.h"
+#include "playback/EnginePanel.h"
+#include "playback/LoadHandOver.h"
 #include "playback/PassResult.h"
+#include "playback/PicturePacer.h"
+#include "playback/PlaybackState.h"
 #include "playback/RecordLoader.h"
 
 namespace varnel {
@@ -29,7 +34,19 @@ namespace varnel {
 // user-interface thread while the loading thread is stopped.
 class AudioPass {
  public:
-  AudioPass(EngineParts& parts, RecordLoader& loader) : p_(parts), loader_(loader) {}
+  // loader: its seek and its load of a record into a slot; pacer: its clock
+  // follows the records heard and not seen; settings: the camera selection,
+  // the audio channel and the skip.
+  AudioPass(PlaybackState& state, FileIO& reader, LoadHandOver& handOver, WalkerPanel& panel, IndexHooks& hooks,
+            PicturePacer& pacer, const PlaybackSettings& settings, RecordLoader& loader)
+      : state_(state),
+        reader_(reader),
+        handOver_(handOver),
+        panel_(panel),
+        hooks_(hooks),
+        pacer_(pacer),
+        settings_(settings),
+        loader_(loader) {}
 
   void SetOutput(CAudioCodec* output) { output_.store(output); }
   bool HasOutput() const { return output_.load() != nullptr; }
@@ -53,7 +70,13 @@ class AudioPass {
   void PlaceThumb(uint32_t offset);
   bool SkipToEnd(const FrameHeader& header, uint32_t start);
 
-  EngineParts& p_;
+  PlaybackState& state_;
+  FileIO& reader_;
+  LoadHandOver& handOver_;
+  WalkerPanel& panel_;
+  IndexHooks& hooks_;
+  PicturePacer& pacer_;
+  const PlaybackSettings& settings_;
   RecordLoader& loader_;
   std::atomic<CAudioCodec*> output_{nullptr};
   // Pictures still to pass over; kept across passes and files.

@@ -10,7 +10,6 @@
 #include "backup/ScanFailure.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
-#include "playback/EngineParts.h"
 #include "playback/EnginePanel.h"
 #include "playback/FramePipeline.h"
 #include "display/FrameRenderer.h"
@@ -19,10 +18,9 @@
 #include "playback/PictureDecodePool.h"
 #include "playback/PicturePacer.h"
 #include "playback/PlaybackState.h"
-#include "playback/RecordLoader.h"
-#include "playback/BlockStreamLoader.h"
 #include "playback/BlockStreamPacer.h"
-#include "playback/AudioPass.h"
+#include "playback/LoadObserver.h"
+#include "playback/LoadingThread.h"
 #include "playback/SoundHeldPictures.h"
 
 namespace varnel {
@@ -35,8 +33,9 @@ struct DisplayStatistics {
 };
 
 // The playback engine of the player view: the play mode, the loading thread
-// "Data Load" that walks the records, the display thread "Data Display" that
-// paces and renders them, and the opening of recordings (RecordingOpening.cpp).
+// "Data Load" that walks the records (LoadingThread), the display thread
+// "Data Display" that paces and renders them, and the opening of recordings
+// (RecordingOpening.cpp).
 //
 // Threads: SetPlayMode may be called on the user-interface and the loading
 // thread; everything else here belongs to the user-interface thread. The
@@ -87,20 +86,13 @@ class PlaybackEngine {
   FramePipeline& Pipeline() { return pipeline_; }
   const DisplayStatistics& Statistics() const { return statistics_; }
   // Loading-thread observer; set while the threads are stopped.
-  void SetLoadObserver(LoadObserver* observer) { parts_.observer = observer; }
+  void SetLoadObserver(LoadObserver* observer) { loading_.SetObserver(observer); }
   // The output the audio pass plays on (the first of the player's four), or
   // none; set while the threads are stopped. Without one, Play with audio on
   // walks as without sound.
-  void SetAudioOutput(CAudioCodec* output) { audioPass_.SetOutput(output); }
+  void SetAudioOutput(CAudioCodec* output) { loading_.SetAudioOutput(output); }
 
  private:
-  uint32_t LoadLoop();
-  // Loading thread: until the display thread has taken every slot handed
-  // over and shown every picture on the workers, the mode changes or a
-  // thread stops.
-  void WaitForHandedPictures(PlayMode mode);
-  // Loading thread: until the pictures held for their sound are shown, the mode changes or a thread stops.
-  void WaitForHeldPictures(PlayMode mode);
   uint32_t DisplayLoop();
   // The audio pass's picture of slot index kept until its sound is heard; the slot is freed at once.
   void HoldForItsSound(int index);
@@ -146,6 +138,20 @@ class PlaybackEngine {
     IndexHooks& outer_;
   };
 
+  // What the loading thread asks of the engine as a pass ends: its pause, and
+  // how far the display thread has come.
+  class EngineLoadingHost final : public LoadingThreadHost {
+   public:
+    explicit EngineLoadingHost(PlaybackEngine& engine) : engine_(engine) {}
+    void SetPlayMode(PlayMode mode) override { engine_.SetPlayMode(mode); }
+    bool DisplayRunning() const override { return engine_.displayRunning_.load() != 0; }
+    bool HandedPicturesShown() const override;
+    bool HeldPicturesShown() const override { return engine_.heldPictures_.Empty(); }
+
+   private:
+    PlaybackEngine& engine_;
+  };
+
   EnginePanel& panel_;
   FrameRenderer& renderer_;
   EngineIndexHooks hooks_;
@@ -160,14 +166,8 @@ class PlaybackEngine {
   BlockStreamPacer blockPacer_;
   DisplayStatistics statistics_;
 
-  std::atomic<int32_t> loadRunning_{0};
   std::atomic<int32_t> displayRunning_{0};
-  std::shared_ptr<Event> loadEvent_;
   std::shared_ptr<Event> displayEvent_;
-  EngineParts parts_;
-  RecordLoader recordLoader_;
-  BlockStreamLoader blockLoader_;
-  AudioPass audioPass_{parts_, recordLoader_};
 
   // Made at the display thread's start, before a mode is set; the display
   // thread uses it, the loading thread asks it only whether it is Empty as a
@@ -176,8 +176,10 @@ class PlaybackEngine {
   SoundHeldPictures heldPictures_;  // display thread (Empty: any thread)
   bool blockDrawn_ = false;  // display thread: a picture of the block being shown was drawn
 
-  // Last, so that they are joined before anything they use is destroyed.
-  Thread loadThread_;
+  // Last, so that their threads are joined before anything they use is
+  // destroyed; the display thread asks the loading thread for the sound output.
+  EngineLoadingHost loadingHost_{*this};
+  LoadingThread loading_;
   Thread displayThread_;
 };
 

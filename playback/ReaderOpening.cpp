@@ -1,7 +1,7 @@
 #include "playback/ReaderOpening.h"
 
 #include "backup/SetNavigation.h"
-#include "playback/EngineParts.h"
+#include "playback/ReaderMoves.h"
 
 namespace varnel {
 

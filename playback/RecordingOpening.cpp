@@ -59,7 +59,7 @@ void PlaybackEngine::PrepareOpening() {
   blockPacer_.RequestReset(true);
   pipeline_.ReleaseAll();
   panel_.ShowRecordingTimes(state_.startTime, state_.endTime);
-  panel_.PlaceThumb(0, 1);
+  panel_.ThumbToStart();
   panel_.ClearPictures();
 }
 
