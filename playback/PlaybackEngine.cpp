@@ -37,6 +37,7 @@ PlaybackEngine::PlaybackEngine(EnginePanel& panel, FrameRenderer& renderer, Inde
       pacer_(clock),
       blockPacer_(clock),
       displayEvent_(OpenNamedEvent("Data Display")),
+      opening_(state_, settings_, reader_, pipeline_, pacer_, blockPacer_, panel_, hooks_, sleep_, openingHost_),
       loading_(state_, settings_, reader_, pipeline_, pacer_, blockPacer_, panel_, hooks_, *displayEvent_, clock_, sleep_,
                loadingHost_) {}
 

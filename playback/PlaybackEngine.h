@@ -18,6 +18,7 @@
 #include "playback/PictureDecodePool.h"
 #include "playback/PicturePacer.h"
 #include "playback/PlaybackState.h"
+#include "playback/RecordingOpening.h"
 #include "playback/BlockStreamPacer.h"
 #include "playback/LoadObserver.h"
 #include "playback/LoadingThread.h"
@@ -62,21 +63,25 @@ class PlaybackEngine {
 
   // Classifies the file and plays it: a recorder backup with its parts from
   // its first record in Play, a block-stream file from its first picture.
-  void OpenAndPlay(const std::string& path);
+  void OpenAndPlay(const std::string& path) { opening_.OpenAndPlay(path); }
   // The file dialog's opening of a recorder backup: the set is indexed and
   // the engine started in firstMode. false when the file is not usable, or
   // when stop (any thread) is set while the set is indexed: the recording
   // that plays is then left as it was. failure, when given, says why the
   // index was not built.
   bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr,
-                          ScanFailure* failure = nullptr);
+                          ScanFailure* failure = nullptr) {
+    return opening_.OpenRecorderBackup(path, firstMode, stop, failure);
+  }
   // kind is ClassifyBackupFile's answer; only kBlockStreamFile is opened. stop and failure as above.
   bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr,
-                                ScanFailure* failure = nullptr);
+                                ScanFailure* failure = nullptr) {
+    return opening_.OpenBlockStreamRecording(path, kind, stop, failure);
+  }
   // Every ".AJP" in the root folder of every optical drive opened and played
   // in turn (the last one found stays playing); nothing unless the low byte
   // of enabled is set.
-  void AutoSearch(int32_t enabled, const OpticalDrives& drives);
+  void AutoSearch(int32_t enabled, const OpticalDrives& drives) { opening_.AutoSearch(enabled, drives); }
   // Stop, then both threads stopped (the view's teardown).
   void StopThreads();
 
@@ -117,12 +122,6 @@ class PlaybackEngine {
   // The recording's blocks a second on average, from its index.
   uint32_t BlocksPerSecond() const;
   void SleepOnUserThread(uint32_t milliseconds) { sleep_(milliseconds); }
-  // The part of opening shared by both kinds once the file is indexed.
-  void PrepareOpening();
-  // An opening pauses what plays (so the indicators follow) and stops both threads.
-  void StopThreadsForOpening();
-  // Both threads started on the opened recording, in firstMode, until its first picture.
-  void StartFirstPass(PlayMode firstMode);
 
   // What the index asks on opening a file of the set: the outer hooks for the
   // audio outputs, the engine itself for the audio controls.
@@ -136,6 +135,25 @@ class PlaybackEngine {
    private:
     PlaybackEngine& engine_;
     IndexHooks& outer_;
+  };
+
+  // What an opening asks of the engine: the mode, the threads, the pictures shown.
+  class EngineOpeningHost final : public OpeningHost {
+   public:
+    explicit EngineOpeningHost(PlaybackEngine& engine) : engine_(engine) {}
+    void SetPlayMode(PlayMode mode) override { engine_.SetPlayMode(mode); }
+    void StartThreads() override {
+      engine_.StartLoadThread();
+      engine_.StartDisplayThread();
+    }
+    void StopThreads() override {
+      engine_.StopLoadThread();
+      engine_.StopDisplayThread();
+    }
+    uint32_t PicturesShown() const override { return engine_.statistics_.shown.load(); }
+
+   private:
+    PlaybackEngine& engine_;
   };
 
   // What the loading thread asks of the engine as a pass ends: its pause, and
@@ -178,6 +196,8 @@ class PlaybackEngine {
 
   // Last, so that their threads are joined before anything they use is
   // destroyed; the display thread asks the loading thread for the sound output.
+  EngineOpeningHost openingHost_{*this};
+  RecordingOpening opening_;
   EngineLoadingHost loadingHost_{*this};
   LoadingThread loading_;
   Thread displayThread_;
