@@ -29,6 +29,12 @@ int OpenAndPlace(EngineState& engine, FileIO& reader, int index, bool atLast, In
   return 1;
 }
 
+int SwitchToAdjacentFile(EngineState& engine, FileIO& reader, IndexHooks& hooks, bool backward) {
+  const int target = engine.set.currentFile + (backward ? -1 : 1);
+  if (target < 0 || target >= engine.set.fileCount) return 0;
+  return OpenAndPlace(engine, reader, target, backward, hooks);
+}
+
 }  // namespace
 
 int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, FileIO::Sharing sharing, IndexHooks& hooks) {
@@ -45,12 +51,6 @@ int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, FileIO::Shar
   UpdateLengthBefore(engine);
   hooks.UpdateAudioControls();
   return 1;
-}
-
-int SwitchToAdjacentFile(EngineState& engine, FileIO& reader, IndexHooks& hooks, bool backward) {
-  const int target = engine.set.currentFile + (backward ? -1 : 1);
-  if (target < 0 || target >= engine.set.fileCount) return 0;
-  return OpenAndPlace(engine, reader, target, backward, hooks);
 }
 
 int SwitchFile(EngineState& engine, FileIO& reader, IndexHooks& hooks, FileStep step) {

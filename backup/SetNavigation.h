@@ -15,14 +15,10 @@ int OpenCurrentFile(EngineState& engine, FileIO& reader, int index, FileIO::Shar
 enum class FileStep { Next, Previous, First, Last, Current };
 
 // Moves to the file step names and places the reader at its first record, or
-// at its last record for Previous (a backward walk). 0 when there is no such
-// file (First and Last: when it is the current one already) or it cannot be
-// opened.
+// at its last record for Previous (a backward walk goes on past the start of
+// a file from there). 0 when there is no such file (First and Last: when it
+// is the current one already) or it cannot be opened.
 int SwitchFile(EngineState& engine, FileIO& reader, IndexHooks& hooks, FileStep step);
-// The same for a walk that goes on past an end of the current file, whatever
-// the mode has become meanwhile: the file after it, or before it when
-// backward (the reader then at its last record).
-int SwitchToAdjacentFile(EngineState& engine, FileIO& reader, IndexHooks& hooks, bool backward);
 
 // Where a seek to a fraction (0..1) of the set's data goes: the file that
 // holds it is made the current one, and the offset returned lies at the

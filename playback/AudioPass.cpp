@@ -84,7 +84,7 @@ PassResult AudioPass::PlayWithAudio() {
     if (!handOver_.Running()) return kPassNothing;
     // The record at the part's last offset is played too, as Play shows it.
     if (reader.GetPosition() > s.currentLast) {
-      if (SwitchToAdjacentFile(s, reader, hooks_, false)) continue;
+      if (SwitchFile(s, reader, hooks_, FileStep::Next)) continue;
       // The end of the recording: the last samples are played too.
       if (CAudioCodec* output = output_.load()) output->PlayStaged(&handOver_.RunFlag());
       panel_.ThumbToEnd();

@@ -67,7 +67,7 @@ bool RecordLoader::PerformSkip(bool backward) {
   if (backward) {
     while (target < int64_t{s.currentFirst}) {
       const int64_t before = int64_t{s.currentFirst} - target;
-      if (!SwitchToAdjacentFile(s, reader_, hooks_, true)) {
+      if (!SwitchFile(s, reader_, hooks_, FileStep::Previous)) {
         // From the first record itself the walk ends.
         if (!switched && s.curRecord.load() <= s.currentFirst) return false;
         target = s.currentFirst;
@@ -79,7 +79,7 @@ bool RecordLoader::PerformSkip(bool backward) {
   } else {
     while (target > int64_t{s.currentLast}) {
       const int64_t past = target - (int64_t{s.currentFirst} + s.currentLength);
-      if (!SwitchToAdjacentFile(s, reader_, hooks_, false)) {
+      if (!SwitchFile(s, reader_, hooks_, FileStep::Next)) {
         // From past the last record the walk ends at once.
         target = switched ? s.currentLast : std::max<int64_t>(position, s.currentLast);
         break;
@@ -145,7 +145,7 @@ PassResult RecordLoader::FindNextRecord() {
     if (!handOver_.Running()) return kPassNothing;
     // The record at the part's last offset is its last one to show.
     if (reader.GetPosition() > s.currentLast) {
-      if (!SwitchToAdjacentFile(s, reader, hooks_, false)) {
+      if (!SwitchFile(s, reader, hooks_, FileStep::Next)) {
         ThumbToEnd(true);  // the end of the data
         return kPassEnd;
       }
@@ -198,7 +198,7 @@ PassResult RecordLoader::FindPreviousRecord() {
     // Before a part's first record the walk goes on with the part before it;
     // it ends at the first record of the recording.
     if (s.prevRecord >= s.curRecord.load()) {
-      if (!SwitchToAdjacentFile(s, reader, hooks_, true)) return failed();
+      if (!SwitchFile(s, reader, hooks_, FileStep::Previous)) return failed();
     } else {
       if (!SeekToOffset(reader, s.prevRecord)) return failed();
       s.nextRecord = s.curRecord.load();
@@ -210,7 +210,7 @@ PassResult RecordLoader::FindPreviousRecord() {
   uint8_t block[512];
   uint32_t at = reader.GetPosition();
   const auto intoPreviousFile = [&] {
-    if (!SwitchToAdjacentFile(s, reader, hooks_, true)) return false;
+    if (!SwitchFile(s, reader, hooks_, FileStep::Previous)) return false;
     at = s.currentLast;
     return true;
   };

@@ -55,7 +55,7 @@ void RecordingOpening::PrepareOpening() {
   settings_.audioChannel.store(0);
   state_.ClearForOpening(kOpeningRecordEstimate);
   pacer_.ResetClock();
-  blockPacer_.RequestReset(true);
+  blockPacer_.RequestResetForRecording();
   pipeline_.ReleaseAll();
   panel_.ShowRecordingTimes(state_.startTime, state_.endTime);
   panel_.ThumbToStart();
