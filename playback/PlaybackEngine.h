@@ -33,10 +33,10 @@ struct DisplayStatistics {
   std::atomic<uint32_t> skipJumps{0};
 };
 
-// The playback engine of the player view: the play mode, the loading thread
-// "Data Load" that walks the records (LoadingThread), the display thread
-// "Data Display" that paces and renders them, and the opening of recordings
-// (RecordingOpening.cpp).
+// The playback engine of the player view: the play mode and the display
+// thread "Data Display" that paces and renders the records, composed with the
+// loading thread "Data Load" that walks them (LoadingThread) and the opening
+// of recordings (RecordingOpening).
 //
 // Threads: SetPlayMode may be called on the user-interface and the loading
 // thread; everything else here belongs to the user-interface thread. The
