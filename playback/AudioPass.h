@@ -53,10 +53,11 @@ class AudioPass {
   // Any thread: the output, for the display to know how far the sound is heard.
   CAudioCodec* Output() const { return output_.load(); }
 
-  // 1 audio only (or nothing to show), 0 a picture handed to the display, 3
-  // the end of the recording, 4 a read error.
+  // Nothing: audio only (or nothing to show); Shown: a picture handed to the
+  // display; End of the recording; Error: a read error.
   PassResult PlayWithAudio();
-  // The current record with its audio: 0 loaded, 1 stopping, 4 read error.
+  // The current record with its audio: Shown when loaded, Nothing when
+  // stopping, Error on a read error.
   PassResult LoadFrameWithAudio();
 
  private:

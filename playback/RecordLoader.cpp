@@ -243,10 +243,10 @@ PassResult RecordLoader::FindPreviousRecord() {
   }
 }
 
-PassResult RecordLoader::LoadFrame(bool deliver) {
+PassResult RecordLoader::LoadFrame() {
   int index;
   const PassResult filled = FillFrameSlot(index);
-  if (filled != kPassShown || !deliver) return filled;
+  if (filled != kPassShown) return filled;
   PlaybackState& s = state_;
   FrameSlot& slot = handOver_.Slot(index);
   const uint32_t pictureOffset = PictureOffset(FrameHeader::FromBytes(slot.buffer.get()));
@@ -293,12 +293,12 @@ PassResult RecordLoader::PlayRecorderBackup(WalkDirection direction) {
     case WalkDirection::Forward: {
       const PassResult found = FindNextRecord();
       if (found == kPassNothing) return kPassNothing;
-      return found == kPassShown ? LoadFrame(true) : kPassError;
+      return found == kPassShown ? LoadFrame() : kPassError;
     }
     case WalkDirection::Backward: {
       const PassResult found = FindPreviousRecord();
       if (found == kPassNothing) return kPassNothing;
-      return found == kPassShown ? LoadFrame(true) : kPassError;
+      return found == kPassShown ? LoadFrame() : kPassError;
     }
     case WalkDirection::First:
       return PlayFromFirst();
@@ -318,7 +318,7 @@ PassResult RecordLoader::PlayFromFirst() {
     if (found == kPassNothing) return kPassNothing;
     if (found != kPassShown) return kPassError;
     panel_.ClearPictures();
-    const PassResult loaded = LoadFrame(true);
+    const PassResult loaded = LoadFrame();
     if (loaded == kPassShown) return kPassShown;
     if (loaded != kPassNothing) return kPassError;
     if (!handOver_.Running()) return kPassNothing;  // a stopping thread does not walk on
@@ -333,7 +333,7 @@ PassResult RecordLoader::PlayFromLast() {
     if (found == kPassNothing) return kPassNothing;
     if (found != kPassShown) return kPassError;
     panel_.ClearPictures();
-    const PassResult loaded = LoadFrame(true);
+    const PassResult loaded = LoadFrame();
     if (loaded == kPassShown) return kPassShown;
     if (loaded == kPassNothing) {
       if (!handOver_.Running()) return kPassNothing;

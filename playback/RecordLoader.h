@@ -34,8 +34,8 @@ class RecordLoader {
   PassResult FindNextRecord();
   // Shown: found; Error at the beginning of the data or on a failure.
   PassResult FindPreviousRecord();
-  // Shown: loaded (and handed over when deliver); Nothing: stopping; Error.
-  PassResult LoadFrame(bool deliver);
+  // Shown: loaded and handed over; Nothing: stopping; Error.
+  PassResult LoadFrame();
   // The current record read into a free slot (index), its picture's byte
   // order not yet restored; results as LoadFrame's.
   PassResult FillFrameSlot(int& index);
