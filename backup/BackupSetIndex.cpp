@@ -48,7 +48,7 @@ std::vector<std::string> CandidateParts(const std::vector<DirectoryEntry>& entri
 std::string WhyNotIndexed(const std::string& path, ScanFailure failure) {
   if (failure != ScanFailure::CannotOpen) return DescribeScanFailure(failure);
   FileIO probe;
-  if (probe.Open(path, 1, 0, 1, 0)) return DescribeScanFailure(failure);
+  if (probe.Open(path)) return DescribeScanFailure(failure);
   return "cannot be opened: " + DescribeOpenError(probe.LastOpenError());
 }
 

@@ -20,7 +20,7 @@ uint64_t BlockStart(uint64_t offset) { return offset - offset % kBlockSize; }
 int ScanBlockStreamFile(const std::string& path, EngineState& engine, ScanFailure* failure,
                         const std::atomic<bool>* stop) {
   FileIO reader;
-  if (!reader.Open(path, 1, 0, 1, 0)) return Fail(failure, ScanFailure::CannotOpen);
+  if (!reader.Open(path)) return Fail(failure, ScanFailure::CannotOpen);
   const uint64_t fileSize = reader.GetFullSize();
   if (fileSize > UINT32_MAX) return Fail(failure, ScanFailure::TooLarge);
 

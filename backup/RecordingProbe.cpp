@@ -9,7 +9,7 @@ RecordingProbe ProbeRecording(const std::string& path) {
   RecordingProbe probe;
   {
     FileIO file;
-    if (!file.Open(path, 1, 0, 1, 0)) {
+    if (!file.Open(path)) {
       probe.problem = "cannot be opened: " + DescribeOpenError(file.LastOpenError());
       return probe;
     }
