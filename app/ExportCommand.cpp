@@ -63,7 +63,13 @@ constexpr const char* kExportHelp =
     "                 recording's first)\n"
     "  --to TIME      no picture after this time, written the same way\n"
     "                 (default: to the end)\n"
-    "  --rate R       pictures per second of the clip, 1..30 (default 10)\n"
+    "  --rate R       frames per second of the clip, 1..30 (default 10); each\n"
+    "                 second of the recording is a second of the clip: a picture\n"
+    "                 is held until the next is due by its recording time, or\n"
+    "                 passed over when more come than R a second\n"
+    "  --as-shown     each picture once, R of them to the clip's second, however\n"
+    "                 fast the camera recorded\n"
+    "  --no-time      the pictures without the camera's title and time drawn in\n"
     "  --limit MB     stop after the picture that takes the clip past MB, 1..650\n"
     "                 (default 650)\n"
     "  --jobs N       recordings exported at the same time, 1..256\n";
@@ -89,6 +95,9 @@ bool ParseCameraList(const std::string& text, std::vector<int>& cameras) {
     if (seen >> camera & 1) cameras.push_back(camera);
   return !cameras.empty();
 }
+
+// The options that take no value.
+bool IsExportFlag(const std::string& arg) { return arg == "--as-shown" || arg == "--no-time"; }
 
 bool NamesFolder(const std::string& out) {
   std::error_code error;
@@ -156,11 +165,16 @@ int RunExportJobs(const ExportOptions& o, int argc, char** argv) {
   if (o.out.empty() || (!o.camera && o.cameras.empty()))
     return Fail("--out DIR and --camera or --cameras are required (see --help)");
   // Every option but --jobs and --out goes to each input's export as given
-  // (each has a value: the parse has checked them).
+  // (each but the flags has a value: the parse has checked them).
   std::vector<std::string> shared;
-  for (int i = 1; i + 1 < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.empty() || arg[0] != '-') continue;
+    if (IsExportFlag(arg)) {
+      shared.push_back(arg);
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (arg != "--jobs" && arg != "--out") shared.insert(shared.end(), {arg, argv[i + 1]});
     ++i;
   }
@@ -246,6 +260,8 @@ int RunCameraExport(const ExportOptions& o) {
     frames = 1;
   } else {
     AviChoices choices{cam, o.rate, static_cast<uint32_t>(o.limit), intoFolder ? "" : target.filename().string()};
+    choices.keepRecordingTime = !o.asShown;
+    choices.withOverlay = o.overlay;
     if (!clip.Start(choices)) return Fail("cannot create a clip in " + folder, 1);
     // Until the end of the data (the engine pauses), --to, the size limit or a signal.
     pass.Player().App().RunUntil(
@@ -277,14 +293,15 @@ int RunCameraExport(const ExportOptions& o) {
   // an export without its record is not kept.
   ExportRecord record{written, pass.Sources(path), o.camera, {}, o.from ? FormatRecTime(*o.from) : "",
                       o.to ? FormatRecTime(*o.to) : "", frames, {}, LocalTimeText()};
-  if (!still) record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
+  if (!still) record.settings = ClipRecordSettings(clip.Clip());
   const std::vector<std::string> cutShort = pass.SourcesCutShort(path);
   for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
   if (WriteExportRecord(record).empty()) {
     removeWritten();
     return Fail("cannot write the record " + written + ".json (is the disk full?); the export was not kept", 1);
   }
-  std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonQuoted(written).c_str(),
+  std::printf("{\"frames\":%u,%s\"path\":%s,\"sha256\":\"%s\"}\n", frames,
+              still ? "" : (ClipJsonMembers(clip.Clip()) + ",").c_str(), JsonQuoted(written).c_str(),
               FileSha256(written).value_or("").c_str());
   std::fflush(stdout);
   if (!cutShort.empty())
@@ -322,6 +339,10 @@ int RunExport(int argc, char** argv) {
     } else if (arg == "--limit" && hasValue) {
       ok = ParseExportInt(argv[++i], 1, 650, value);
       o.limit = static_cast<int>(value);
+    } else if (arg == "--as-shown") {
+      o.asShown = true;
+    } else if (arg == "--no-time") {
+      o.overlay = false;
     } else if (arg == "--jobs" && hasValue) {
       ok = ParseExportInt(argv[++i], 1, 256, value);
       o.jobs = static_cast<int>(value);

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 #include <cstring>
 
 namespace varnel {
@@ -62,6 +63,40 @@ struct AviWriter::Impl {
   int width = 0, height = 0;
   uint32_t frames = 0;
   int64_t fileEnd = 0;  // the furthest byte written so far: the file's size
+  std::vector<uint8_t> last;  // the last picture, for RepeatLast
+
+  // One packet of jpeg at the next frame: the bytes the file grew by, 0 on failure.
+  uint64_t Append(const uint8_t* jpeg, size_t bytes) {
+    AVPacket* packet = av_packet_alloc();
+    if (!packet || av_new_packet(packet, static_cast<int>(bytes)) < 0) {
+      av_packet_free(&packet);
+      return 0;
+    }
+    std::memcpy(packet->data, jpeg, bytes);
+    packet->stream_index = 0;
+    packet->pts = packet->dts = av_rescale_q(frames, AVRational{1, rate}, stream->time_base);
+    packet->duration = av_rescale_q(1, AVRational{1, rate}, stream->time_base);
+    packet->flags |= AV_PKT_FLAG_KEY;
+    const int rc = av_write_frame(format, packet);
+    av_packet_free(&packet);
+    if (rc < 0 || io->error < 0) {
+      failed = true;
+      return 0;
+    }
+    // The first picture goes to the disk at once: a folder that cannot take the
+    // file (a full disk) shows at the start, not when the clip is completed.
+    if (++frames == 1) {
+      avio_flush(io);
+      if (io->error < 0) {
+        failed = true;
+        return 0;
+      }
+    }
+    const int64_t end = std::max(fileEnd, avio_tell(io));
+    const uint64_t grown = static_cast<uint64_t>(end - fileEnd);
+    fileEnd = end;
+    return grown;
+  }
 
   bool WriteHeader(int w, int h, const std::string& comment) {
     if (avformat_alloc_output_context2(&format, nullptr, "avi", nullptr) < 0 || !format) return false;
@@ -138,34 +173,20 @@ uint64_t AviWriter::WriteFrame(const uint8_t* jpeg, size_t bytes, int width, int
   } else if (width != s.width || height != s.height) {
     return 0;
   }
-  AVPacket* packet = av_packet_alloc();
-  if (!packet || av_new_packet(packet, static_cast<int>(bytes)) < 0) {
-    av_packet_free(&packet);
-    return 0;
+  const uint64_t grown = s.Append(jpeg, bytes);
+  if (grown) s.last.assign(jpeg, jpeg + bytes);
+  return grown;
+}
+
+uint64_t AviWriter::RepeatLast(uint32_t count) {
+  Impl& s = *impl_;
+  if (s.fd < 0 || s.failed || s.last.empty()) return 0;
+  uint64_t grown = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t one = s.Append(s.last.data(), s.last.size());
+    if (!one) return 0;
+    grown += one;
   }
-  std::memcpy(packet->data, jpeg, bytes);
-  packet->stream_index = 0;
-  packet->pts = packet->dts = av_rescale_q(s.frames, AVRational{1, s.rate}, s.stream->time_base);
-  packet->duration = av_rescale_q(1, AVRational{1, s.rate}, s.stream->time_base);
-  packet->flags |= AV_PKT_FLAG_KEY;
-  const int rc = av_write_frame(s.format, packet);
-  av_packet_free(&packet);
-  if (rc < 0 || s.io->error < 0) {
-    s.failed = true;
-    return 0;
-  }
-  // The first picture goes to the disk at once: a folder that cannot take the
-  // file (a full disk) shows at the start, not when the clip is completed.
-  if (++s.frames == 1) {
-    avio_flush(s.io);
-    if (s.io->error < 0) {
-      s.failed = true;
-      return 0;
-    }
-  }
-  const int64_t end = std::max(s.fileEnd, avio_tell(s.io));
-  const uint64_t grown = static_cast<uint64_t>(end - s.fileEnd);
-  s.fileEnd = end;
   return grown;
 }
 

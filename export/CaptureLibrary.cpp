@@ -60,6 +60,11 @@ int CaptureLibrary::CapCloseAvi() {
   return CloseAvi();
 }
 
+unsigned CaptureLibrary::HoldLastPicture(unsigned count) {
+  std::lock_guard guard(lock_);
+  return static_cast<unsigned>(avi_.RepeatLast(count));
+}
+
 int CaptureLibrary::CloseAvi() {
   if (!avi_.IsOpen()) return 0;
   const bool hadFrames = avi_.Frames() > 0;

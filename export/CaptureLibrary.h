@@ -18,6 +18,14 @@ class AviCapture {
   virtual unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
                               int camera) = 0;
   virtual int CapCloseAvi() = 0;
+  // The last picture written again count times (held while the recording's
+  // time runs on): the bytes the file grew by, 0 when nothing was written.
+  virtual unsigned HoldLastPicture(unsigned count) = 0;
+  // Whether the open file stamps each picture with its own time (the next
+  // picture's, SetPictureTime, in milliseconds from the clip's first) rather
+  // than showing them at its rate.
+  virtual bool StampsPictureTimes() const { return false; }
+  virtual void SetPictureTime(int64_t) {}
   // The file the last successful call completed ("" when not known).
   virtual std::string LastPath() const { return {}; }
 };
@@ -55,6 +63,7 @@ class CaptureLibrary final : public AviCapture {
   // Writes the index, closes the open file and names it (LastPath); nothing
   // when none is open. 1 when a file was completed.
   int CapCloseAvi() override;
+  unsigned HoldLastPicture(unsigned count) override;
   // Saves the bitmap at the area's size as folder/name.jpg. 1 on success.
   int CapImageJpg(HDC dc, HBITMAP picture, RECT area, int reserved, int camera, const char* name, const char* folder);
   // Whether the printed page carries the camera's name (channel) and the

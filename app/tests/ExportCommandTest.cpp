@@ -328,7 +328,11 @@ TEST_F(ExportCommandTest, SeveralCamerasInOnePassAreTheClipsOfSingleExports) {
   const std::string counted = "{\"camera\": 2, \"pictures\": ";
   ASSERT_NE(timeline.find(counted), std::string::npos) << timeline;
   const size_t at = timeline.find(counted) + counted.size();
-  EXPECT_EQ(Field(Clips(whole)[0], "frames"), timeline.substr(at, timeline.find(',', at) - at));
+  // Each either in the clip or counted as passed over (more in a second than the rate holds).
+  const std::string clip = Clips(whole)[0];
+  EXPECT_EQ(std::stoi(Field(clip, "pictures")) + std::stoi(Field(clip, "passedOver")),
+            std::stoi(timeline.substr(at, timeline.find(',', at) - at)))
+      << clip;
 }
 
 // A block stream's channels, their pictures decoded on the workers: each
@@ -357,6 +361,50 @@ TEST_F(ExportCommandTest, SeveralChannelsOfABlockStreamInOnePass) {
     EXPECT_GT(std::stoi(Field(clip, "frames")), 10) << clip;
     EXPECT_EQ(Field(single, "frames"), Field(clip, "frames")) << camera;
     EXPECT_EQ(Field(single, "sha256"), Field(clip, "sha256")) << camera;
+  }
+}
+
+// A camera recorded once a second: the clip plays as long as the recording
+// (within one frame); as shown, it is every picture once at the rate.
+TEST_F(ExportCommandTest, AClipKeepsTheRecordingsTime) {
+  SampleOptions options;
+  options.cameras = 4;
+  options.grouping = SampleGrouping::Single;
+  options.seconds = 12;
+  options.picturesPerSecond = 4;
+  options.start = RecTime{2010, 6, 0, 1, 8, 0, 0, 0};
+  const test::SampleFixture slow(options, "slow.ajp");
+  ASSERT_TRUE(slow.Written());
+  struct Case {
+    const char* options;
+    bool keepsTime;
+  };
+  const Case cases[] = {{"--rate 10", true}, {"--rate 25", true}, {"--rate 10 --as-shown", false}};
+  for (const Case& c : cases) {
+    const std::string out = Out("slow" + std::to_string(&c - cases) + ".avi");
+    int code = -1;
+    const std::string json = RunShell(Tool() + " export " + Quote(slow.Path()) + " --camera 3 " + c.options +
+                                          " --out " + Quote(out) + " 2>/dev/null",
+                                      &code);
+    ASSERT_EQ(code, 0) << json;
+    const double rate = std::stod(std::string(c.options).substr(7, 2));
+    const int pictures = std::stoi(Field(json, "pictures"));
+    const int span = std::stoi(Field(json, "span"));
+    EXPECT_GE(pictures, 10) << json;
+    EXPECT_EQ(span, pictures - 1) << "one picture a second: " << json;
+    const double duration =
+        std::stod(RunShell("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quote(out)));
+    EXPECT_EQ(Probe(out)["nb_read_frames"], Field(json, "frames")) << c.options;
+    if (c.keepsTime) {
+      EXPECT_NEAR(duration, span, 1.0 / rate + 1e-3) << c.options;
+      EXPECT_EQ(std::stoi(Field(json, "held")), std::stoi(Field(json, "frames")) - pictures) << json;
+      EXPECT_EQ(Field(json, "passedOver"), "0") << json;
+    } else {
+      EXPECT_NEAR(duration, pictures / rate, 1e-3) << c.options;
+      EXPECT_EQ(Field(json, "frames"), Field(json, "pictures")) << json;
+    }
+    const std::string record = RunShell("cat " + Quote(out + ".json"));
+    EXPECT_NE(record.find("\"span\": \"" + std::to_string(span) + " s\""), std::string::npos) << record;
   }
 }
 
