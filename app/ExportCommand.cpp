@@ -31,7 +31,7 @@ namespace varnel {
 namespace {
 
 constexpr const char* kExportHelp =
-    "usage: varnel-tool export PATH --camera N --out FILE.avi|FILE.jpg|DIR/ [options]\n"
+    "usage: varnel-tool export PATH --camera N --out FILE.avi|FILE.mp4|FILE.jpg|DIR/ [options]\n"
     "       varnel-tool export PATH --cameras 1,2,5 --out DIR [options]\n"
     "       varnel-tool export PATH... [--jobs N] (--camera N | --cameras LIST) --out DIR [options]\n"
     "\n"
@@ -42,6 +42,9 @@ constexpr const char* kExportHelp =
     "{\"frames\":N,\"path\":\"...\",\"sha256\":\"...\"} of the file written, and\n"
     "writes its record beside it (FILE.json). --out DIR/ (an existing folder, or a\n"
     "name ending in /) names the clip CAMnn_date_time.avi in it.\n"
+    "FILE.mp4 is H.264 (libx264, near-lossless unless --crf), each picture at\n"
+    "its recording time (variable frame rate: the real intervals, nothing\n"
+    "held), the camera's title and the clip's first time in its metadata.\n"
     "SIGINT or SIGTERM ends the clip early, complete, with exit code 128 + signal.\n"
     "\n"
     "--cameras writes one clip per camera, CAMnn_date_time.avi in DIR, in one pass\n"
@@ -70,6 +73,7 @@ constexpr const char* kExportHelp =
     "  --as-shown     each picture once, R of them to the clip's second, however\n"
     "                 fast the camera recorded\n"
     "  --no-time      the pictures without the camera's title and time drawn in\n"
+    "  --crf Q        H.264 quality of an MP4 clip, 0 (lossless) ..51 (default 12)\n"
     "  --limit MB     stop after the picture that takes the clip past MB, 1..650\n"
     "                 (default 650)\n"
     "  --jobs N       recordings exported at the same time, 1..256\n";
@@ -200,7 +204,10 @@ int RunCameraExport(const ExportOptions& o) {
   const bool intoFolder = NamesFolder(o.out);
   const std::string extension = intoFolder ? ".avi" : target.extension().string();
   const bool still = extension == ".jpg" || extension == ".JPG" || extension == ".jpeg";
-  if (!still && extension != ".avi" && extension != ".AVI") return Fail("--out must name a .avi or .jpg file");
+  const bool mp4 = extension == ".mp4" || extension == ".MP4";
+  if (!still && !mp4 && extension != ".avi" && extension != ".AVI")
+    return Fail("--out must name a .avi, .mp4 or .jpg file");
+  if (o.crf >= 0 && !mp4) return Fail("--crf is the quality of an MP4 clip (--out FILE.mp4)");
   const int kind = ClassifyToolInput("export", path);
   if (kind == kNotABackup) return kUsageStatus;
   const int partsStatus = ReportUnreadableParts("export", path, kind);
@@ -222,6 +229,7 @@ int RunCameraExport(const ExportOptions& o) {
   PlaybackEngine& engine = pass.Engine();
 
   CaptureLibrary library;
+  if (o.crf >= 0) library.SetMp4Crf(o.crf);
   ExportHost host(engine);
   AviRecording clip(library, pass.Player().Display(), host, folder);
   auto& window = pass.Player().Core().RendererAs<TimeWindowRenderer>();
@@ -339,6 +347,9 @@ int RunExport(int argc, char** argv) {
     } else if (arg == "--limit" && hasValue) {
       ok = ParseExportInt(argv[++i], 1, 650, value);
       o.limit = static_cast<int>(value);
+    } else if (arg == "--crf" && hasValue) {
+      ok = ParseExportInt(argv[++i], 0, 51, value);
+      o.crf = static_cast<int>(value);
     } else if (arg == "--as-shown") {
       o.asShown = true;
     } else if (arg == "--no-time") {

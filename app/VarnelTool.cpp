@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Commands.h"
+#include "export/Mp4Writer.h"
 #include "platform/ModuleVersion.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr Command kCommands[] = {
 
 int PrintHelp(FILE* out) {
   std::fprintf(out, "usage: varnel-tool COMMAND [options]\n       varnel-tool --version\n\ncommands:\n");
+  varnel::Mp4Writer::QuietLibraryMessages();
   for (const auto& command : kCommands)
     if (command.name) std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
   std::fprintf(out, "\n'varnel-tool COMMAND --help' describes a command's options.\n");
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     std::printf("varnel-tool %s\n", varnel::ProgramVersionText());
     return 0;
   }
+  varnel::Mp4Writer::QuietLibraryMessages();
   for (const auto& command : kCommands)
     if (command.name && name == command.name) return command.run(argc - 1, argv + 1);
   std::fprintf(stderr, "varnel-tool: unknown command '%s'\n", argv[1]);

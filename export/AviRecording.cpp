@@ -113,8 +113,12 @@ bool AviRecording::Start(const AviChoices& choices) {
   if (folder_.empty()) return refuse("there is no export folder (HOME is not set)");
   CreateExportFolder(folder_);
   const AnsiText folder = AnsiText::FromUtf8(folder_);
-  const AnsiText name =
+  AnsiText name =
       choices.fileName.empty() ? AviFileName(choices.camera, host_.CurrentFrameTime()) : AnsiText::FromUtf8(choices.fileName);
+  if (choices.fileName.empty() && choices.mp4) {
+    std::string named(name.view());
+    name = AnsiText::FromUtf8(named.substr(0, named.size() - 4) + ".mp4");
+  }
   if (folder.view() != folder_) return refuse(folder_ + ": a name the capture library cannot take");
   {
     std::lock_guard guard(lock_);

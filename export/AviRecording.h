@@ -51,6 +51,8 @@ struct AviChoices {
   bool keepRecordingTime = true;
   // Whether the picture carries its camera's title and time, as shown.
   bool withOverlay = true;
+  // H.264 in MP4 (CAMnn_date_time.mp4 when fileName is empty) instead of AVI.
+  bool mp4 = false;
 };
 
 // A clip as it was completed: what its export record tells.

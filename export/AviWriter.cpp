@@ -1,11 +1,11 @@
 #include "export/AviWriter.h"
 
+#include "export/DescriptorAvio.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
 }
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -13,40 +13,6 @@ extern "C" {
 #include <cstring>
 
 namespace varnel {
-namespace {
-
-constexpr int kIoBufferBytes = 64 * 1024;
-
-// The muxer writes through our descriptor, so the very file created with
-// O_EXCL is the one filled: no second open by name.
-// FFmpeg 5 passes a non-const buffer; it is only read.
-int WritePacket(void* opaque, uint8_t* buf, int size) {
-  const int fd = *static_cast<int*>(opaque);
-  int done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, buf + done, static_cast<size_t>(size - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return AVERROR(errno);
-    }
-    done += static_cast<int>(n);
-  }
-  return size;
-}
-
-int64_t SeekFile(void* opaque, int64_t offset, int whence) {
-  const int fd = *static_cast<int*>(opaque);
-  if (whence & AVSEEK_SIZE) {
-    const off_t here = ::lseek(fd, 0, SEEK_CUR);
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    ::lseek(fd, here, SEEK_SET);
-    return end;
-  }
-  const off_t to = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
-  return to < 0 ? AVERROR(errno) : to;
-}
-
-}  // namespace
 
 struct AviWriter::Impl {
   std::optional<PendingFile> file;
@@ -100,14 +66,8 @@ struct AviWriter::Impl {
 
   bool WriteHeader(int w, int h, const std::string& comment) {
     if (avformat_alloc_output_context2(&format, nullptr, "avi", nullptr) < 0 || !format) return false;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-    if (!buffer) return false;
-    io = avio_alloc_context(buffer, kIoBufferBytes, 1, &fd, nullptr, WritePacket, SeekFile);
-    if (!io) {
-      av_free(buffer);
-      return false;
-    }
-    io->seekable = AVIO_SEEKABLE_NORMAL;
+    io = MakeDescriptorAvio(&fd);
+    if (!io) return false;
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     stream = avformat_new_stream(format, nullptr);
@@ -136,10 +96,7 @@ struct AviWriter::Impl {
       avformat_free_context(format);
       format = nullptr;
     }
-    if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
-    }
+    FreeDescriptorAvio(io);
     stream = nullptr;
   }
 };

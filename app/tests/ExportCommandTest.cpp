@@ -366,14 +366,18 @@ TEST_F(ExportCommandTest, SeveralChannelsOfABlockStreamInOnePass) {
 
 // A camera recorded once a second: the clip plays as long as the recording
 // (within one frame); as shown, it is every picture once at the rate.
-TEST_F(ExportCommandTest, AClipKeepsTheRecordingsTime) {
+SampleOptions OncePerSecond() {
   SampleOptions options;
   options.cameras = 4;
   options.grouping = SampleGrouping::Single;
   options.seconds = 12;
   options.picturesPerSecond = 4;
   options.start = RecTime{2010, 6, 0, 1, 8, 0, 0, 0};
-  const test::SampleFixture slow(options, "slow.ajp");
+  return options;
+}
+
+TEST_F(ExportCommandTest, AClipKeepsTheRecordingsTime) {
+  const test::SampleFixture slow(OncePerSecond(), "slow.ajp");
   ASSERT_TRUE(slow.Written());
   struct Case {
     const char* options;
@@ -406,6 +410,50 @@ TEST_F(ExportCommandTest, AClipKeepsTheRecordingsTime) {
     const std::string record = RunShell("cat " + Quote(out + ".json"));
     EXPECT_NE(record.find("\"span\": \"" + std::to_string(span) + " s\""), std::string::npos) << record;
   }
+}
+
+// H.264 in MP4: every picture once, stamped with its recording time.
+TEST_F(ExportCommandTest, AnMp4ClipStampsEachPictureWithItsRecordingTime) {
+  const test::SampleFixture slow(OncePerSecond(), "slow.ajp");
+  ASSERT_TRUE(slow.Written());
+  int code = -1;
+  const std::string out = Out("slow.mp4");
+  const std::string json = RunShell(Tool() + " export " + Quote(slow.Path()) +
+                                        " --camera 3 --from 08:00:02 --out " + Quote(out) + " 2>&1",
+                                    &code);
+  ASSERT_EQ(code, 0) << json;
+  EXPECT_EQ(json.find("libx264"), std::string::npos) << "nothing of the library's on the terminal";
+  std::istringstream lines(RunShell("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time:stream=codec_name:"
+                                    "format_tags=title,comment,creation_time -of default=noprint_wrappers=1 " + Quote(out)));
+  std::vector<double> times;
+  std::map<std::string, std::string> values;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (line.substr(0, eq) == "pts_time") times.push_back(std::stod(line.substr(eq + 1)));
+    else values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  EXPECT_EQ(values["codec_name"], "h264");
+  EXPECT_EQ(values["TAG:title"], "Camera 03");
+  EXPECT_EQ(values["TAG:comment"], "Camera 03 2010/06/01 08:00:02");
+  EXPECT_EQ(values["TAG:creation_time"].substr(0, 19), "2010-06-01T08:00:02");
+  // The recording's seconds from 08:00:02 on, one picture each.
+  ASSERT_EQ(std::to_string(times.size()), Field(json, "frames")) << json;
+  ASSERT_EQ(std::to_string(times.size() - 1), Field(json, "span")) << json;
+  ASSERT_GE(times.size(), 8u) << json;
+  for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], double(i), 1e-3) << i;
+  EXPECT_EQ(Field(json, "held"), "0");
+
+  // Without the time drawn in, at another quality: the same times, other pictures.
+  const std::string plain = RunShell(Tool() + " export " + Quote(slow.Path()) +
+                                     " --camera 3 --from 08:00:02 --no-time --crf 0 --out " + Quote(Out("plain.mp4")) +
+                                     " 2>/dev/null");
+  EXPECT_EQ(Field(plain, "frames"), Field(json, "frames")) << plain;
+  EXPECT_NE(Field(plain, "sha256"), Field(json, "sha256"));
+  int refused = -1;
+  EXPECT_EQ(Export("--camera 3 --crf 10 --out " + Quote(Out("x.avi")), &refused), "");
+  EXPECT_EQ(refused, 2) << "--crf is for MP4 only";
 }
 
 // Each failure says why on one line, exits non-zero and leaves no clip.
