@@ -23,9 +23,10 @@ constexpr Command kCommands[] = {
     {"play", "play a backup headless in real time, with pacing, decoding and drawing", RunPlay},
     {"walk", "walk the records of a backup as the loading thread does", RunWalk},
     {"render", "draw a backup's pictures into a PNG of the display", RunRender},
-    {"export", "write one camera as an AVI clip or a JPEG still", RunExport},
+    {"export", "write one camera as an AVI or MP4 clip or a JPEG still", RunExport},
     {"timeline", "where each camera has pictures and gaps, as a plot and as JSON", RunTimeline},
     {"verify", "hash again the files an export record names", RunVerify},
+    {"report", "a case report of a recording as PDF and JSON", RunReport},
     {nullptr, nullptr, nullptr},
 };
 
