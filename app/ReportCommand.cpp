@@ -108,14 +108,13 @@ std::vector<ReportStill> TakeStills(const std::string& path, int kind, const Eng
   if (times.empty() || !pass.Create(4, cells) || !pass.Open(path, kind)) return stills;
   DisplayManager& display = pass.Player().Display();
   const DisplayFrameRenderer& shown = pass.Player().Core().DisplayRenderer();
-  bool more = true;
   for (int64_t time : times) {
     // By the slider to the first picture at or after the time, as Ctrl+G goes there.
     const GoToTarget target =
         ResolveGoTo(survey.index, engine.set, engine.cameraCount, RecTimeOfCalendarSeconds(time), recorded);
     if (target.place == TimePlace::Empty) continue;
     pass.Engine().RequestSliderSeek(target.fraction);
-    more = pass.Step();
+    bool more = pass.Step();
     for (long i = 0; more && i < target.picturesBefore; ++i) more = pass.Step();
     while (more && pass.Now() < time) more = pass.Step();
     ChannelMask taken = 0;
@@ -165,7 +164,9 @@ void FindExports(const fs::path& folder, std::vector<ReportExport>& exports) {
     const auto text = ReadWholeFile(recordPath, kMaxRecordBytes);
     std::vector<VerifiedFile> files;
     if (!text || !VerifyExportRecord(*text, recordPath, files)) continue;
-    if (std::any_of(exports.begin(), exports.end(), [&](const auto& e) { return fs::equivalent(e.record, recordPath, error); }))
+    std::error_code ignored;
+    if (std::any_of(exports.begin(), exports.end(),
+                    [&](const auto& e) { return fs::equivalent(e.record, recordPath, ignored); }))
       continue;
     ReportExport e;
     e.record = recordPath;
