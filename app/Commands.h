@@ -12,3 +12,4 @@ int RunRender(int argc, char** argv);
 int RunExport(int argc, char** argv);
 int RunTimeline(int argc, char** argv);
 int RunVerify(int argc, char** argv);
+int RunReport(int argc, char** argv);

@@ -31,7 +31,7 @@ namespace varnel {
 namespace {
 
 constexpr const char* kExportHelp =
-    "usage: varnel-tool export PATH --camera N --out FILE.avi|FILE.jpg|DIR/ [options]\n"
+    "usage: varnel-tool export PATH --camera N --out FILE.avi|FILE.mp4|FILE.jpg|DIR/ [options]\n"
     "       varnel-tool export PATH --cameras 1,2,5 --out DIR [options]\n"
     "       varnel-tool export PATH... [--jobs N] (--camera N | --cameras LIST) --out DIR [options]\n"
     "\n"
@@ -42,6 +42,9 @@ constexpr const char* kExportHelp =
     "{\"frames\":N,\"path\":\"...\",\"sha256\":\"...\"} of the file written, and\n"
     "writes its record beside it (FILE.json). --out DIR/ (an existing folder, or a\n"
     "name ending in /) names the clip CAMnn_date_time.avi in it.\n"
+    "FILE.mp4 is H.264 (libx264, near-lossless unless --crf), each picture at\n"
+    "its recording time (variable frame rate: the real intervals, nothing\n"
+    "held), the camera's title and the clip's first time in its metadata.\n"
     "SIGINT or SIGTERM ends the clip early, complete, with exit code 128 + signal.\n"
     "\n"
     "--cameras writes one clip per camera, CAMnn_date_time.avi in DIR, in one pass\n"
@@ -63,7 +66,14 @@ constexpr const char* kExportHelp =
     "                 recording's first)\n"
     "  --to TIME      no picture after this time, written the same way\n"
     "                 (default: to the end)\n"
-    "  --rate R       pictures per second of the clip, 1..30 (default 10)\n"
+    "  --rate R       frames per second of the clip, 1..30 (default 10); each\n"
+    "                 second of the recording is a second of the clip: a picture\n"
+    "                 is held until the next is due by its recording time, or\n"
+    "                 passed over when more come than R a second\n"
+    "  --as-shown     each picture once, R of them to the clip's second, however\n"
+    "                 fast the camera recorded\n"
+    "  --no-time      the pictures without the camera's title and time drawn in\n"
+    "  --crf Q        H.264 quality of an MP4 clip, 0 (lossless) ..51 (default 12)\n"
     "  --limit MB     stop after the picture that takes the clip past MB, 1..650\n"
     "                 (default 650)\n"
     "  --jobs N       recordings exported at the same time, 1..256\n";
@@ -89,6 +99,9 @@ bool ParseCameraList(const std::string& text, std::vector<int>& cameras) {
     if (seen >> camera & 1) cameras.push_back(camera);
   return !cameras.empty();
 }
+
+// The options that take no value.
+bool IsExportFlag(const std::string& arg) { return arg == "--as-shown" || arg == "--no-time"; }
 
 bool NamesFolder(const std::string& out) {
   std::error_code error;
@@ -156,11 +169,16 @@ int RunExportJobs(const ExportOptions& o, int argc, char** argv) {
   if (o.out.empty() || (!o.camera && o.cameras.empty()))
     return Fail("--out DIR and --camera or --cameras are required (see --help)");
   // Every option but --jobs and --out goes to each input's export as given
-  // (each has a value: the parse has checked them).
+  // (each but the flags has a value: the parse has checked them).
   std::vector<std::string> shared;
-  for (int i = 1; i + 1 < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.empty() || arg[0] != '-') continue;
+    if (IsExportFlag(arg)) {
+      shared.push_back(arg);
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (arg != "--jobs" && arg != "--out") shared.insert(shared.end(), {arg, argv[i + 1]});
     ++i;
   }
@@ -186,7 +204,10 @@ int RunCameraExport(const ExportOptions& o) {
   const bool intoFolder = NamesFolder(o.out);
   const std::string extension = intoFolder ? ".avi" : target.extension().string();
   const bool still = extension == ".jpg" || extension == ".JPG" || extension == ".jpeg";
-  if (!still && extension != ".avi" && extension != ".AVI") return Fail("--out must name a .avi or .jpg file");
+  const bool mp4 = extension == ".mp4" || extension == ".MP4";
+  if (!still && !mp4 && extension != ".avi" && extension != ".AVI")
+    return Fail("--out must name a .avi, .mp4 or .jpg file");
+  if (o.crf >= 0 && !mp4) return Fail("--crf is the quality of an MP4 clip (--out FILE.mp4)");
   const int kind = ClassifyToolInput("export", path);
   if (kind == kNotABackup) return kUsageStatus;
   const int partsStatus = ReportUnreadableParts("export", path, kind);
@@ -208,6 +229,7 @@ int RunCameraExport(const ExportOptions& o) {
   PlaybackEngine& engine = pass.Engine();
 
   CaptureLibrary library;
+  if (o.crf >= 0) library.SetMp4Crf(o.crf);
   ExportHost host(engine);
   AviRecording clip(library, pass.Player().Display(), host, folder);
   auto& window = pass.Player().Core().RendererAs<TimeWindowRenderer>();
@@ -246,6 +268,8 @@ int RunCameraExport(const ExportOptions& o) {
     frames = 1;
   } else {
     AviChoices choices{cam, o.rate, static_cast<uint32_t>(o.limit), intoFolder ? "" : target.filename().string()};
+    choices.keepRecordingTime = !o.asShown;
+    choices.withOverlay = o.overlay;
     if (!clip.Start(choices)) return Fail("cannot create a clip in " + folder, 1);
     // Until the end of the data (the engine pauses), --to, the size limit or a signal.
     pass.Player().App().RunUntil(
@@ -277,14 +301,15 @@ int RunCameraExport(const ExportOptions& o) {
   // an export without its record is not kept.
   ExportRecord record{written, pass.Sources(path), o.camera, {}, o.from ? FormatRecTime(*o.from) : "",
                       o.to ? FormatRecTime(*o.to) : "", frames, {}, LocalTimeText()};
-  if (!still) record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
+  if (!still) record.settings = ClipRecordSettings(clip.Clip());
   const std::vector<std::string> cutShort = pass.SourcesCutShort(path);
   for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
   if (WriteExportRecord(record).empty()) {
     removeWritten();
     return Fail("cannot write the record " + written + ".json (is the disk full?); the export was not kept", 1);
   }
-  std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonQuoted(written).c_str(),
+  std::printf("{\"frames\":%u,%s\"path\":%s,\"sha256\":\"%s\"}\n", frames,
+              still ? "" : (ClipJsonMembers(clip.Clip()) + ",").c_str(), JsonQuoted(written).c_str(),
               FileSha256(written).value_or("").c_str());
   std::fflush(stdout);
   if (!cutShort.empty())
@@ -322,6 +347,13 @@ int RunExport(int argc, char** argv) {
     } else if (arg == "--limit" && hasValue) {
       ok = ParseExportInt(argv[++i], 1, 650, value);
       o.limit = static_cast<int>(value);
+    } else if (arg == "--crf" && hasValue) {
+      ok = ParseExportInt(argv[++i], 0, 51, value);
+      o.crf = static_cast<int>(value);
+    } else if (arg == "--as-shown") {
+      o.asShown = true;
+    } else if (arg == "--no-time") {
+      o.overlay = false;
     } else if (arg == "--jobs" && hasValue) {
       ok = ParseExportInt(argv[++i], 1, 256, value);
       o.jobs = static_cast<int>(value);

@@ -17,6 +17,9 @@ struct ExportOptions {
   int rate = 10;
   int limit = 650;  // MB
   int jobs = 0;     // 0: not asked for
+  bool asShown = false;  // each picture once, --rate of them a second
+  bool overlay = true;   // the camera's title and time drawn in
+  int crf = -1;          // H.264 quality; -1: near-lossless
 };
 
 // The one-camera export of options.paths[0] (a clip or a still).

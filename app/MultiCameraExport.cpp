@@ -93,7 +93,10 @@ int RunMultiCameraExport(const ExportOptions& o) {
   for (int camera : o.cameras) choices.push_back({camera - 1, std::string(AviFileName(camera - 1, named).view())});
   const std::optional<int64_t> from = o.from ? std::optional<int64_t>(CalendarSeconds(*o.from)) : std::nullopt;
   const std::optional<int64_t> to = o.to ? std::optional<int64_t>(CalendarSeconds(*o.to)) : std::nullopt;
-  if (!clips.Start(pass.Player().Display(), folder, choices, o.rate, static_cast<uint32_t>(o.limit), from, to)) {
+  AviChoices style;
+  style.keepRecordingTime = !o.asShown;
+  style.withOverlay = o.overlay;
+  if (!clips.Start(pass.Player().Display(), folder, choices, o.rate, static_cast<uint32_t>(o.limit), from, to, style)) {
     std::error_code error;
     const bool made = std::filesystem::is_directory(folder, error);
     return Fail(folder + (made ? ": no clip can be created in it" : ": not a folder that can be made"), 1);
@@ -139,7 +142,7 @@ int RunMultiCameraExport(const ExportOptions& o) {
     record.from = o.from ? FormatRecTime(*o.from) : "";
     record.to = o.to ? FormatRecTime(*o.to) : "";
     record.frames = clip.frames;
-    record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
+    record.settings = ClipRecordSettings(clip.clip);
     for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
     record.exportedAt = LocalTimeText();
     record.sourceDigests = digests;
@@ -154,8 +157,8 @@ int RunMultiCameraExport(const ExportOptions& o) {
   std::string json = "{\"clips\":[";
   for (const ClipOutcome& clip : outcomes) {
     if (&clip != &outcomes.front()) json += ",";
-    json += "{\"camera\":" + std::to_string(clip.camera + 1) + ",\"frames\":" + std::to_string(clip.frames) +
-            ",\"path\":" + JsonQuoted(clip.path) + ",\"sha256\":\"" + FileSha256(clip.path).value_or("") + "\"}";
+    json += "{\"camera\":" + std::to_string(clip.camera + 1) + ",\"frames\":" + std::to_string(clip.frames) + "," +
+            ClipJsonMembers(clip.clip) + ",\"path\":" + JsonQuoted(clip.path) + ",\"sha256\":\"" + FileSha256(clip.path).value_or("") + "\"}";
   }
   std::printf("%s]}\n", json.c_str());
   std::fflush(stdout);

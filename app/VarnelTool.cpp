@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Commands.h"
+#include "export/Mp4Writer.h"
 #include "platform/ModuleVersion.h"
 
 namespace {
@@ -22,14 +23,16 @@ constexpr Command kCommands[] = {
     {"play", "play a backup headless in real time, with pacing, decoding and drawing", RunPlay},
     {"walk", "walk the records of a backup as the loading thread does", RunWalk},
     {"render", "draw a backup's pictures into a PNG of the display", RunRender},
-    {"export", "write one camera as an AVI clip or a JPEG still", RunExport},
+    {"export", "write one camera as an AVI or MP4 clip or a JPEG still", RunExport},
     {"timeline", "where each camera has pictures and gaps, as a plot and as JSON", RunTimeline},
     {"verify", "hash again the files an export record names", RunVerify},
+    {"report", "a case report of a recording as PDF and JSON", RunReport},
     {nullptr, nullptr, nullptr},
 };
 
 int PrintHelp(FILE* out) {
   std::fprintf(out, "usage: varnel-tool COMMAND [options]\n       varnel-tool --version\n\ncommands:\n");
+  varnel::Mp4Writer::QuietLibraryMessages();
   for (const auto& command : kCommands)
     if (command.name) std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
   std::fprintf(out, "\n'varnel-tool COMMAND --help' describes a command's options.\n");
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     std::printf("varnel-tool %s\n", varnel::ProgramVersionText());
     return 0;
   }
+  varnel::Mp4Writer::QuietLibraryMessages();
   for (const auto& command : kCommands)
     if (command.name && name == command.name) return command.run(argc - 1, argv + 1);
   std::fprintf(stderr, "varnel-tool: unknown command '%s'\n", argv[1]);

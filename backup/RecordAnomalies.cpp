@@ -2,9 +2,22 @@
 
 #include <cstdlib>
 
+#include "records/RecTimeText.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
+
+std::string DescribeAnomaly(const Anomaly& a) {
+  if (a.kind == AnomalyKind::NotOpened) return std::string(AnomalyKindName(a.kind)) + ": " + a.path + " (" + a.reason + ")";
+  std::string line = std::string(AnomalyKindName(a.kind)) + ": file " + std::to_string(a.file) + ", offset " +
+                     std::to_string(a.offset);
+  if (a.kind == AnomalyKind::Damaged) return line + ", " + std::to_string(a.bytes) + " bytes";
+  if (a.kind == AnomalyKind::CutShort)
+    return line + ", " + std::to_string(a.held) + " of the record's " + std::to_string(a.bytes) + " bytes";
+  if (a.camera >= 0) line += ", camera " + std::to_string(a.camera + 1);
+  return line + ", " + FormatRecTime(a.before) + " then " + FormatRecTime(a.at) + " (" + std::to_string(a.deltaMs) +
+         " ms)";
+}
 
 const char* AnomalyKindName(AnomalyKind kind) {
   switch (kind) {

@@ -33,6 +33,9 @@ struct Anomaly {
   std::string path, reason;  // NotOpened (file is -1)
 };
 
+// One line of words for an examiner: kind, where, and what was seen.
+std::string DescribeAnomaly(const Anomaly& anomaly);
+
 // Collects the anomalies of one walk over a set, in recording order.
 class AnomalyFinder : public SetRecordVisitor {
  public:

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "export/ExportMessages.h"
 #include "platform/ui/MessageQueue.h"
@@ -18,7 +19,10 @@ constexpr DialogItemTemplate kItems[] = {
     {kComboBoxClass, u"", AVISaveDlg::kCameraList, kListStyle, {0, 0, 40, 100}},
     {kComboBoxClass, u"", AVISaveDlg::kNumberList, kListStyle, {0, 0, 40, 100}},
     {kComboBoxClass, u"", AVISaveDlg::kSizeList, kListStyle, {0, 0, 60, 100}},
+    {kComboBoxClass, u"", AVISaveDlg::kFormatList, kListStyle, {0, 0, 90, 100}},
 };
+
+constexpr std::u16string_view kFormats[] = {u"AVI, recording's time", u"AVI, each picture once", u"MP4 (H.264)"};
 
 constexpr DialogTemplate kTemplate{WS_POPUP, u"", 200, 120, u"MS Sans Serif", 8, kItems};
 
@@ -44,6 +48,13 @@ void AVISaveDlg::OnInit() {
     const std::u16string item(size.text);
     SendDlgItemMessage(Window(), kSizeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   }
+  for (std::u16string_view format : kFormats) {
+    const std::u16string item(format);
+    SendDlgItemMessage(Window(), kFormatList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  SendDlgItemMessage(Window(), kFormatList, CB_SETCURSEL, 0, 0);
+  MoveWindow(GetDlgItem(Window(), kFormatList), kFormatPlace.left, kFormatPlace.top, RectWidth(kFormatPlace),
+             RectHeight(kFormatPlace), false);
   const SkinResourceId places[] = {skinid::kAviCameraList, skinid::kAviNumberList, skinid::kAviSizeList};
   const uint32_t lists[] = {kCameraList, kNumberList, kSizeList};
   for (int i = 0; i < 3; ++i) {
@@ -60,6 +71,7 @@ void AVISaveDlg::ResetChoices(int camera) {
   SendDlgItemMessage(Window(), kCameraList, CB_SETCURSEL, static_cast<WPARAM>(camera), 0);
   SendDlgItemMessage(Window(), kNumberList, CB_SETCURSEL, 9, 0);
   SendDlgItemMessage(Window(), kSizeList, CB_SETCURSEL, 0, 0);
+  SendDlgItemMessage(Window(), kFormatList, CB_SETCURSEL, 0, 0);
 }
 
 int AVISaveDlg::Selection(uint32_t list) const {
@@ -72,13 +84,16 @@ AviChoices AVISaveDlg::GetChoices() const {
   choices.number = Selection(kNumberList) + 1;
   const int size = Selection(kSizeList);
   choices.sizeMb = size >= 0 && size < static_cast<int>(kAviSizes.size()) ? kAviSizes[size].megabytes : 0;
+  const int format = Selection(kFormatList);
+  choices.keepRecordingTime = format != 1;
+  choices.mp4 = format == 2;
   return choices;
 }
 
 void AVISaveDlg::EnableChoices(bool enable) {
   if (!Window()) return;
   if (startButton_) startButton_->SetEnabled(enable, enable ? ButtonState::Normal : ButtonState::Disabled);
-  for (uint32_t list : {kCameraList, kNumberList, kSizeList}) EnableWindow(GetDlgItem(Window(), list), enable);
+  for (uint32_t list : {kCameraList, kNumberList, kSizeList, kFormatList}) EnableWindow(GetDlgItem(Window(), list), enable);
 }
 
 void AVISaveDlg::ShowDestination(const std::string& folder) {
@@ -103,7 +118,7 @@ bool AVISaveDlg::OnCommand(uint32_t id, uint16_t code) {
     if (camera >= 0)
       SendMessage(Owner(), WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::SelectCamera), camera);
   }
-  return id == kCameraList || id == kNumberList || id == kSizeList;
+  return id == kCameraList || id == kNumberList || id == kSizeList || id == kFormatList;
 }
 
 }  // namespace varnel

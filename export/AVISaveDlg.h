@@ -34,6 +34,10 @@ class AVISaveDlg final : public SkinnedDialog {
   static constexpr uint32_t kCameraList = 204;
   static constexpr uint32_t kNumberList = 205;
   static constexpr uint32_t kSizeList = 206;
+  // How the clip is made: AVI in the recording's time, AVI with every
+  // picture once (at the number a second), or H.264 in MP4.
+  static constexpr uint32_t kFormatList = 207;
+  static constexpr RECT kFormatPlace{150, 148, 330, 168};
   static constexpr uint32_t kStartButton = 513;
   static constexpr uint32_t kStopButton = 514;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
 
 #include "export/EvidenceNames.h"
@@ -18,19 +19,42 @@ RecTime FrameTimeOf(const FrameInformation& f) {
   return RecTime{word(f.year), word(f.month), 0, word(f.day), word(f.hour), word(f.minute), word(f.second), 0};
 }
 
+namespace {
+int64_t SpanSeconds(const AviClip& clip) { return CalendarSeconds(clip.last) - CalendarSeconds(clip.first); }
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ClipRecordSettings(const AviClip& clip) {
+  std::vector<std::pair<std::string, std::string>> settings{{"rate", std::to_string(clip.rate)},
+                                                            {"limit", std::to_string(clip.limitMb)}};
+  settings.push_back({"timing", clip.keepsRecordingTime ? "recording time" : "each picture once"});
+  settings.push_back({"span", std::to_string(SpanSeconds(clip)) + " s"});
+  settings.push_back({"pictures", std::to_string(clip.pictures)});
+  settings.push_back({"held", std::to_string(clip.held)});
+  settings.push_back({"passedOver", std::to_string(clip.passedOver)});
+  return settings;
+}
+
+std::string ClipJsonMembers(const AviClip& clip) {
+  return "\"pictures\":" + std::to_string(clip.pictures) + ",\"span\":" + std::to_string(SpanSeconds(clip)) +
+         ",\"held\":" + std::to_string(clip.held) + ",\"passedOver\":" + std::to_string(clip.passedOver) +
+         ",\"timing\":\"" + (clip.keepsRecordingTime ? "recording" : "as-shown") + "\"";
+}
+
 AviRecording::AviRecording(AviCapture& library, DisplayManager& display, AviRecordingHost& host,
                            std::string folder)
     : library_(library), display_(display), host_(host), folder_(std::move(folder)) {}
 
 AviRecording::~AviRecording() { Close(); }
 
-unsigned AviRecording::WritePicture(int cameraArgument) {
+unsigned AviRecording::WritePicture(int cameraArgument, const RecTime* shown) {
   const int camera = camera_.load();
   // A camera no picture of has been decoded has only the background to give.
   if (!display_.Cameras().HoldsPicture(camera)) return 0;
-  const RecTime frameTime = host_.CurrentFrameTime();
+  const RecTime frameTime = shown ? *shown : host_.CurrentFrameTime();
+  unsigned held = 0;
+  if (!KeepTime(frameTime, held)) return 0;
   const AnsiText text = CaptureTimeText(frameTime);
-  OwnedBitmap picture = display_.MakeCameraBitmap(1, camera);
+  OwnedBitmap picture = display_.MakeCameraBitmap(withOverlay_ ? 1 : 0, camera);
   if (!picture) {
     failed_ = true;
     return 0;
@@ -43,11 +67,38 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
   display_.Surface().ReleaseDC(dc);
   if (grown) {
     if (framesWritten_++ == 0) clip_.first = frameTime;
+    ++clip_.pictures;
     clip_.last = frameTime;
   } else {
     failed_ = true;
   }
-  return grown;
+  return grown ? grown + held : 0;
+}
+
+bool AviRecording::KeepTime(const RecTime& t, unsigned& grown) {
+  if (!clock_) return true;
+  const int64_t ms = clock_->Place(CalendarSeconds(t));
+  if (library_.StampsPictureTimes()) {
+    library_.SetPictureTime(ms);
+    return true;
+  }
+  const int64_t slot = ms * clip_.rate / 1000;
+  if (framesWritten_ > 0 && slot < nextSlot_) {
+    ++clip_.passedOver;
+    return false;
+  }
+  if (framesWritten_ > 0 && slot > nextSlot_) {
+    const auto count = static_cast<unsigned>(std::min<int64_t>(slot - nextSlot_, std::numeric_limits<uint32_t>::max()));
+    grown = library_.HoldLastPicture(count);
+    if (!grown) {
+      failed_ = true;
+      return false;
+    }
+    framesWritten_ += count;
+    clip_.held += count;
+  }
+  nextSlot_ = slot + 1;
+  return true;
 }
 
 bool AviRecording::Start(const AviChoices& choices) {
@@ -62,8 +113,12 @@ bool AviRecording::Start(const AviChoices& choices) {
   if (folder_.empty()) return refuse("there is no export folder (HOME is not set)");
   CreateExportFolder(folder_);
   const AnsiText folder = AnsiText::FromUtf8(folder_);
-  const AnsiText name =
+  AnsiText name =
       choices.fileName.empty() ? AviFileName(choices.camera, host_.CurrentFrameTime()) : AnsiText::FromUtf8(choices.fileName);
+  if (choices.fileName.empty() && choices.mp4) {
+    std::string named(name.view());
+    name = AnsiText::FromUtf8(named.substr(0, named.size() - 4) + ".mp4");
+  }
   if (folder.view() != folder_) return refuse(folder_ + ": a name the capture library cannot take");
   {
     std::lock_guard guard(lock_);
@@ -80,6 +135,11 @@ bool AviRecording::Start(const AviChoices& choices) {
     framesWritten_ = 0;
     failed_ = false;
     clip_ = AviClip{{}, choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
+    clip_.keepsRecordingTime = choices.keepRecordingTime;
+    if (choices.keepRecordingTime) clock_.emplace(1000 / choices.number);
+    else clock_.reset();
+    nextSlot_ = 0;
+    withOverlay_ = choices.withOverlay;
     errno = 0;
     recordedBytes_ = choices.withCurrentPicture ? WritePicture(choices.camera) : 0;
     // A decoded picture to write and none written: the file cannot take it.
@@ -110,13 +170,13 @@ void AviRecording::Stop() {
   host_.EnableAviChoices(true);
 }
 
-void AviRecording::CaptureFrame(bool captured) {
+void AviRecording::CaptureFrame(bool captured, const RecTime* shown) {
   std::optional<AviClip> clip;
   {
     std::lock_guard guard(lock_);
     if (!recording_.load()) return;
     if (captured) {
-      const uint64_t total = uint64_t{recordedBytes_} + WritePicture(camera_.load());
+      const uint64_t total = uint64_t{recordedBytes_} + WritePicture(camera_.load(), shown);
       recordedBytes_ = static_cast<uint32_t>(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max()));
     }
     if (recordedBytes_ <= recordLimitBytes_) return;
@@ -169,6 +229,14 @@ uint32_t AviRecording::RecordedBytes() const {
 uint32_t AviRecording::FramesWritten() const {
   std::lock_guard guard(lock_);
   return framesWritten_;
+}
+
+AviClip AviRecording::Clip() const {
+  std::lock_guard guard(lock_);
+  AviClip clip = clip_;
+  clip.frames = framesWritten_;
+  clip.failed = failed_;
+  return clip;
 }
 
 uint32_t AviRecording::RecordLimitBytes() const {

@@ -5,11 +5,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "playback/PlayMode.h"
 #include "display/DisplayManager.h"
 #include "playback/PlaybackState.h"
 #include "export/CaptureLibrary.h"
+#include "export/ClipClock.h"
 #include "records/RecTime.h"
 
 namespace varnel {
@@ -42,6 +45,14 @@ struct AviChoices {
   // false: the clip's first picture is that of the first capture (a pass
   // that records several cameras starts before their pictures are shown).
   bool withCurrentPicture = true;
+  // true: each second of the recording is a second of the clip, a picture
+  // held or passed over to keep to number frames a second; false: every
+  // picture once, as it is shown, number of them to the clip's second.
+  bool keepRecordingTime = true;
+  // Whether the picture carries its camera's title and time, as shown.
+  bool withOverlay = true;
+  // H.264 in MP4 (CAMnn_date_time.mp4 when fileName is empty) instead of AVI.
+  bool mp4 = false;
 };
 
 // A clip as it was completed: what its export record tells.
@@ -53,7 +64,17 @@ struct AviClip {
   int rate = 0;          // pictures per second
   uint32_t limitMb = 0;  // the size limit
   bool failed = false;   // a picture was lost (see Failed())
+  bool keepsRecordingTime = true;
+  uint32_t held = 0;        // frames that repeat the picture before, to keep the time
+  uint32_t passedOver = 0;  // pictures left out: more came than the rate holds
+  uint32_t pictures = 0;    // the recording's pictures in the clip
 };
+
+// What a clip's export record says of how it was made: rate, limit, timing,
+// the recorded span and the frames held and pictures passed over.
+std::vector<std::pair<std::string, std::string>> ClipRecordSettings(const AviClip& clip);
+// The same as JSON members for the tool's line: "pictures":N,"span":S,...
+std::string ClipJsonMembers(const AviClip& clip);
 
 // Recording one camera's pictures, as they are shown, into an AVI file
 // until the user stops it or the file passes its size limit. One lock
@@ -80,8 +101,9 @@ class AviRecording {
   void Stop();
   // Display thread, after each picture of the recorded camera (captured
   // true) and, in block-stream play, after each block drawn without one
-  // (false): the picture appended, then the size limit tested.
-  void CaptureFrame(bool captured);
+  // (false): the picture appended, then the size limit tested. shown: the
+  // picture's own time; null: the host's current frame time.
+  void CaptureFrame(bool captured, const RecTime* shown = nullptr);
   // Any thread (teardown, window close, a signal, another recording opened):
   // the file completed and the recording over, with nothing else touched.
   void Close();
@@ -90,8 +112,10 @@ class AviRecording {
   int Camera() const { return camera_.load(); }
   uint32_t RecordedBytes() const;
   uint32_t RecordLimitBytes() const;
-  // Pictures written to the file of the last start.
+  // Frames written to the file of the last start (held ones included).
   uint32_t FramesWritten() const;
+  // What the file of the last start holds, as its clip tells it.
+  AviClip Clip() const;
   // Whether the file of the last start lost a picture or could not be
   // completed (a full disk, a write error): it is not a whole clip.
   bool Failed() const;
@@ -100,7 +124,11 @@ class AviRecording {
   std::function<void(const AviClip&)> onClipComplete;
 
  private:
-  unsigned WritePicture(int cameraArgument);
+  unsigned WritePicture(int cameraArgument, const RecTime* shown = nullptr);
+  // Under lock_, before a picture of time t is written: false when it is to
+  // be passed over; else the frames that keep the time are written first
+  // (their bytes added to grown).
+  bool KeepTime(const RecTime& t, unsigned& grown);
   // Under lock_: the library's file completed; a failure to complete one
   // that holds pictures marks the recording failed. The clip, when one was
   // completed.
@@ -120,6 +148,9 @@ class AviRecording {
   bool failed_ = false;
   std::string startProblem_;
   AviClip clip_;
+  std::optional<ClipClock> clock_;  // while the recording's time is kept
+  int64_t nextSlot_ = 0;            // the clip's next frame, in frames of its rate
+  bool withOverlay_ = true;
 };
 
 }  // namespace varnel

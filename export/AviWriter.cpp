@@ -1,51 +1,18 @@
 #include "export/AviWriter.h"
 
+#include "export/DescriptorAvio.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
 }
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
+#include <vector>
 #include <cstring>
 
 namespace varnel {
-namespace {
-
-constexpr int kIoBufferBytes = 64 * 1024;
-
-// The muxer writes through our descriptor, so the very file created with
-// O_EXCL is the one filled: no second open by name.
-// FFmpeg 5 passes a non-const buffer; it is only read.
-int WritePacket(void* opaque, uint8_t* buf, int size) {
-  const int fd = *static_cast<int*>(opaque);
-  int done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, buf + done, static_cast<size_t>(size - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return AVERROR(errno);
-    }
-    done += static_cast<int>(n);
-  }
-  return size;
-}
-
-int64_t SeekFile(void* opaque, int64_t offset, int whence) {
-  const int fd = *static_cast<int*>(opaque);
-  if (whence & AVSEEK_SIZE) {
-    const off_t here = ::lseek(fd, 0, SEEK_CUR);
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    ::lseek(fd, here, SEEK_SET);
-    return end;
-  }
-  const off_t to = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
-  return to < 0 ? AVERROR(errno) : to;
-}
-
-}  // namespace
 
 struct AviWriter::Impl {
   std::optional<PendingFile> file;
@@ -62,17 +29,45 @@ struct AviWriter::Impl {
   int width = 0, height = 0;
   uint32_t frames = 0;
   int64_t fileEnd = 0;  // the furthest byte written so far: the file's size
+  std::vector<uint8_t> last;  // the last picture, for RepeatLast
+
+  // One packet of jpeg at the next frame: the bytes the file grew by, 0 on failure.
+  uint64_t Append(const uint8_t* jpeg, size_t bytes) {
+    AVPacket* packet = av_packet_alloc();
+    if (!packet || av_new_packet(packet, static_cast<int>(bytes)) < 0) {
+      av_packet_free(&packet);
+      return 0;
+    }
+    std::memcpy(packet->data, jpeg, bytes);
+    packet->stream_index = 0;
+    packet->pts = packet->dts = av_rescale_q(frames, AVRational{1, rate}, stream->time_base);
+    packet->duration = av_rescale_q(1, AVRational{1, rate}, stream->time_base);
+    packet->flags |= AV_PKT_FLAG_KEY;
+    const int rc = av_write_frame(format, packet);
+    av_packet_free(&packet);
+    if (rc < 0 || io->error < 0) {
+      failed = true;
+      return 0;
+    }
+    // The first picture goes to the disk at once: a folder that cannot take the
+    // file (a full disk) shows at the start, not when the clip is completed.
+    if (++frames == 1) {
+      avio_flush(io);
+      if (io->error < 0) {
+        failed = true;
+        return 0;
+      }
+    }
+    const int64_t end = std::max(fileEnd, avio_tell(io));
+    const uint64_t grown = static_cast<uint64_t>(end - fileEnd);
+    fileEnd = end;
+    return grown;
+  }
 
   bool WriteHeader(int w, int h, const std::string& comment) {
     if (avformat_alloc_output_context2(&format, nullptr, "avi", nullptr) < 0 || !format) return false;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-    if (!buffer) return false;
-    io = avio_alloc_context(buffer, kIoBufferBytes, 1, &fd, nullptr, WritePacket, SeekFile);
-    if (!io) {
-      av_free(buffer);
-      return false;
-    }
-    io->seekable = AVIO_SEEKABLE_NORMAL;
+    io = MakeDescriptorAvio(&fd);
+    if (!io) return false;
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     stream = avformat_new_stream(format, nullptr);
@@ -101,10 +96,7 @@ struct AviWriter::Impl {
       avformat_free_context(format);
       format = nullptr;
     }
-    if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
-    }
+    FreeDescriptorAvio(io);
     stream = nullptr;
   }
 };
@@ -138,34 +130,20 @@ uint64_t AviWriter::WriteFrame(const uint8_t* jpeg, size_t bytes, int width, int
   } else if (width != s.width || height != s.height) {
     return 0;
   }
-  AVPacket* packet = av_packet_alloc();
-  if (!packet || av_new_packet(packet, static_cast<int>(bytes)) < 0) {
-    av_packet_free(&packet);
-    return 0;
+  const uint64_t grown = s.Append(jpeg, bytes);
+  if (grown) s.last.assign(jpeg, jpeg + bytes);
+  return grown;
+}
+
+uint64_t AviWriter::RepeatLast(uint32_t count) {
+  Impl& s = *impl_;
+  if (s.fd < 0 || s.failed || s.last.empty()) return 0;
+  uint64_t grown = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t one = s.Append(s.last.data(), s.last.size());
+    if (!one) return 0;
+    grown += one;
   }
-  std::memcpy(packet->data, jpeg, bytes);
-  packet->stream_index = 0;
-  packet->pts = packet->dts = av_rescale_q(s.frames, AVRational{1, s.rate}, s.stream->time_base);
-  packet->duration = av_rescale_q(1, AVRational{1, s.rate}, s.stream->time_base);
-  packet->flags |= AV_PKT_FLAG_KEY;
-  const int rc = av_write_frame(s.format, packet);
-  av_packet_free(&packet);
-  if (rc < 0 || s.io->error < 0) {
-    s.failed = true;
-    return 0;
-  }
-  // The first picture goes to the disk at once: a folder that cannot take the
-  // file (a full disk) shows at the start, not when the clip is completed.
-  if (++s.frames == 1) {
-    avio_flush(s.io);
-    if (s.io->error < 0) {
-      s.failed = true;
-      return 0;
-    }
-  }
-  const int64_t end = std::max(s.fileEnd, avio_tell(s.io));
-  const uint64_t grown = static_cast<uint64_t>(end - s.fileEnd);
-  s.fileEnd = end;
   return grown;
 }
 

@@ -27,6 +27,9 @@ class AviWriter {
   // Appends one JPEG picture of width x height (the first call fixes both;
   // later pictures must match). The bytes the file grew by, 0 on failure.
   uint64_t WriteFrame(const uint8_t* jpeg, size_t bytes, int width, int height, const std::string& comment);
+  // Appends the last picture again count times: a picture held while the
+  // recording's time runs on. The bytes the file grew by, 0 on failure.
+  uint64_t RepeatLast(uint32_t count);
   // Writes the index and gives the file its name (Path(); "_2" ... when
   // taken); a file that received no picture, or could not be completed, is
   // removed instead. Nothing to do when none is open. false when the file

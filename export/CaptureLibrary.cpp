@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "export/AnsiText.h"
 #include "export/CapturePixels.h"
@@ -32,15 +34,54 @@ int CaptureLibrary::CreateNewBackupFile(const char* folder, const char* name, un
   std::lock_guard guard(lock_);
   CloseAvi();
   auto file = PendingFile::Create(folder);
-  if (!file || !avi_.Open(std::move(*file), name, number, "")) return 0;
+  if (!file) return 0;
+  const std::string_view named(name);
+  const bool mp4 = named.size() > 4 && (named.ends_with(".mp4") || named.ends_with(".MP4"));
+  if (mp4 ? !mp4_.Open(std::move(*file), name, mp4Crf_) : !avi_.Open(std::move(*file), name, number, "")) return 0;
+  clipRate_ = number;
+  pictureTime_.reset();
   aviCamera_ = -1;
   return 1;
+}
+
+bool CaptureLibrary::StampsPictureTimes() const {
+  std::lock_guard guard(lock_);
+  return mp4_.IsOpen();
+}
+
+void CaptureLibrary::SetPictureTime(int64_t ms) {
+  std::lock_guard guard(lock_);
+  pictureTime_ = ms;
+}
+
+void CaptureLibrary::SetMp4Crf(int crf) {
+  std::lock_guard guard(lock_);
+  mp4Crf_ = crf;
+}
+
+unsigned CaptureLibrary::WriteMp4(HBITMAP picture, int width, int height, const char* text, int camera) {
+  const int w = mp4_.WrittenPictures() ? mp4_.Width() : width;
+  const int h = mp4_.WrittenPictures() ? mp4_.Height() : height;
+  const std::vector<uint8_t> pixels = CapturePixels(picture, w, h);
+  if (pixels.empty()) return 0;
+  const int64_t ms = pictureTime_.value_or(int64_t{mp4_.WrittenPictures()} * 1000 / clipRate_);
+  pictureTime_.reset();
+  if (aviCamera_ < 0) aviCamera_ = camera;
+  // The clip's start: its first picture's time, which its timestamps count from.
+  std::string created = text;  // "YYYY/MM/DD hh:mm:ss"
+  for (char& c : created) c = c == '/' ? '-' : c == ' ' ? 'T' : c;
+  bool ok = false;
+  const uint64_t grown =
+      mp4_.WriteFrame(pixels.data(), w, h, ms, CameraName(camera), CameraName(camera) + " " + text, created, ok);
+  // The encoder holds the first pictures back: a picture taken counts as grown.
+  return ok ? static_cast<unsigned>(std::max<uint64_t>(grown, 1)) : 0;
 }
 
 unsigned CaptureLibrary::CapScr2Avi(HDC, HBITMAP picture, int width, int height, const char* text, int,
                                     int camera) {
   if (!IsAnsiArgument(text)) return 0;
   std::lock_guard guard(lock_);
+  if (mp4_.IsOpen()) return WriteMp4(picture, width, height, text, camera);
   if (!avi_.IsOpen()) return 0;
   // The file's size is fixed by its first picture.
   const int w = avi_.Frames() ? avi_.Width() : width;
@@ -60,7 +101,18 @@ int CaptureLibrary::CapCloseAvi() {
   return CloseAvi();
 }
 
+unsigned CaptureLibrary::HoldLastPicture(unsigned count) {
+  std::lock_guard guard(lock_);
+  return static_cast<unsigned>(avi_.RepeatLast(count));
+}
+
 int CaptureLibrary::CloseAvi() {
+  if (mp4_.IsOpen()) {
+    const bool hadPictures = mp4_.WrittenPictures() > 0;
+    const bool completed = mp4_.Close() && hadPictures;
+    if (completed) lastPath_ = mp4_.Path();
+    return completed ? 1 : 0;
+  }
   if (!avi_.IsOpen()) return 0;
   const bool hadFrames = avi_.Frames() > 0;
   const bool completed = avi_.Close() && hadFrames;
@@ -172,7 +224,7 @@ void CaptureLibrary::SetPrintFallbackFolder(const std::string& folder) {
 
 bool CaptureLibrary::IsAviOpen() const {
   std::lock_guard guard(lock_);
-  return avi_.IsOpen();
+  return avi_.IsOpen() || mp4_.IsOpen();
 }
 
 std::string CaptureLibrary::LastPath() const {

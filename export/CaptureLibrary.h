@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "export/AviWriter.h"
+#include "export/Mp4Writer.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Print.h"
 #include "platform/ui/WindowTypes.h"
@@ -18,6 +20,14 @@ class AviCapture {
   virtual unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
                               int camera) = 0;
   virtual int CapCloseAvi() = 0;
+  // The last picture written again count times (held while the recording's
+  // time runs on): the bytes the file grew by, 0 when nothing was written.
+  virtual unsigned HoldLastPicture(unsigned count) = 0;
+  // Whether the open file stamps each picture with its own time (the next
+  // picture's, SetPictureTime, in milliseconds from the clip's first) rather
+  // than showing them at its rate.
+  virtual bool StampsPictureTimes() const { return false; }
+  virtual void SetPictureTime(int64_t) {}
   // The file the last successful call completed ("" when not known).
   virtual std::string LastPath() const { return {}; }
 };
@@ -44,7 +54,9 @@ class CaptureLibrary final : public AviCapture {
   // Opens an AVI file for folder/name, completing one still open first;
   // number (1..30) is its frame rate in pictures per second. Non-zero on
   // success. The file gets its name only once completed (CapCloseAvi), so
-  // that nothing under it is ever a part of a clip.
+  // that nothing under it is ever a part of a clip. A name ending in ".mp4"
+  // opens an H.264 clip instead, each picture at its own time: the next
+  // SetPictureTime's, else number a second.
   int CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long reserved) override;
   // Appends the bitmap at width x height (stretched when its size differs; a
   // file keeps the size of its first picture) to the open file: the bytes the
@@ -55,6 +67,11 @@ class CaptureLibrary final : public AviCapture {
   // Writes the index, closes the open file and names it (LastPath); nothing
   // when none is open. 1 when a file was completed.
   int CapCloseAvi() override;
+  unsigned HoldLastPicture(unsigned count) override;
+  bool StampsPictureTimes() const override;
+  void SetPictureTime(int64_t ms) override;
+  // The H.264 quality of the clips opened after (0..51, lower is better).
+  void SetMp4Crf(int crf);
   // Saves the bitmap at the area's size as folder/name.jpg. 1 on success.
   int CapImageJpg(HDC dc, HBITMAP picture, RECT area, int reserved, int camera, const char* name, const char* folder);
   // Whether the printed page carries the camera's name (channel) and the
@@ -84,7 +101,14 @@ class CaptureLibrary final : public AviCapture {
   int CloseAvi();
 
   mutable std::mutex lock_;
+  // Under lock_: CapScr2Avi into the MP4 clip.
+  unsigned WriteMp4(HBITMAP picture, int width, int height, const char* text, int camera);
+
   AviWriter avi_;
+  Mp4Writer mp4_;
+  int clipRate_ = 10;
+  int mp4Crf_ = Mp4Writer::kDefaultCrf;
+  std::optional<int64_t> pictureTime_;  // the next MP4 picture's, ms from the first
   int aviCamera_ = -1;
   bool printChannel_ = false;
   bool printTimes_ = false;

@@ -7,6 +7,7 @@ CapturingFrameRenderer::CapturingFrameRenderer(DisplayFrameRenderer& display, Av
 
 bool CapturingFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t size) {
   lastWasBlock_ = false;
+  shown_ = RecTimeOf(FrameHeader::FromBytes(record));
   return display_.ShowRecorderPicture(record, size);
 }
 
@@ -14,11 +15,13 @@ bool CapturingFrameRenderer::ShowDecodedRecorderPicture(const uint8_t* record, i
                                                         const uint8_t* pixels, size_t pixelBytes,
                                                         const DecodedPictureWork* work) {
   lastWasBlock_ = false;
+  shown_ = RecTimeOf(FrameHeader::FromBytes(record));
   return display_.ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work);
 }
 
 bool CapturingFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t size) {
   lastWasBlock_ = true;
+  shown_ = RecTimeOf(RvdeBlockHeader::FromBytes(block));
   return display_.ShowBlockStreamBlock(block, size);
 }
 
@@ -27,7 +30,7 @@ void CapturingFrameRenderer::CaptureCameraPicture() {
   if (!recording) return;
   const int camera = recording->Camera();
   const bool captured = !lastWasBlock_ || (camera >= 0 && camera < 32 && (display_.LastShown() >> camera) & 1);
-  recording->CaptureFrame(captured);
+  recording->CaptureFrame(captured, &shown_);
 }
 
 }  // namespace varnel

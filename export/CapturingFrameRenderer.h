@@ -4,6 +4,8 @@
 #include "display/DisplayFrameRenderer.h"
 #include "display/ForwardingFrameRenderer.h"
 #include "export/AviRecording.h"
+#include "records/FrameHeader.h"
+#include "records/RecordRules.h"
 
 namespace varnel {
 
@@ -28,6 +30,7 @@ class CapturingFrameRenderer final : public ForwardingFrameRenderer {
   bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
                                  const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
     lastWasBlock_ = true;
+    shown_ = RecTimeOf(RvdeBlockHeader::FromBytes(header));
     return display_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
   }
 
@@ -35,6 +38,9 @@ class CapturingFrameRenderer final : public ForwardingFrameRenderer {
   DisplayFrameRenderer& display_;
   std::atomic<AviRecording*> recording_;
   bool lastWasBlock_ = false;
+  // The time of the picture shown last: the one captured. The engine's frame
+  // time is the loading thread's, which may be pictures ahead.
+  RecTime shown_{};
 };
 
 }  // namespace varnel

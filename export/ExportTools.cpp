@@ -44,8 +44,7 @@ ExportTools::ExportTools(DisplayManager& display, ExportViewHost& view, std::str
       editing_(display) {
   library_.SetPrintFallbackFolder(folder_);
   recording_.onClipComplete = [this](const AviClip& clip) {
-    std::vector<std::pair<std::string, std::string>> settings{{"rate", std::to_string(clip.rate)},
-                                                              {"limit", std::to_string(clip.limitMb)}};
+    std::vector<std::pair<std::string, std::string>> settings = ClipRecordSettings(clip);
     // Told in the record too: a clip that lost a picture is no whole copy of what was shown.
     if (clip.failed) settings.push_back({"incomplete", "a picture could not be written"});
     AddRecord(clip.path, clip.camera, clip.first, clip.last, clip.frames, std::move(settings), {});

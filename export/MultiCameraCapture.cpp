@@ -51,13 +51,17 @@ MultiCameraCapture::~MultiCameraCapture() { Close(); }
 
 bool MultiCameraCapture::Start(DisplayManager& display, const std::string& folder,
                                const std::vector<CameraClip>& clips, int rate, uint32_t limitMb,
-                               std::optional<int64_t> from, std::optional<int64_t> to) {
+                               std::optional<int64_t> from, std::optional<int64_t> to, const AviChoices& style) {
   if (armed_.load()) return false;
   from_ = from;
   to_ = to;
   for (const CameraClip& choice : clips) {
     auto clip = std::make_unique<Clip>(display, folder, choice.camera);
-    AviChoices choices{choice.camera, rate, limitMb, choice.fileName};
+    AviChoices choices = style;
+    choices.camera = choice.camera;
+    choices.number = rate;
+    choices.sizeMb = limitMb;
+    choices.fileName = choice.fileName;
     choices.withCurrentPicture = false;
     if (!clip->recording.Start(choices)) {
       // Nothing is in them yet: closing removes them.
@@ -94,7 +98,8 @@ std::vector<ClipOutcome> MultiCameraCapture::Outcomes() const {
   std::vector<ClipOutcome> out;
   if (!armed_.load(std::memory_order_acquire)) return out;
   for (const auto& clip : clips_)
-    out.push_back({clip->camera, clip->library.LastPath(), clip->recording.FramesWritten(), clip->recording.Failed()});
+    out.push_back({clip->camera, clip->library.LastPath(), clip->recording.FramesWritten(), clip->recording.Failed(),
+                   clip->recording.Clip()});
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/DisplayFrameRenderer.h"
+#include "export/AviRecording.h"
 #include "records/RecTime.h"
 
 namespace varnel {
@@ -23,6 +24,7 @@ struct ClipOutcome {
   std::string path;  // as created; the writer removes a file that got no picture
   uint32_t frames = 0;
   bool failed = false;  // a picture lost or the file not completed
+  AviClip clip{};       // its times, pictures, held frames and pictures passed over
 };
 
 // In front of the display's renderer: one pass of the engine into a clip per
@@ -44,10 +46,13 @@ class MultiCameraCapture final : public FrameRenderer {
   MultiCameraCapture& operator=(const MultiCameraCapture&) = delete;
 
   // Creates every clip in folder at rate pictures per second, each completed
-  // once it passes limitMb; times are CalendarSeconds. False when a clip cannot be
-  // created, with the clips made before it removed (they hold no picture).
+  // once it passes limitMb; times are CalendarSeconds. style gives the
+  // timing and the overlay (its camera, rate and size are not looked at).
+  // False when a clip cannot be created, with the clips made before it
+  // removed (they hold no picture).
   bool Start(DisplayManager& display, const std::string& folder, const std::vector<CameraClip>& clips, int rate,
-             uint32_t limitMb, std::optional<int64_t> from, std::optional<int64_t> to);
+             uint32_t limitMb, std::optional<int64_t> from, std::optional<int64_t> to,
+             const AviChoices& style = AviChoices{});
   // Some clip still takes pictures (the engine then lets the capture set the pace).
   bool IsRecording() const;
   // Every clip past its window or at its size limit.

@@ -63,13 +63,6 @@ std::string RecordingInformationWindow::ReportText(const std::string& recordingN
   return text;
 }
 
-std::string RecordingInformationWindow::AnomalyLine(const Anomaly& a) {
-  std::string line = std::string(AnomalyKindName(a.kind)) + ": file " + std::to_string(a.file) + ", offset " +
-                     std::to_string(a.offset);
-  if (a.kind == AnomalyKind::Damaged) return line + ", " + std::to_string(a.bytes) + " bytes";
-  if (a.camera >= 0) line += ", camera " + std::to_string(a.camera + 1);
-  return line + ", " + FormatRecTime(a.before) + " then " + FormatRecTime(a.at) + " (" + std::to_string(a.deltaMs) +
-         " ms)";
-}
+std::string RecordingInformationWindow::AnomalyLine(const Anomaly& a) { return DescribeAnomaly(a); }
 
 }  // namespace varnel

@@ -328,7 +328,11 @@ TEST_F(ExportCommandTest, SeveralCamerasInOnePassAreTheClipsOfSingleExports) {
   const std::string counted = "{\"camera\": 2, \"pictures\": ";
   ASSERT_NE(timeline.find(counted), std::string::npos) << timeline;
   const size_t at = timeline.find(counted) + counted.size();
-  EXPECT_EQ(Field(Clips(whole)[0], "frames"), timeline.substr(at, timeline.find(',', at) - at));
+  // Each either in the clip or counted as passed over (more in a second than the rate holds).
+  const std::string clip = Clips(whole)[0];
+  EXPECT_EQ(std::stoi(Field(clip, "pictures")) + std::stoi(Field(clip, "passedOver")),
+            std::stoi(timeline.substr(at, timeline.find(',', at) - at)))
+      << clip;
 }
 
 // A block stream's channels, their pictures decoded on the workers: each
@@ -358,6 +362,98 @@ TEST_F(ExportCommandTest, SeveralChannelsOfABlockStreamInOnePass) {
     EXPECT_EQ(Field(single, "frames"), Field(clip, "frames")) << camera;
     EXPECT_EQ(Field(single, "sha256"), Field(clip, "sha256")) << camera;
   }
+}
+
+// A camera recorded once a second: the clip plays as long as the recording
+// (within one frame); as shown, it is every picture once at the rate.
+SampleOptions OncePerSecond() {
+  SampleOptions options;
+  options.cameras = 4;
+  options.grouping = SampleGrouping::Single;
+  options.seconds = 12;
+  options.picturesPerSecond = 4;
+  options.start = RecTime{2010, 6, 0, 1, 8, 0, 0, 0};
+  return options;
+}
+
+TEST_F(ExportCommandTest, AClipKeepsTheRecordingsTime) {
+  const test::SampleFixture slow(OncePerSecond(), "slow.ajp");
+  ASSERT_TRUE(slow.Written());
+  struct Case {
+    const char* options;
+    bool keepsTime;
+  };
+  const Case cases[] = {{"--rate 10", true}, {"--rate 25", true}, {"--rate 10 --as-shown", false}};
+  for (const Case& c : cases) {
+    const std::string out = Out("slow" + std::to_string(&c - cases) + ".avi");
+    int code = -1;
+    const std::string json = RunShell(Tool() + " export " + Quote(slow.Path()) + " --camera 3 " + c.options +
+                                          " --out " + Quote(out) + " 2>/dev/null",
+                                      &code);
+    ASSERT_EQ(code, 0) << json;
+    const double rate = std::stod(std::string(c.options).substr(7, 2));
+    const int pictures = std::stoi(Field(json, "pictures"));
+    const int span = std::stoi(Field(json, "span"));
+    EXPECT_GE(pictures, 10) << json;
+    EXPECT_EQ(span, pictures - 1) << "one picture a second: " << json;
+    const double duration =
+        std::stod(RunShell("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quote(out)));
+    EXPECT_EQ(Probe(out)["nb_read_frames"], Field(json, "frames")) << c.options;
+    if (c.keepsTime) {
+      EXPECT_NEAR(duration, span, 1.0 / rate + 1e-3) << c.options;
+      EXPECT_EQ(std::stoi(Field(json, "held")), std::stoi(Field(json, "frames")) - pictures) << json;
+      EXPECT_EQ(Field(json, "passedOver"), "0") << json;
+    } else {
+      EXPECT_NEAR(duration, pictures / rate, 1e-3) << c.options;
+      EXPECT_EQ(Field(json, "frames"), Field(json, "pictures")) << json;
+    }
+    const std::string record = RunShell("cat " + Quote(out + ".json"));
+    EXPECT_NE(record.find("\"span\": \"" + std::to_string(span) + " s\""), std::string::npos) << record;
+  }
+}
+
+// H.264 in MP4: every picture once, stamped with its recording time.
+TEST_F(ExportCommandTest, AnMp4ClipStampsEachPictureWithItsRecordingTime) {
+  const test::SampleFixture slow(OncePerSecond(), "slow.ajp");
+  ASSERT_TRUE(slow.Written());
+  int code = -1;
+  const std::string out = Out("slow.mp4");
+  const std::string json = RunShell(Tool() + " export " + Quote(slow.Path()) +
+                                        " --camera 3 --from 08:00:02 --out " + Quote(out) + " 2>&1",
+                                    &code);
+  ASSERT_EQ(code, 0) << json;
+  EXPECT_EQ(json.find("libx264"), std::string::npos) << "nothing of the library's on the terminal";
+  std::istringstream lines(RunShell("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time:stream=codec_name:"
+                                    "format_tags=title,comment,creation_time -of default=noprint_wrappers=1 " + Quote(out)));
+  std::vector<double> times;
+  std::map<std::string, std::string> values;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (line.substr(0, eq) == "pts_time") times.push_back(std::stod(line.substr(eq + 1)));
+    else values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  EXPECT_EQ(values["codec_name"], "h264");
+  EXPECT_EQ(values["TAG:title"], "Camera 03");
+  EXPECT_EQ(values["TAG:comment"], "Camera 03 2010/06/01 08:00:02");
+  EXPECT_EQ(values["TAG:creation_time"].substr(0, 19), "2010-06-01T08:00:02");
+  // The recording's seconds from 08:00:02 on, one picture each.
+  ASSERT_EQ(std::to_string(times.size()), Field(json, "frames")) << json;
+  ASSERT_EQ(std::to_string(times.size() - 1), Field(json, "span")) << json;
+  ASSERT_GE(times.size(), 8u) << json;
+  for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], double(i), 1e-3) << i;
+  EXPECT_EQ(Field(json, "held"), "0");
+
+  // Without the time drawn in, at another quality: the same times, other pictures.
+  const std::string plain = RunShell(Tool() + " export " + Quote(slow.Path()) +
+                                     " --camera 3 --from 08:00:02 --no-time --crf 0 --out " + Quote(Out("plain.mp4")) +
+                                     " 2>/dev/null");
+  EXPECT_EQ(Field(plain, "frames"), Field(json, "frames")) << plain;
+  EXPECT_NE(Field(plain, "sha256"), Field(json, "sha256"));
+  int refused = -1;
+  EXPECT_EQ(Export("--camera 3 --crf 10 --out " + Quote(Out("x.avi")), &refused), "");
+  EXPECT_EQ(refused, 2) << "--crf is for MP4 only";
 }
 
 // Each failure says why on one line, exits non-zero and leaves no clip.

@@ -88,7 +88,11 @@ TEST_F(AviRecordingTest, StartWritesTheShownPictureAndPlays) {
 
 TEST_F(AviRecordingTest, TheSizeLimitStopsAfterThePictureThatPassesIt) {
   Show(1);
-  ASSERT_TRUE(recording.Start({0, 10, 10, ""}));
+  // Every picture once: the host's clock stands still, so keeping its time
+  // would pass over all but the first second's ten.
+  AviChoices choices{0, 10, 10, ""};
+  choices.keepRecordingTime = false;
+  ASSERT_TRUE(recording.Start(choices));
   uint32_t frames = 1, lastTotal = 0;
   while (recording.IsRecording() && frames < 200) {
     lastTotal = recording.RecordedBytes();
@@ -148,6 +152,7 @@ class SteeredCapture final : public AviCapture {
     ++written;
     return growths[next++];
   }
+  unsigned HoldLastPicture(unsigned) override { return 0; }
   int CapCloseAvi() override {
     closes += open;
     open = 0;

@@ -73,12 +73,22 @@ TEST_F(ExportDialogsTest, TheAviDialogReportsItsChoicesAndButtons) {
   SendDlgItemMessage(dialog.Window(), AVISaveDlg::kSizeList, CB_SETCURSEL, 9, 0);
   EXPECT_EQ(dialog.GetChoices().number, 25);
   EXPECT_EQ(dialog.GetChoices().sizeMb, 650u);
+  struct Format {
+    int entry;
+    bool keepsTime, mp4;
+  };
+  for (const Format f : {Format{0, true, false}, Format{1, false, false}, Format{2, true, true}}) {
+    SendDlgItemMessage(dialog.Window(), AVISaveDlg::kFormatList, CB_SETCURSEL, static_cast<WPARAM>(f.entry), 0);
+    EXPECT_EQ(dialog.GetChoices().keepRecordingTime, f.keepsTime) << f.entry;
+    EXPECT_EQ(dialog.GetChoices().mp4, f.mp4) << f.entry;
+  }
   // Showing starts again from 10 pictures a second and 10 MB.
   dialog.ResetChoices(4);
   const AviChoices reset = dialog.GetChoices();
   EXPECT_EQ(reset.camera, 4);
   EXPECT_EQ(reset.number, 10);
   EXPECT_EQ(reset.sizeMb, 10u);
+  EXPECT_FALSE(reset.mp4) << "an AVI in the recording's time, as the clips were";
 
   dialog.Show(true);
   RECT placed{}, skin{};

@@ -39,6 +39,7 @@ struct PageContent {
   std::string documentName;
   std::vector<PageText> texts;
   std::optional<PageImage> image;
+  std::vector<PageImage> images{};  // more pictures (a contact sheet, a plot)
 };
 
 // Lays the page out for a printable area of the given size in millimetres
@@ -61,5 +62,12 @@ enum class PrintResult { Printed, Cancelled, Failed };
 // Prints one page. Runs on the user-interface thread (a call from another
 // thread is handed over and waited for); needs the Application.
 PrintResult PrintPage(HWND owner, const PrintTarget& target, const PageLayout& layout);
+
+// The pages of a document for a printable area of the given size in millimetres.
+using DocumentLayout = std::function<std::vector<PageContent>(double widthMm, double heightMm)>;
+
+// Several A4 pages straight into a PDF file at path (a path of /proc/self/fd
+// writes into that descriptor's file). Same thread rules as PrintPage.
+PrintResult WritePdfDocument(const std::string& path, const std::string& documentName, const DocumentLayout& layout);
 
 }  // namespace varnel

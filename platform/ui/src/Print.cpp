@@ -51,6 +51,12 @@ void DrawText(QPainter& painter, const PageText& text, double dotsPerMm) {
   painter.drawText(box, flags, content);
 }
 
+void DrawPage(QPainter& painter, const PageContent& content, double dotsPerMm) {
+  if (content.image) DrawImage(painter, *content.image, dotsPerMm);
+  for (const PageImage& image : content.images) DrawImage(painter, image, dotsPerMm);
+  for (const PageText& text : content.texts) DrawText(painter, text, dotsPerMm);
+}
+
 PrintResult PrintOnUi(HWND owner, const PrintTarget& target, const PageLayout& layout) {
   QPrinter printer(QPrinter::HighResolution);
   if (target.destination == PrintDestination::PdfFile) {
@@ -78,12 +84,40 @@ PrintResult PrintOnUi(HWND owner, const PrintTarget& target, const PageLayout& l
   QPainter painter;
   if (!painter.begin(&printer)) return PrintResult::Failed;
   const double dotsPerMm = printer.resolution() / 25.4;
-  if (content.image) DrawImage(painter, *content.image, dotsPerMm);
-  for (const PageText& text : content.texts) DrawText(painter, text, dotsPerMm);
+  DrawPage(painter, content, dotsPerMm);
+  return painter.end() ? PrintResult::Printed : PrintResult::Failed;
+}
+
+PrintResult WriteDocumentOnUi(const std::string& path, const std::string& name, const DocumentLayout& layout) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(path));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setDocName(QString::fromStdString(name));
+  const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+  const std::vector<PageContent> pages = layout(area.width(), area.height());
+  if (pages.empty()) return PrintResult::Failed;
+  QPainter painter;
+  if (!painter.begin(&printer)) return PrintResult::Failed;
+  const double dotsPerMm = printer.resolution() / 25.4;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i && !printer.newPage()) {
+      painter.end();
+      return PrintResult::Failed;
+    }
+    DrawPage(painter, pages[i], dotsPerMm);
+  }
   return painter.end() ? PrintResult::Printed : PrintResult::Failed;
 }
 
 }  // namespace
+
+PrintResult WritePdfDocument(const std::string& path, const std::string& documentName, const DocumentLayout& layout) {
+  if (!layout || path.empty()) return PrintResult::Failed;
+  std::optional<PrintResult> result;
+  ui::OnUi([&] { result = WriteDocumentOnUi(path, documentName, layout); });
+  return result.value_or(PrintResult::Failed);
+}
 
 PrintResult PrintPage(HWND owner, const PrintTarget& target, const PageLayout& layout) {
   if (!layout) return PrintResult::Failed;
