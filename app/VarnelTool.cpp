@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Commands.h"
+#include "app/NoSoundNotice.h"
 #include "platform/ModuleVersion.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     std::printf("varnel-tool %s\n", varnel::ProgramVersionText());
     return 0;
   }
+  varnel::SayNoSoundOnStandardError();
   for (const auto& command : kCommands)
     if (command.name && name == command.name) return command.run(argc - 1, argv + 1);
   std::fprintf(stderr, "varnel-tool: unknown command '%s'\n", argv[1]);

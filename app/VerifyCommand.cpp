@@ -29,14 +29,13 @@ int RunVerify(int argc, char** argv) {
   }
   // A record is a few kilobytes; a backup given by mistake is not read whole,
   // and a FIFO or a device is not waited on.
-  ReadError error;
-  const std::optional<std::string> record = ReadWholeFile(argv[1], 1u << 20, &error);
-  if (!record && error.kind == ReadError::Kind::TooLarge) {
+  const Result<std::string> record = ReadWholeFile(argv[1], 1u << 20);
+  if (!record && record.Failure().kind == ErrorKind::TooLarge) {
     std::fprintf(stderr, "varnel-tool verify: %s: not an export record\n", argv[1]);
     return kUsageStatus;
   }
   if (!record) {
-    std::fprintf(stderr, "varnel-tool verify: %s: cannot be opened: %s\n", argv[1], DescribeReadError(error).c_str());
+    std::fprintf(stderr, "varnel-tool verify: %s: cannot be opened: %s\n", argv[1], record.Failure().text.c_str());
     return kUsageStatus;
   }
   const std::string& text = *record;

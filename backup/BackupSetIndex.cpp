@@ -49,7 +49,7 @@ std::string WhyNotIndexed(const std::string& path, ScanFailure failure) {
   if (failure != ScanFailure::CannotOpen) return DescribeScanFailure(failure);
   FileIO probe;
   if (probe.Open(path, 1, 0, 1, 0)) return DescribeScanFailure(failure);
-  return "cannot be opened: " + DescribeOpenError(probe.LastOpenError());
+  return "cannot be opened: " + probe.LastOpenError().text;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class FileIO {
   // is anything but a regular file (without waiting on a FIFO).
   int Open(const std::string& path, int shareRead, int shareWrite, int wantRead, int wantWrite);
   // Why the last Open failed.
-  const OpenError& LastOpenError() const { return openError_; }
+  const Error& LastOpenError() const { return openError_; }
   int Close();
   uint32_t GetSize() const;
   // The whole size, which may not fit 32 bits: what such offsets cannot reach
@@ -80,7 +80,7 @@ class FileIO {
 
   int32_t mapped_ = 0;
   std::optional<File> file_;
-  OpenError openError_;
+  Error openError_;
   std::string path_;
   uint32_t position_ = 0;
   uint32_t windowBase_ = 0;

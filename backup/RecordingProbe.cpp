@@ -10,7 +10,7 @@ RecordingProbe ProbeRecording(const std::string& path) {
   {
     FileIO file;
     if (!file.Open(path, 1, 0, 1, 0)) {
-      probe.problem = "cannot be opened: " + DescribeOpenError(file.LastOpenError());
+      probe.problem = "cannot be opened: " + file.LastOpenError().text;
       return probe;
     }
   }

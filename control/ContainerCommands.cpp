@@ -42,14 +42,14 @@ bool IsPagePath(const fs::path& path) {
 
 // The page's object, or the one-line reason it has none.
 PageReading ReadPage(const std::string& path) {
-  OpenError error;
-  std::optional<File> file = File::Open(path, true, false, &error);
-  if (!file) return {std::nullopt, "the page cannot be opened: " + DescribeOpenError(error)};
+  std::optional<File> file;
+  if (Result<File> opened = File::Open(path, true, false)) file = std::move(*opened);
+  else return {std::nullopt, "the page cannot be opened: " + opened.Failure().text};
   if (file->Size().value_or(0) > kMaxPageBytes)
     return {std::nullopt, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
                               std::to_string(kMaxPageBytes) + ")"};
   file.reset();
-  std::optional<std::string> html = ReadWholeFile(path, kMaxPageBytes);
+  Result<std::string> html = ReadWholeFile(path, kMaxPageBytes);
   if (!html) return {std::nullopt, "the page cannot be read"};
   return FindEmbeddedObject(*html, CLSID_VarnelCtrl);
 }

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 
+#include "platform/DebugPrint.h"
 #include "platform/audio/NullWaveOut.h"
 #include "platform/audio/PulseWaveOut.h"
 
@@ -16,10 +16,23 @@ bool IsPlayableFormat(const WAVEFORMATEX& f) {
   return false;
 }
 
+namespace {
+
+void DebugOutputSink(const std::string& reason) { DebugPrint("no sound (%s)\n", reason.c_str()); }
+
+std::atomic<NoSoundSink>& Sink() {
+  static std::atomic<NoSoundSink> sink{&DebugOutputSink};
+  return sink;
+}
+
+}  // namespace
+
+void SetNoSoundSink(NoSoundSink sink) { Sink().store(sink ? sink : &DebugOutputSink); }
+
 void ReportNoSound(const std::string& reason) {
   static std::atomic<bool> said{false};
   if (said.exchange(true)) return;
-  std::fprintf(stderr, "varnel: no sound (%s); playing on in silence\n", reason.c_str());
+  Sink().load()(reason);
 }
 
 std::unique_ptr<WaveOutDevice> OpenWaveOut(const WAVEFORMATEX& format) {

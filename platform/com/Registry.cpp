@@ -182,7 +182,7 @@ bool Registry::operator==(const Registry& other) const { return Serialize() == o
 
 std::optional<Registry> RegistryFile::Load() const {
   if (::access(path_.c_str(), F_OK) != 0 && errno == ENOENT) return Registry{};
-  std::optional<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
+  Result<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
   if (!text) return std::nullopt;
   return Registry::Parse(*text);
 }
@@ -196,7 +196,7 @@ std::string RegistryFile::Problem() const {
   ::close(fd);
   if (!regular) return "cannot be opened: not a regular file";
   if (static_cast<uint64_t>(status.st_size) > kMaxFileBytes) return "too large for a registry";
-  std::optional<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
+  Result<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
   if (!text) return "cannot be read";
   std::string why;
   if (!Registry::Parse(*text, &why)) return "damaged: " + why;

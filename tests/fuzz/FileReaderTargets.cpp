@@ -49,8 +49,7 @@ int FuzzSkinTable(const uint8_t* data, size_t size) {
   (void)written;
   WriteSparseFile(folder + SkinLoader::kTableFile, input.parts[0].size(), 0, input.parts[0]);
   if (input.parts.size() > 1) WriteSparseFile(folder + "fuzz.png", input.parts[1].size(), 0, input.parts[1]);
-  std::string error;
-  SkinLoader::LoadFolder(folder, &error);
+  (void)SkinLoader::LoadFolder(folder);
   return 0;
 }
 
