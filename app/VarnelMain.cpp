@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
   ShowWindow(main, SW_SHOW);
 
   if (!file.empty()) {
-    if (const RecordingProbe probe = ProbeRecording(file); probe.kind == kNotABackup)
-      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.problem.c_str());
+    if (const Result<int> probe = ProbeRecording(file); !probe)
+      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.Failure().text.c_str());
     view.OpenFile(file);
   }
   // SIGINT or SIGTERM: a running clip is completed at once, whatever the

@@ -199,8 +199,8 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
   if (!file.empty()) {
     // The window says why a file does not open, as the file dialog's choice would; the
     // terminal that started the program is told too.
-    if (const RecordingProbe probe = ProbeRecording(file); probe.kind == kNotABackup)
-      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.problem.c_str());
+    if (const Result<int> probe = ProbeRecording(file); !probe)
+      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.Failure().text.c_str());
     auto* control = static_cast<VarnelCtrl*>(container.Control());
     ControlView* view = control->PlayerView();
     if (!view || !(settings.playFile ? view->OpenAndPlay(file) : view->OpenFile(file)))

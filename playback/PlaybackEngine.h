@@ -7,7 +7,7 @@
 #include "backup/FileIO.h"
 #include "platform/OpticalDrives.h"
 #include "backup/IndexHooks.h"
-#include "backup/ScanFailure.h"
+#include "platform/Result.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "playback/EngineParts.h"
@@ -70,10 +70,10 @@ class PlaybackEngine {
   // that plays is then left as it was. failure, when given, says why the
   // index was not built.
   bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr,
-                          ScanFailure* failure = nullptr);
+                          Error* failure = nullptr);
   // kind is ClassifyBackupFile's answer; only 2 is opened. stop and failure as above.
   bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr,
-                                ScanFailure* failure = nullptr);
+                                Error* failure = nullptr);
   // Every ".AJP" in the root folder of every optical drive opened and played
   // in turn (the last one found stays playing); nothing unless the low byte
   // of enabled is set.

@@ -85,12 +85,12 @@ bool PlayerScreenView::OpenFile(const std::string& path) {
   // panel is handed to this thread in the order asked.
   const HWND window = hwnd_;
   openingThread_.Start("Open", [this, window]() -> uint32_t {
-    const RecordingProbe probe = ProbeRecording(openingPath_);
-    ScanFailure failure = ScanFailure::None;
+    const Result<int> probe = ProbeRecording(openingPath_);
+    Error failure;  // no text: the index was built
     bool opened = false;
-    if (probe.kind != kNotABackup) {
+    if (probe) {
       // The sound outputs close once the engine has accepted the new recording.
-      if (probe.kind == kBlockStreamFile) {
+      if (*probe == kBlockStreamFile) {
         opened = engine_.OpenBlockStreamRecording(openingPath_, 2, &openingStop_, &failure);
       } else {
         opened = engine_.OpenRecorderBackup(openingPath_, PlayMode::FirstPosition, &openingStop_, &failure);
