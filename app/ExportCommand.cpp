@@ -280,9 +280,10 @@ int RunCameraExport(const ExportOptions& o) {
   if (!still) record.settings = {{"rate", std::to_string(o.rate)}, {"limit", std::to_string(o.limit)}};
   const std::vector<std::string> cutShort = pass.SourcesCutShort(path);
   for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
-  if (WriteExportRecord(record).empty()) {
+  if (const Result<std::string> recorded = WriteExportRecord(record); !recorded) {
     removeWritten();
-    return Fail("cannot write the record " + written + ".json (is the disk full?); the export was not kept", 1);
+    return Fail("cannot write the record " + written + ".json (" + recorded.Failure().text + "); the export was not kept",
+                1);
   }
   std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonQuoted(written).c_str(),
               FileSha256(written).value_or("").c_str());

@@ -39,11 +39,12 @@ int RunVerify(int argc, char** argv) {
     return kUsageStatus;
   }
   const std::string& text = *record;
-  std::vector<VerifiedFile> files;
-  if (!VerifyExportRecord(text, argv[1], files)) {
-    std::fprintf(stderr, "varnel-tool verify: %s: not an export record\n", argv[1]);
+  const Result<std::vector<VerifiedFile>> verified = VerifyExportRecord(text, argv[1]);
+  if (!verified) {
+    std::fprintf(stderr, "varnel-tool verify: %s: %s\n", argv[1], verified.Failure().text.c_str());
     return kUsageStatus;
   }
+  const std::vector<VerifiedFile>& files = *verified;
   bool changed = false, missing = false;
   for (const VerifiedFile& f : files) {
     const char* status = f.check == FileCheck::Match ? "match" : f.check == FileCheck::Changed ? "changed" : "not found";

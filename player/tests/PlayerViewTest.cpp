@@ -594,8 +594,9 @@ TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
   EXPECT_NE(record.find(HashEntry(clip, clip)), std::string::npos) << record;
   for (const auto& file : Four().Manifest().files)
     EXPECT_NE(record.find(HashEntry(file.path, clip)), std::string::npos) << file.path << "\n" << record;
-  std::vector<VerifiedFile> verified;
-  ASSERT_TRUE(VerifyExportRecord(record, clip + ".json", verified));
+  const Result<std::vector<VerifiedFile>> checked = VerifyExportRecord(record, clip + ".json");
+  ASSERT_TRUE(checked);
+  const std::vector<VerifiedFile>& verified = *checked;
   EXPECT_EQ(verified.size(), 1 + Four().Manifest().files.size());
   for (const VerifiedFile& f : verified) EXPECT_TRUE(f.match) << f.path;
   host.Click(button::kAviSave);
@@ -688,8 +689,9 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   // One byte of the second part changed: that part, and only it, no longer matches.
   const uint8_t changed = 0x5A;
   TwoParts().Patch(1, TwoParts().Manifest().files[1].fileSize / 2, &changed, 1);
-  std::vector<VerifiedFile> verified;
-  ASSERT_TRUE(VerifyExportRecord(jpgRecord, records[1], verified));
+  const Result<std::vector<VerifiedFile>> checked = VerifyExportRecord(jpgRecord, records[1]);
+  ASSERT_TRUE(checked);
+  const std::vector<VerifiedFile>& verified = *checked;
   ASSERT_EQ(verified.size(), 3u);
   for (const VerifiedFile& f : verified) EXPECT_EQ(f.match, f.path != TwoParts().Manifest().files[1].path) << f.path;
 }

@@ -16,9 +16,8 @@ namespace varnel::fuzz {
 
 // The record is read and every file it names hashed again, as verify does.
 int FuzzExportRecord(const uint8_t* data, size_t size) {
-  std::vector<VerifiedFile> files;
   // Beside a record in no folder: only what it names by absolute path is looked at.
-  VerifyExportRecord(std::string(reinterpret_cast<const char*>(data), size), "/nonexistent/record.json", files);
+  (void)VerifyExportRecord(std::string(reinterpret_cast<const char*>(data), size), "/nonexistent/record.json");
   return 0;
 }
 

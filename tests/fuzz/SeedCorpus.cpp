@@ -231,8 +231,8 @@ void FileSeeds(const fs::path& out, const fs::path& scratch) {
   Save(scratch, "S.ajp", Bytes(70'000, 1));
   ExportRecord record{clip, {source, source + "\"quoted\""}, 1, {}, "2012-11-30 23:59:58", "", 8, {{"rate", "10"}},
                       "2012-12-01 10:00:00"};
-  if (const std::string written = WriteExportRecord(record); !written.empty())
-    Save(out / "export_record", "clip_record", ReadAll(written));
+  if (const Result<std::string> written = WriteExportRecord(record))
+    Save(out / "export_record", "clip_record", ReadAll(*written));
 
   Registry registry;
   registry.SetValue("CLSID\\{29D7995E-0E07-4502-9B29-4D6141C777A3}", "", "WebVarnel Control");
