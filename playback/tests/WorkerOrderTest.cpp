@@ -17,13 +17,16 @@
 #include "display/ForwardingFrameRenderer.h"
 #include "player/HeadlessPlayer.h"
 #include "playback/RecordingEnginePanel.h"
-#include "playback/tests/EngineHarness.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/SampleFixture.h"
 
 namespace varnel {
 namespace {
 
 using test::SampleFixture;
+using test::HeadlessEngine;
+using test::EngineEventLog;
+using test::WaitUntil;
 
 // A record handed to the renderer (its header's hash), one camera slot drawn
 // (its pixels' hash), or a capture.
@@ -176,7 +179,7 @@ struct PlayerOnTheDisplay {
   }
 
   RecordingEnginePanel panel;
-  HandOverLog handed;
+  EngineEventLog handed;
   HeadlessPlayer host;
   PlaybackEngine& engine = host.Engine();
 };

@@ -31,6 +31,7 @@
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
 #include "platform/TextUnits.h"
+#include "tests/support/EngineEventLog.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
@@ -53,25 +54,6 @@ SampleOptions Recording(int cameras, bool audio) {
   o.grouping = SampleGrouping::Single;
   return o;
 }
-
-// The modes whose passes ended, as the loading thread reports them: a step's
-// mode lasts only as long as its pass, which a slow build's user-interface
-// thread can miss entirely if it only looks at the mode.
-class EndedPasses final : public LoadObserver {
- public:
-  void OnPassEnded(PlayMode mode, PassResult) override {
-    std::lock_guard lock(mutex_);
-    modes_.push_back(mode);
-  }
-  size_t Count(PlayMode mode) const {
-    std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count(modes_.begin(), modes_.end(), mode));
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<PlayMode> modes_;
-};
 
 // One recording of each kind for the whole suite.
 const SampleFixture& Sixteen() {
@@ -244,7 +226,10 @@ TEST(PlayerView, StepButtonsStopAtTheirEnds) {
 }
 
 TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
-  EndedPasses passes;  // outlives the engine that tells it
+  // Which modes' passes ended, as the loading thread reports them: a step's
+  // mode lasts only as long as its pass, which a slow build's user-interface
+  // thread can miss entirely if it only looks at the mode.
+  test::EngineEventLog passes;  // outlives the engine that tells it
   ViewHost host;
   // Before the opening starts the engine's threads.
   host.view->Engine().SetLoadObserver(&passes);
@@ -353,7 +338,7 @@ TEST(PlayerView, SoundIsHeardAtTheRecordingsPace) {
   ASSERT_TRUE(server.Running()) << "no sound server for the test: " << server.Error();
   const std::string capture = server.Folder() + "/heard.raw";
   ASSERT_TRUE(server.StartRecording(capture, 8008));
-  EndedPasses passes;  // outlives the engine that tells it
+  test::EngineEventLog passes;  // outlives the engine that tells it
   ViewHost host;
   host.view->Engine().SetLoadObserver(&passes);
   ASSERT_TRUE(host.Open(Sixteen().Path()));
@@ -445,7 +430,7 @@ TEST(PlayerView, PaintLeavesThePanelsBlueToTheWindowsOverIt) {
 }
 
 TEST(PlayerView, KeysGoThroughTheButtons) {
-  EndedPasses passes;  // outlives the engine that tells it
+  test::EngineEventLog passes;  // outlives the engine that tells it
   ViewHost host;
   host.view->Engine().SetLoadObserver(&passes);
   host.Key(VK_SPACE);
