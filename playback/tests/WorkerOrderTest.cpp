@@ -17,6 +17,7 @@
 #include "display/ForwardingFrameRenderer.h"
 #include "player/HeadlessPlayer.h"
 #include "playback/RecordingEnginePanel.h"
+#include "tests/support/RecordingKinds.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/SampleFixture.h"
 
@@ -240,9 +241,7 @@ TEST(WorkerOrder, RecorderPicturesInEveryMode) {
 }
 
 TEST(WorkerOrder, BlockStreamPicturesInEveryMode) {
-  SampleOptions o;
-  o.blockStream = true;
-  o.seconds = 4;
+  SampleOptions o = test::ShortBlockStream();
   o.picturesPerSecond = 8;
   SampleFixture sample(o, "REC.vdr");
   ASSERT_TRUE(sample.Written());

@@ -31,6 +31,7 @@
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
 #include "platform/TextUnits.h"
+#include "tests/support/RecordingKinds.h"
 #include "tests/support/EngineEventLog.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
@@ -44,16 +45,7 @@ using test::SampleFixture;
 using test::TestApp;
 using test::ViewHost;
 
-SampleOptions Recording(int cameras, bool audio) {
-  SampleOptions o;
-  o.cameras = cameras;
-  o.recorderType = 4;
-  o.audio = audio;
-  o.seconds = 6;
-  o.picturesPerSecond = 8;
-  o.grouping = SampleGrouping::Single;
-  return o;
-}
+SampleOptions Recording(int cameras, bool audio) { return test::ViewRecording(cameras, audio); }
 
 // One recording of each kind for the whole suite.
 const SampleFixture& Sixteen() {
@@ -475,10 +467,7 @@ TEST(PlayerView, DroppedFileOpensAndTeardownClearsTheView) {
 }
 
 TEST(PlayerView, ClosingDuringALongIndexStopsIt) {
-  SampleOptions stream;
-  stream.blockStream = true;
-  stream.seconds = 4;
-  static const SampleFixture blockStream(stream, "STREAM.rvd");
+  static const SampleFixture blockStream(test::ShortBlockStream(), "STREAM.rvd");
   // A recorder's empty tail of nearly 4 GB (sparse here): the backward search
   // reads it all, for seconds even from memory.
   for (const SampleFixture* recording : {&Eight(), &blockStream}) {
