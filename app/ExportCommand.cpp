@@ -282,8 +282,8 @@ int RunCameraExport(const ExportOptions& o) {
   for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
   if (const Result<std::string> recorded = WriteExportRecord(record); !recorded) {
     removeWritten();
-    return Fail("cannot write the record " + written + ".json (" + recorded.Failure().text + "); the export was not kept",
-                1);
+    const std::string why = recorded.Failure().text;
+    return Fail("cannot write the record " + written + ".json (" + why + "); the export was not kept", 1);
   }
   std::printf("{\"frames\":%u,\"path\":%s,\"sha256\":\"%s\"}\n", frames, JsonQuoted(written).c_str(),
               FileSha256(written).value_or("").c_str());

@@ -45,11 +45,10 @@ std::unique_ptr<WaveOutDevice> OpenWaveOut(const WAVEFORMATEX& format) {
   const Clock::rep last = unansweredAt.load();
   if (last != 0 && Clock::now().time_since_epoch().count() - last < Clock::duration(kUnansweredFor).count())
     return std::make_unique<NullWaveOut>(format, "the sound server did not answer");
-  std::string whyNot;
-  bool timedOut = false;
-  if (auto device = PulseWaveOut::Open(format, whyNot, &timedOut)) return device;
-  if (timedOut) unansweredAt.store(Clock::now().time_since_epoch().count());
-  return std::make_unique<NullWaveOut>(format, whyNot);
+  Result<std::unique_ptr<PulseWaveOut>> device = PulseWaveOut::Open(format);
+  if (device) return std::move(*device);
+  if (device.Failure().kind == ErrorKind::TimedOut) unansweredAt.store(Clock::now().time_since_epoch().count());
+  return std::make_unique<NullWaveOut>(format, device.Failure().text);
 }
 
 }  // namespace varnel

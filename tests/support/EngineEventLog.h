@@ -52,7 +52,8 @@ class EngineEventLog final : public LoadObserver {
   // How many passes of mode ended.
   size_t Count(PlayMode mode) const {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count_if(passes_.begin(), passes_.end(), [mode](const Pass& p) { return p.mode == mode; }));
+    return static_cast<size_t>(
+        std::count_if(passes_.begin(), passes_.end(), [mode](const Pass& p) { return p.mode == mode; }));
   }
   // The result of the last pass (of mode) ended; -1 while none has.
   int LastResult() const {
