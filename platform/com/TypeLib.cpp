@@ -151,7 +151,7 @@ std::optional<RegisteredTypeLib> LoadRegTypeLib(const GUID& libid, uint16_t majo
   if (path.empty()) return std::nullopt;
   Result<std::string> text = ReadWholeFile(path, kMaxDescriptionBytes);
   if (!text) return std::nullopt;
-  std::optional<Registry> tree = Registry::Parse(*text);
+  Result<Registry> tree = Registry::Parse(*text);
   if (!tree) return std::nullopt;
   std::optional<RegisteredTypeLib> lib = FromTree(*tree);
   if (!lib || lib->library.libid != libid || lib->library.majorVersion != major || lib->library.minorVersion != minor)

@@ -26,9 +26,9 @@ int FuzzExportRecord(const uint8_t* data, size_t size) {
 int FuzzRegistry(const uint8_t* data, size_t size) {
   const std::string path = ScratchFolder() + "registry";
   WriteSparseFile(path, size, 0, {data, size});
-  const std::optional<Registry> registry = RegistryFile(path).Load();
+  const Result<Registry> registry = RegistryFile(path).Load();
   if (!registry) return 0;
-  const std::optional<Registry> again = Registry::Parse(registry->Serialize());
+  const Result<Registry> again = Registry::Parse(registry->Serialize());
   if (!again || !(*again == *registry)) std::abort();
   for (const std::string& key : registry->SubKeys("")) (void)registry->GetValue(key);
   return 0;
