@@ -237,9 +237,9 @@ int RunCameraExport(const ExportOptions& o) {
     // The first picture of the camera a decoder could read: the background
     // is no picture of the recording.
     DisplayManager& display = pass.Player().Display();
-    while (!display.HoldsPicture(cam) && !terminatedBy.load() && pass.Step() && !(end && pass.Now() > *end)) {
+    while (!display.Cameras().HoldsPicture(cam) && !terminatedBy.load() && pass.Step() && !(end && pass.Now() > *end)) {
     }
-    if (!display.HoldsPicture(cam) || (end && pass.Now() > *end)) return Fail(noPicture, 1);
+    if (!display.Cameras().HoldsPicture(cam) || (end && pass.Now() > *end)) return Fail(noPicture, 1);
     if (!SaveCameraStill(library, display, folder, cam, FrameTimeOf(engine.State().frame), target.stem().string()))
       return Fail("cannot write a still in " + folder, 1);
     written = library.LastPath();

@@ -147,7 +147,7 @@ int RunInfo(int argc, char** argv) {
     }
     // As the player opens it: the first file becomes the current one.
     FileIO reader;
-    if (!OpenCurrentFile(engine, reader, 0, 0, hooks)) engine.recorderKind = engine.set.files[0].recorderKind;
+    if (!OpenCurrentFile(engine, reader, 0, FileIO::Sharing::Exclusive, hooks)) engine.recorderKind = engine.set.files[0].recorderKind;
     for (int i = 0; i < engine.set.fileCount; ++i) {
       if (i) files += ", ";
       files += FileObject(engine.set.files[i], hash);
@@ -163,7 +163,7 @@ int RunInfo(int argc, char** argv) {
     BackupFileInfo file;
     file.path = full;
     FileIO reader;
-    if (reader.Open(full, 1, 0, 1, 0)) file.fileSize = reader.GetSize();
+    if (reader.Open(full)) file.fileSize = reader.GetSize();
     file.dataLength = engine.currentLength;
     file.firstRecord = engine.currentFirst;
     file.lastRecord = engine.currentLast;

@@ -315,7 +315,7 @@ int RunPlay(int argc, char** argv) {
     if (!pngDir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "display-%03d.png", png++);
-      const OwnedBitmap frame = display.CopyBackBuffer();
+      const OwnedBitmap frame = display.Surface().CopyBackBuffer();
       if (!frame || !SaveBitmapPng(frame.Get(), (std::filesystem::path(pngDir) / name).string())) {
         std::fprintf(stderr, "varnel-tool play: cannot write %s in %s\n", name, pngDir.c_str());
         engine.StopThreads();

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 
 namespace varnel {
 

@@ -254,7 +254,7 @@ int RunRender(int argc, char** argv) {
   if ((counting.Shown() & wanted) == 0)
     return std::fprintf(stderr, "varnel-tool render: no picture of %s could be drawn\n", o.path.c_str()), kUnusableStatus;
 
-  OwnedBitmap out = o.camera >= 0 ? display.MakeCameraBitmap(o.overlay ? 1 : 0, o.camera) : display.CopyBackBuffer();
+  OwnedBitmap out = o.camera >= 0 ? display.MakeCameraBitmap(o.overlay ? 1 : 0, o.camera) : display.Surface().CopyBackBuffer();
   if (!out || !SaveBitmapPng(out.Get(), o.out))
     return std::fprintf(stderr, "varnel-tool render: %s cannot be written\n", o.out.c_str()), 1;
   std::printf("{\"records\":%ld,\"shown\":\"0x%X\",\"first\":\"%s\",\"last\":\"%s\"}\n", counting.Records(),

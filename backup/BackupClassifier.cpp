@@ -12,7 +12,7 @@ constexpr uint32_t kClassifyBlockLimit = 655'360;
 
 int ClassifyBackupFile(const std::string& path) {
   FileIO reader;
-  if (!reader.Open(path, 1, 0, 1, 0)) return kNotABackup;
+  if (!reader.Open(path)) return kNotABackup;
   uint8_t block[kBlockSize];
   for (uint32_t n = 0; n < kClassifyBlockLimit; ++n) {
     if (reader.Read(block, kBlockSize) != kBlockSize) break;

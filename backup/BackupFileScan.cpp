@@ -28,7 +28,7 @@ class BackwardBlocks {
       const uint64_t end = at + kBlockSize;
       chunkBase_ = end > kChunkBytes ? end - kChunkBytes : 0;
       chunkBytes_ = 0;
-      if (end > UINT32_MAX || !reader_.Seek(0, static_cast<int32_t>(static_cast<uint32_t>(chunkBase_))) ||
+      if (end > UINT32_MAX || !reader_.Seek(SeekOrigin::Begin, static_cast<int32_t>(static_cast<uint32_t>(chunkBase_))) ||
           reader_.Read(chunk_.get(), static_cast<uint32_t>(end - chunkBase_)) != end - chunkBase_)
         return false;
       chunkBytes_ = end - chunkBase_;
@@ -96,13 +96,13 @@ bool RecordsGoOn(FileIO& reader, const LastRecord& last, int cameraCount) {
 Result<void> ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine,
                             const std::atomic<bool>* stop) {
   FileIO reader;
-  if (!reader.Open(path, 1, 0, 1, 0)) return CannotOpen(reader);
+  if (!reader.Open(path)) return CannotOpen(reader);
   const uint64_t size = reader.GetFullSize();
   if (size > UINT32_MAX) return Fail(ScanFailure::TooLarge);
 
   // Forward: the first block past the leading area that looks like a first record.
   uint8_t block[kBlockSize];
-  if (!reader.Seek(0, static_cast<int32_t>(kLeadingAreaBytes))) return Fail(ScanFailure::NoFirstRecord);
+  if (!reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(kLeadingAreaBytes))) return Fail(ScanFailure::NoFirstRecord);
   bool found = false;
   FrameHeader first{};
   uint32_t firstOffset = 0;

@@ -10,7 +10,7 @@ namespace varnel {
 // failed move or a short read.
 inline bool ReadBlockAt(FileIO& reader, uint64_t offset, uint8_t (&block)[kBlockSize]) {
   if (offset > UINT32_MAX) return false;
-  if (!reader.Seek(0, static_cast<int32_t>(static_cast<uint32_t>(offset)))) return false;
+  if (!reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(static_cast<uint32_t>(offset)))) return false;
   return reader.Read(block, kBlockSize) == kBlockSize;
 }
 

@@ -18,7 +18,7 @@ uint64_t BlockStart(uint64_t offset) { return offset - offset % kBlockSize; }
 
 Result<void> ScanBlockStreamFile(const std::string& path, EngineState& engine, const std::atomic<bool>* stop) {
   FileIO reader;
-  if (!reader.Open(path, 1, 0, 1, 0)) return CannotOpen(reader);
+  if (!reader.Open(path)) return CannotOpen(reader);
   const uint64_t fileSize = reader.GetFullSize();
   if (fileSize > UINT32_MAX) return Fail(ScanFailure::TooLarge);
 

@@ -3,17 +3,16 @@
 #include <cstdint>
 
 #include "backup/BackupSet.h"
-#include "backup/PlayMode.h"
 #include "records/RecTime.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
 
-// The playback state of the player: the index of the open recording and the
-// engine's copies of the file being played. The playback engine adds its own
-// fields here. The index fields are written while the engine's threads are
-// stopped or by the loading thread itself; the fields that the other threads
-// read or write while it runs are atomic.
+// The index of the open recording and the copies of the entry of the file
+// being played. The playback engine adds its own fields (the play mode, the
+// requests of the other threads) in its state. The index fields are written
+// while the engine's threads are stopped or by the loading thread itself; the
+// fields that the other threads read or write while it runs are atomic.
 struct EngineState {
   EngineState() = default;
   EngineState(const EngineState&) = delete;
@@ -34,11 +33,6 @@ struct EngineState {
   RecTime startTime{};
   RecTime endTime{};
 
-  std::atomic<PlayMode> playMode{PlayMode::Stop};
-  // A pending seek: seekTarget is stored before seekRequested (release); the
-  // next walker performs it.
-  std::atomic<uint8_t> seekRequested{0};
-  std::atomic<uint32_t> seekTarget{0};
   std::atomic<uint32_t> curRecord{0};  // file offset of the current record
 };
 

@@ -33,7 +33,7 @@ FileIO::~FileIO() {
   Close();
 }
 
-int FileIO::Open(const std::string& path, int /*shareRead*/, int /*shareWrite*/, int wantRead, int wantWrite) {
+int FileIO::Open(const std::string& path, Sharing /*sharing*/) {
   // A mapping of the old file must not go on serving reads of the new one.
   EndMapping();
   Close();
@@ -41,7 +41,7 @@ int FileIO::Open(const std::string& path, int /*shareRead*/, int /*shareWrite*/,
     openError_ = {ErrorKind::PathTooLong, "path too long"};
     return 0;
   }
-  Result<File> opened = File::Open(path, wantRead != 0, wantWrite != 0);
+  Result<File> opened = File::Open(path, /*wantRead=*/true, /*wantWrite=*/false);
   if (!opened) {
     openError_ = opened.Failure();
     return 0;
@@ -127,7 +127,7 @@ uint32_t FileIO::Read(void* buffer, uint32_t count) {
   return count;
 }
 
-int FileIO::Seek(int origin, int32_t distance) {
+int FileIO::Seek(SeekOrigin origin, int32_t distance) {
   if (!file_) return 0;
   const auto size64 = file_->Size();
   if (!size64) return 0;
@@ -135,9 +135,9 @@ int FileIO::Seek(int origin, int32_t distance) {
 
   if (!mapped_) {
     int64_t target;
-    if (origin == 0) {
+    if (origin == SeekOrigin::Begin) {
       target = static_cast<uint32_t>(distance);  // file offsets are unsigned 32-bit
-    } else if (origin == 2) {
+    } else if (origin == SeekOrigin::End) {
       target = size + distance;
     } else {
       target = int64_t{position_} + distance;
@@ -149,9 +149,9 @@ int FileIO::Seek(int origin, int32_t distance) {
   }
 
   int64_t target;
-  if (origin == 0) {
+  if (origin == SeekOrigin::Begin) {
     target = distance < 0 ? 0 : distance;
-  } else if (origin == 2) {
+  } else if (origin == SeekOrigin::End) {
     target = distance < 0 ? size + distance : size;
   } else {
     target = int64_t{position_} + distance;
@@ -199,7 +199,7 @@ void FileIO::EndMapping() {
 }
 
 void FileIO::OpenMapped(const std::string& path) {
-  if (Open(path, 0, 0, 1, 0)) BeginMapping();
+  if (Open(path, Sharing::Exclusive)) BeginMapping();
 }
 
 void FileIO::EnablePreload() {

@@ -32,10 +32,14 @@ class FileIO {
   FileIO(const FileIO&) = delete;
   FileIO& operator=(const FileIO&) = delete;
 
-  // Each flag 0 or 1. Linux has no sharing modes: the sharing wishes are kept
-  // for the record only. A path longer than the path field is refused, and so
-  // is anything but a regular file (without waiting on a FIFO).
-  int Open(const std::string& path, int shareRead, int shareWrite, int wantRead, int wantWrite);
+  // What other openers of the file may do. Linux has no sharing modes: the
+  // wish is kept for the record only.
+  enum class Sharing { Exclusive, SharedRead };
+
+  // Opens the file for reading (the reader never writes). A path longer than
+  // the path field is refused, and so is anything but a regular file (without
+  // waiting on a FIFO).
+  int Open(const std::string& path, Sharing sharing = Sharing::SharedRead);
   // Why the last Open failed.
   const Error& LastOpenError() const { return openError_; }
   int Close();
@@ -47,8 +51,7 @@ class FileIO {
   // Bytes read, 0 on failure and at the end of mapped data (a read that would
   // pass the end of the file). In mapped mode a count above one window is refused.
   uint32_t Read(void* buffer, uint32_t count);
-  // origin 0 from the start, 2 from the end, anything else from the position.
-  int Seek(int origin, int32_t distance);
+  int Seek(SeekOrigin origin, int32_t distance);
   int BeginMapping();
   void EndMapping();
   void OpenMapped(const std::string& path);

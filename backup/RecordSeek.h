@@ -5,7 +5,7 @@
 
 namespace varnel {
 
-// The slider fraction whose seek (SeekToFraction) places the reader on the
+// The slider fraction whose seek (SeekTargetOfFraction) places the reader on the
 // record at offset of file i, and whether it reaches it: a slider seek
 // addresses a file's records from its first to its last, so a record outside
 // them is reached from the nearest place it can address, walking forward.

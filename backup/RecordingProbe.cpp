@@ -8,7 +8,7 @@ namespace varnel {
 Result<int> ProbeRecording(const std::string& path) {
   {
     FileIO file;
-    if (!file.Open(path, 1, 0, 1, 0)) return file.LastOpenError().Prefixed("cannot be opened: ");
+    if (!file.Open(path)) return file.LastOpenError().Prefixed("cannot be opened: ");
   }
   const int kind = ClassifyBackupFile(path);
   if (kind == kNotABackup) return Error{ErrorKind::NotBackup, "not a backup file"};

@@ -34,7 +34,7 @@ bool WalkSetRecords(const BackupSet& set, int cameraCount, SetRecordVisitor& vis
   for (int f = fromFile < 0 ? 0 : fromFile; f < count; ++f) {
     const BackupFileInfo& info = set.files[f];
     FileIO reader;
-    if (!reader.Open(info.path, 1, 0, 1, 0)) {
+    if (!reader.Open(info.path)) {
       complete = false;
       continue;
     }

@@ -54,7 +54,7 @@ std::vector<std::unique_ptr<Decoded>> DecodeAll(const RecordingPictures& picture
 void BM_ShowSplitPicture(benchmark::State& state) {
   const auto pictures = DecodeAll(state.range(0) ? Recordings().quad : Recordings().single, 16);
   DisplayManager& display = Display().Display();
-  if (pictures.empty() || !display.Window()) {
+  if (pictures.empty() || !display.Surface().Window()) {
     state.SkipWithError("no display or no pictures");
     return;
   }
@@ -71,7 +71,7 @@ BENCHMARK(BM_ShowSplitPicture)->ArgName("quad")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_RefreshSixteenCells(benchmark::State& state) {
   const auto pictures = DecodeAll(Recordings().single, 16);
   DisplayManager& display = Display().Display();
-  if (pictures.empty() || !display.Window()) {
+  if (pictures.empty() || !display.Surface().Window()) {
     state.SkipWithError("no display or no pictures");
     return;
   }

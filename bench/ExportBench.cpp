@@ -50,7 +50,7 @@ void BM_AviPicture(benchmark::State& state) {
   CaptureLibrary library;
   library.CreateNewBackupFile(folder.Path().c_str(), "bench.avi", 25, 0);
   BITMAPINFO info{};
-  display.GetCameraPicture(0, info);
+  display.Cameras().GetPicture(0, info);
   uint64_t bytes = 0;
   for (auto _ : state) {
     OwnedBitmap picture = display.MakeCameraBitmap(1, 0);

@@ -44,7 +44,7 @@ void BM_FileIOMappedRead(benchmark::State& state) {
   auto buffer = std::make_unique<uint8_t[]>(chunk);
   uint64_t bytes = 0;
   for (auto _ : state) {
-    reader.Seek(0, 0);
+    reader.Seek(SeekOrigin::Begin, 0);
     uint32_t got;
     while ((got = reader.Read(buffer.get(), chunk)) != 0) bytes += got;
     benchmark::DoNotOptimize(buffer[0]);

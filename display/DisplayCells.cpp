@@ -8,21 +8,19 @@
 
 namespace varnel {
 
-RECT DisplayManager::DrawCell(HDC dc, int k, const CellPreparation* prepared) {
-  std::lock_guard guard(lock_);
-  if (!IsScreenLayout(layout_)) return {};
-  const LayoutDescriptor& descriptor = layouts_[layout_];
-  // Layout 0 lists one cell for the camera mapping but has none to draw.
-  if (k < 0 || k >= static_cast<int>(descriptor.cells.size())) return {};
-  const uint8_t c = cellCamera_[k];
-  const LayoutCell& cell = descriptor.cells[k];
+RECT DisplayManager::DrawCell(HDC dc, int k, const CameraSlots::View& slots, const CellPreparation* prepared) {
+  const LayoutCell* drawn = layout_.Cell(k);
+  if (!drawn) return {};
+  const uint8_t c = layout_.CellCamera(k);
+  const LayoutCell& cell = *drawn;
   const int32_t x0 = cell.left, y0 = cell.top, x1 = cell.right, y1 = cell.bottom;
-  const CellStyle style = CellStyleOf(layout_, k);
-  const PictureSlot* slot = c < kCameraSlots ? &slots_[c] : nullptr;
+  const CellStyle style = CellStyleOf(layout_.Code(), k);
+  const PictureSlot* slot = c < kCameraSlots ? &slots[c] : nullptr;
 
   if (!slot) {
     // An empty cell shows the background, not what an earlier mapping left there.
-    OwnedBrush background(CreateSolidBrush(RGB(backgroundLevel_, backgroundLevel_, backgroundLevel_)));
+    const uint8_t level = slots.BackgroundLevel();
+    OwnedBrush background(CreateSolidBrush(RGB(level, level, level)));
     FillRect(dc, {x0, y0, x1, y1}, background.Get());
   } else {
     DrawCellPicture(dc, *slot, c, {x0, y0, x1, y1}, prepared);
@@ -102,38 +100,36 @@ void DisplayManager::NoteCellSizes(CellPreparation& work) const {
   std::lock_guard guard(lock_);
   work.count = 0;  // nothing of an earlier picture may be found in it
   work.cellSizes.fill({});
-  if (!IsScreenLayout(layout_)) return;
-  const LayoutDescriptor& descriptor = layouts_[layout_];
   for (int c = 0; c < kCameraSlots; ++c) {
-    const uint8_t k = cameraCell_[c];
-    if (k == kNoCamera || k >= descriptor.cells.size()) continue;
-    const LayoutCell& cell = descriptor.cells[k];
-    work.cellSizes[c] = {cell.right - cell.left, cell.bottom - cell.top};
+    const uint8_t k = layout_.CameraCell(c);
+    const LayoutCell* cell = k == kNoCamera ? nullptr : layout_.Cell(k);
+    if (cell) work.cellSizes[c] = {cell->right - cell->left, cell->bottom - cell->top};
   }
 }
 
 OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
-  if (!ValidCamera(camera)) return {};
+  if (!CameraSlots::ValidCamera(camera)) return {};
+  // The slots change only under this lock; the surface's is taken before
+  // the slots' again, in the one order.
   std::lock_guard guard(lock_);
-  const PictureSlot& slot = slots_[camera];
-  const auto bytes = PictureBytes(slot.info);
-  if (!slot.pixels || !bytes || *bytes > slot.pixels.Capacity()) return {};
-  const int32_t w = slot.info.bmiHeader.biWidth;
-  const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
-  const int32_t H = std::abs(CameraBitmapHeight(w, h));
-
-  WindowDc windowDc(window_);
-  MemoryDc memory(windowDc);
-  OwnedBitmap bitmap(CreateCompatibleBitmap(windowDc, w, H));
-  if (!bitmap) return bitmap;
+  int32_t w = 0, h = 0;
   {
-    SelectedObject selected(memory, bitmap.Get());
+    const CameraSlots::View slots = cameras_.Lock();
+    const PictureSlot& slot = slots[camera];
+    const auto bytes = PictureBytes(slot.info);
+    if (!slot.pixels || !bytes || *bytes > slot.pixels.Capacity()) return {};
+    w = slot.info.bmiHeader.biWidth;
+    h = std::abs(slot.info.bmiHeader.biHeight);
+  }
+  const int32_t H = std::abs(CameraBitmapHeight(w, h));
+  return surface_.NewBitmap(w, H, [&](HDC memory) {
+    const CameraSlots::View slots = cameras_.Lock();
+    const PictureSlot& slot = slots[camera];
     SetStretchBltMode(memory, HALFTONE);
     StretchDIBits(memory, 0, 0, w, H, 0, 0, w, h, slot.pixels.Data(), &slot.info, DIB_RGB_COLORS, SRCCOPY,
                   slot.pixels.Capacity());
     if (overlay == 1) DrawOverlays(memory, slot, {4, 4, w - 4, H - 4}, w <= 700 ? 10 : 16);
-  }
-  return bitmap;
+  });
 }
 
 }  // namespace varnel

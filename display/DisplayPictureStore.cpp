@@ -11,7 +11,7 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
                                             const uint8_t* pixels, size_t pixelBytes, int camera,
                                             const CellPreparation* prepared) {
   std::lock_guard guard(lock_);
-  if (!window_ || camera < 0 || camera >= kRvdeChannels) return 0;
+  if (!surface_.Window() || camera < 0 || camera >= kRvdeChannels) return 0;
   RecTime time{};
   time.year = static_cast<uint16_t>(block.yearOffset + 1996);
   time.month = block.month;
@@ -19,7 +19,7 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
   time.hour = block.hour;
   time.minute = block.minute;
   time.second = block.second;
-  const ChannelMask mask = StorePicture(slots_, time, info, pixels, pixelBytes, camera);
+  const ChannelMask mask = cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera);
   if (mask) Refresh(mask, prepared);
   return mask;
 }
@@ -29,7 +29,7 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
                                              const CellPreparation* prepared) {
   if (!record || recordBytes <= sizeof(FrameHeader)) return 0;
   std::lock_guard guard(lock_);
-  if (!window_) return 0;
+  if (!surface_.Window()) return 0;
   const FrameHeader header = FrameHeader::FromBytes(record);
   RecTime time{};
   time.year = header.yearOffset != 0 ? static_cast<uint16_t>(header.yearOffset + 1996) : 0;
@@ -42,13 +42,7 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
   const bool ntsc = header.ntscMarker == kNtscMarker;
   const FrameKind kind = ClassifyFrameKind(record);
 
-  ChannelMask mask = 0;
-  switch (header.layoutFlags & 3) {
-    case 0: mask = StoreSingle(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
-    case 1: mask = StoreHalves(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
-    case 2: mask = StoreQuarters(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
-    default: return 0;
-  }
+  const ChannelMask mask = cameras_.StoreSplitPicture(header.layoutFlags & 3, ntsc, time, info, pixels, pixelBytes, kind);
   if (!IsDrawnWhenStored(record)) return 0;
   if (mask) Refresh(mask, prepared);
   return mask;

@@ -27,7 +27,7 @@ AviRecording::~AviRecording() { Close(); }
 unsigned AviRecording::WritePicture(int cameraArgument) {
   const int camera = camera_.load();
   // A camera no picture of has been decoded has only the background to give.
-  if (!display_.HoldsPicture(camera)) return 0;
+  if (!display_.Cameras().HoldsPicture(camera)) return 0;
   const RecTime frameTime = host_.CurrentFrameTime();
   const AnsiText text = CaptureTimeText(frameTime);
   OwnedBitmap picture = display_.MakeCameraBitmap(1, camera);
@@ -36,11 +36,11 @@ unsigned AviRecording::WritePicture(int cameraArgument) {
     return 0;
   }
   BITMAPINFO info{};
-  display_.GetCameraPicture(camera, info);
-  const HDC dc = display_.AcquireDisplayDC();
+  display_.Cameras().GetPicture(camera, info);
+  const HDC dc = display_.Surface().AcquireDC();
   const unsigned grown = library_.CapScr2Avi(dc, picture.Get(), info.bmiHeader.biWidth,
                                              std::abs(info.bmiHeader.biHeight), text.c_str(), 1, cameraArgument);
-  display_.ReleaseDisplayDC(dc);
+  display_.Surface().ReleaseDC(dc);
   if (grown) {
     if (framesWritten_++ == 0) clip_.first = frameTime;
     clip_.last = frameTime;
@@ -83,7 +83,7 @@ bool AviRecording::Start(const AviChoices& choices) {
     errno = 0;
     recordedBytes_ = choices.withCurrentPicture ? WritePicture(choices.camera) : 0;
     // A decoded picture to write and none written: the file cannot take it.
-    if (choices.withCurrentPicture && recordedBytes_ == 0 && display_.HoldsPicture(choices.camera)) {
+    if (choices.withCurrentPicture && recordedBytes_ == 0 && display_.Cameras().HoldsPicture(choices.camera)) {
       // A clip without a picture is never named, so nothing is left of it.
       const int error = errno;
       library_.CapCloseAvi();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 #include "display/DisplayManager.h"
 #include "playback/PlaybackState.h"
 #include "export/CaptureLibrary.h"

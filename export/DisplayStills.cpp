@@ -22,8 +22,8 @@ std::string WritePng(const std::string& path, const std::function<bool(const std
 }  // namespace
 
 std::string SaveDisplayPng(DisplayManager& display, const std::string& path) {
-  if (!display.Window()) return {};
-  return WritePng(path, [&](const std::string& to) { return SaveWindowPng(display.Window(), to); });
+  if (!display.Surface().Window()) return {};
+  return WritePng(path, [&](const std::string& to) { return SaveWindowPng(display.Surface().Window(), to); });
 }
 
 std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string& base, ChannelMask mask) {
@@ -33,7 +33,7 @@ std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string
     // At its display aspect, as the JPEG still: a field picture's rows doubled.
     // The background of a camera no decoder could read is no picture of it.
     OwnedBitmap picture = display.MakeCameraBitmap(0, camera);
-    if (!picture || !display.HoldsPicture(camera)) continue;
+    if (!picture || !display.Cameras().HoldsPicture(camera)) continue;
     const std::string name = base + "_CAM" + std::to_string(101 + camera).substr(1) + ".png";
     const std::string written = WritePng(name, [&](const std::string& to) { return SaveBitmapPng(picture.Get(), to); });
     if (!written.empty()) saved.push_back({camera, written});

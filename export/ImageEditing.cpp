@@ -8,11 +8,11 @@ ImageEditing::ImageEditing(DisplayManager& display)
     : display_(display), work_(kWorkBufferBytes) {}
 
 bool ImageEditing::Fetch(int camera, BITMAPINFO& info) {
-  display_.GetCameraPicture(camera, info, work_.Data(), work_.Capacity());
+  display_.Cameras().GetPicture(camera, info, work_.Data(), work_.Capacity());
   auto bytes = PictureBytes(info);
   if (bytes && *bytes > work_.Capacity()) {
     if (!work_.Reserve(*bytes)) return false;
-    display_.GetCameraPicture(camera, info, work_.Data(), work_.Capacity());
+    display_.Cameras().GetPicture(camera, info, work_.Data(), work_.Capacity());
     bytes = PictureBytes(info);
   }
   return bytes && *bytes <= work_.Capacity();

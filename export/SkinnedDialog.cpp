@@ -3,6 +3,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowDc.h"
 #include "skin/SkinApi.h"
+#include "skin/SkinButtonFace.h"
 
 namespace varnel {
 namespace {
@@ -43,18 +44,14 @@ void SkinnedDialog::Show(bool show) {
 }
 
 ImageButton* SkinnedDialog::AddButton(std::u16string_view name, uint32_t id, uint32_t repeatMs) {
-  auto button = std::make_unique<ImageButton>();
-  button->Create(name, id, true, true, false);
-  HBITMAP faces[4] = {};
-  SMAPI_GetResourceBitmapHandle(static_cast<unsigned short>(id), &faces[0], &faces[1], &faces[2], &faces[3]);
-  button->SetFace(faces[0], faces[1], faces[2], faces[3]);
-  SMAPI_GetResourceRect(static_cast<unsigned short>(id), &button->rect);
-  button->owner = window_;
-  button->autoRepeat = repeatMs > 0;
-  button->repeatInterval = repeatMs;
-  list_.Append(button.get());
-  buttons_.push_back(std::move(button));
-  return buttons_.back().get();
+  ImageButton& button = buttons_.Create(name, id, true, true, false);
+  button.SetFace(SkinButtonFace(static_cast<unsigned short>(id)));
+  RECT rect{};
+  SMAPI_GetResourceRect(static_cast<unsigned short>(id), &rect);
+  button.SetRect(rect);
+  button.SetOwner(window_);
+  button.SetAutoRepeat(repeatMs > 0, repeatMs);
+  return &button;
 }
 
 template <typename F>
@@ -92,9 +89,7 @@ void SkinnedDialog::Present(const RECT& rect) {
 }
 
 void SkinnedDialog::ReleaseWindowResources() {
-  for (auto& button : buttons_) button->Destroy();
-  buttons_.clear();
-  list_ = {};
+  buttons_.Clear();
   background_.Reset();
   window_ = {};
 }
@@ -118,7 +113,7 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SMAPI_GetResourceRect(static_cast<unsigned short>(backgroundId_), &rect_);
       rect_ = {0, 0, RectWidth(rect_), RectHeight(rect_)};
       MoveWindow(window_, 0, 0, RectWidth(rect_), RectHeight(rect_), false);
-      DrawIntoBackground([this](HDC dc) { list_.Paint(dc); });
+      DrawIntoBackground([this](HDC dc) { buttons_.Paint(dc); });
       Present(rect_);
       return 1;
     }
@@ -138,9 +133,9 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: {
       const int32_t x = PointerX(lParam), y = PointerY(lParam);
       DrawIntoBackground([&](HDC dc) {
-        if (message == WM_LBUTTONDOWN) list_.ButtonDown(dc, kPointerLeft, x, y);
-        else if (message == WM_LBUTTONUP) list_.ButtonUp(dc, kPointerLeft, x, y);
-        else list_.MouseMove(dc, PointerButtonCodeFromKeys(wParam), x, y);
+        if (message == WM_LBUTTONDOWN) buttons_.ButtonDown(dc, kPointerLeft, x, y);
+        else if (message == WM_LBUTTONUP) buttons_.ButtonUp(dc, kPointerLeft, x, y);
+        else buttons_.MouseMove(dc, PointerButtonCodeFromKeys(wParam), x, y);
       });
       return 1;
     }
@@ -151,9 +146,11 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam) {
         auto* button = reinterpret_cast<ImageButton*>(wParam);
         DrawIntoBackground([button](HDC dc) { button->Paint(dc); });
-        Present(button->rect);
+        Present(button->Rect());
       }
       return 1;
+    case WM_TIMER:
+      return buttons_.OnTimer(wParam) ? 1 : 0;
     case WM_BUTTON_CLICK:
       OnButtonClick(static_cast<uint32_t>(wParam));
       return 1;

@@ -7,7 +7,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/GdiObjects.h"
-#include "skin/ImageButton.h"
+#include "skin/ButtonSet.h"
 #include "skin/SkinResourceId.h"
 
 namespace varnel {
@@ -74,8 +74,7 @@ class SkinnedDialog {
   HWND window_{};
   OwnedBitmap background_;
   RECT rect_{};
-  ButtonList list_;
-  std::vector<std::unique_ptr<ImageButton>> buttons_;
+  ButtonSet buttons_;
 };
 
 }  // namespace varnel

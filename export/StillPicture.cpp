@@ -14,12 +14,12 @@ namespace {
 class CameraPicture {
  public:
   CameraPicture(DisplayManager& display, int camera, int32_t overlay)
-      : display_(display), bitmap_(display.MakeCameraBitmap(overlay, camera)), dc_(display.AcquireDisplayDC()) {
+      : display_(display), bitmap_(display.MakeCameraBitmap(overlay, camera)), dc_(display.Surface().AcquireDC()) {
     BITMAPINFO info{};
-    display.GetCameraPicture(camera, info);
+    display.Cameras().GetPicture(camera, info);
     area_ = {0, 0, info.bmiHeader.biWidth, std::abs(info.bmiHeader.biHeight)};
   }
-  ~CameraPicture() { display_.ReleaseDisplayDC(dc_); }
+  ~CameraPicture() { display_.Surface().ReleaseDC(dc_); }
   CameraPicture(const CameraPicture&) = delete;
   CameraPicture& operator=(const CameraPicture&) = delete;
 
@@ -38,7 +38,7 @@ class CameraPicture {
 
 int SaveCameraStill(CaptureLibrary& library, DisplayManager& display, const std::string& folder, int camera,
                     const RecTime& frameTime, std::string_view baseName) {
-  if (camera < 0 || !display.HoldsPicture(camera)) return 0;
+  if (camera < 0 || !display.Cameras().HoldsPicture(camera)) return 0;
   CreateExportFolder(folder);
   const AnsiText name = baseName.empty() ? StillBaseName(camera, frameTime) : AnsiText::FromUtf8(baseName);
   const AnsiText folderText = AnsiText::FromUtf8(folder);
@@ -52,7 +52,7 @@ int SaveCameraStill(CaptureLibrary& library, DisplayManager& display, const std:
 int PrintCameraStill(CaptureLibrary& library, DisplayManager& display, HWND view, const std::string& folder,
                      int camera, const RecTime& frameTime, const RecTime& start, const RecTime& end,
                      std::u16string_view versionText) {
-  if (camera < 0 || !display.HoldsPicture(camera)) return 0;
+  if (camera < 0 || !display.Cameras().HoldsPicture(camera)) return 0;
   CreateExportFolder(folder);
   library.SetPrintFallbackFolder(folder);
   CameraPicture picture(display, camera, 0);

@@ -4,41 +4,35 @@
 
 #include "backup/SetNavigation.h"
 #include "backup/SliderPosition.h"
+#include "playback/ReaderMoves.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
 namespace {
 
-constexpr uint32_t kPictureStart = 528;
 constexpr int32_t kMaxSkip = 10;
-
-uint16_t RecorderTypeOf(RecorderKind kind) {
-  if (kind >= 6 && kind <= 8) return 3;
-  if (kind >= 10 && kind <= 12) return 4;
-  return 0;
-}
 
 }  // namespace
 
-void AudioPass::HandOff(const uint8_t* block, uint32_t audioInfo, uint32_t sequence) {
-  PlaybackState& s = p_.state;
+void AudioPass::HandOff(const uint8_t* block, uint32_t sampleFrames, uint32_t sequence) {
+  PlaybackState& s = state_;
   if (sequence <= s.lastAudioSequence) return;
   s.lastAudioSequence = sequence;
   CAudioCodec* output = output_.load();
   if (!output) return;
   uint8_t samples[256];
-  const size_t count = ExtractAudioSamples(RecorderTypeOf(s.recorderKind.load()), block, audioInfo & 0xFF,
-                                           p_.settings.audioChannel.load(), samples);
-  output->WriteSamples(static_cast<uint32_t>(count), samples, &p_.loadRunning);
+  const size_t count = ExtractAudioSamples(AudioRecorderType(s.recorderKind.load()), block, sampleFrames,
+                                           settings_.audioChannel.load(), samples);
+  output->WriteSamples(static_cast<uint32_t>(count), samples, &handOver_.RunFlag());
 }
 
 void AudioPass::HandOffStored(uint8_t* block, const FrameHeader& header) {
-  ReverseWords(block, 4 * (header.audioInfo & 0xFF));
-  HandOff(block, header.audioInfo, header.audioSequence);
+  ReverseWords(block, 4 * AudioSampleFrames(header));
+  HandOff(block, AudioSampleFrames(header), header.audioSequence);
 }
 
 void AudioPass::SetOffsets(const FrameHeader& header, uint32_t start) {
-  PlaybackState& s = p_.state;
+  PlaybackState& s = state_;
   s.curRecord.store(start);
   const auto previous = PreviousRecordOffset(start, header);
   s.prevRecord = previous ? *previous : start;
@@ -48,21 +42,21 @@ void AudioPass::SetOffsets(const FrameHeader& header, uint32_t start) {
 }
 
 void AudioPass::PlaceThumb(uint32_t offset) {
-  const SliderPosition thumb = RecordSliderPosition(p_.state, offset);
-  p_.panel.PlaceThumb(thumb.position, thumb.total);
+  const SliderPosition thumb = RecordSliderPosition(state_, offset);
+  panel_.PlaceThumb(thumb.position, thumb.total);
 }
 
 bool AudioPass::SkipToEnd(const FrameHeader& header, uint32_t start) {
   const auto next = NextRecordOffset(start, header);
-  return next && SeekToOffset(p_.reader, *next);
+  return next && SeekToOffset(reader_, *next);
 }
 
 PassResult AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
-  p_.pacer.RestartClockAt(header.fieldCounter);
+  pacer_.RestartClockAt(header.fieldCounter);
   uint8_t block[kAudioBlockBytes];
-  const uint64_t audioAt = uint64_t{start} + RecordBytes(header) - kAudioBlockBytes;
-  if (audioAt > UINT32_MAX || !SeekToOffset(p_.reader, static_cast<uint32_t>(audioAt)) ||
-      !ReadExact(p_.reader, block, sizeof block))
+  const uint64_t audioAt = AudioBlockOffset(start, header);
+  if (audioAt > UINT32_MAX || !SeekToOffset(reader_, static_cast<uint32_t>(audioAt)) ||
+      !ReadExact(reader_, block, sizeof block))
     return kPassError;
   HandOffStored(block, header);
   SetOffsets(header, start);
@@ -71,12 +65,12 @@ PassResult AudioPass::AudioOnly(const FrameHeader& header, uint32_t start) {
 }
 
 PassResult AudioPass::PlayWithAudio() {
-  PlaybackState& s = p_.state;
-  FileIO& reader = p_.reader;
+  PlaybackState& s = state_;
+  FileIO& reader = reader_;
   if (s.seekRequested.load(std::memory_order_acquire)) {
     s.frame.Clear();
     const uint64_t dataEnd = uint64_t{s.currentFirst} + s.currentLength;
-    if ((uint64_t{s.seekTarget.load()} + 511) / 512 * 512 >= dataEnd) return kPassError;
+    if (RoundUpToBlock(s.seekTarget.load()) >= dataEnd) return kPassError;
     if (!loader_.PerformSeek()) return kPassError;
   } else if (s.prevKnown) {
     if (!SeekToOffset(reader, s.nextRecord)) return kPassError;
@@ -84,20 +78,20 @@ PassResult AudioPass::PlayWithAudio() {
     s.curRecord.store(s.nextRecord);
   }
 
-  const ChannelMask mask = p_.settings.selectedCameras.load();
+  const ChannelMask mask = settings_.selectedCameras.load();
   uint8_t block[kBlockSize];
   for (;;) {
-    if (!p_.loadRunning.load()) return kPassNothing;
+    if (!handOver_.Running()) return kPassNothing;
     // The record at the part's last offset is played too, as Play shows it.
     if (reader.GetPosition() > s.currentLast) {
-      if (SwitchToAdjacentFile(s, reader, p_.hooks, false)) continue;
+      if (SwitchFile(s, reader, hooks_, FileStep::Next)) continue;
       // The end of the recording: the last samples are played too.
-      if (CAudioCodec* output = output_.load()) output->PlayStaged(&p_.loadRunning);
-      p_.panel.PlaceThumb(1, 1);
+      if (CAudioCodec* output = output_.load()) output->PlayStaged(&handOver_.RunFlag());
+      panel_.ThumbToEnd();
       return kPassEnd;
     }
     if (!ReadExact(reader, block, sizeof block)) {
-      p_.panel.PlaceThumb(1, 1);
+      panel_.ThumbToEnd();
       return kPassError;
     }
     const FrameHeader header = FrameHeader::FromBytes(block);
@@ -107,10 +101,10 @@ PassResult AudioPass::PlayWithAudio() {
         !IsAudioFrameKind(kind))
       continue;
 
-    if (header.blockCount == 3 && (header.audioInfo & kAudioOnlyFlag)) {
+    if (IsAudioOnlyRecord(header)) {
       uint8_t audio[kAudioBlockBytes];
       if (!ReadExact(reader, audio, sizeof audio)) return kPassError;
-      p_.pacer.RestartClockAt(header.fieldCounter);
+      pacer_.RestartClockAt(header.fieldCounter);
       HandOffStored(audio, header);
       SetOffsets(header, start);
       PlaceThumb(start);
@@ -123,7 +117,7 @@ PassResult AudioPass::PlayWithAudio() {
     }
 
     header.ToBytes(s.currentHeader);
-    const bool carriesAudio = (header.audioInfo & kAudioTrailerFlag) != 0;
+    const bool carriesAudio = CarriesAudioBlock(header);
     // Records of other cameras are heard, not seen; without sound they are
     // passed over as the forward walk does.
     if (!BelongsToSelection(header, mask)) {
@@ -134,13 +128,12 @@ PassResult AudioPass::PlayWithAudio() {
     // A record flagged 0xF1, or one whose picture cannot be located, is heard
     // and not seen, as the picture pass passes it over.
     uint8_t payload[4];
-    if (!ReadExact(reader, payload, sizeof payload)) {
-      p_.panel.PlaceThumb(1, 1);
+    if (!PeekPayload(reader, payload)) {
+      panel_.ThumbToEnd();
       return kPassError;
     }
-    reader.Seek(1, -4);
     if (IsPassedOver(kind, header, payload)) {
-      p_.pacer.RestartClockAt(header.fieldCounter);
+      pacer_.RestartClockAt(header.fieldCounter);
       if (carriesAudio) return AudioOnly(header, start);
       if (!SkipToEnd(header, start)) return kPassError;
       continue;
@@ -148,12 +141,12 @@ PassResult AudioPass::PlayWithAudio() {
     if (skipCounter_ <= 0) {
       SetOffsets(header, start);
       const PassResult loaded = LoadFrameWithAudio();
-      const int32_t skip = p_.settings.audioSkipIndex.load();
+      const int32_t skip = settings_.audioSkipIndex.load();
       skipCounter_ = skip < 0 ? 0 : (skip > kMaxSkip ? kMaxSkip : skip);
       PlaceThumb(start);
       return loaded;
     }
-    p_.pacer.RestartClockAt(header.fieldCounter);
+    pacer_.RestartClockAt(header.fieldCounter);
     --skipCounter_;
     if (carriesAudio) return AudioOnly(header, start);
     SetOffsets(header, start);
@@ -162,29 +155,29 @@ PassResult AudioPass::PlayWithAudio() {
 }
 
 PassResult AudioPass::LoadFrameWithAudio() {
-  PlaybackState& s = p_.state;
+  PlaybackState& s = state_;
   int index;
   const PassResult filled = loader_.FillFrameSlot(index);
   if (filled != kPassShown) return filled;
-  FrameSlot& slot = p_.pipeline.Slot(index);
+  FrameSlot& slot = handOver_.Slot(index);
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   FrameInformation& f = s.frame;
-  f.audioSamples.store(static_cast<int32_t>(header.audioInfo & 0xFF));
-  f.audioFlags.store(static_cast<int32_t>(header.audioInfo & 0xF000));
+  f.audioSamples.store(static_cast<int32_t>(AudioSampleFrames(header)));
+  f.audioFlags.store(static_cast<int32_t>(AudioFlags(header)));
   f.audioSequence.store(header.audioSequence);
   f.audioInfo2.store(header.audioInfo2);
 
   // The picture and the audio block after it are stored as reversed words alike.
-  ReverseWords(slot.buffer.get() + kPictureStart, static_cast<size_t>(slot.size) - kPictureStart);
+  ReverseWords(slot.buffer.get() + kAudioPictureOffset, static_cast<size_t>(slot.size) - kAudioPictureOffset);
   CAudioCodec* output = output_.load();
   const uint64_t handedBefore = output ? output->HandedSamples() : 0;
-  if ((header.audioInfo & kAudioTrailerFlag) && slot.size >= static_cast<int32_t>(kPictureStart + kAudioBlockBytes)) {
+  if (CarriesAudioBlock(header) && slot.size >= static_cast<int32_t>(kAudioPictureOffset + kAudioBlockBytes)) {
     slot.size -= static_cast<int32_t>(kAudioBlockBytes);
-    HandOff(slot.buffer.get() + slot.size, header.audioInfo, header.audioSequence);
+    HandOff(slot.buffer.get() + slot.size, AudioSampleFrames(header), header.audioSequence);
   }
   // The display shows the picture when its own sound starts to be heard.
   if (output) slot.soundMark = handedBefore;
-  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
+  handOver_.HandOver(index, s.set.currentFile, s.curRecord.load());
   return kPassShown;
 }
 

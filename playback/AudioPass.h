@@ -2,9 +2,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "backup/FileIO.h"
+#include "backup/IndexHooks.h"
 #include "display/CAudioCodec.h"
-#include "playback/EngineParts.h"
+#include "playback/EnginePanel.h"
+#include "playback/LoadHandOver.h"
 #include "playback/PassResult.h"
+#include "playback/PicturePacer.h"
+#include "playback/PlaybackState.h"
 #include "playback/RecordLoader.h"
 
 namespace varnel {
@@ -29,22 +34,35 @@ namespace varnel {
 // user-interface thread while the loading thread is stopped.
 class AudioPass {
  public:
-  AudioPass(EngineParts& parts, RecordLoader& loader) : p_(parts), loader_(loader) {}
+  // loader: its seek and its load of a record into a slot; pacer: its clock
+  // follows the records heard and not seen; settings: the camera selection,
+  // the audio channel and the skip.
+  AudioPass(PlaybackState& state, FileIO& reader, LoadHandOver& handOver, WalkerPanel& panel, IndexHooks& hooks,
+            PicturePacer& pacer, const PlaybackSettings& settings, RecordLoader& loader)
+      : state_(state),
+        reader_(reader),
+        handOver_(handOver),
+        panel_(panel),
+        hooks_(hooks),
+        pacer_(pacer),
+        settings_(settings),
+        loader_(loader) {}
 
   void SetOutput(CAudioCodec* output) { output_.store(output); }
   bool HasOutput() const { return output_.load() != nullptr; }
   // Any thread: the output, for the display to know how far the sound is heard.
   CAudioCodec* Output() const { return output_.load(); }
 
-  // 1 audio only (or nothing to show), 0 a picture handed to the display, 3
-  // the end of the recording, 4 a read error.
+  // Nothing: audio only (or nothing to show); Shown: a picture handed to the
+  // display; End of the recording; Error: a read error.
   PassResult PlayWithAudio();
-  // The current record with its audio: 0 loaded, 1 stopping, 4 read error.
+  // The current record with its audio: Shown when loaded, Nothing when
+  // stopping, Error on a read error.
   PassResult LoadFrameWithAudio();
 
  private:
   // A block whose sequence is not past the last one played is dropped.
-  void HandOff(const uint8_t* block, uint32_t audioInfo, uint32_t sequence);
+  void HandOff(const uint8_t* block, uint32_t sampleFrames, uint32_t sequence);
   // An audio block as stored (words reversed) played.
   void HandOffStored(uint8_t* block, const FrameHeader& header);
   // The record at start plays its audio and shows nothing.
@@ -53,7 +71,13 @@ class AudioPass {
   void PlaceThumb(uint32_t offset);
   bool SkipToEnd(const FrameHeader& header, uint32_t start);
 
-  EngineParts& p_;
+  PlaybackState& state_;
+  FileIO& reader_;
+  LoadHandOver& handOver_;
+  WalkerPanel& panel_;
+  IndexHooks& hooks_;
+  PicturePacer& pacer_;
+  const PlaybackSettings& settings_;
   RecordLoader& loader_;
   std::atomic<CAudioCodec*> output_{nullptr};
   // Pictures still to pass over; kept across passes and files.

@@ -5,15 +5,16 @@
 #include "backup/SliderPosition.h"
 #include "display/BlockStreamChannels.h"
 #include "playback/BlockStreamStepping.h"
+#include "playback/ReaderMoves.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
 
 PassResult BlockStreamLoader::FindBlock(bool backward) {
-  PlaybackState& s = p_.state;
-  FileIO& reader = p_.reader;
+  PlaybackState& s = state_;
+  FileIO& reader = reader_;
   if (s.seekRequested.load(std::memory_order_acquire)) {
-    const uint64_t target = (uint64_t{s.seekTarget.load()} + 511) / 512 * 512;
+    const uint64_t target = RoundUpToBlock(s.seekTarget.load());
     if (target > UINT32_MAX || !SeekToOffset(reader, static_cast<uint32_t>(target))) return kPassError;
     s.curRecord.store(static_cast<uint32_t>(target));
     s.backwardStart = PlaybackState::kNoOffset;
@@ -26,7 +27,7 @@ PassResult BlockStreamLoader::FindBlock(bool backward) {
   uint8_t block[512];
   if (!backward) {
     for (;;) {
-      if (!p_.loadRunning.load()) return kPassNothing;
+      if (!handOver_.Running()) return kPassNothing;
       // The block at the last offset is the last one to show.
       if (reader.GetPosition() > s.currentLast) return kPassEnd;
       if (!ReadExact(reader, block, sizeof block)) return kPassError;
@@ -36,7 +37,7 @@ PassResult BlockStreamLoader::FindBlock(bool backward) {
     uint32_t at = reader.GetPosition();
     if (s.backwardStart < at) at = s.backwardStart;
     for (;;) {
-      if (!p_.loadRunning.load()) return kPassNothing;
+      if (!handOver_.Running()) return kPassNothing;
       if (at <= s.currentFirst) return kPassBeginning;
       at -= at >= 512 ? 512 : at;
       if (!SeekToOffset(reader, at) || !ReadExact(reader, block, sizeof block)) return kPassError;
@@ -48,7 +49,7 @@ PassResult BlockStreamLoader::FindBlock(bool backward) {
   s.curRecord.store(reader.GetPosition());
   s.backwardStart = reader.GetPosition() - 512;
   const SliderPosition thumb = BlockStreamSliderPosition(s, reader.GetPosition());
-  p_.panel.PlaceThumb(thumb.position, thumb.total);
+  panel_.PlaceThumb(thumb.position, thumb.total);
   return kPassShown;
 }
 
@@ -56,11 +57,11 @@ PassResult BlockStreamLoader::StartBackwardAtBlockSought() {
   // A seek lands on the block a forward search finds there (the slider's
   // right end lies after the data's length, before the last block): the
   // backward walk shows that block first, then the ones before it.
-  FileIO& reader = p_.reader;
+  FileIO& reader = reader_;
   const uint32_t sought = reader.GetPosition();
   uint8_t block[512];
-  for (uint32_t at = sought; at <= p_.state.currentLast; at += 512) {
-    if (!p_.loadRunning.load()) return kPassNothing;
+  for (uint32_t at = sought; at <= state_.currentLast; at += 512) {
+    if (!handOver_.Running()) return kPassNothing;
     if (!ReadExact(reader, block, sizeof block)) break;
     if (IsRvdeMagic(block)) return SeekToOffset(reader, at + 512) ? kPassShown : kPassError;
   }
@@ -68,12 +69,12 @@ PassResult BlockStreamLoader::StartBackwardAtBlockSought() {
 }
 
 PassResult BlockStreamLoader::LoadBlockStreamFrame(bool* hasPicture) {
-  PlaybackState& s = p_.state;
-  FileIO& reader = p_.reader;
+  PlaybackState& s = state_;
+  FileIO& reader = reader_;
   if (hasPicture) *hasPicture = false;
-  const int index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
+  const int index = handOver_.AcquireFreeSlot();
   if (index == FramePipeline::kStopping) return kPassNothing;
-  FrameSlot& slot = p_.pipeline.Slot(index);
+  FrameSlot& slot = handOver_.Slot(index);
   std::memcpy(slot.buffer.get(), s.currentHeader, 512);
   const RvdeBlockHeader header = RvdeBlockHeader::FromBytes(s.currentHeader);
   uint64_t total = 0;
@@ -81,8 +82,8 @@ PassResult BlockStreamLoader::LoadBlockStreamFrame(bool* hasPicture) {
   s.frame.SetTime(RecTimeOf(header));
 
   uint64_t blocks = total;
-  if (p_.settings.singleDivision.load()) {
-    const int32_t camera = p_.settings.currentCamera.load();
+  if (settings_.singleDivision.load()) {
+    const int32_t camera = settings_.currentCamera.load();
     if (camera < 0 || camera > 3) return kPassError;
     if (header.channelBlockCount[camera] == 0) return kPassNothing;
     // From the header's end to the channel's data: the data's distance from
@@ -106,50 +107,50 @@ PassResult BlockStreamLoader::LoadBlockStreamFrame(bool* hasPicture) {
   s.blockSum += static_cast<uint32_t>(total) + 1;
   s.averageRecordBytes.store(s.blockSum / s.recordCount * 512);
   s.loadedPosition.store(reader.GetPosition());
-  HandOver(p_, index, 0, s.curRecord.load() - 512);
+  handOver_.HandOver(index, 0, s.curRecord.load() - 512);
   return kPassShown;
 }
 
 void BlockStreamLoader::StepAfterBlock(bool hasPicture) {
-  PlaybackState& s = p_.state;
+  PlaybackState& s = state_;
   // A recording is made of every block; a block without a picture gives the
   // fast-forward no reason to jump (the backward modes move on regardless).
-  if (p_.panel.IsAviRecording()) return;
+  if (panel_.IsAviRecording()) return;
   const PlayMode mode = s.playMode.load();
-  const auto target = BlockStreamStepTarget(mode, p_.settings.speedIndex.load(), p_.reader.GetPosition(),
-                                            s.averageRecordBytes.load(), p_.reader.GetSize());
+  const auto target = BlockStreamStepTarget(mode, settings_.speedIndex.load(), reader_.GetPosition(),
+                                            s.averageRecordBytes.load(), reader_.GetSize());
   if (!target) return;
   if (mode == PlayMode::FastForward) {
-    if (hasPicture) SeekToOffset(p_.reader, *target);
+    if (hasPicture) SeekToOffset(reader_, *target);
   } else if (*target < s.backwardStart) {
     s.backwardStart = *target;
   }
 }
 
-PassResult BlockStreamLoader::PlayBlockStream(int direction) {
-  PlaybackState& s = p_.state;
+PassResult BlockStreamLoader::PlayBlockStream(WalkDirection direction) {
+  PlaybackState& s = state_;
   switch (direction) {
-    case 1:
-    case 2: {
-      const PassResult found = FindBlock(direction == 2);
+    case WalkDirection::Forward:
+    case WalkDirection::Backward: {
+      const bool backward = direction == WalkDirection::Backward;
+      const PassResult found = FindBlock(backward);
       if (found == kPassNothing) return kPassNothing;
-      if (direction == 2 && found == kPassBeginning) return kPassBeginning;
+      if (backward && found == kPassBeginning) return kPassBeginning;
       if (found != kPassShown) return kPassError;
       bool hasPicture = false;
       const PassResult loaded = LoadBlockStreamFrame(&hasPicture);
       if (loaded == kPassShown) StepAfterBlock(hasPicture);
       return loaded;
     }
-    case 3:
-    case 4: {
-      const bool backward = direction == 4;
+    case WalkDirection::First:
+    case WalkDirection::Last: {
+      const bool backward = direction == WalkDirection::Last;
       // The backward search reads first the block before where it starts:
       // starting one block after the last block shows the last block.
       const uint32_t last = s.currentLast <= UINT32_MAX - 512 ? s.currentLast + 512 : s.currentLast;
-      s.seekTarget.store(backward ? last : s.currentFirst);
-      s.seekRequested.store(1, std::memory_order_release);
+      s.RequestSeek(backward ? last : s.currentFirst);
       for (;;) {
-        if (!p_.loadRunning.load()) return kPassNothing;
+        if (!handOver_.Running()) return kPassNothing;
         const PassResult found = FindBlock(backward);
         if (found == kPassNothing) return kPassNothing;
         if (found != kPassShown) return kPassError;
@@ -158,9 +159,10 @@ PassResult BlockStreamLoader::PlayBlockStream(int direction) {
         if (loaded != kPassNothing) return kPassError;
       }
     }
-    default:
-      return kPassError;
+    case WalkDirection::None:
+      break;
   }
+  return kPassError;
 }
 
 }  // namespace varnel

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 
-#include "playback/EngineParts.h"
+#include "backup/FileIO.h"
+#include "playback/EnginePanel.h"
+#include "playback/LoadHandOver.h"
 #include "playback/PassResult.h"
+#include "playback/PlaybackState.h"
 
 namespace varnel {
 
@@ -11,7 +14,10 @@ namespace varnel {
 // moves on from each block as the play mode's speed asks. Loading thread only.
 class BlockStreamLoader {
  public:
-  explicit BlockStreamLoader(EngineParts& parts) : p_(parts) {}
+  // settings: the camera shown alone and the speed of the fast modes.
+  BlockStreamLoader(PlaybackState& state, FileIO& reader, LoadHandOver& handOver, WalkerPanel& panel,
+                    const PlaybackSettings& settings)
+      : state_(state), reader_(reader), handOver_(handOver), panel_(panel), settings_(settings) {}
 
   // Shown: found (the reader stands after its header); Beginning, End, Error.
   // A backward search starts before the block found last, so that each
@@ -21,7 +27,7 @@ class BlockStreamLoader {
   // hasPicture tells whether the block holds a channel's picture (a channel
   // whose length is not 0), whether or not it will decode.
   PassResult LoadBlockStreamFrame(bool* hasPicture = nullptr);
-  PassResult PlayBlockStream(int direction);
+  PassResult PlayBlockStream(WalkDirection direction);
 
  private:
   // After a seek, a backward search starts after the block at or after the
@@ -30,7 +36,11 @@ class BlockStreamLoader {
   // The fast modes' jump after a block handed over.
   void StepAfterBlock(bool hasPicture);
 
-  EngineParts& p_;
+  PlaybackState& state_;
+  FileIO& reader_;
+  LoadHandOver& handOver_;
+  WalkerPanel& panel_;
+  const PlaybackSettings& settings_;
 };
 
 }  // namespace varnel

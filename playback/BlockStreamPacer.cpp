@@ -36,7 +36,7 @@ void BlockStreamPacer::Wait(int64_t timeValue, uint32_t averagePerSecond, PlayMo
     return;
   }
   const int32_t reset = reset_.exchange(0);
-  if (reset & 2) {
+  if (reset & kResetRate) {
     blocksPerSecond_ = 0;
     periodMs_ = 0;
   }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 #include "playback/MillisecondClock.h"
 
 namespace varnel {
@@ -17,14 +17,15 @@ namespace varnel {
 // ReversePlay; the fast modes wait through it at their speed, as they do for
 // recorder backups.
 //
-// Wait belongs to the display thread; RequestReset may come from any thread.
+// Wait belongs to the display thread; the requests may come from any thread.
 class BlockStreamPacer {
  public:
   explicit BlockStreamPacer(MillisecondClock& clock) : clock_(clock) {}
 
-  // The next block begins a new step (a seek moved the walk); with
-  // newRecording the number of blocks a second is forgotten as well.
-  void RequestReset(bool newRecording = false) { reset_.fetch_or(newRecording ? 3 : 1); }
+  // The next block begins a new step (a seek moved the walk).
+  void RequestReset() { reset_.fetch_or(kResetStep); }
+  // The same, and the number of blocks a second is forgotten as well.
+  void RequestResetForRecording() { reset_.fetch_or(kResetStep | kResetRate); }
 
   // Returns once the block recorded at timeValue (calendar seconds, CalendarSeconds) is due
   // in mode, or at once when keepWaiting says no. The one-shot and idle
@@ -36,8 +37,11 @@ class BlockStreamPacer {
   void Anchor(int64_t timeMs);
   bool IsGap(int64_t distanceMs) const;
 
+  static constexpr int32_t kResetStep = 1;
+  static constexpr int32_t kResetRate = 2;
+
   MillisecondClock& clock_;
-  std::atomic<int32_t> reset_{3};
+  std::atomic<int32_t> reset_{kResetStep | kResetRate};
   PlayMode lastMode_ = PlayMode::Stop;
   uint32_t refTick_ = 0;
   int64_t refTimeMs_ = 0;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 
 namespace varnel {
 

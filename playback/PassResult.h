@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 
 namespace varnel {
 
@@ -14,14 +14,17 @@ enum PassResult : int {
   kPassError = 4,      // error or end of readable data
 };
 
-// Direction codes of the walkers: 1 forward, 2 backward, 3 first, 4 last; 0 for the idle modes.
-constexpr int DirectionOf(PlayMode mode) {
+// Where a walker goes: on forward, on backward, to the first or to the last record.
+enum class WalkDirection { None, Forward, Backward, First, Last };
+
+// None for the idle modes.
+constexpr WalkDirection DirectionOf(PlayMode mode) {
   switch (mode) {
-    case PlayMode::Play: case PlayMode::FastForward: case PlayMode::StepForward: return 1;
-    case PlayMode::ReversePlay: case PlayMode::Rewind: case PlayMode::StepBackward: return 2;
-    case PlayMode::FirstPosition: return 3;
-    case PlayMode::LastPosition: return 4;
-    default: return 0;
+    case PlayMode::Play: case PlayMode::FastForward: case PlayMode::StepForward: return WalkDirection::Forward;
+    case PlayMode::ReversePlay: case PlayMode::Rewind: case PlayMode::StepBackward: return WalkDirection::Backward;
+    case PlayMode::FirstPosition: return WalkDirection::First;
+    case PlayMode::LastPosition: return WalkDirection::Last;
+    default: return WalkDirection::None;
   }
 }
 

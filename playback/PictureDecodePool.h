@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 #include "display/FrameRenderer.h"
 #include "platform/Dib.h"
 #include "platform/Thread.h"

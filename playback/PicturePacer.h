@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 #include "playback/MillisecondClock.h"
 
 namespace varnel {

@@ -11,12 +11,12 @@ namespace {
 bool HasIndicator(PlayMode mode) { return mode < PlayMode::StepForward; }
 PlayMode IndicatorOf(PlayMode mode) { return mode == PlayMode::Stop ? PlayMode::Pause : mode; }
 
-// The threads' waits for their events. Paused or stopped, neither thread has
-// anything to do until its event is set (a new mode, a hand-over, a stop), so
-// it waits longer: polling every 5 ms, a paused player woke 400 times a second
-// and spent 1.3-2 % of a core doing it. The events are named, so shared by
-// every engine of the process, and a set meant for another engine's thread
-// can wake ours instead; the time-out bounds what that costs.
+// The display thread's waits for its event. Paused or stopped, it has nothing
+// to do until its event is set (a hand-over, a stop), so it waits longer:
+// polling every 5 ms, a paused player woke 400 times a second and spent
+// 1.3-2 % of a core doing it. The events are named, so shared by every engine
+// of the process, and a set meant for another engine's thread can wake ours
+// instead; the time-out bounds what that costs.
 constexpr uint32_t kPollMs = 5;
 constexpr uint32_t kIdleWaitMs = 50;
 
@@ -36,11 +36,10 @@ PlaybackEngine::PlaybackEngine(EnginePanel& panel, FrameRenderer& renderer, Inde
       sleep_(OrRealSleep(std::move(sleep))),
       pacer_(clock),
       blockPacer_(clock),
-      loadEvent_(OpenNamedEvent("Data Load")),
       displayEvent_(OpenNamedEvent("Data Display")),
-      parts_{state_, settings_, reader_, pipeline_, pacer_, panel_, hooks_, loadRunning_, *displayEvent_, nullptr},
-      recordLoader_(parts_),
-      blockLoader_(parts_) {}
+      opening_(state_, settings_, reader_, pipeline_, pacer_, blockPacer_, panel_, hooks_, sleep_, openingHost_),
+      loading_(state_, settings_, reader_, pipeline_, pacer_, blockPacer_, panel_, hooks_, *displayEvent_, clock_, sleep_,
+               loadingHost_) {}
 
 PlaybackEngine::~PlaybackEngine() { StopThreads(); }
 
@@ -57,7 +56,7 @@ void PlaybackEngine::SetPlayMode(PlayMode mode) {
   state_.playMode.store(mode);
   const bool recording = panel_.IsAviRecording();
   if (recording && mode == PlayMode::Pause) panel_.StopAviRecording();
-  if (!IsIdleMode(mode)) loadEvent_->Set();
+  if (!IsIdleMode(mode)) loading_.Wake();
   const bool continuous = mode >= PlayMode::Play && mode <= PlayMode::Rewind;
   panel_.SetFileOpenEnabled(!continuous && !panel_.IsAviRecording());
   if (HasIndicator(mode)) panel_.ShowModeIndicator(IndicatorOf(mode), true);
@@ -86,26 +85,9 @@ void PlaybackEngine::RequestSliderSeek(double fraction) {
   state_.sliderSeekRequested.store(1, std::memory_order_release);
 }
 
-int PlaybackEngine::StartLoadThread() {
-  if (loadRunning_.load()) StopLoadThread();
-  loadThread_.Join();  // an abandoned thread from an earlier stop must end before it is replaced
-  loadEvent_->Reset();
-  loadRunning_.store(1);
-  if (!loadThread_.Start("Data Load", [this] { return LoadLoop(); })) {
-    loadRunning_.store(0);
-    return 0;
-  }
-  SleepOnUserThread(50);
-  return 1;
-}
+int PlaybackEngine::StartLoadThread() { return loading_.Start(); }
 
-void PlaybackEngine::StopLoadThread() {
-  if (!loadRunning_.load()) return;
-  // A loader waiting for a free slot sleeps on the pipeline, not on its event.
-  loadRunning_.store(0);
-  pipeline_.WakeWaiters();
-  StopThreadHandshake(loadRunning_, *loadEvent_, loadThread_, sleep_);
-}
+void PlaybackEngine::StopLoadThread() { loading_.Stop(); }
 
 int PlaybackEngine::StartDisplayThread() {
   if (displayRunning_.load()) StopDisplayThread();
@@ -134,85 +116,10 @@ void PlaybackEngine::StopDisplayThread() {
   StopThreadHandshake(displayRunning_, *displayEvent_, displayThread_, sleep_);
 }
 
-uint32_t PlaybackEngine::LoadLoop() {
-  int direction = 1;
-  while (loadRunning_.load()) {
-    const PlayMode mode = state_.playMode.load();
-    if (IsIdleMode(mode)) {
-      loadEvent_->WaitFor(kIdleWaitMs);
-      continue;
-    }
-    if (const int d = DirectionOf(mode)) direction = d;
-    // The audio switch turns the read-ahead of a mapped file on and off; the
-    // loading thread applies it, as the reader's only user while it runs.
-    const bool readAhead = settings_.audioOn.load() != 0;
-    if (reader_.IsMapped() && readAhead != reader_.IsPreloadEnabled()) {
-      if (readAhead) reader_.EnablePreload();
-      else reader_.DisablePreload();
-    }
-
-    PassResult result;
-    // With sound the output, not the display, keeps the time at the end.
-    bool drainFirst = true;
-    const bool sliderSeek = state_.sliderSeekRequested.load(std::memory_order_acquire) != 0;
-    if (state_.recorderKind == kBlockStreamKind) {
-      if (sliderSeek) {
-        SeekToFractionBlockStream(state_, state_.sliderFraction.load());
-        blockPacer_.RequestReset();
-        state_.sliderSeekRequested.store(0);
-      }
-      result = blockLoader_.PlayBlockStream(direction);
-    } else {
-      // The audio pass takes over Play when audio is on and there is an output.
-      const bool audioPass = settings_.audioOn.load() && IsAudioRecorderKind(state_.recorderKind) &&
-                             mode == PlayMode::Play && audioPass_.HasOutput();
-      if (sliderSeek) {
-        SeekToFraction(state_, reader_, state_.sliderFraction.load(), hooks_);
-        if (!audioPass) state_.sliderFraction.store(0);
-        state_.sliderSeekRequested.store(0);
-      }
-      drainFirst = !audioPass;
-      result = audioPass ? audioPass_.PlayWithAudio() : recordLoader_.PlayRecorderBackup(direction);
-      // The pictures held for their sound are shown as it is heard, before the pause.
-      if (audioPass && result != kPassShown && result != kPassNothing) WaitForHeldPictures(mode);
-    }
-
-    if (result == kPassNothing) continue;
-    // The observer hears of a pass that pauses once the pause is set.
-    if (result != kPassShown) {
-      // The pictures already handed over are shown (and captured) in their
-      // time before the pause, which would end their waits and the capture;
-      // a command given meanwhile stands.
-      if (drainFirst) WaitForHandedPictures(mode);
-      if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
-      if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
-      // On the engine's clock, so that a test clock runs these waits at once.
-      clock_.SleepMs(5);
-    } else if (IsOneShotMode(mode)) {
-      clock_.SleepMs(100);
-      // A display thread still behind after the wait would take the step's
-      // picture in Pause, and drop it.
-      WaitForHandedPictures(mode);
-      // A command given during the step's wait is the user's last word.
-      if (state_.playMode.load() == mode) SetPlayMode(PlayMode::Pause);
-      if (parts_.observer) parts_.observer->OnPassEnded(mode, result);
-    }
-  }
-  return 0;
-}
-
-void PlaybackEngine::WaitForHandedPictures(PlayMode mode) {
-  // A slot is free once its record is on a worker: the pictures still on the
-  // workers are shown (and captured) before the pause completes the clip.
-  auto handedOn = [this] {
-    return pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree() && (!decodePool_ || decodePool_->Empty());
-  };
-  while (loadRunning_.load() && displayRunning_.load() && state_.playMode.load() == mode && !handedOn()) Sleep(1);
-}
-
-void PlaybackEngine::WaitForHeldPictures(PlayMode mode) {
-  while (loadRunning_.load() && displayRunning_.load() && state_.playMode.load() == mode && !heldPictures_.Empty())
-    Sleep(1);
+bool PlaybackEngine::EngineLoadingHost::HandedPicturesShown() const {
+  // A slot is free once its record is on a worker.
+  const FramePipeline& pipeline = engine_.pipeline_;
+  return pipeline.Slot(0).IsFree() && pipeline.Slot(1).IsFree() && (!engine_.decodePool_ || engine_.decodePool_->Empty());
 }
 
 uint32_t PlaybackEngine::DisplayLoop() {
@@ -248,7 +155,7 @@ void PlaybackEngine::HoldForItsSound(int index) {
 }
 
 int PlaybackEngine::ShowHeldPictures(bool all) {
-  CAudioCodec* output = audioPass_.Output();
+  CAudioCodec* output = loading_.AudioOutput();
   // Out of Play with sound (a pause, a stop, the sound turned off) the
   // pictures held are shown at once, as they were handed over.
   const bool waitForSound =

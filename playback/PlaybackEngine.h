@@ -10,7 +10,6 @@
 #include "platform/Result.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
-#include "playback/EngineParts.h"
 #include "playback/EnginePanel.h"
 #include "playback/FramePipeline.h"
 #include "display/FrameRenderer.h"
@@ -19,10 +18,10 @@
 #include "playback/PictureDecodePool.h"
 #include "playback/PicturePacer.h"
 #include "playback/PlaybackState.h"
-#include "playback/RecordLoader.h"
-#include "playback/BlockStreamLoader.h"
+#include "playback/RecordingOpening.h"
 #include "playback/BlockStreamPacer.h"
-#include "playback/AudioPass.h"
+#include "playback/LoadObserver.h"
+#include "playback/LoadingThread.h"
 #include "playback/SoundHeldPictures.h"
 
 namespace varnel {
@@ -34,9 +33,10 @@ struct DisplayStatistics {
   std::atomic<uint32_t> skipJumps{0};
 };
 
-// The playback engine of the player view: the play mode, the loading thread
-// "Data Load" that walks the records, the display thread "Data Display" that
-// paces and renders them, and the opening of recordings (RecordingOpening.cpp).
+// The playback engine of the player view: the play mode and the display
+// thread "Data Display" that paces and renders the records, composed with the
+// loading thread "Data Load" that walks them (LoadingThread) and the opening
+// of recordings (RecordingOpening).
 //
 // Threads: SetPlayMode may be called on the user-interface and the loading
 // thread; everything else here belongs to the user-interface thread. The
@@ -63,21 +63,25 @@ class PlaybackEngine {
 
   // Classifies the file and plays it: a recorder backup with its parts from
   // its first record in Play, a block-stream file from its first picture.
-  void OpenAndPlay(const std::string& path);
+  void OpenAndPlay(const std::string& path) { opening_.OpenAndPlay(path); }
   // The file dialog's opening of a recorder backup: the set is indexed and
   // the engine started in firstMode. false when the file is not usable, or
   // when stop (any thread) is set while the set is indexed: the recording
   // that plays is then left as it was. failure, when given, says why the
   // index was not built.
   bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr,
-                          Error* failure = nullptr);
-  // kind is ClassifyBackupFile's answer; only 2 is opened. stop and failure as above.
+                          Error* failure = nullptr) {
+    return opening_.OpenRecorderBackup(path, firstMode, stop, failure);
+  }
+  // kind is ClassifyBackupFile's answer; only kBlockStreamFile is opened. stop and failure as above.
   bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr,
-                                Error* failure = nullptr);
+                                Error* failure = nullptr) {
+    return opening_.OpenBlockStreamRecording(path, kind, stop, failure);
+  }
   // Every ".AJP" in the root folder of every optical drive opened and played
   // in turn (the last one found stays playing); nothing unless the low byte
   // of enabled is set.
-  void AutoSearch(int32_t enabled, const OpticalDrives& drives);
+  void AutoSearch(int32_t enabled, const OpticalDrives& drives) { opening_.AutoSearch(enabled, drives); }
   // Stop, then both threads stopped (the view's teardown).
   void StopThreads();
 
@@ -87,20 +91,13 @@ class PlaybackEngine {
   FramePipeline& Pipeline() { return pipeline_; }
   const DisplayStatistics& Statistics() const { return statistics_; }
   // Loading-thread observer; set while the threads are stopped.
-  void SetLoadObserver(LoadObserver* observer) { parts_.observer = observer; }
+  void SetLoadObserver(LoadObserver* observer) { loading_.SetObserver(observer); }
   // The output the audio pass plays on (the first of the player's four), or
   // none; set while the threads are stopped. Without one, Play with audio on
   // walks as without sound.
-  void SetAudioOutput(CAudioCodec* output) { audioPass_.SetOutput(output); }
+  void SetAudioOutput(CAudioCodec* output) { loading_.SetAudioOutput(output); }
 
  private:
-  uint32_t LoadLoop();
-  // Loading thread: until the display thread has taken every slot handed
-  // over and shown every picture on the workers, the mode changes or a
-  // thread stops.
-  void WaitForHandedPictures(PlayMode mode);
-  // Loading thread: until the pictures held for their sound are shown, the mode changes or a thread stops.
-  void WaitForHeldPictures(PlayMode mode);
   uint32_t DisplayLoop();
   // The audio pass's picture of slot index kept until its sound is heard; the slot is freed at once.
   void HoldForItsSound(int index);
@@ -125,12 +122,6 @@ class PlaybackEngine {
   // The recording's blocks a second on average, from its index.
   uint32_t BlocksPerSecond() const;
   void SleepOnUserThread(uint32_t milliseconds) { sleep_(milliseconds); }
-  // The part of opening shared by both kinds once the file is indexed.
-  void PrepareOpening();
-  // An opening pauses what plays (so the indicators follow) and stops both threads.
-  void StopThreadsForOpening();
-  // Both threads started on the opened recording, in firstMode, until its first picture.
-  void StartFirstPass(PlayMode firstMode);
 
   // What the index asks on opening a file of the set: the outer hooks for the
   // audio outputs, the engine itself for the audio controls.
@@ -144,6 +135,39 @@ class PlaybackEngine {
    private:
     PlaybackEngine& engine_;
     IndexHooks& outer_;
+  };
+
+  // What an opening asks of the engine: the mode, the threads, the pictures shown.
+  class EngineOpeningHost final : public OpeningHost {
+   public:
+    explicit EngineOpeningHost(PlaybackEngine& engine) : engine_(engine) {}
+    void SetPlayMode(PlayMode mode) override { engine_.SetPlayMode(mode); }
+    void StartThreads() override {
+      engine_.StartLoadThread();
+      engine_.StartDisplayThread();
+    }
+    void StopThreads() override {
+      engine_.StopLoadThread();
+      engine_.StopDisplayThread();
+    }
+    uint32_t PicturesShown() const override { return engine_.statistics_.shown.load(); }
+
+   private:
+    PlaybackEngine& engine_;
+  };
+
+  // What the loading thread asks of the engine as a pass ends: its pause, and
+  // how far the display thread has come.
+  class EngineLoadingHost final : public LoadingThreadHost {
+   public:
+    explicit EngineLoadingHost(PlaybackEngine& engine) : engine_(engine) {}
+    void SetPlayMode(PlayMode mode) override { engine_.SetPlayMode(mode); }
+    bool DisplayRunning() const override { return engine_.displayRunning_.load() != 0; }
+    bool HandedPicturesShown() const override;
+    bool HeldPicturesShown() const override { return engine_.heldPictures_.Empty(); }
+
+   private:
+    PlaybackEngine& engine_;
   };
 
   EnginePanel& panel_;
@@ -160,14 +184,8 @@ class PlaybackEngine {
   BlockStreamPacer blockPacer_;
   DisplayStatistics statistics_;
 
-  std::atomic<int32_t> loadRunning_{0};
   std::atomic<int32_t> displayRunning_{0};
-  std::shared_ptr<Event> loadEvent_;
   std::shared_ptr<Event> displayEvent_;
-  EngineParts parts_;
-  RecordLoader recordLoader_;
-  BlockStreamLoader blockLoader_;
-  AudioPass audioPass_{parts_, recordLoader_};
 
   // Made at the display thread's start, before a mode is set; the display
   // thread uses it, the loading thread asks it only whether it is Empty as a
@@ -176,8 +194,12 @@ class PlaybackEngine {
   SoundHeldPictures heldPictures_;  // display thread (Empty: any thread)
   bool blockDrawn_ = false;  // display thread: a picture of the block being shown was drawn
 
-  // Last, so that they are joined before anything they use is destroyed.
-  Thread loadThread_;
+  // Last, so that their threads are joined before anything they use is
+  // destroyed; the display thread asks the loading thread for the sound output.
+  EngineOpeningHost openingHost_{*this};
+  RecordingOpening opening_;
+  EngineLoadingHost loadingHost_{*this};
+  LoadingThread loading_;
   Thread displayThread_;
 };
 

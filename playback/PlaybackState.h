@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "backup/EngineState.h"
+#include "playback/PlayMode.h"
 #include "records/FrameHeader.h"
 #include "records/RecTime.h"
 
@@ -57,6 +58,16 @@ struct PlaybackSettings {
 // Fields without atomics belong to the loading thread while it runs and to
 // the user-interface thread while it does not.
 struct PlaybackState : EngineState {
+  std::atomic<PlayMode> playMode{PlayMode::Stop};
+  // A pending seek: seekTarget is stored before seekRequested (release); the
+  // next walker performs it.
+  std::atomic<uint8_t> seekRequested{0};
+  std::atomic<uint32_t> seekTarget{0};
+  void RequestSeek(uint32_t target) {
+    seekTarget.store(target);
+    seekRequested.store(1, std::memory_order_release);
+  }
+
   std::atomic<uint8_t> skipRequested{0};
   std::atomic<uint32_t> skipFactor{0};
   std::atomic<uint8_t> sliderSeekRequested{0};

@@ -1,14 +1,14 @@
 #include "playback/ReaderOpening.h"
 
 #include "backup/SetNavigation.h"
-#include "playback/EngineParts.h"
+#include "playback/ReaderMoves.h"
 
 namespace varnel {
 
 bool OpenSetForPlaying(PlaybackState& state, FileIO& reader, IndexHooks& hooks) {
   reader.EndMapping();
   reader.Close();
-  if (!OpenCurrentFile(state, reader, 0, 0, hooks)) return false;
+  if (!OpenCurrentFile(state, reader, 0, FileIO::Sharing::Exclusive, hooks)) return false;
   state.fileSize.store(reader.GetSize());
   SeekToOffset(reader, state.currentFirst);
   state.curRecord.store(reader.GetPosition());

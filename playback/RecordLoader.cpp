@@ -5,6 +5,7 @@
 
 #include "backup/SetNavigation.h"
 #include "backup/SliderPosition.h"
+#include "playback/ReaderMoves.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
@@ -12,43 +13,40 @@ namespace {
 
 constexpr uint32_t kLastFailedLoads = 20;
 
-// Offsets are rounded up to whole blocks; nothing when that leaves 32 bits.
-bool RoundUpToBlock(uint32_t offset, uint32_t& rounded) {
-  const uint64_t up = (uint64_t{offset} + 511) / 512 * 512;
-  if (up > UINT32_MAX) return false;
-  rounded = static_cast<uint32_t>(up);
-  return true;
+// The file a first or last pass starts in, by the mode at the time it moves.
+FileStep FileStepOf(PlayMode mode) {
+  switch (DirectionOf(mode)) {
+    case WalkDirection::Forward: return FileStep::Next;
+    case WalkDirection::Backward: return FileStep::Previous;
+    case WalkDirection::First: return FileStep::First;
+    case WalkDirection::Last: return FileStep::Last;
+    case WalkDirection::None: break;
+  }
+  return FileStep::Current;
 }
+
 
 }  // namespace
 
-void HandOver(EngineParts& parts, int slotIndex, int fileIndex, uint32_t offset) {
-  if (parts.observer) parts.observer->OnHandOver(parts.pipeline.Slot(slotIndex), fileIndex, offset);
-  parts.pipeline.MarkFilled(slotIndex);
-  parts.displayEvent.Set();
+int RecordLoader::CameraCount() const { return state_.cameraCount; }
+
+void RecordLoader::ThumbToEnd(bool right) {
+  if (right) panel_.ThumbToEnd();
+  else panel_.ThumbToStart();
 }
-
-int SeekToOffset(FileIO& reader, uint32_t offset) {
-  if (offset <= INT32_MAX) return reader.Seek(0, static_cast<int32_t>(offset));
-  if (!reader.Seek(0, INT32_MAX)) return 0;
-  return reader.Seek(1, static_cast<int32_t>(offset - uint32_t{INT32_MAX}));
-}
-
-int RecordLoader::CameraCount() const { return p_.state.cameraCount; }
-
-void RecordLoader::ThumbToEnd(bool right) { p_.panel.PlaceThumb(right ? 1 : 0, 1); }
 
 bool RecordLoader::PerformSeek() {
-  PlaybackState& s = p_.state;
-  uint32_t target;
-  if (!RoundUpToBlock(s.seekTarget.load(std::memory_order_acquire), target)) return false;
+  PlaybackState& s = state_;
+  const uint64_t rounded = RoundUpToBlock(s.seekTarget.load(std::memory_order_acquire));
+  if (rounded > UINT32_MAX) return false;
+  const auto target = static_cast<uint32_t>(rounded);
   s.seekTarget.store(target);
-  if (!SeekToOffset(p_.reader, target)) return false;
+  if (!SeekToOffset(reader_, target)) return false;
   s.prevKnown = 0;
   s.prevRecord = 0;
-  s.curRecord.store(p_.reader.GetPosition());
+  s.curRecord.store(reader_.GetPosition());
   s.nextRecord = 0;
-  p_.pacer.ResetClock();
+  pacer_.ResetClock();
   s.lastAudioSequence = 0;
   s.seekRequested.store(0);
   s.frame.Clear();
@@ -56,11 +54,11 @@ bool RecordLoader::PerformSeek() {
 }
 
 bool RecordLoader::PerformSkip(bool backward) {
-  PlaybackState& s = p_.state;
+  PlaybackState& s = state_;
   // 32-bit arithmetic as recorders' players do it: the block count wraps at 2^23.
   const uint32_t distance = (s.maxBlockCount * s.skipFactor.load() + 511u) * 512u;
   s.skipRequested.store(0);
-  const uint32_t position = p_.reader.GetPosition();
+  const uint32_t position = reader_.GetPosition();
   // A jump past an end of the file goes on into the files beyond it, by what
   // is left of it past the file's data, as the slider counts the set's data;
   // at an end of the recording it lands on its first or last record.
@@ -69,7 +67,7 @@ bool RecordLoader::PerformSkip(bool backward) {
   if (backward) {
     while (target < int64_t{s.currentFirst}) {
       const int64_t before = int64_t{s.currentFirst} - target;
-      if (!SwitchToAdjacentFile(s, p_.reader, p_.hooks, true)) {
+      if (!SwitchFile(s, reader_, hooks_, FileStep::Previous)) {
         // From the first record itself the walk ends.
         if (!switched && s.curRecord.load() <= s.currentFirst) return false;
         target = s.currentFirst;
@@ -81,7 +79,7 @@ bool RecordLoader::PerformSkip(bool backward) {
   } else {
     while (target > int64_t{s.currentLast}) {
       const int64_t past = target - (int64_t{s.currentFirst} + s.currentLength);
-      if (!SwitchToAdjacentFile(s, p_.reader, p_.hooks, false)) {
+      if (!SwitchFile(s, reader_, hooks_, FileStep::Next)) {
         // From past the last record the walk ends at once.
         target = switched ? s.currentLast : std::max<int64_t>(position, s.currentLast);
         break;
@@ -90,17 +88,17 @@ bool RecordLoader::PerformSkip(bool backward) {
       target = int64_t{s.currentFirst} + std::max<int64_t>(past, 0);
     }
   }
-  if (!SeekToOffset(p_.reader, static_cast<uint32_t>(target))) return false;
+  if (!SeekToOffset(reader_, static_cast<uint32_t>(target))) return false;
   s.prevKnown = 0;
   s.prevRecord = 0;
-  s.curRecord.store(p_.reader.GetPosition());
+  s.curRecord.store(reader_.GetPosition());
   s.nextRecord = 0;
   s.frame.Clear();
   return true;
 }
 
 void RecordLoader::Found(const FrameHeader& header, uint32_t offset) {
-  PlaybackState& s = p_.state;
+  PlaybackState& s = state_;
   header.ToBytes(s.currentHeader);
   s.curRecord.store(offset);
   // A record without a previous one is its own: the backward walk then ends
@@ -110,23 +108,22 @@ void RecordLoader::Found(const FrameHeader& header, uint32_t offset) {
   s.nextRecord = next ? *next : UINT32_MAX;
   s.prevKnown = 1;
   const SliderPosition thumb = RecordSliderPosition(s, offset);
-  p_.panel.PlaceThumb(thumb.position, thumb.total);
+  panel_.PlaceThumb(thumb.position, thumb.total);
 }
 
 RecordLoader::Verdict RecordLoader::Judge(const FrameHeader& header, FrameKind kind, ChannelMask mask) {
-  if (IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2) p_.panel.EnableAudioControls(false);
+  if (DisablesAudioControls(kind, header)) panel_.EnableAudioControls(false);
   if (IsPassedOverByHeader(kind, header) || !BelongsToSelection(header, mask)) return Verdict::PassOver;
   // The payload's first bytes decide before the record is loaded: one whose
   // picture cannot be located is passed over here, so the pass goes on.
   uint8_t payload[4];
-  if (!ReadExact(p_.reader, payload, sizeof payload)) return Verdict::ReadFailed;
-  p_.reader.Seek(1, -4);
+  if (!PeekPayload(reader_, payload)) return Verdict::ReadFailed;
   return IsPassedOver(kind, header, payload) ? Verdict::PassOver : Verdict::Show;
 }
 
 PassResult RecordLoader::FindNextRecord() {
-  PlaybackState& s = p_.state;
-  FileIO& reader = p_.reader;
+  PlaybackState& s = state_;
+  FileIO& reader = reader_;
   if (s.seekRequested.load(std::memory_order_acquire)) {
     if (!PerformSeek()) return kPassError;
   } else if (s.skipRequested.load(std::memory_order_acquire)) {
@@ -142,13 +139,13 @@ PassResult RecordLoader::FindNextRecord() {
     s.curRecord.store(s.nextRecord);
   }
 
-  const ChannelMask mask = p_.settings.selectedCameras.load();
+  const ChannelMask mask = settings_.selectedCameras.load();
   uint8_t block[512];
   for (;;) {
-    if (!p_.loadRunning.load()) return kPassNothing;
+    if (!handOver_.Running()) return kPassNothing;
     // The record at the part's last offset is its last one to show.
     if (reader.GetPosition() > s.currentLast) {
-      if (!SwitchToAdjacentFile(s, reader, p_.hooks, false)) {
+      if (!SwitchFile(s, reader, hooks_, FileStep::Next)) {
         ThumbToEnd(true);  // the end of the data
         return kPassEnd;
       }
@@ -180,14 +177,14 @@ void RecordLoader::SkipRecordBody(const FrameHeader& header) {
   // the next block, which a damaged record's body is as good as.
   const uint64_t body = uint64_t{header.blockCount} * 512 - 512;
   if (body == 0 || body > INT32_MAX) return;
-  const uint64_t target = uint64_t{p_.reader.GetPosition()} + body;
+  const uint64_t target = uint64_t{reader_.GetPosition()} + body;
   if (target > UINT32_MAX) return;
-  p_.reader.Seek(1, static_cast<int32_t>(body));
+  reader_.Seek(SeekOrigin::Current, static_cast<int32_t>(body));
 }
 
 PassResult RecordLoader::FindPreviousRecord() {
-  PlaybackState& s = p_.state;
-  FileIO& reader = p_.reader;
+  PlaybackState& s = state_;
+  FileIO& reader = reader_;
   // A backward step that fails leaves the thumb at the left end.
   const auto failed = [this] {
     ThumbToEnd(false);
@@ -201,7 +198,7 @@ PassResult RecordLoader::FindPreviousRecord() {
     // Before a part's first record the walk goes on with the part before it;
     // it ends at the first record of the recording.
     if (s.prevRecord >= s.curRecord.load()) {
-      if (!SwitchToAdjacentFile(s, reader, p_.hooks, true)) return failed();
+      if (!SwitchFile(s, reader, hooks_, FileStep::Previous)) return failed();
     } else {
       if (!SeekToOffset(reader, s.prevRecord)) return failed();
       s.nextRecord = s.curRecord.load();
@@ -209,16 +206,16 @@ PassResult RecordLoader::FindPreviousRecord() {
     }
   }
 
-  const ChannelMask mask = p_.settings.selectedCameras.load();
+  const ChannelMask mask = settings_.selectedCameras.load();
   uint8_t block[512];
   uint32_t at = reader.GetPosition();
   const auto intoPreviousFile = [&] {
-    if (!SwitchToAdjacentFile(s, reader, p_.hooks, true)) return false;
+    if (!SwitchFile(s, reader, hooks_, FileStep::Previous)) return false;
     at = s.currentLast;
     return true;
   };
   for (;;) {
-    if (!p_.loadRunning.load()) return kPassNothing;
+    if (!handOver_.Running()) return kPassNothing;
     if (!SeekToOffset(reader, at) || !ReadExact(reader, block, sizeof block)) return failed();
     const FrameHeader header = FrameHeader::FromBytes(block);
     if (!IsValidHeader(header, CameraCount()) || !FitsInFile(at, header, reader.GetSize())) {
@@ -246,23 +243,23 @@ PassResult RecordLoader::FindPreviousRecord() {
   }
 }
 
-PassResult RecordLoader::LoadFrame(bool deliver) {
+PassResult RecordLoader::LoadFrame() {
   int index;
   const PassResult filled = FillFrameSlot(index);
-  if (filled != kPassShown || !deliver) return filled;
-  PlaybackState& s = p_.state;
-  FrameSlot& slot = p_.pipeline.Slot(index);
+  if (filled != kPassShown) return filled;
+  PlaybackState& s = state_;
+  FrameSlot& slot = handOver_.Slot(index);
   const uint32_t pictureOffset = PictureOffset(FrameHeader::FromBytes(slot.buffer.get()));
   ReverseWords(slot.buffer.get() + pictureOffset, static_cast<size_t>(slot.size) - pictureOffset);
-  HandOver(p_, index, s.set.currentFile, s.curRecord.load());
+  handOver_.HandOver(index, s.set.currentFile, s.curRecord.load());
   return kPassShown;
 }
 
 PassResult RecordLoader::FillFrameSlot(int& index) {
-  PlaybackState& s = p_.state;
-  index = p_.pipeline.AcquireFreeSlot(p_.loadRunning);
+  PlaybackState& s = state_;
+  index = handOver_.AcquireFreeSlot();
   if (index == FramePipeline::kStopping) return kPassNothing;
-  FrameSlot& slot = p_.pipeline.Slot(index);
+  FrameSlot& slot = handOver_.Slot(index);
   std::memcpy(slot.buffer.get(), s.currentHeader, 512);
   slot.size = 512;
   const FrameHeader header = FrameHeader::FromBytes(s.currentHeader);
@@ -276,12 +273,12 @@ PassResult RecordLoader::FillFrameSlot(int& index) {
 
   if (!IsLoadable(header)) return kPassError;
   uint8_t* payload = slot.buffer.get() + 512;
-  if (!ReadExact(p_.reader, payload, 512) || !HasPayloadMarker(payload)) return kPassError;
+  if (!ReadExact(reader_, payload, 512) || !HasPayloadMarker(payload)) return kPassError;
   slot.size += 512;
   const uint32_t rest = (header.blockCount - 2) * 512;
-  if (rest > 0 && !ReadExact(p_.reader, slot.buffer.get() + 1024, rest)) return kPassError;
+  if (rest > 0 && !ReadExact(reader_, slot.buffer.get() + 1024, rest)) return kPassError;
   slot.size += static_cast<int32_t>(rest);
-  s.loadedPosition.store(p_.reader.GetPosition());
+  s.loadedPosition.store(reader_.GetPosition());
   // Only a record that loads counts: a damaged length must not set the
   // distance of every later fast-forward jump.
   if (s.minBlockCount == 0 || header.blockCount < s.minBlockCount) s.minBlockCount = header.blockCount;
@@ -291,54 +288,58 @@ PassResult RecordLoader::FillFrameSlot(int& index) {
   return kPassShown;
 }
 
-PassResult RecordLoader::PlayRecorderBackup(int direction) {
-  PlaybackState& s = p_.state;
+PassResult RecordLoader::PlayRecorderBackup(WalkDirection direction) {
   switch (direction) {
-    case 1: {
+    case WalkDirection::Forward: {
       const PassResult found = FindNextRecord();
       if (found == kPassNothing) return kPassNothing;
-      return found == kPassShown ? LoadFrame(true) : kPassError;
+      return found == kPassShown ? LoadFrame() : kPassError;
     }
-    case 2: {
+    case WalkDirection::Backward: {
       const PassResult found = FindPreviousRecord();
       if (found == kPassNothing) return kPassNothing;
-      return found == kPassShown ? LoadFrame(true) : kPassError;
+      return found == kPassShown ? LoadFrame() : kPassError;
     }
-    case 3: {
-      SwitchFile(s, p_.reader, p_.hooks);
-      s.seekTarget.store(s.currentFirst);
-      s.seekRequested.store(1, std::memory_order_release);
-      for (;;) {
-        const PassResult found = FindNextRecord();
-        if (found == kPassNothing) return kPassNothing;
-        if (found != kPassShown) return kPassError;
-        p_.panel.ClearPictures();
-        const PassResult loaded = LoadFrame(true);
-        if (loaded == kPassShown) return kPassShown;
-        if (loaded != kPassNothing) return kPassError;
-        if (!p_.loadRunning.load()) return kPassNothing;  // a stopping thread does not walk on
-      }
+    case WalkDirection::First:
+      return PlayFromFirst();
+    case WalkDirection::Last:
+      return PlayFromLast();
+    case WalkDirection::None:
+      break;
+  }
+  return kPassError;
+}
+
+PassResult RecordLoader::PlayFromFirst() {
+  SwitchFile(state_, reader_, hooks_, FileStepOf(state_.playMode.load()));
+  state_.RequestSeek(state_.currentFirst);
+  for (;;) {
+    const PassResult found = FindNextRecord();
+    if (found == kPassNothing) return kPassNothing;
+    if (found != kPassShown) return kPassError;
+    panel_.ClearPictures();
+    const PassResult loaded = LoadFrame();
+    if (loaded == kPassShown) return kPassShown;
+    if (loaded != kPassNothing) return kPassError;
+    if (!handOver_.Running()) return kPassNothing;  // a stopping thread does not walk on
+  }
+}
+
+PassResult RecordLoader::PlayFromLast() {
+  SwitchFile(state_, reader_, hooks_, FileStepOf(state_.playMode.load()));
+  state_.RequestSeek(state_.currentLast);
+  for (uint32_t failedLoads = 0;;) {
+    const PassResult found = FindPreviousRecord();
+    if (found == kPassNothing) return kPassNothing;
+    if (found != kPassShown) return kPassError;
+    panel_.ClearPictures();
+    const PassResult loaded = LoadFrame();
+    if (loaded == kPassShown) return kPassShown;
+    if (loaded == kPassNothing) {
+      if (!handOver_.Running()) return kPassNothing;
+      continue;
     }
-    case 4: {
-      SwitchFile(s, p_.reader, p_.hooks);
-      s.seekTarget.store(s.currentLast);
-      s.seekRequested.store(1, std::memory_order_release);
-      for (uint32_t failedLoads = 0;;) {
-        const PassResult found = FindPreviousRecord();
-        if (found == kPassNothing) return kPassNothing;
-        if (found != kPassShown) return kPassError;
-        p_.panel.ClearPictures();
-        const PassResult loaded = LoadFrame(true);
-        if (loaded == kPassShown) return kPassShown;
-        if (loaded == kPassNothing) {
-          if (!p_.loadRunning.load()) return kPassNothing;
-          continue;
-        }
-        if (++failedLoads >= kLastFailedLoads) return kPassError;
-      }
-    }
-    default:
-      return kPassError;
+    if (++failedLoads >= kLastFailedLoads) return kPassError;
   }
 }
 

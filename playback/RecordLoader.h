@@ -1,8 +1,13 @@
 #pragma once
 #include <cstdint>
 
-#include "playback/EngineParts.h"
+#include "backup/FileIO.h"
+#include "backup/IndexHooks.h"
+#include "playback/EnginePanel.h"
+#include "playback/LoadHandOver.h"
 #include "playback/PassResult.h"
+#include "playback/PicturePacer.h"
+#include "playback/PlaybackState.h"
 
 namespace varnel {
 
@@ -12,19 +17,29 @@ namespace varnel {
 // Loading thread only.
 class RecordLoader {
  public:
-  explicit RecordLoader(EngineParts& parts) : p_(parts) {}
+  // state: the index and the walk's place in it, with the other threads'
+  // requests; hooks: told of each file the walk moves to; pacer: its clock
+  // restarts at a seek; settings: the camera selection.
+  RecordLoader(PlaybackState& state, FileIO& reader, LoadHandOver& handOver, WalkerPanel& panel, IndexHooks& hooks,
+               PicturePacer& pacer, const PlaybackSettings& settings)
+      : state_(state),
+        reader_(reader),
+        handOver_(handOver),
+        panel_(panel),
+        hooks_(hooks),
+        pacer_(pacer),
+        settings_(settings) {}
 
   // Shown: found (the reader stands after its header); End of the set; Error.
   PassResult FindNextRecord();
   // Shown: found; Error at the beginning of the data or on a failure.
   PassResult FindPreviousRecord();
-  // Shown: loaded (and handed over when deliver); Nothing: stopping; Error.
-  PassResult LoadFrame(bool deliver);
+  // Shown: loaded and handed over; Nothing: stopping; Error.
+  PassResult LoadFrame();
   // The current record read into a free slot (index), its picture's byte
   // order not yet restored; results as LoadFrame's.
   PassResult FillFrameSlot(int& index);
-  // One pass in direction d (1 forward, 2 backward, 3 first, 4 last).
-  PassResult PlayRecorderBackup(int direction);
+  PassResult PlayRecorderBackup(WalkDirection direction);
   // The seek prologue shared by the walkers; false when the seek failed.
   bool PerformSeek();
 
@@ -41,8 +56,17 @@ class RecordLoader {
   void SkipRecordBody(const FrameHeader& header);
   void ThumbToEnd(bool right);
   int CameraCount() const;
+  // First or last: the walk from the first or last record of the set.
+  PassResult PlayFromFirst();
+  PassResult PlayFromLast();
 
-  EngineParts& p_;
+  PlaybackState& state_;
+  FileIO& reader_;
+  LoadHandOver& handOver_;
+  WalkerPanel& panel_;
+  IndexHooks& hooks_;
+  PicturePacer& pacer_;
+  const PlaybackSettings& settings_;
 };
 
 }  // namespace varnel

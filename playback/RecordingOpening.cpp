@@ -1,7 +1,5 @@
-// Opening a recording into the engine: from the file dialog, by the
-// automatic search of the optical drives, or by a program that plays a path.
-// User-interface thread only; the engine's threads are stopped first and
-// started again on the new recording.
+#include "playback/RecordingOpening.h"
+
 #include <utility>
 #include <vector>
 
@@ -9,7 +7,7 @@
 #include "backup/BackupDiscovery.h"
 #include "backup/BackupSetIndex.h"
 #include "backup/BlockStreamScan.h"
-#include "playback/PlaybackEngine.h"
+#include "playback/PassResult.h"
 #include "playback/ReaderOpening.h"
 
 namespace varnel {
@@ -19,6 +17,8 @@ namespace {
 constexpr uint32_t kOpeningRecordEstimate = 12288;
 // How long an opening waits for its first picture before it hands over.
 constexpr uint32_t kFirstPictureWaitMs = 100;
+// A block stream opened to play shows its first picture this long before it plays on.
+constexpr uint32_t kBlockStreamPlayDelayMs = 200;
 
 // What indexing asks of the hooks, held back until the recording that plays
 // has been stopped, and then asked in the same order.
@@ -45,37 +45,35 @@ class DeferredIndexHooks final : public IndexHooks {
 
 }  // namespace
 
-void PlaybackEngine::StopThreadsForOpening() {
-  if (!IsIdleMode(state_.playMode.load())) SetPlayMode(PlayMode::Pause);
-  StopLoadThread();
-  StopDisplayThread();
+void RecordingOpening::StopThreadsForOpening() {
+  if (!IsIdleMode(state_.playMode.load())) host_.SetPlayMode(PlayMode::Pause);
+  host_.StopThreads();
 }
 
-void PlaybackEngine::PrepareOpening() {
+void RecordingOpening::PrepareOpening() {
   settings_.audioOn.store(0);
   settings_.audioChannel.store(0);
   state_.ClearForOpening(kOpeningRecordEstimate);
   pacer_.ResetClock();
-  blockPacer_.RequestReset(true);
+  blockPacer_.RequestResetForRecording();
   pipeline_.ReleaseAll();
   panel_.ShowRecordingTimes(state_.startTime, state_.endTime);
-  panel_.PlaceThumb(0, 1);
+  panel_.ThumbToStart();
   panel_.ClearPictures();
 }
 
-void PlaybackEngine::StartFirstPass(PlayMode firstMode) {
-  StartLoadThread();
-  StartDisplayThread();
-  const uint32_t shownBefore = statistics_.shown.load();
-  SetPlayMode(firstMode);
+void RecordingOpening::StartFirstPass(PlayMode firstMode) {
+  host_.StartThreads();
+  const uint32_t shownBefore = host_.PicturesShown();
+  host_.SetPlayMode(firstMode);
   // Handing over once the first picture is up, not after a fixed pause: the
   // person can go on as soon as there is something to see.
-  for (uint32_t waited = 0; waited < kFirstPictureWaitMs && statistics_.shown.load() == shownBefore; waited += 2)
-    SleepOnUserThread(2);
+  for (uint32_t waited = 0; waited < kFirstPictureWaitMs && host_.PicturesShown() == shownBefore; waited += 2)
+    sleep_(2);
 }
 
-bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop,
-                                        Error* failure) {
+bool RecordingOpening::OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop,
+                                          Error* failure) {
   // Indexed once, into scratch: a file that cannot be used leaves the
   // recording that plays undisturbed, and a slow disc is not read twice.
   EngineState indexed;
@@ -100,9 +98,9 @@ bool PlaybackEngine::OpenRecorderBackup(const std::string& path, PlayMode firstM
   return true;
 }
 
-bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop,
-                                              Error* failure) {
-  if (path.empty() || kind != 2) return false;
+bool RecordingOpening::OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop,
+                                                Error* failure) {
+  if (path.empty() || kind != kBlockStreamFile) return false;
   EngineState indexed;
   if (Result<void> scanned = ScanBlockStreamFile(path, indexed, stop); !scanned) {
     if (failure) *failure = scanned.Failure();
@@ -125,18 +123,18 @@ bool PlaybackEngine::OpenBlockStreamRecording(const std::string& path, int kind,
   return true;
 }
 
-void PlaybackEngine::OpenAndPlay(const std::string& path) {
+void RecordingOpening::OpenAndPlay(const std::string& path) {
   const int kind = ClassifyBackupFile(path);
-  if (kind == 2) {
-    if (!OpenBlockStreamRecording(path, 2)) return;
-    SleepOnUserThread(200);
-    SetPlayMode(PlayMode::Play);
-  } else if (kind == 1) {
-    OpenRecorderBackup(path, PlayMode::Play);
+  if (kind == kBlockStreamFile) {
+    if (!OpenBlockStreamRecording(path, kBlockStreamFile, nullptr, nullptr)) return;
+    sleep_(kBlockStreamPlayDelayMs);
+    host_.SetPlayMode(PlayMode::Play);
+  } else if (kind == kRecorderBackup) {
+    OpenRecorderBackup(path, PlayMode::Play, nullptr, nullptr);
   }
 }
 
-void PlaybackEngine::AutoSearch(int32_t enabled, const OpticalDrives& drives) {
+void RecordingOpening::AutoSearch(int32_t enabled, const OpticalDrives& drives) {
   BackupDiscovery(drives, [this](const std::string& path) { OpenAndPlay(path); }).AutoSearch(enabled);
 }
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 
 namespace varnel {
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "skin/SkinApi.h"
+#include "skin/SkinButtonFace.h"
 
 namespace varnel {
 namespace {
@@ -65,46 +66,32 @@ void PanelButtons::Create(HWND owner) {
   DestroyAll();
   for (int i = 0; i < kPanelButtonCount; ++i) {
     const ButtonSpec& spec = kButtons[i];
-    auto b = std::make_unique<ImageButton>();
     const bool twoFaces = spec.kind != Kind::Push;
-    b->Create(spec.name, spec.id, spec.visible, spec.enabled, twoFaces);
+    ImageButton& b = (i < kListedButtonCount ? listed_ : indicators_)
+                         .Create(spec.name, spec.id, spec.visible, spec.enabled, twoFaces);
     const auto skin = static_cast<unsigned short>(spec.id);
-    SMAPI_GetResourceRect(skin, &b->rect);
-    HBITMAP face[4];
-    SMAPI_GetResourceBitmapHandle(skin, &face[0], &face[1], &face[2], &face[3]);
-    b->SetFace(face[0], face[1], face[2], face[3]);
-    if (twoFaces) {
-      SMAPI_GetResourceBitmapHandleEx(skin, &face[0], &face[1], &face[2], &face[3]);
-      b->SetCheckedFace(face[0], face[1], face[2], face[3]);
-    }
-    if (spec.repeatInterval) {
-      b->autoRepeat = 1;
-      b->repeatInterval = spec.repeatInterval;
-    }
+    RECT rect{};
+    SMAPI_GetResourceRect(skin, &rect);
+    b.SetRect(rect);
+    b.SetFace(SkinButtonFace(skin));
+    if (twoFaces) b.SetCheckedFace(SkinButtonCheckedFace(skin));
+    if (spec.repeatInterval) b.SetAutoRepeat(true, spec.repeatInterval);
     if (spec.thumb) {
-      b->transparent = 1;
-      b->transparentColour = RGB(255, 0, 0);
-      b->notifyOnPress = 1;
+      b.SetTransparent(RGB(255, 0, 0));
+      b.SetNotifyOnPress(true);
     }
-    b->owner = owner;
-    if (i < kListedButtonCount) list_.Append(b.get());
-    buttons_[i] = std::move(b);
+    b.SetOwner(owner);
   }
 }
 
 void PanelButtons::DestroyAll() {
-  list_ = ButtonList{};
-  for (auto& b : buttons_) {
-    if (!b) continue;
-    b->Destroy();
-    b.reset();
-  }
+  listed_.Clear();
+  indicators_.Clear();
 }
 
 ImageButton* PanelButtons::Button(uint32_t id) const {
-  for (const auto& b : buttons_)
-    if (b && b->id == id) return b.get();
-  return nullptr;
+  if (ImageButton* b = listed_.Find(id)) return b;
+  return indicators_.Find(id);
 }
 
 }  // namespace varnel

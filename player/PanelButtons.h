@@ -1,10 +1,8 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <memory>
 
 #include "platform/ui/WindowTypes.h"
-#include "skin/ImageButton.h"
+#include "skin/ButtonSet.h"
 
 namespace varnel {
 
@@ -47,12 +45,12 @@ inline constexpr int kPanelButtonCount = 45;
 inline constexpr int kListedButtonCount = 38;  // the first 38 take pointer input and paint with the list
 
 // The panel's 45 image buttons, made from the skin in the panel's order with
-// their faces and rectangles; the first 38 linked into the list. Owned by the
+// their faces and rectangles; the first 38 paint together and take pointer
+// input, the seven play-mode indicators are drawn one by one. Owned by the
 // player view; user-interface thread.
 class PanelButtons {
  public:
   PanelButtons() = default;
-  ~PanelButtons() { DestroyAll(); }
   PanelButtons(const PanelButtons&) = delete;
   PanelButtons& operator=(const PanelButtons&) = delete;
 
@@ -61,16 +59,22 @@ class PanelButtons {
   // Destroy and free each button in the panel's order.
   void DestroyAll();
 
-  ImageButton* List() const { return list_.head; }
   // The button of a control id; null for an id without one or after DestroyAll.
   ImageButton* Button(uint32_t id) const;
   ImageButton* Camera(int camera) const { return Button(button::kCamera01 + static_cast<uint32_t>(camera)); }
-  // In the panel's order.
-  const std::array<std::unique_ptr<ImageButton>, kPanelButtonCount>& All() const { return buttons_; }
+  bool Holds(const ImageButton* b) const { return listed_.Holds(b) || indicators_.Holds(b); }
+
+  // The first 38: painted, and given the pointer's events (see ButtonSet).
+  void Paint(HDC hdc) const { listed_.Paint(hdc); }
+  bool ButtonDown(HDC hdc, int32_t code, int32_t x, int32_t y) const { return listed_.ButtonDown(hdc, code, x, y); }
+  bool ButtonUp(HDC hdc, int32_t code, int32_t x, int32_t y) const { return listed_.ButtonUp(hdc, code, x, y); }
+  bool MouseMove(HDC hdc, int32_t code, int32_t x, int32_t y) const { return listed_.MouseMove(hdc, code, x, y); }
+  // The owner's WM_TIMER: true when it is a held button's repetition.
+  bool OnTimer(uintptr_t timerId) const { return listed_.OnTimer(timerId); }
 
  private:
-  std::array<std::unique_ptr<ImageButton>, kPanelButtonCount> buttons_;
-  ButtonList list_;
+  ButtonSet listed_;
+  ButtonSet indicators_;
 };
 
 }  // namespace varnel

@@ -15,7 +15,7 @@ class PlayerCore::DisplayPanel final : public EnginePanel {
   void EnableAudioControls(bool) override {}
   void PlaceThumb(uint64_t, uint64_t) override {}
   void ClearPictures() override {
-    if (display_.Window()) display_.ClearPictures(1);
+    if (display_.Surface().Window()) display_.ClearPictures(1);
   }
   void StopAviRecording() override {}
   bool IsAviRecording() const override { return false; }

@@ -1,41 +1,29 @@
 #include "player/PlayerScreenView.h"
 
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "backup/BackupDiscovery.h"
 #include "export/CapturingFrameRenderer.h"
 #include "export/ExportFolder.h"
-
-#include "platform/ModuleVersion.h"
-#include "platform/ui/Color.h"
+#include "platform/TextUnits.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DragDrop.h"
-#include "platform/ui/Gdi.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowDc.h"
-#include "player/InformationPanel.h"
+#include "player/PanelKeys.h"
 #include "player/PlayerForm.h"
 #include "player/PlayerMessages.h"
-#include "player/StepTables.h"
-#include "platform/TextUnits.h"
 #include "player/SkinRects.h"
-#include "skin/SkinApi.h"
 #include "skin/SkinResourceId.h"
 
 namespace varnel {
 namespace {
 
-void MoveToSkin(HWND control, SkinResourceId id) {
-  const RECT r = SkinRectOf(id);
-  MoveWindow(control, r.left, r.top, RectWidth(r), RectHeight(r), true);
-}
-
-// The panel's blue shows what lies under it: the display and the form controls.
-constexpr COLORREF kPanelKey = RGB(0, 0, 255);
-
-}  // namespace
-
-PlayerScreenView::PlayerScreenView() : PlayerScreenView(Options{}) {}
-
-namespace {
 PlayerCoreSeams ViewSeams(EnginePanel& panel, IndexHooks& hooks, int decodeWorkers) {
   PlayerCoreSeams seams;
   seams.panel = &panel;
@@ -44,65 +32,70 @@ PlayerCoreSeams ViewSeams(EnginePanel& panel, IndexHooks& hooks, int decodeWorke
   seams.decodeWorkers = decodeWorkers;
   return seams;
 }
+
 }  // namespace
+
+PlayerScreenView::PlayerScreenView() : PlayerScreenView(Options{}) {}
 
 PlayerScreenView::PlayerScreenView(Options options)
     : options_(std::move(options)),
-      core_(ViewSeams(*this, *this, options_.decodeThreads)),
+      requests_(panel_, slider_, sound_, audio_, exportTools_, core_, [this] { ArmForRecording(); }),
+      core_(ViewSeams(requests_, requests_, options_.decodeThreads)),
       display_(core_.Display()),
       engine_(core_.Engine()),
-      exportTools_(display_, *this, ExportFolder()) {
-  view_.currentCamera = 0;
+      exportTools_(display_, *this, ExportFolder()),
+      steps_(engine_.Settings()),
+      // AVI SAVE and IMAGE EDIT over one camera: not while the other's dialog is shown, nor with sound.
+      panes_(display_, engine_, panel_,
+             [this](bool aviToggle) { return !sound_.On() && !panel_.DialogShown(!aviToggle); }),
+      slider_(panel_, engine_, display_),
+      sound_(panel_, engine_, steps_, [this] { panes_.ShowCurrentCameraAlone(); }),
+      opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder}),
+      pointer_(panel_, slider_, opener_),
+      examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile) {
   core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
 }
 
-void PlayerScreenView::OpenAudioOutputs(int formatCode) {
-  audio_.OpenAll(hwnd_.Raw(), static_cast<uint16_t>(formatCode));
-}
-
 PlayerScreenView::~PlayerScreenView() {
-  if (hwnd_) DestroyWindow(hwnd_);
-  WaitForOpening();
+  if (Window()) DestroyWindow(Window());
+  opener_.Wait();
   engine_.StopThreads();
-}
-
-SIZE PlayerScreenView::PanelSize() {
-  const RECT r = SkinRectOf(skinid::kPanel);
-  return {RectWidth(r), RectHeight(r)};
 }
 
 HWND PlayerScreenView::Create(HWND parent, int32_t x, int32_t y) {
   const SIZE size = PanelSize();
   const DialogTemplate form = PlayerFormTemplate(size.cx, size.cy);
-  hwnd_ = CreateDialogIndirectParam(kModuleInstance, form, parent, &PlayerScreenView::DialogProcedure,
-                                    reinterpret_cast<LPARAM>(this));
-  if (!hwnd_) return nullptr;
-  MoveWindow(hwnd_, x, y, size.cx, size.cy, false);
-  ShowWindow(hwnd_, SW_SHOW);
-  return hwnd_;
+  const HWND window = CreateDialogIndirectParam(kModuleInstance, form, parent, &PlayerScreenView::DialogProcedure,
+                                                reinterpret_cast<LPARAM>(this));
+  if (!window) return nullptr;
+  MoveWindow(window, x, y, size.cx, size.cy, false);
+  ShowWindow(window, SW_SHOW);
+  return window;
 }
 
 void PlayerScreenView::OnInitialUpdate() {
-  LayoutPanel();
-  FirstPaint();
-  view_.displayRect = SkinRectOf(skinid::kDisplay);
-  if (display_.CreateDisplay(hwnd_, view_.displayRect, static_cast<ScreenLayout>(4))) {
-    display_.SetBackgroundLevel(64);
-    display_.SetBorderColour(RGB(255, 255, 255));
-    display_.SetOverlays(1, 1);
-    display_.ShowDisplay(1);
-  }
-  exportTools_.CreateDialogs(hwnd_);
-  view_.fileHasAudio = 0;
-  DragAcceptFiles(hwnd_, true);
-  SetFocus(hwnd_);
+  const HWND window = Window();
+  panel_.Layout();
+  steps_.Create(window);
+  HWND clockControl = GetDlgItem(window, control::kClock);
+  clock_.SubclassWindow(clockControl);
+  MoveToSkin(clockControl, skinid::kClockWindow);
+  SetWindowText(clockControl, u"");
+  clock_.Start();
+  sound_.Create();
+  panel_.FirstPaint();
+  panes_.ShowAllCameras();
+  panes_.CreateDisplay(window);
+  exportTools_.CreateDialogs(window);
+  DragAcceptFiles(window, true);
+  SetFocus(window);
 }
 
 intptr_t PlayerScreenView::DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* view = reinterpret_cast<PlayerScreenView*>(lParam);
-    view->hwnd_ = hwnd;
+    view->panel_.Attach(hwnd);
     SetWindowLongPtr(hwnd, GWLP_USERDATA, lParam);
     return 1;
   }
@@ -111,6 +104,8 @@ intptr_t PlayerScreenView::DialogProcedure(HWND hwnd, UINT message, WPARAM wPara
 }
 
 intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = Window();
+  const bool opening = opener_.Opening();
   switch (message) {
     case WM_DESTROY:
       display_.DestroyDisplay();
@@ -118,55 +113,51 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Teardown();
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtr(hwnd_, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
+      SetWindowLongPtr(window, GWLP_USERDATA, 0);
+      panel_.Attach(nullptr);
       return 0;
     case WM_MOVE:
     case WM_MOVING:
-      UpdateScreenOrigin();
+      panes_.UpdateScreenOrigin(window);
       return message == WM_MOVING ? 1 : 0;
     case WM_PAINT: {
-      PaintScope paint(hwnd_);
-      PaintPanel(paint.Dc());
+      PaintScope paint(window);
+      panel_.Paint(paint.Dc());
       return 1;
     }
     case WM_ERASEBKGND:
-      PaintPanel(HDC::FromRaw(wParam));
+      panel_.Paint(HDC::FromRaw(wParam));
       return 1;
     case WM_COMMAND:
-      if (!opening_.load()) OnAudioCommand(LoWord(wParam), HiWord(wParam));
+      if (!opening) sound_.OnCommand(LoWord(wParam), HiWord(wParam));
       // A form control clicked keeps the keyboard (space would toggle the
       // check box, the arrows move among the channels): the panel's keys come back.
-      if (LoWord(wParam) >= control::kAudioOn && LoWord(wParam) <= control::kSkipList) SetFocus(hwnd_);
+      if (LoWord(wParam) >= control::kAudioOn && LoWord(wParam) <= control::kSkipList) SetFocus(window);
       return 1;  // every command counts as handled, the dialog keys included
-    case WM_CTLCOLORSTATIC:
-      return LabelColours(HDC::FromRaw(wParam), HWND::FromRaw(static_cast<uintptr_t>(lParam)));
+    case WM_CTLCOLORSTATIC: {
+      const HWND control = HWND::FromRaw(static_cast<uintptr_t>(lParam));
+      return panel_.LabelColours(HDC::FromRaw(wParam), control, steps_.IsLabel(control));
+    }
     case WM_MOUSEMOVE:
-      OnMouseMove(wParam, GetXLParam(lParam), GetYLParam(lParam));
-      UpdateScreenOrigin();
+      pointer_.Move(wParam, GetXLParam(lParam), GetYLParam(lParam));
+      panes_.UpdateScreenOrigin(window);
       return 1;
-    case WM_LBUTTONDOWN:
-      if (!opening_.load() && InInformationPanel(GetXLParam(lParam), GetYLParam(lParam))) ShowRecordingInformation();
-      else if (!PtInRect(kFreeAreaLine, POINT{GetXLParam(lParam), GetYLParam(lParam)}) ||
-               !goTo_.OnStatusClick(GetXLParam(lParam) < (kFreeAreaLine.left + kFreeAreaLine.right) / 2))
-        OnLeftButtonDown(GetXLParam(lParam), GetYLParam(lParam));
-      return 1;
-    case WM_LBUTTONUP:
-      OnLeftButtonUp(GetXLParam(lParam), GetYLParam(lParam));
-      return 1;
-    case WM_MOUSELEAVE: {
-      // A hovered button goes back to its normal face.
-      MemoryDc dc;
-      SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-      if (buttons_.List()) buttons_.List()->ListMouseMove(dc, kPointerNone, -1, -1);
+    case WM_LBUTTONDOWN: {
+      const int32_t x = GetXLParam(lParam), y = GetYLParam(lParam);
+      if (!opening && ExaminerTools::InInformationPanel(x, y)) examiner_.ShowRecordingInformation();
+      else if (!PtInRect(kFreeAreaLine, POINT{x, y}) ||
+               !goTo_.OnStatusClick(x < (kFreeAreaLine.left + kFreeAreaLine.right) / 2))
+        pointer_.Down(x, y);
       return 1;
     }
+    case WM_LBUTTONUP:
+      pointer_.Up(GetXLParam(lParam), GetYLParam(lParam));
+      return 1;
+    case WM_MOUSELEAVE:
+      panel_.PointerLeft();
+      return 1;
     case WM_CAPTURECHANGED:
-      if (view_.mouseCaptured == 1) {
-        view_.mouseCaptured = 0;
-        // Only our own: the capture may already belong to the window that took it.
-        if (GetCapture() == hwnd_) ReleaseCapture();
-      }
+      panel_.CaptureChanged();
       return 1;
     case WM_KEYDOWN:
       return OnKey(wParam) ? 1 : 0;
@@ -179,33 +170,33 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_TIMER:
-      if (wParam == kSeekTimerId) FinishSeek();
-      else if (wParam == kInformationTimerId) OnInformationTimer();
+      if (wParam == kSeekTimerId) slider_.FinishSeek();
+      else if (wParam == kInformationTimerId) examiner_.OnInformationTimer();
+      else if (panel_.Buttons().OnTimer(wParam)) {}  // a held auto-repeat button
       else goTo_.OnTimer(wParam);
       return 1;
     case PlayerGoTo::kIndexMessage:
       goTo_.OnIndexMessage();
       return 1;
     case WM_BUTTON_CLICK:
-      if (!opening_.load() || wParam == button::kExit) OnButtonClick(static_cast<uint32_t>(wParam), HiWord(lParam) != 0);
+      if (!opening || wParam == button::kExit) OnButtonClick(static_cast<uint32_t>(wParam), HiWord(lParam) != 0);
       return 0;
     case WM_BUTTON_REPEAT_END:
-      if (!opening_.load()) OnRepeatEnd(static_cast<uint32_t>(wParam));
+      if (!opening) steps_.Step(static_cast<uint32_t>(wParam));
       return 0;
     case WM_BUTTON_DRAWN:
-      if (lParam) CopyToWindow(*reinterpret_cast<const RECT*>(lParam));
+      if (lParam) panel_.CopyToWindow(*reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_BUTTON_REDRAW:
-      RedrawButton(reinterpret_cast<ImageButton*>(wParam));
+      panel_.RedrawButton(reinterpret_cast<ImageButton*>(wParam));
       return 0;
     case WM_BUTTON_PRESS:
-      // A notice that comes after its press has ended changes nothing.
-      if (!opening_.load() && wParam == button::kSlideThumb && ThumbHeld()) OnThumbPress();
+      if (wParam == button::kSlideThumb) pointer_.ThumbPressed();
       return 1;
     case WM_CONTAINER_MOVED: {
       POINT origin;
-      ClientToScreen(hwnd_, &origin);
-      view_.screenOrigin = origin;
+      ClientToScreen(window, &origin);
+      panes_.SetScreenOrigin(origin);
       exportTools_.PlaceDialogs();
       return 1;
     }
@@ -219,177 +210,162 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       (*reinterpret_cast<const std::function<void()>*>(wParam))();
       return 1;
     case kViewSyncMessage:
-      ApplySync();
+      requests_.ApplyPending();
       return 1;
     case kPanelNoteMessage: {
       const std::u16string note = panelNote_.Take();
-      if (!opening_.load() && panelBackBuffer_) ShowBusyText(note);
+      if (!opening && panel_.Drawn()) panel_.ShowFreeAreaText(note);
       // The free area is under the AVI dialog while that is shown.
       exportTools_.ShowNote(note);
       return 1;
     }
-    case kOpeningDoneMessage: {
-      const bool wasOpening = opening_.load();
+    case kOpeningDoneMessage:
       OnOpeningDone();
-      if (wasOpening) OnOpeningFinished();
       return 1;
-    }
     default:
       return 0;
   }
 }
 
-void PlayerScreenView::LayoutPanel() {
-  buttons_.Create(hwnd_);
-  view_.delayLabel = GetDlgItem(hwnd_, control::kDelayLabel);
-  view_.speedLabel = GetDlgItem(hwnd_, control::kSpeedLabel);
-  view_.multilayerLabel = GetDlgItem(hwnd_, control::kMultilayerLabel);
-  MoveToSkin(view_.delayLabel, skinid::kDelayLabel);
-  MoveToSkin(view_.speedLabel, skinid::kSpeedLabel);
-  MoveToSkin(view_.multilayerLabel, skinid::kMultilayerLabel);
-  SetWindowText(view_.delayLabel, kDelaySteps[kDefaultDelayIndex]);
-  SetWindowText(view_.speedLabel, kSpeedSteps[kDefaultSpeedIndex]);
-  SetWindowText(view_.multilayerLabel, kMultilayerSteps[kDefaultMultilayerIndex]);
-  view_.delayIndex = kDefaultDelayIndex;
-  view_.speedIndex = kDefaultSpeedIndex;
-  view_.multilayerIndex = kDefaultMultilayerIndex;
-  engine_.Settings().delayIndex.store(view_.delayIndex);
-  engine_.Settings().speedIndex.store(view_.speedIndex);
-
-  HWND clockControl = GetDlgItem(hwnd_, control::kClock);
-  clock_.SubclassWindow(clockControl);
-  MoveToSkin(clockControl, skinid::kClockWindow);
-  SetWindowText(clockControl, u"");
-  clock_.Start();
-
-  constexpr std::pair<uint32_t, SkinResourceId> kFormControls[] = {
-      {control::kAudioOn, skinid::kAudioOnCheck},   {control::kSkipLabel, skinid::kSkipLabel},
-      {control::kSkipList, skinid::kSkipList},      {control::kChannel1, skinid::kAudioChannel1},
-      {control::kChannel1 + 1, skinid::kAudioChannel1 + 1}, {control::kChannel1 + 2, skinid::kAudioChannel1 + 2},
-      {control::kChannel4, skinid::kAudioChannel4},
-  };
-  for (auto [id, skin] : kFormControls) {
-    MoveToSkin(GetDlgItem(hwnd_, id), skin);
-    if (id == control::kSkipList) SendDlgItemMessage(hwnd_, id, CB_SETCURSEL, 0, 0);
+void PlayerScreenView::OnButtonClick(uint32_t id, bool checked) {
+  switch (id) {
+    case button::kAviSave: AviToggle(checked); break;
+    case button::kImageEdit: ImageEditToggle(checked); break;
+    case button::kFileOpen:
+      if (const std::optional<std::string> chosen = opener_.Choose(Window())) OpenFile(*chosen);
+      break;
+    case button::kExit: PostMessage(controlWindow_, WM_PLAYER_EXIT, 0, 0); break;
+    case button::kFirstPosition: PauseThen(PlayMode::FirstPosition); break;
+    case button::kRewind: engine_.SetPlayMode(PlayMode::Rewind); break;
+    case button::kReversePlay: engine_.SetPlayMode(PlayMode::ReversePlay); break;
+    case button::kPause: engine_.SetPlayMode(PlayMode::Pause); break;
+    case button::kPlay: engine_.SetPlayMode(PlayMode::Play); break;
+    case button::kFastForward: engine_.SetPlayMode(PlayMode::FastForward); break;
+    case button::kLastPosition: PauseThen(PlayMode::LastPosition); break;
+    case button::kDivision01:
+    case button::kDivision04:
+    case button::kDivision09:
+    case button::kDivision16: panes_.DivisionButton(static_cast<int>(id - button::kDivision01)); break;
+    default:
+      if (id >= button::kCamera01 && id <= button::kCamera16) panes_.CameraButton(static_cast<int>(id - button::kCamera01));
+      else steps_.Step(id);  // the step buttons act on each repetition too
+      break;
   }
-  engine_.Settings().audioSkipIndex.store(0);
 }
 
-void PlayerScreenView::FirstPaint() {
-  panelBackBuffer_.Reset(SMAPI_GetResourceBitmapHandle(skinid::kPanel));
-  panelBackground_.Reset(SMAPI_GetResourceBitmapHandle(skinid::kPanel));
-  view_.panelRect = SkinRectOf(skinid::kPanel);
-  {
-    MemoryDc dc;
-    SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-    {
-      OwnedBitmap slider(SMAPI_GetResourceBitmapHandle(skinid::kSliderBackground));
-      const RECT r = SkinRectOf(skinid::kSliderBackground);
-      MemoryDc source;
-      SelectedObject<HBITMAP> sliderSelected(source, slider.Get());
-      BitBlt(dc, r.left, r.top, RectWidth(r), RectHeight(r), source, 0, 0, SRCCOPY);
-    }
-    DrawTimePanel(dc, view_.startTime, view_.endTime);
-    view_.divisionIndex = 3;
-    view_.layoutCameraCount = 16;
-    for (int i = 0; i < 16; ++i) {
-      ImageButton* camera = buttons_.Camera(i);
-      camera->SetEnabled(false, ButtonState::Disabled);
-      camera->SetChecked(true);
-      view_.slotCamera[i] = static_cast<uint8_t>(i);
-    }
-    if (buttons_.List()) buttons_.List()->PaintList(dc);
-    FixedFileVersion version;
-    const bool known = GetModuleFileVersion(&version);
-    const std::u16string text = VersionTextOf(known ? &version : nullptr);
-    if (known) view_.versionText = text;
-    DrawVersionText(dc, text);
+void PlayerScreenView::PauseThen(PlayMode mode) {
+  engine_.SetPlayMode(PlayMode::Pause);
+  SleepHandlingSentMessages(100);
+  engine_.SetPlayMode(mode);
+  SleepHandlingSentMessages(100);
+}
+
+void PlayerScreenView::AviToggle(bool checked) {
+  engine_.SetPlayMode(PlayMode::Pause);
+  panel_.HoldForDialog(true, checked);
+  exportTools_.AviToggle(checked);
+}
+
+void PlayerScreenView::ImageEditToggle(bool checked) {
+  if (checked) engine_.SetPlayMode(PlayMode::Pause);
+  // Keeps the camera's picture on checking and puts it back on unchecking.
+  exportTools_.ImageEditToggle(checked);
+  panel_.HoldForDialog(false, checked);
+}
+
+bool PlayerScreenView::OnKey(WPARAM key) {
+  if (opener_.Opening()) return false;
+  const bool control = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
+  if (control && examiner_.OnKey(key)) return true;
+  const PlayMode mode = engine_.GetPlayMode();
+  const PanelKey what = PanelKeyOf(key, control, mode);
+  switch (what.action) {
+    case PanelKey::Action::None: return false;
+    case PanelKey::Action::Click: panel_.ClickFromKeyboard(what.button); break;
+    case PanelKey::Action::AskForTime: goTo_.AskForTime(); break;
+    case PanelKey::Action::ToggleTimeline: goTo_.ToggleTimeline(); break;
+    case PanelKey::Action::Step:
+      // A single step, only where the panel would let the transport move.
+      if (IsIdleMode(mode) && panel_.TakesInput(button::kPlay)) engine_.SetPlayMode(what.step);
+      break;
   }
-  CopyToWindow(view_.panelRect);
+  return true;
 }
 
-void PlayerScreenView::PaintPanel(HDC target) {
-  if (!panelBackBuffer_ || !target) return;
-  MemoryDc dc;
-  SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-  if (buttons_.List()) buttons_.List()->PaintList(dc);
-  const RECT& p = view_.panelRect;
-  TransparentBlt(target, p.left, p.top, p.right, p.bottom, dc, p.left, p.top, p.right, p.bottom, kPanelKey);
+void PlayerScreenView::ArmForRecording() {
+  panel_.SetEnabled({button::kAviSave, button::kImageEdit, button::kFirstPosition, button::kRewind,
+                     button::kReversePlay, button::kPause, button::kPlay, button::kFastForward,
+                     button::kLastPosition, button::kDelayUp, button::kDelayDown, button::kSpeedUp,
+                     button::kSpeedDown, button::kSlideThumb},
+                    true);
+  // Exports take one camera: a recording that opens in several panes offers none.
+  if (panes_.ShowRecording()) panel_.SetEnabled({button::kAviSave, button::kImageEdit}, false);
+  if (engine_.State().recorderKind.load() != kBlockStreamKind) sound_.CheckFileAudio();
+  else sound_.ShowSoundless();
 }
 
-void PlayerScreenView::CopyToWindow(const RECT& rect) {
-  if (!panelBackBuffer_ || !hwnd_) return;
-  WindowDc window(hwnd_);
-  MemoryDc dc;
-  SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-  BitBlt(window, rect.left, rect.top, RectWidth(rect), RectHeight(rect), dc, rect.left, rect.top, SRCCOPY);
+// ---- Opening -------------------------------------------------------------
+
+bool PlayerScreenView::OpenFile(const std::string& path) {
+  if (opener_.Opening() || !Window() || !panel_.TakesInput(button::kFileOpen)) return false;
+  // The survey stays until another recording is accepted; only a move under way ends.
+  goTo_.OpeningBegins();
+  // A seek still settling would reach the engine while the opening owns it.
+  slider_.CancelSeek();
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  panel_.ShowFreeAreaText(u"Opening " + ToUtf16(std::filesystem::path(path).filename().string()) + u" ...");
+  opener_.Start(Window(), path);
+  return true;
 }
 
-void PlayerScreenView::RedrawButton(ImageButton* b) {
-  // Only buttons of this panel: a stale pointer from an old message finds nothing.
-  bool ours = false;
-  for (const auto& own : buttons_.All()) ours = ours || own.get() == b;
-  if (!ours || !panelBackBuffer_) return;
-  const RECT r = b->rect;
-  {
-    MemoryDc background;
-    SelectedObject<HBITMAP> backgroundSelected(background, panelBackground_.Get());
-    MemoryDc dc;
-    SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-    BitBlt(dc, r.left, r.top, RectWidth(r), RectHeight(r), background, r.left, r.top, SRCCOPY);
-    b->Paint(dc);
+bool PlayerScreenView::OpenAndPlay(const std::string& path) {
+  if (!OpenFile(path)) return false;
+  opener_.PlayWhenOpened();
+  return true;
+}
+
+void PlayerScreenView::AutoSearch(int32_t enabled, const OpticalDrives& drives) {
+  if ((enabled & 0xFF) == 0) return;
+  std::vector<std::string> found;
+  BackupDiscovery(drives, [&found](const std::string& path) { found.push_back(path); }).AutoSearch(enabled);
+  // Each opening would replace the one before: the last one found is the one that stays playing.
+  if (found.empty()) {
+    if (!opener_.Opening() && panel_.Drawn()) panel_.ShowFreeAreaText(kNoDiscBackupText);
+    return;
   }
-  CopyToWindow(r);
+  OpenAndPlay(found.back());
 }
 
-intptr_t PlayerScreenView::LabelColours(HDC dc, HWND control) {
-  auto answer = [&](OwnedBrush& brush) -> intptr_t {
-    if (!brush) brush.Reset(CreateSolidBrush(RGB(0, 0, 0)));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
-    return static_cast<intptr_t>(brush.Get().Raw());
-  };
-  if (control && (control == view_.delayLabel || control == view_.speedLabel || control == view_.multilayerLabel))
-    return answer(labelBrush_);
-  constexpr uint32_t kFormControls[] = {control::kAudioOn,     control::kChannel1,  control::kChannel1 + 1,
-                                        control::kChannel1 + 2, control::kChannel4, control::kSkipLabel,
-                                        control::kMultilayerLabel};
-  for (uint32_t id : kFormControls)
-    if (control && control == GetDlgItem(hwnd_, id)) return answer(formControlBrush_);
-  return 0;
-}
-
-void PlayerScreenView::UpdateScreenOrigin() {
-  POINT origin;
-  if (ClientToScreen(hwnd_, &origin) && !(origin == view_.screenOrigin)) view_.screenOrigin = origin;
-}
-
-void PlayerScreenView::ShowBusyText(std::u16string_view text) {
-  freeAreaText_ = text;
-  const RECT area = kFreeAreaLine;
-  MemoryDc dc;
-  SelectedObject<HBITMAP> selected(dc, panelBackBuffer_.Get());
-  {
-    MemoryDc background;
-    SelectedObject<HBITMAP> backgroundSelected(background, panelBackground_.Get());
-    BitBlt(dc, area.left, area.top, RectWidth(area), RectHeight(area), background, area.left, area.top, SRCCOPY);
+void PlayerScreenView::OnOpeningDone() {
+  if (!opener_.Finish()) return;
+  panel_.ShowFreeAreaText(u"");
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  if (!opener_.Succeeded()) {
+    goTo_.OpeningFailed();
+    PlayIfAsked(false);
+    if (!opener_.Stopped()) Tell(opener_.Problem());
+  } else {
+    // The set's files are the opening's and stay as they are while it is open.
+    const PlaybackState& state = engine_.State();
+    if (state.recorderKind.load() != kBlockStreamKind)
+      goTo_.RecordingOpened(state.set, state.cameraCount);
+    else
+      goTo_.BlockStreamOpened(opener_.Path(), state.currentFirst, state.currentLast, state.currentLength);
+    if (options_.onOpened) options_.onOpened(opener_.Path());
+    PlayIfAsked(true);
   }
-  if (!text.empty()) {
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(211, 211, 211));
-    RECT r = area;
-    DrawText(dc, text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  }
-  CopyToWindow(area);
+  examiner_.OpeningFinished();
+}
+
+void PlayerScreenView::PlayIfAsked(bool opened) {
+  if (!opener_.TakePlayRequest() || !opened) return;
+  panel_.ClickFromKeyboard(button::kPlay);
 }
 
 void PlayerScreenView::Teardown() {
-  KillTimer(hwnd_, kSeekTimerId);
-  KillTimer(hwnd_, kInformationTimerId);
-  information_.Window().Hide();
-  seekPending_ = false;
-  openingStop_.store(true);
-  WaitForOpening();
+  slider_.CancelSeek();
+  examiner_.Teardown();
+  opener_.Stop();
   goTo_.Teardown();
   // A clip is completed before anything else can go wrong.
   exportTools_.Teardown();
@@ -398,32 +374,41 @@ void PlayerScreenView::Teardown() {
   engine_.StopDisplayThread();
   // A pass that ended while the threads were being stopped may have paused.
   engine_.State().playMode.store(PlayMode::Stop);
-  buttons_.DestroyAll();
-  lock_.Clear();
-  panelBackBuffer_.Reset();
-  panelBackground_.Reset();
-  view_.panelRect = {};
-  view_.displayRect = {};
-  view_.screenOrigin = {};
-  view_.divisionIndex = 0;
-  view_.layoutCameraCount = 0;
-  view_.slotCamera = {};
-  view_.delayLabel = view_.speedLabel = view_.multilayerLabel = nullptr;
-  labelBrush_.Reset();
-  view_.controlWindow = nullptr;
-  view_.delayIndex = view_.speedIndex = view_.multilayerIndex = 0;
-  view_.thumbDragging = 0;
-  view_.mouseCaptured = 0;
-  view_.startTime = view_.endTime = RecTime{};
+  panel_.Teardown();
+  steps_.Teardown();
+  panes_.Teardown();
+  slider_.Teardown();
+  sound_.Teardown();
+  controlWindow_ = nullptr;
   engine_.State().frame.Clear();
-  view_.aviDialogShown = 0;
-  view_.editDialogShown = 0;
-  view_.currentCamera = -1;
-  view_.shownCameras = 0;
-  view_.audioOn = 0;
-  view_.audioChannel = 0;
-  engine_.Settings().audioOn.store(0);
-  formControlBrush_.Reset();
+}
+
+// ---- The export side's and going to a time's questions ----------------------
+
+void PlayerScreenView::DialogCloseRequested(bool aviDialog) {
+  // As a click that unchecks the toggle.
+  ImageButton* toggle = panel_.Button(aviDialog ? button::kAviSave : button::kImageEdit);
+  if (!toggle || !toggle->Checked()) return;
+  toggle->SetChecked(false);
+  if (aviDialog) AviToggle(false);
+  else ImageEditToggle(false);
+}
+
+RecTime PlayerScreenView::CurrentFrameTime() const { return FrameTimeOf(engine_.State().frame); }
+
+void PlayerScreenView::PostAviStop() {
+  PostMessage(Window(), WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::Stop), 0);
+}
+
+void PlayerScreenView::ShowExportNote(const std::u16string& text) { panelNote_.Post(Window(), kPanelNoteMessage, text); }
+
+void PlayerScreenView::ShowGoToStatus(std::u16string_view text) {
+  if (!opener_.Opening() && panel_.Drawn()) panel_.ShowFreeAreaText(text);
+}
+
+void PlayerScreenView::Tell(const std::u16string& text) {
+  if (options_.tell) options_.tell(text);
+  else MessageBoxW(Window(), text, u"Varnel", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace varnel

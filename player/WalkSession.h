@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 #include "platform/Thread.h"
 #include "records/RecordRules.h"
 

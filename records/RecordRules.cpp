@@ -30,7 +30,13 @@ RecorderKind ClassifyRecorderKind(uint8_t channelCountCode, uint8_t recorderType
   return kTable[row][recorderTypeLow - 1];
 }
 
-bool IsAudioRecorderKind(RecorderKind kind) { return (kind >= 6 && kind <= 8) || (kind >= 10 && kind <= 12); }
+uint16_t AudioRecorderType(RecorderKind kind) {
+  if (kind >= 6 && kind <= 8) return 3;
+  if (kind >= 10 && kind <= 12) return 4;
+  return 0;
+}
+
+bool IsAudioRecorderKind(RecorderKind kind) { return AudioRecorderType(kind) != 0; }
 
 FrameKind ClassifyFrameKind(const void* block) {
   if (IsRvdeMagic(block)) return kRvdeFrameKind;

@@ -23,6 +23,8 @@ using ChannelMask = uint32_t;
 int CameraCountFromCode(uint8_t channelCountCode);
 RecorderKind ClassifyRecorderKind(uint8_t channelCountCode, uint8_t recorderTypeLow);
 bool IsAudioRecorderKind(RecorderKind kind);  // recorder types 3 and 4
+// The recorder type (3 or 4) whose audio samples a file of kind carries, 0 for kinds without sound.
+uint16_t AudioRecorderType(RecorderKind kind);
 // From the first 8 bytes of a block (a FrameHeader or an "RVDE" header).
 FrameKind ClassifyFrameKind(const void* block);
 inline bool IsAudioFrameKind(FrameKind kind) { return kind >= 3 && kind <= 8; }
@@ -35,11 +37,36 @@ bool IsValidHeader(const FrameHeader& header, int cameraCount);
 // Only records of 2..127 blocks can be loaded for display.
 bool IsLoadable(const FrameHeader& header);
 inline uint32_t RecordBytes(const FrameHeader& header) { return header.blockCount * kBlockSize; }
+// Offsets are taken up to whole blocks; 64-bit, so that the caller sees one that leaves 32 bits.
+inline uint64_t RoundUpToBlock(uint64_t offset) { return (offset + kBlockSize - 1) / kBlockSize * kBlockSize; }
 // Offset of the picture inside the record, after the payload sub-header.
+inline constexpr uint32_t kShortPayloadPictureOffset = 528;
+inline constexpr uint32_t kLongPayloadPictureOffset = 540;
 inline uint32_t PictureOffset(const FrameHeader& header) {
-  return header.payloadVersion == kLongPayloadVersion ? 540 : 528;
+  return header.payloadVersion == kLongPayloadVersion ? kLongPayloadPictureOffset : kShortPayloadPictureOffset;
 }
 bool HasPayloadMarker(const void* payload);  // 0xF0 or 0xF1 then three 0xFF
+
+// Sound in recorder records. A record loaded with its sound has its picture
+// and its audio block byte-reversed from the short payload's picture offset,
+// whatever its payload version says.
+inline constexpr uint32_t kAudioPictureOffset = kShortPayloadPictureOffset;
+inline uint32_t AudioSampleFrames(const FrameHeader& header) { return header.audioInfo & 0xFF; }
+inline uint32_t AudioFlags(const FrameHeader& header) { return header.audioInfo & 0xF000; }
+// The record's last 1,024 bytes are its audio block.
+inline bool CarriesAudioBlock(const FrameHeader& header) { return (header.audioInfo & kAudioTrailerFlag) != 0; }
+// A three-block record holding sound and no picture.
+inline bool IsAudioOnlyRecord(const FrameHeader& header) {
+  return header.blockCount == 3 && (header.audioInfo & kAudioOnlyFlag) != 0;
+}
+// Where the audio block of the record at start begins (it may leave 32 bits).
+inline uint64_t AudioBlockOffset(uint32_t start, const FrameHeader& header) {
+  return uint64_t{start} + uint64_t{header.blockCount} * kBlockSize - kAudioBlockBytes;
+}
+// An accepted four-camera record of the sound kinds turns the audio controls off.
+inline bool DisablesAudioControls(FrameKind kind, const FrameHeader& header) {
+  return IsAudioFrameKind(kind) && (header.layoutFlags & 3) == 2;
+}
 
 // The next record's offset, or nothing when it would not fit a 32-bit offset.
 std::optional<uint32_t> NextRecordOffset(uint32_t offset, const FrameHeader& header);

@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/GdiTypes.h"
 #include "platform/ui/WindowTypes.h"
 #include "skin/ButtonMessages.h"
@@ -10,61 +13,51 @@ namespace varnel {
 
 enum class ButtonState : int32_t { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
 
-// The four state bitmaps of a face, indexed by ButtonState. Any may be null.
-struct ButtonFace {
-  HBITMAP bitmap[4];
-};
+// The four state bitmaps of a face, indexed by ButtonState. Any may be empty.
+using ButtonFace = std::array<OwnedBitmap, 4>;
 
 // A windowless skinned button: it draws itself into its owner's back buffer
-// and reports to the owner by posting messages. Runs on the user-interface
-// thread (drawing alone may happen elsewhere). It owns the bitmaps of both
-// faces; the owner window owns the record.
-struct ImageButton {
-  uint32_t id = 0;
-  uint8_t enabled = 0;
-  uint8_t visible = 0;
-  uint8_t autoRepeat = 0;
-  uint8_t toggle = 0;
-  uint8_t checked = 0;
-  uint8_t notifyOnPress = 0;
-  uint32_t repeatInterval = 0;  // milliseconds; 0 becomes 10 at the first press
-  ButtonState state = ButtonState::Normal;
-  RECT rect;
-  ButtonFace normalFace;
-  ButtonFace checkedFace;
-  HWND owner;
-  ImageButton* next = nullptr;
-  char16_t name[60] = {};
-  uint8_t transparent = 0;
-  COLORREF transparentColour = 0;
-
+// and reports to the owner by posting messages. The owner keeps it at one
+// address (the messages carry it and its rectangle) and hands it the owner
+// window's WM_TIMER of its id while it repeats (OnRepeatTimer).
+//
+// Threads: every call on the user-interface thread, except that Draw and
+// Paint may draw elsewhere while nothing changes the button.
+class ImageButton {
+ public:
   ImageButton() = default;
   ~ImageButton();
   ImageButton(const ImageButton&) = delete;
   ImageButton& operator=(const ImageButton&) = delete;
 
-  // Clears the record (deleting bitmaps it still holds), names it
-  // "ImageButton_%04d" after the creation count or name when given, and sets
-  // the state from enabled.
+  // Clears the button (deleting the faces it holds) and names it, with the
+  // state following enabled.
   void Create(std::u16string_view name, uint32_t id, bool visible, bool enabled, bool toggle);
-  // Take ownership of four bitmaps, in face order; bitmaps they replace are deleted.
-  void SetFace(HBITMAP normal, HBITMAP hover, HBITMAP pressed, HBITMAP disabled);
-  void SetCheckedFace(HBITMAP normal, HBITMAP hover, HBITMAP pressed, HBITMAP disabled);
+  void SetFace(ButtonFace face);
+  void SetCheckedFace(ButtonFace face);
 
-  // Draws the face for the given values at rect and posts WM_BUTTON_DRAWN.
+  // ---- Set-up, after Create ----
+  void SetRect(const RECT& rect) { rect_ = rect; }
+  void SetOwner(HWND owner) { owner_ = owner; }
+  // Repeats WM_BUTTON_CLICK every intervalMs while held (0 becomes 10 at the
+  // first press) and ends the press with WM_BUTTON_REPEAT_END.
+  void SetAutoRepeat(bool repeat, uint32_t intervalMs = 0);
+  // Drawn without the face's pixels of colour key.
+  void SetTransparent(COLORREF key);
+  // WM_BUTTON_PRESS at the press instead of a click at the release.
+  void SetNotifyOnPress(bool notify) { notifyOnPress_ = notify; }
+
+  // Draws the face for the given values at the rectangle and posts WM_BUTTON_DRAWN.
   void Draw(HDC hdc, ButtonState state, bool visible, bool toggle, bool checked);
   void Paint(HDC hdc);
-  void PaintList(HDC hdc);
 
   // Pointer events in the owner's client coordinates; true when the state
   // changed. A null hdc changes the state without drawing.
   bool OnButtonDown(HDC hdc, int32_t code, int32_t x, int32_t y);
   bool OnButtonUp(HDC hdc, int32_t code, int32_t x, int32_t y);
   bool OnMouseMove(HDC hdc, int32_t code, int32_t x, int32_t y);
-  // The same on this button and every later one, ORed (no early stop).
-  bool ListButtonDown(HDC hdc, int32_t code, int32_t x, int32_t y);
-  bool ListButtonUp(HDC hdc, int32_t code, int32_t x, int32_t y);
-  bool ListMouseMove(HDC hdc, int32_t code, int32_t x, int32_t y);
+  // The owner window's timer of this button's id has fired.
+  void OnRepeatTimer();
 
   // Deletes the bitmaps of both faces; stops the button's repetition.
   void Destroy();
@@ -74,30 +67,44 @@ struct ImageButton {
   // Sets checked; sends WM_BUTTON_REDRAW to the owner and returns when it is redrawn.
   void SetChecked(bool checked);
 
-  // The auto-repeat timer's procedure.
-  static void RepeatTimerProc(HWND hwnd, UINT message, uintptr_t timerId, uint32_t time);
-  // The button now repeating, if any.
-  static ImageButton* CurrentRepeatButton();
-  // Buttons created so far in this process.
-  static uint32_t CreationCount();
+  uint32_t Id() const { return id_; }
+  const std::u16string& Name() const { return name_; }
+  bool Enabled() const { return enabled_; }
+  bool Visible() const { return visible_; }
+  bool Toggle() const { return toggle_; }
+  bool Checked() const { return checked_; }
+  bool AutoRepeat() const { return autoRepeat_; }
+  uint32_t RepeatInterval() const { return repeatInterval_; }
+  // Whether its repetition's timer runs.
+  bool Repeating() const { return repeating_; }
+  ButtonState State() const { return state_; }
+  // At a fixed address for the button's life: the messages carry it.
+  const RECT& Rect() const { return rect_; }
+  const ButtonFace& Face() const { return normalFace_; }
 
  private:
   void StartRepeat();
   void StopRepeat();
   void PostClick();
   bool Inside(int32_t x, int32_t y) const;
-};
 
-// An owner's buttons: a singly linked list through ImageButton::next.
-struct ButtonList {
-  ImageButton* head = nullptr;
-  ImageButton* tail = nullptr;
-
-  void Append(ImageButton* button);
-  void Paint(HDC hdc) const;
-  bool ButtonDown(HDC hdc, int32_t code, int32_t x, int32_t y) const;
-  bool ButtonUp(HDC hdc, int32_t code, int32_t x, int32_t y) const;
-  bool MouseMove(HDC hdc, int32_t code, int32_t x, int32_t y) const;
+  uint32_t id_ = 0;
+  std::u16string name_;
+  bool enabled_ = false;
+  bool visible_ = false;
+  bool toggle_ = false;
+  bool checked_ = false;
+  bool autoRepeat_ = false;
+  bool notifyOnPress_ = false;
+  bool repeating_ = false;
+  bool transparent_ = false;
+  COLORREF transparentColour_ = 0;
+  uint32_t repeatInterval_ = 0;  // milliseconds
+  ButtonState state_ = ButtonState::Normal;
+  RECT rect_{};
+  ButtonFace normalFace_;
+  ButtonFace checkedFace_;
+  HWND owner_{};
 };
 
 }  // namespace varnel

@@ -25,13 +25,15 @@ provide() {
 provide packages
 
 # The scripts the suite and ./dev run (the benchmarks' and the developers' aids
-# are not); ./dev check slurm's come after, with the packages only it installs.
+# are not); ./dev check slurm's and fresh's come after, each with the packages
+# only it installs.
 slurm_scripts=$(find tests/slurm tools/slurm -name '*.sh' 2>/dev/null | sort)
+fresh_scripts=$(find tests/fresh -name '*.sh' 2>/dev/null | sort)
 scripts=$(ls dev .ci/run $(find tests app control packaging player playback platform export display backup \
-  -name '*.sh' 2>/dev/null) | sort -u | grep -vxF "$slurm_scripts")
+  -name '*.sh' 2>/dev/null) | sort -u | grep -vxF "$slurm_scripts" | grep -vxF "$fresh_scripts")
 sources=$(find . \( -name '*.cpp' -o -name '*.h' \) -not -path './build*' -not -path './bench/*')
 # Shell functions the scripts define are not programs.
-functions=$(cat $scripts $slurm_scripts | grep -oE '^\s*[A-Za-z_][A-Za-z0-9_]*\(\)' | tr -d ' ()' | sort -u)
+functions=$(cat $scripts $slurm_scripts $fresh_scripts | grep -oE '^\s*[A-Za-z_][A-Za-z0-9_]*\(\)' | tr -d ' ()' | sort -u)
 
 # Programs named outright: checked for with command -v, handed to the virtual
 # display's set-up, or started by a test.
@@ -42,10 +44,11 @@ named() {
     sed -E 's/.*"//'
 }
 # The word at each command position of the scripts (a line's start, after | ; &
-# $( ( then do else !), but not an assignment; comments and quoted text left
-# out. Only words that are programs here count: the rest are not commands.
+# $( ( then do else !), but not an assignment; comments, quoted text and
+# ./dev's package lists left out. Only words that are programs here count: the
+# rest are not commands.
 at_command_position() {
-  sed -e 's/#.*$//' -e "s/'[^']*'//g" -e 's/"[^"]*"//g' $scripts |
+  sed -e '/^[a-z_]*packages=(/,/^)/d' -e 's/#.*$//' -e "s/'[^']*'//g" -e 's/"[^"]*"//g' $scripts |
     grep -oE '(^|[|;&(]|\$\(|\bthen\b|\bdo\b|\belse\b|!)[[:space:]]*[A-Za-z][A-Za-z0-9_.+-]*([^=A-Za-z0-9_.+-]|$)' |
     sed -E 's/[^A-Za-z0-9_.+-]$//; s/.*[[:space:]|;&(!]//; s/^(then|do|else)$//' | sed '/^$/d'
 }
@@ -58,6 +61,9 @@ check() {
   case $word in varnel | varnel-* | sudo) return 0 ;; esac
   path=$(command -v "$word" 2>/dev/null || true)
   if [ -z "$path" ]; then
+    # Not installed here (a ./dev check's own package, before that check ran):
+    # listed is enough when a package of ./dev's lists has its name.
+    [ -n "${provided[$word]:-}" ] && return 0
     [ "$must_exist" = 1 ] && { echo "MISSING: '$word' is called but is not installed"; fail=1; }
     return 0
   fi
@@ -76,11 +82,14 @@ check() {
 }
 for word in $(named | sort -u); do check "$word" 1; done
 for word in $(at_command_position | sort -u); do check "$word" 0; done
-if [ -n "$slurm_scripts" ]; then
-  provide slurm_packages
-  scripts=$slurm_scripts sources=/dev/null
+check_extra() {  # check_extra PACKAGE_LIST SCRIPTS
+  [ -n "$2" ] || return 0
+  provide "$1"
+  scripts=$2 sources=/dev/null
   for word in $(named | sort -u); do check "$word" 1; done
   for word in $(at_command_position | sort -u); do check "$word" 0; done
-fi
+}
+check_extra slurm_packages "$slurm_scripts"
+check_extra fresh_packages "$fresh_scripts"
 [ $fail -eq 0 ] && echo ok
 exit $fail

@@ -54,7 +54,7 @@ class MappedReader : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(MappedReader, ReadAcrossWindowsJoinsBothWindows) {
-  ASSERT_EQ(reader_.Seek(0, 655'104), 1);
+  ASSERT_EQ(reader_.Seek(SeekOrigin::Begin, 655'104), 1);
   uint8_t buffer[512];
   ASSERT_EQ(reader_.Read(buffer, 512), 512u);
   EXPECT_TRUE(MatchesPattern(buffer, 655'104, 512));
@@ -65,33 +65,33 @@ TEST_P(MappedReader, ReadAcrossWindowsJoinsBothWindows) {
 
 TEST_P(MappedReader, SeeksFollowTheWindowRules) {
   struct Case {
-    int origin;
+    SeekOrigin origin;
     int32_t distance;
     uint32_t position;
     uint32_t readable;  // bytes a read of 16 gets there
   };
   const uint32_t size = static_cast<uint32_t>(kSize);
   const Case cases[] = {
-      {0, -5, 0, 16},                                     // negative from the start: the start
-      {0, 700'000, 700'000, 16},                          //
-      {2, 10, size, 0},                                   // past the end from the end: the end
-      {2, -100, size - 100, 16},                          // the last, partial window is read too
-      {2, -10, size - 10, 0},                             // a read past the end gets nothing
-      {2, -static_cast<int32_t>(kWindow + 1'000), 2 * kWindow, 16},
-      {1, 5, 2 * kWindow + 5, 16},                        // from the position
+      {SeekOrigin::Begin, -5, 0, 16},                                     // negative from the start: the start
+      {SeekOrigin::Begin, 700'000, 700'000, 16},                          //
+      {SeekOrigin::End, 10, size, 0},                                   // past the end from the end: the end
+      {SeekOrigin::End, -100, size - 100, 16},                          // the last, partial window is read too
+      {SeekOrigin::End, -10, size - 10, 0},                             // a read past the end gets nothing
+      {SeekOrigin::End, -static_cast<int32_t>(kWindow + 1'000), 2 * kWindow, 16},
+      {SeekOrigin::Current, 5, 2 * kWindow + 5, 16},                        // from the position
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(reader_.Seek(c.origin, c.distance), 1) << c.origin << " " << c.distance;
-    EXPECT_EQ(reader_.GetPosition(), c.position) << c.origin << " " << c.distance;
+    EXPECT_EQ(reader_.Seek(c.origin, c.distance), 1) << static_cast<int>(c.origin) << " " << c.distance;
+    EXPECT_EQ(reader_.GetPosition(), c.position) << static_cast<int>(c.origin) << " " << c.distance;
     uint8_t buffer[16];
-    ASSERT_EQ(reader_.Read(buffer, 16), c.readable) << c.origin << " " << c.distance;
+    ASSERT_EQ(reader_.Read(buffer, 16), c.readable) << static_cast<int>(c.origin) << " " << c.distance;
     if (c.readable) {
-      EXPECT_TRUE(MatchesPattern(buffer, c.position, 16)) << c.origin << " " << c.distance;
+      EXPECT_TRUE(MatchesPattern(buffer, c.position, 16)) << static_cast<int>(c.origin) << " " << c.distance;
     }
-    reader_.Seek(0, static_cast<int32_t>(c.position));
+    reader_.Seek(SeekOrigin::Begin, static_cast<int32_t>(c.position));
   }
-  EXPECT_EQ(reader_.Seek(1, -static_cast<int32_t>(kSize)), 0) << "before the start from the position";
-  EXPECT_EQ(reader_.Seek(0, static_cast<int32_t>(kSize + 1)), 0) << "past the end from the start";
+  EXPECT_EQ(reader_.Seek(SeekOrigin::Current, -static_cast<int32_t>(kSize)), 0) << "before the start from the position";
+  EXPECT_EQ(reader_.Seek(SeekOrigin::Begin, static_cast<int32_t>(kSize + 1)), 0) << "past the end from the start";
   EXPECT_EQ(reader_.GetPosition(), 2 * kWindow + 5);
 }
 
@@ -121,7 +121,7 @@ TEST(FileIO, ReadAheadFetchesTheLastPartialWindow) {
   ScratchDir folder;
   FileIO reader(NoSleep);
   reader.OpenMapped(PatternFile(folder, "two-and-a-bit", 2 * kWindow + 100));
-  ASSERT_EQ(reader.Seek(0, kWindow + 10), 1);
+  ASSERT_EQ(reader.Seek(SeekOrigin::Begin, kWindow + 10), 1);
   reader.EnablePreload();  // fetches the 100 bytes after the last whole window
   uint8_t buffer[256];
   for (int i = 0; i < 50; ++i) {
@@ -129,14 +129,14 @@ TEST(FileIO, ReadAheadFetchesTheLastPartialWindow) {
     ASSERT_TRUE(MatchesPattern(buffer, kWindow + 10 + 4 * i, 4));
   }
   // The seek waits for that fetch and takes it.
-  ASSERT_EQ(reader.Seek(0, 2 * kWindow + 50), 1);
+  ASSERT_EQ(reader.Seek(SeekOrigin::Begin, 2 * kWindow + 50), 1);
   EXPECT_EQ(reader.GetPosition(), 2 * kWindow + 50);
   ASSERT_EQ(reader.Read(buffer, 50), 50u);
   EXPECT_TRUE(MatchesPattern(buffer, 2 * kWindow + 50, 50));
   EXPECT_EQ(reader.Read(buffer, 1), 0u);
 
   // Crossing into it from the window before, the read that ends at the last byte.
-  ASSERT_EQ(reader.Seek(0, 2 * kWindow - 28), 1);
+  ASSERT_EQ(reader.Seek(SeekOrigin::Begin, 2 * kWindow - 28), 1);
   reader.EnablePreload();
   ASSERT_EQ(reader.Read(buffer, 4), 4u);
   ASSERT_EQ(reader.Read(buffer, 24 + 100), 124u);
@@ -149,9 +149,9 @@ TEST(FileIO, AWindowFetchedBeforeTheReadAheadWasSwitchedOffIsNotAdopted) {
   reader.OpenMapped(PatternFile(folder, "five", 5 * kWindow));
   reader.EnablePreload();  // fetches the second window
   reader.DisablePreload();
-  ASSERT_EQ(reader.Seek(0, 2 * kWindow + 100), 1);
+  ASSERT_EQ(reader.Seek(SeekOrigin::Begin, 2 * kWindow + 100), 1);
   reader.EnablePreload();
-  ASSERT_EQ(reader.Seek(0, 3 * kWindow - 256), 1);
+  ASSERT_EQ(reader.Seek(SeekOrigin::Begin, 3 * kWindow - 256), 1);
   uint8_t buffer[512];
   ASSERT_EQ(reader.Read(buffer, 512), 512u);
   EXPECT_TRUE(MatchesPattern(buffer, 3 * kWindow - 256, 512));
@@ -168,19 +168,19 @@ TEST(FileIO, FilesOfAnySizeAreReadWholeInMappedMode) {
       ASSERT_TRUE(reader.IsMapped()) << size;
       if (readAhead) reader.EnablePreload();
       uint8_t buffer[8];
-      ASSERT_EQ(reader.Seek(0, static_cast<int32_t>(size - 8)), 1) << size;
+      ASSERT_EQ(reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(size - 8)), 1) << size;
       EXPECT_EQ(reader.Read(buffer, 4), 4u) << size;
       EXPECT_EQ(reader.Read(buffer, 4), 4u) << size << ": the last bytes";
       EXPECT_TRUE(MatchesPattern(buffer, size - 4, 4)) << size;
       EXPECT_EQ(reader.Read(buffer, 1), 0u) << size;
       EXPECT_EQ(reader.GetPosition(), size) << size;
-      ASSERT_EQ(reader.Seek(2, 0), 1) << size;
+      ASSERT_EQ(reader.Seek(SeekOrigin::End, 0), 1) << size;
       EXPECT_EQ(reader.GetPosition(), size) << size;
       EXPECT_EQ(reader.Read(buffer, 1), 0u) << size;
     }
   }
   FileIO reader;
-  ASSERT_EQ(reader.Open(PatternFile(folder, "empty", 0), 0, 0, 1, 0), 1);
+  ASSERT_EQ(reader.Open(PatternFile(folder, "empty", 0), FileIO::Sharing::Exclusive), 1);
   EXPECT_EQ(reader.BeginMapping(), 0) << "nothing to map";
   EXPECT_FALSE(reader.IsMapped());
 }
@@ -205,8 +205,8 @@ TEST(FileIO, AFileCutShortEndsTheDataInsteadOfFaulting) {
     EXPECT_LE(offset, 2 * kWindow + 1'000) << readAhead;
     // A window fetched before the cut may still be served, never more.
     EXPECT_GE(offset, 2 * kWindow - 65'024) << readAhead;
-    EXPECT_EQ(reader.Seek(0, 3 * kWindow), 0) << "nothing is left there";
-    ASSERT_EQ(reader.Seek(0, 2 * kWindow + 500), 1);
+    EXPECT_EQ(reader.Seek(SeekOrigin::Begin, 3 * kWindow), 0) << "nothing is left there";
+    ASSERT_EQ(reader.Seek(SeekOrigin::Begin, 2 * kWindow + 500), 1);
     EXPECT_EQ(reader.Read(buffer.data(), 500), 500u);
     EXPECT_EQ(reader.Read(buffer.data(), 1), 0u);
   }
@@ -215,25 +215,25 @@ TEST(FileIO, AFileCutShortEndsTheDataInsteadOfFaulting) {
 TEST(FileIO, DirectSeekBeyondTheEndFailsAndKeepsThePosition) {
   ScratchDir folder;
   FileIO reader;
-  ASSERT_EQ(reader.Open(PatternFile(folder, "small", 10'000), 1, 0, 1, 0), 1);
+  ASSERT_EQ(reader.Open(PatternFile(folder, "small", 10'000)), 1);
   EXPECT_EQ(reader.GetSize(), 10'000u);
-  ASSERT_EQ(reader.Seek(0, 4'000), 1);
-  EXPECT_EQ(reader.Seek(0, 10'001), 0);
-  EXPECT_EQ(reader.Seek(1, 6'001), 0);
-  EXPECT_EQ(reader.Seek(2, 1), 0);
-  EXPECT_EQ(reader.Seek(2, -10'001), 0);
+  ASSERT_EQ(reader.Seek(SeekOrigin::Begin, 4'000), 1);
+  EXPECT_EQ(reader.Seek(SeekOrigin::Begin, 10'001), 0);
+  EXPECT_EQ(reader.Seek(SeekOrigin::Current, 6'001), 0);
+  EXPECT_EQ(reader.Seek(SeekOrigin::End, 1), 0);
+  EXPECT_EQ(reader.Seek(SeekOrigin::End, -10'001), 0);
   EXPECT_EQ(reader.GetPosition(), 4'000u);
   uint8_t buffer[512];
   ASSERT_EQ(reader.Read(buffer, 512), 512u) << "the file pointer stayed too";
   EXPECT_TRUE(MatchesPattern(buffer, 4'000, 512));
-  ASSERT_EQ(reader.Seek(2, -100), 1);
+  ASSERT_EQ(reader.Seek(SeekOrigin::End, -100), 1);
   EXPECT_EQ(reader.Read(buffer, 512), 100u);
   EXPECT_EQ(reader.GetPosition(), 10'000u);
-  EXPECT_EQ(reader.Seek(2, 0), 1);
+  EXPECT_EQ(reader.Seek(SeekOrigin::End, 0), 1);
 
   reader.Close();
   EXPECT_EQ(reader.Read(buffer, 1), 0u);
-  EXPECT_EQ(reader.Seek(0, 0), 0);
+  EXPECT_EQ(reader.Seek(SeekOrigin::Begin, 0), 0);
   EXPECT_EQ(reader.GetSize(), 0u);
 }
 
@@ -247,7 +247,7 @@ TEST(FileIO, OpenEndsTheMappingOfTheOldFile) {
   FileIO reader(NoSleep);
   reader.OpenMapped(mappedPath);
   reader.EnablePreload();
-  ASSERT_EQ(reader.Open(otherPath, 1, 0, 1, 0), 1);
+  ASSERT_EQ(reader.Open(otherPath), 1);
   EXPECT_FALSE(reader.IsMapped());
   EXPECT_FALSE(reader.IsPreloadRunning());
   uint8_t buffer[sizeof text] = {};
@@ -265,7 +265,7 @@ TEST(FileIO, RefusesMissingFilesOverlongPathsAndWhatIsNotAFileSayingWhy) {
       {folder.Path("fifo.rvd"), "not a regular file"},  // must not wait for a writer
   };
   for (const auto& [path, reason] : refused) {
-    EXPECT_EQ(reader.Open(path, 1, 0, 1, 0), 0) << path;
+    EXPECT_EQ(reader.Open(path), 0) << path;
     EXPECT_EQ(reader.LastOpenError().text, reason) << path;
   }
   reader.OpenMapped(folder.Path("fifo.rvd"));
@@ -275,9 +275,9 @@ TEST(FileIO, RefusesMissingFilesOverlongPathsAndWhatIsNotAFileSayingWhy) {
   // 259 units and the terminator fill the path field; 260 units do not fit.
   const std::string fits = folder.Path() + std::string(259 - folder.Path().size() - 1, '/') + "f";
   ASSERT_EQ(fits.size(), 259u);
-  EXPECT_EQ(reader.Open(fits, 1, 0, 1, 0), 1);
+  EXPECT_EQ(reader.Open(fits), 1);
   EXPECT_EQ(reader.Path(), fits);
-  EXPECT_EQ(reader.Open("/" + fits, 1, 0, 1, 0), 0);
+  EXPECT_EQ(reader.Open("/" + fits), 0);
   EXPECT_EQ(reader.LastOpenError().text, "path too long");
   EXPECT_FALSE(reader.IsOpen());
 }
@@ -295,7 +295,7 @@ TEST(FileIO, StopHandshakeEndsTheReadAheadThreadWhateverTheWaits) {
     EXPECT_FALSE(reader.IsPreloadEnabled());
     // Reading goes on without it, and it can come back.
     uint8_t buffer[512];
-    ASSERT_EQ(reader.Seek(0, kWindow - 256), 1);
+    ASSERT_EQ(reader.Seek(SeekOrigin::Begin, kWindow - 256), 1);
     EXPECT_EQ(reader.Read(buffer, 512), 512u);
     EXPECT_TRUE(MatchesPattern(buffer, kWindow - 256, 512));
     reader.EnablePreload();

@@ -194,7 +194,7 @@ TEST_F(BackupSetTest, AFailedPartIsNotedWithWhyAndThePartsAfterItJoin) {
   Part("x.AJ4", 4);
   Part("x.AJ5", 5);
   ASSERT_EQ(::chmod(folder_.Path("x.AJ5").c_str(), 0), 0);
-  const bool readable = FileIO().Open(folder_.Path("x.AJ5"), 1, 0, 1, 0) == 1;  // as root
+  const bool readable = FileIO().Open(folder_.Path("x.AJ5")) == 1;  // as root
   ASSERT_TRUE(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_));
   std::vector<std::string> expected{"x.ajp", "x.AJ2", "x.AJ4"};
   if (readable) expected.push_back("x.AJ5");
@@ -284,12 +284,11 @@ class SetNavigationTest : public BackupSetTest {
     Part("x.AJ1", 2);
     ASSERT_TRUE(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_));
     ASSERT_EQ(SetRecordingTimes(engine_), 1);
-    ASSERT_EQ(OpenCurrentFile(engine_, reader_, 0, 0, hooks_), 1);
+    ASSERT_EQ(OpenCurrentFile(engine_, reader_, 0, FileIO::Sharing::Exclusive, hooks_), 1);
   }
-  void Switch(PlayMode mode, int expectedResult, int expectedFile) {
-    engine_.playMode = mode;
-    EXPECT_EQ(SwitchFile(engine_, reader_, hooks_), expectedResult) << static_cast<int>(mode);
-    EXPECT_EQ(engine_.set.currentFile, expectedFile) << static_cast<int>(mode);
+  void Switch(FileStep step, int expectedResult, int expectedFile) {
+    EXPECT_EQ(SwitchFile(engine_, reader_, hooks_, step), expectedResult) << static_cast<int>(step);
+    EXPECT_EQ(engine_.set.currentFile, expectedFile) << static_cast<int>(step);
   }
   FileIO reader_;
 };
@@ -303,44 +302,40 @@ TEST_F(SetNavigationTest, RecordingTimesAndLengths) {
 }
 
 TEST_F(SetNavigationTest, SwitchFileAtTheEnds) {
-  Switch(PlayMode::ReversePlay, 0, 0);
-  Switch(PlayMode::FirstPosition, 0, 0);
-  Switch(PlayMode::Play, 1, 1);
+  Switch(FileStep::Previous, 0, 0);
+  Switch(FileStep::First, 0, 0);
+  Switch(FileStep::Next, 1, 1);
   EXPECT_EQ(reader_.GetPosition(), engine_.currentFirst);
   EXPECT_EQ(engine_.curRecord.load(), 65'536u + 512);
   EXPECT_EQ(engine_.set.lengthBefore, DataLengthOf(0));
-  Switch(PlayMode::FastForward, 1, 2);
-  Switch(PlayMode::Play, 0, 2);
-  Switch(PlayMode::LastPosition, 0, 2);
-  Switch(PlayMode::Rewind, 1, 1);
+  Switch(FileStep::Next, 1, 2);
+  Switch(FileStep::Next, 0, 2);
+  Switch(FileStep::Last, 0, 2);
+  Switch(FileStep::Previous, 1, 1);
   EXPECT_EQ(reader_.GetPosition(), SimpleBackup::kLastAt) << "a backward walk starts with the part's last record";
   EXPECT_EQ(engine_.curRecord.load(), engine_.currentFirst);
-  Switch(PlayMode::LastPosition, 1, 2);
-  Switch(PlayMode::Pause, 1, 2);
+  Switch(FileStep::Last, 1, 2);
+  Switch(FileStep::Current, 1, 2);
   EXPECT_EQ(reader_.GetPosition(), engine_.currentFirst);
 }
 
-TEST_F(SetNavigationTest, SeekToFractionPicksTheFileAndTheDistanceIntoIt) {
-  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 2, 1, hooks_), 1);
-  SeekToFraction(engine_, reader_, 0.0, hooks_);
+TEST_F(SetNavigationTest, SeekTargetOfFractionPicksTheFileAndTheDistanceIntoIt) {
+  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 2, FileIO::Sharing::SharedRead, hooks_), 1);
+  EXPECT_EQ(SeekTargetOfFraction(engine_, reader_, 0.0, hooks_), engine_.currentFirst);
   EXPECT_EQ(engine_.set.currentFile, 0);
-  EXPECT_EQ(engine_.seekTarget.load(), engine_.currentFirst);
-  EXPECT_EQ(engine_.seekRequested.load(), 1);
 
   const uint64_t total = engine_.set.totalLength;
   const double f = 0.5;
   const uint64_t target = static_cast<uint64_t>(static_cast<double>(total) * f);
   ASSERT_GT(target, DataLengthOf(0));
   ASSERT_LT(target, uint64_t{DataLengthOf(0)} + DataLengthOf(1));
-  engine_.seekRequested = 0;
-  SeekToFraction(engine_, reader_, f, hooks_);
+  const uint32_t middle = SeekTargetOfFraction(engine_, reader_, f, hooks_);
   EXPECT_EQ(engine_.set.currentFile, 1);
-  EXPECT_EQ(engine_.seekTarget.load(), (engine_.currentFirst + target - DataLengthOf(0)) / 512 * 512);
-  EXPECT_EQ(engine_.seekRequested.load(), 1);
+  EXPECT_EQ(middle, (engine_.currentFirst + target - DataLengthOf(0)) / 512 * 512);
 
-  SeekToFraction(engine_, reader_, 1.0, hooks_);
+  const uint32_t end = SeekTargetOfFraction(engine_, reader_, 1.0, hooks_);
   EXPECT_EQ(engine_.set.currentFile, 2);
-  EXPECT_EQ(engine_.seekTarget.load(), SimpleBackup::kLastAt) << "the right end is the last record";
+  EXPECT_EQ(end, SimpleBackup::kLastAt) << "the right end is the last record";
 }
 
 TEST_F(SetNavigationTest, ARecordsFractionSeeksToIt) {
@@ -361,15 +356,14 @@ TEST_F(SetNavigationTest, ARecordsFractionSeeksToIt) {
     SCOPED_TRACE(testing::Message() << c.file << "@" << c.offset);
     const RecordFraction f = SliderFractionForRecord(engine_.set, c.file, c.offset);
     EXPECT_EQ(f.exact, c.exact);
-    SeekToFraction(engine_, reader_, f.fraction, hooks_);
+    EXPECT_EQ(SeekTargetOfFraction(engine_, reader_, f.fraction, hooks_), f.landsAt);
     EXPECT_EQ(engine_.set.currentFile, c.file);
-    EXPECT_EQ(engine_.seekTarget.load(), f.landsAt);
     EXPECT_EQ(f.landsAt, c.exact ? c.offset : engine_.currentLast);
   }
 }
 
 TEST_F(SetNavigationTest, SliderPositions) {
-  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 1, 1, hooks_), 1);
+  ASSERT_EQ(OpenCurrentFile(engine_, reader_, 1, FileIO::Sharing::SharedRead, hooks_), 1);
   const uint64_t before = DataLengthOf(0);
   const uint32_t first = engine_.currentFirst;
   EXPECT_EQ(RecordSliderPosition(engine_, first).position, before);
@@ -405,8 +399,7 @@ TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
     EXPECT_TRUE(SameTime(engine.startTime, start));
     EXPECT_TRUE(SameTime(engine.endTime, last)) << what;
 
-    SeekToFractionBlockStream(engine, 0.5);
-    EXPECT_EQ(engine.seekTarget.load(), engine.currentLength / 2 / 512 * 512);
+    EXPECT_EQ(BlockStreamSeekTargetOfFraction(engine, 0.5), engine.currentLength / 2 / 512 * 512);
   }
 }
 

@@ -99,7 +99,7 @@ TEST_F(AutoPlayTest, AMoveOfTheBrowserReanchorsTheView) {
   MoveWindow(browser.Window(), 240, 170, 800, 700, true);
   POINT origin;
   ClientToScreen(view->Window(), &origin);
-  EXPECT_EQ(view->View().State().screenOrigin, origin);
+  EXPECT_EQ(view->View().Panes().ScreenOrigin(), origin);
 }
 
 // AUTO opens as FILE OPEN does: the holder is told the recording's name (the

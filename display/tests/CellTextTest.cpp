@@ -79,7 +79,7 @@ TEST(CellText, TimeReadsWholeInEveryLayout) {
     d.SetOverlays(0, 1);
     const auto timed = test::BackPixels(d);
 
-    const LayoutDescriptor layout = d.LayoutOf(c.layout);
+    const LayoutDescriptor layout = d.Layout().Of(c.layout);
     if (layout.cells.empty()) {
       EXPECT_EQ(plain, timed) << where << ": no cell, no text";
     }

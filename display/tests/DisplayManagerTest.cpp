@@ -33,7 +33,7 @@ void ShowGrey(DisplayManager& d, int camera, uint8_t level, int32_t w = 352, int
 }
 
 COLORREF BackPixel(const DisplayManager& d, int x, int y) {
-  OwnedBitmap copy = d.CopyBackBuffer();
+  OwnedBitmap copy = d.Surface().CopyBackBuffer();
   const SIZE size = GetBitmapSize(copy.Get());
   const auto pixels = GetBitmapPixels(copy.Get());
   return pixels.at(size_t(y) * size.cx + x);  // 0x00RRGGBB
@@ -42,29 +42,29 @@ COLORREF BackPixel(const DisplayManager& d, int x, int y) {
 TEST(DisplayManager, CameraToCellMapping) {
   DisplayHost h(704, 576, 4);
   DisplayManager& d = h.display;
-  for (int i = 0; i < kCameraSlots; ++i) EXPECT_EQ(d.CameraCell(i), i) << "identity after creation";
+  for (int i = 0; i < kCameraSlots; ++i) EXPECT_EQ(d.Layout().CameraCell(i), i) << "identity after creation";
   const uint8_t list[] = {3, kNoCamera, 0, kNoCamera};
   d.SetLayout(2, list);
-  EXPECT_EQ(d.Layout(), 2);
-  EXPECT_EQ(d.CellCamera(0), 3);
-  EXPECT_EQ(d.CellCamera(1), kNoCamera);
-  EXPECT_EQ(d.CellCamera(2), 0);
-  EXPECT_EQ(d.CameraCell(3), 0);
-  EXPECT_EQ(d.CameraCell(0), 2);
-  EXPECT_EQ(d.CameraCell(1), kNoCamera);
+  EXPECT_EQ(d.Layout().Code(), 2);
+  EXPECT_EQ(d.Layout().CellCamera(0), 3);
+  EXPECT_EQ(d.Layout().CellCamera(1), kNoCamera);
+  EXPECT_EQ(d.Layout().CellCamera(2), 0);
+  EXPECT_EQ(d.Layout().CameraCell(3), 0);
+  EXPECT_EQ(d.Layout().CameraCell(0), 2);
+  EXPECT_EQ(d.Layout().CameraCell(1), kNoCamera);
   const uint8_t twice[] = {5, 5, 6, 30};  // 30 names no slot
   d.SetLayout(2, twice);
-  EXPECT_EQ(d.CameraCell(5), 1) << "a camera listed twice maps back to its last cell";
-  EXPECT_EQ(d.CellCamera(0), 5);
-  EXPECT_EQ(d.CellCamera(3), kNoCamera);
+  EXPECT_EQ(d.Layout().CameraCell(5), 1) << "a camera listed twice maps back to its last cell";
+  EXPECT_EQ(d.Layout().CellCamera(0), 5);
+  EXPECT_EQ(d.Layout().CellCamera(3), kNoCamera);
   const uint8_t shortList[] = {7};
   d.SetLayout(3, shortList);  // cells beyond the list are empty
-  EXPECT_EQ(d.CellCamera(0), 7);
-  EXPECT_EQ(d.CellCamera(8), kNoCamera);
+  EXPECT_EQ(d.Layout().CellCamera(0), 7);
+  EXPECT_EQ(d.Layout().CellCamera(8), kNoCamera);
   d.SetLayout(11, shortList);  // unknown code: nothing changes
-  EXPECT_EQ(d.Layout(), 3);
+  EXPECT_EQ(d.Layout().Code(), 3);
   d.SetLayout(0, shortList);  // one listed cell, none drawn
-  EXPECT_EQ(d.Layout(), 0);
+  EXPECT_EQ(d.Layout().Code(), 0);
   d.Refresh(0xFFFF);
 }
 
@@ -74,10 +74,10 @@ TEST(DisplayManager, LayoutChangeClearsPicturesOnlyWhenTheLayoutChanges) {
   ShowGrey(d, 1, 200);
   const uint8_t list[] = {0, 1, 2, 3};
   d.SetLayout(2, list);
-  EXPECT_EQ(d.Slot(1).hasPicture, 1);
+  EXPECT_EQ(d.Cameras().Slot(1).hasPicture, 1);
   d.SetLayout(4, list);
-  EXPECT_EQ(d.Slot(1).hasPicture, 0);
-  EXPECT_EQ(d.Slot(1).pixels.Data()[0], DisplayManager::kInitialBackgroundLevel);
+  EXPECT_EQ(d.Cameras().Slot(1).hasPicture, 0);
+  EXPECT_EQ(d.Cameras().Slot(1).pixels.Data()[0], DisplayManager::kInitialBackgroundLevel);
 }
 
 TEST(DisplayManager, RefreshRedrawsOnlyTheCellsOfItsCameras) {
@@ -128,12 +128,12 @@ TEST(DisplayManager, EmptyCellsAndEdgeStripsAreClearedByALayoutChange) {
     for (int camera = 0; camera < 4; ++camera) ShowGrey(d, camera, 200);
     d.SetLayout(c.to, c.toCameras);
 
-    OwnedBitmap copy = d.CopyBackBuffer();
+    OwnedBitmap copy = d.Surface().CopyBackBuffer();
     const auto px = GetBitmapPixels(copy.Get());
-    const LayoutDescriptor layout = d.LayoutOf(c.to);
+    const LayoutDescriptor layout = d.Layout().Of(c.to);
     const int pen = CellStyleOf(c.to, 0).penWidth;
     for (size_t k = 0; k < layout.cells.size(); ++k) {
-      if (d.CellCamera(static_cast<int>(k)) != kNoCamera) continue;
+      if (d.Layout().CellCamera(static_cast<int>(k)) != kNoCamera) continue;
       const LayoutCell& cell = layout.cells[k];
       size_t other = 0;
       for (int y = cell.top + pen; y < cell.bottom - pen; ++y)
@@ -170,13 +170,13 @@ TEST(DisplayManager, OneBackgroundGreyFromTheFirstScreenOn) {
   EXPECT_EQ(BackPixel(d, 504, 378), first) << "an empty cell";
   BITMAPINFO info{};
   std::vector<uint8_t> pixels(kSlotBytes);
-  d.GetCameraPicture(7, info, pixels.data(), pixels.size());
+  d.Cameras().GetPicture(7, info, pixels.data(), pixels.size());
   EXPECT_EQ(pixels[0], 64) << "a slot no layout shows";
 }
 
 // The window's own pixels, read back through a memory DC.
 std::vector<uint32_t> WindowPixels(const DisplayManager& d, int32_t w, int32_t h) {
-  WindowDc window(d.Window());
+  WindowDc window(d.Surface().Window());
   MemoryDc memory(window);
   OwnedBitmap bitmap(CreateCompatibleBitmap(window, w, h));
   {
@@ -190,10 +190,10 @@ TEST(DisplayManager, EveryRefreshLeavesTheWindowShowingTheBackBuffer) {
   DisplayHost h(400, 300, 4);  // sixteen panes
   DisplayManager& d = h.display;
   d.SetOverlays(1, 1);
-  InvalidateRect(d.Window(), nullptr, false);
-  UpdateWindow(d.Window());
+  InvalidateRect(d.Surface().Window(), nullptr, false);
+  UpdateWindow(d.Surface().Window());
   const auto same = [&](const char* step) {
-    OwnedBitmap back = d.CopyBackBuffer();
+    OwnedBitmap back = d.Surface().CopyBackBuffer();
     const auto shown = WindowPixels(d, 400, 300);
     const auto held = GetBitmapPixels(back.Get());
     ASSERT_EQ(shown.size(), held.size());
@@ -228,7 +228,7 @@ TEST(DisplayManager, OverlaysNeedAPictureAndTheirSwitch) {
     d.SetOverlays(c.title, c.time);
     if (c.stored) ShowGrey(d, 0, 128);
     d.Refresh(1);
-    OwnedBitmap copy = d.CopyBackBuffer();
+    OwnedBitmap copy = d.Surface().CopyBackBuffer();
     const auto px = GetBitmapPixels(copy.Get());
     auto ink = [&](RECT r) {
       for (int y = r.top; y < r.bottom; ++y)
@@ -256,7 +256,7 @@ TEST(DisplayManager, CaptureHeightsAndCameraBitmaps) {
   for (const auto& c : cases) {
     ShowGrey(d, 2, 90, c.w, c.h);
     BITMAPINFO info{};
-    d.GetCameraPicture(2, info);
+    d.Cameras().GetPicture(2, info);
     EXPECT_EQ(info.bmiHeader.biHeight, c.capture) << c.w << "x" << c.h;
     OwnedBitmap plain = d.MakeCameraBitmap(0, 2);
     EXPECT_EQ(GetBitmapSize(plain.Get()), c.bitmap) << c.w << "x" << c.h;
@@ -281,7 +281,7 @@ TEST(DisplayManager, PictureAccessCopiesTheRowsThePictureHolds) {
   d.PutCameraPicture(4, part.info, part.pixels.data(), part.pixels.size());
   BITMAPINFO info{};
   std::vector<uint8_t> out(part.pixels.size() + 16, 0xAB);
-  d.GetCameraPicture(4, info, out.data(), out.size());
+  d.Cameras().GetPicture(4, info, out.data(), out.size());
   EXPECT_EQ(info.bmiHeader.biSizeImage, 2'000'000u) << "the fields stay as stored";
   EXPECT_EQ(std::memcmp(out.data(), part.pixels.data(), part.pixels.size()), 0);
   EXPECT_EQ(out[part.pixels.size()], 0xAB) << "nothing beyond the rows";
@@ -289,9 +289,9 @@ TEST(DisplayManager, PictureAccessCopiesTheRowsThePictureHolds) {
   d.KeepPictureCopy(4);
   TestPicture edited(352, 286);
   d.PutCameraPicture(4, edited.info, edited.pixels.data(), edited.pixels.size());
-  EXPECT_EQ(d.Slot(4).pixels.Data()[100], 0);
+  EXPECT_EQ(d.Cameras().Slot(4).pixels.Data()[100], 0);
   d.RestorePictureCopy(4);
-  EXPECT_EQ(std::memcmp(d.Slot(4).pixels.Data(), part.pixels.data(), part.pixels.size()), 0);
+  EXPECT_EQ(std::memcmp(d.Cameras().Slot(4).pixels.Data(), part.pixels.data(), part.pixels.size()), 0);
   d.RestorePictureCopy(4);  // no kept copy: nothing happens
 
   // Beyond the slot's first size: the slot grows to hold it.
@@ -299,13 +299,13 @@ TEST(DisplayManager, PictureAccessCopiesTheRowsThePictureHolds) {
   large.FillRowPattern();
   d.PutCameraPicture(6, large.info, large.pixels.data(), large.pixels.size());
   std::vector<uint8_t> back(large.pixels.size());
-  d.GetCameraPicture(6, info, back.data(), back.size());
+  d.Cameras().GetPicture(6, info, back.data(), back.size());
   EXPECT_EQ(info.bmiHeader.biWidth, 1280);
   EXPECT_EQ(back, large.pixels);
 
   TestPicture huge(2048, 2049);  // beyond the largest picture: refused
   d.PutCameraPicture(5, huge.info, huge.pixels.data(), huge.pixels.size());
-  d.GetCameraPicture(5, info, nullptr);
+  d.Cameras().GetPicture(5, info, nullptr);
   EXPECT_EQ(info.bmiHeader.biWidth, 720);
   EXPECT_EQ(info.bmiHeader.biHeight, 480);
 }
@@ -322,11 +322,11 @@ TEST(DisplayManager, SplitPictureNeedsAWindowAndAMarkerToDraw) {
   record[512] = 0xF0;
   DisplayManager detached;
   EXPECT_EQ(detached.ShowSplitPicture(p.info, record.data(), record.size(), p.pixels.data(), p.pixels.size()), 0u);
-  EXPECT_EQ(detached.Slot(0).hasPicture, 0);
+  EXPECT_EQ(detached.Cameras().Slot(0).hasPicture, 0);
 
   DisplayHost h(704, 576, 4);
   EXPECT_EQ(h.display.ShowSplitPicture(p.info, record.data(), record.size(), p.pixels.data(), p.pixels.size()), 1u);
-  EXPECT_EQ(h.display.Slot(0).time.year, 2007);
+  EXPECT_EQ(h.display.Cameras().Slot(0).time.year, 2007);
   record[512] = 0x00;
   EXPECT_EQ(h.display.ShowSplitPicture(p.info, record.data(), record.size(), p.pixels.data(), p.pixels.size()), 0u)
       << "stored, not drawn";
@@ -350,19 +350,19 @@ TEST(DisplayManager, LayoutChangesAndStoresExcludeEachOther) {
   for (int i = 0; i < 200; ++i) d.SetLayout(i % 2 ? 2 : 4, list);
   stop = true;
   display.join();
-  EXPECT_EQ(d.Layout(), 2);
+  EXPECT_EQ(d.Layout().Code(), 2);
 }
 
 TEST(DisplayManager, WindowProcedureAndRelease) {
   DisplayHost h(352, 288, 4);
   DisplayManager& d = h.display;
-  const HWND w = d.Window();
+  const HWND w = d.Surface().Window();
   ASSERT_TRUE(w);
-  EXPECT_EQ(HFONT::FromRaw(static_cast<uintptr_t>(SendMessage(w, WM_GETFONT, 0, 0))), d.Font());
-  EXPECT_TRUE(d.Font());
+  EXPECT_EQ(HFONT::FromRaw(static_cast<uintptr_t>(SendMessage(w, WM_GETFONT, 0, 0))), d.Surface().Font());
+  EXPECT_TRUE(d.Surface().Font());
   d.DestroyDisplay();
-  EXPECT_FALSE(d.Window());
-  EXPECT_FALSE(d.Slot(0).pixels) << "released with the window";
+  EXPECT_FALSE(d.Surface().Window());
+  EXPECT_FALSE(d.Cameras().Slot(0).pixels) << "released with the window";
   // Nothing can be shown afterwards, and nothing breaks.
   TestPicture p(352, 240, 24);
   EXPECT_EQ(d.ShowJpegPicture(p.info, RvdeBlockHeader{}, p.pixels.data(), p.pixels.size(), 0), 0u);
@@ -388,7 +388,7 @@ TEST(DisplayManager, ABlockStreamPictureShowsTheSameRowsHeldEitherWay) {
     DisplayHost host(704, 576, 1);
     TestPicture& p = held == 0 ? bottomUp : topDown;
     ASSERT_EQ(host.display.ShowJpegPicture(p.info, block, p.pixels.data(), p.pixels.size(), 0), 1u);
-    OwnedBitmap back = host.display.CopyBackBuffer();
+    OwnedBitmap back = host.display.Surface().CopyBackBuffer();
     shown[held] = GetBitmapPixels(back.Get());
   }
   ASSERT_FALSE(shown[0].empty());

@@ -6,7 +6,7 @@
 namespace varnel::test {
 
 std::vector<uint32_t> BackPixels(const DisplayManager& display) {
-  OwnedBitmap copy = display.CopyBackBuffer();
+  OwnedBitmap copy = display.Surface().CopyBackBuffer();
   return GetBitmapPixels(copy.Get());
 }
 
@@ -22,7 +22,7 @@ RECT InkBetween(const std::vector<uint32_t>& with, const std::vector<uint32_t>& 
 }
 
 int32_t OverlayTextWidth(DisplayManager& display, int32_t points, std::u16string_view text) {
-  const HDC window = display.AcquireDisplayDC();
+  const HDC window = display.Surface().AcquireDC();
   SIZE size{};
   {
     MemoryDc memory(window);
@@ -30,7 +30,7 @@ int32_t OverlayTextWidth(DisplayManager& display, int32_t points, std::u16string
     SelectedObject selected(memory, font.Get());
     GetTextExtentPoint32(memory, text, &size);
   }
-  display.ReleaseDisplayDC(window);
+  display.Surface().ReleaseDC(window);
   return size.cx;
 }
 

@@ -86,7 +86,7 @@ TEST(RenderPath, RecorderPicturesLandInTheirCamerasSlots) {
       ASSERT_EQ(r.renderer.LastShown(), group << record.camera) << where;
       const int32_t w = record.grouping == 0 ? 720 : record.grouping == 1 ? 360 : 352;
       const int32_t hgt = c.ntsc ? 240 : record.grouping == 2 ? 286 : 288;
-      const BITMAPINFOHEADER& info = h.display.Slot(static_cast<int>(record.camera)).info.bmiHeader;
+      const BITMAPINFOHEADER& info = h.display.Cameras().Slot(static_cast<int>(record.camera)).info.bmiHeader;
       EXPECT_EQ(info.biWidth, w) << where;
       EXPECT_EQ(std::abs(info.biHeight), hgt) << where;
       groupings[record.grouping] = true;
@@ -107,12 +107,12 @@ TEST(RenderPath, UndecodablePictureLeavesTheDisplayAlone) {
   Renderer r(h.display);
   auto slot = LoadRecord(rec, rec.manifest.records.at(0));
   std::memset(slot.data() + 528, 0x5A, slot.size() - 528);
-  OwnedBitmap before = h.display.CopyBackBuffer();
+  OwnedBitmap before = h.display.Surface().CopyBackBuffer();
   EXPECT_FALSE(r.renderer.ShowRecorderPicture(slot.data(), static_cast<int32_t>(slot.size())));
   EXPECT_FALSE(r.renderer.ShowRecorderPicture(slot.data(), 520)) << "too short for a picture";
-  OwnedBitmap after = h.display.CopyBackBuffer();
+  OwnedBitmap after = h.display.Surface().CopyBackBuffer();
   EXPECT_EQ(GetBitmapPixels(before.Get()), GetBitmapPixels(after.Get()));
-  for (int c = 0; c < 4; ++c) EXPECT_EQ(h.display.Slot(c).hasPicture, 0);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(h.display.Cameras().Slot(c).hasPicture, 0);
 }
 
 TEST(RenderPath, BlockStreamChannelsLandInTheirSlots) {
@@ -134,14 +134,14 @@ TEST(RenderPath, BlockStreamChannelsLandInTheirSlots) {
         present |= 1u << c;
       }
       const uint8_t* block = rec.bytes.data() + b.offset;
-      const RecTime before[4] = {h.display.Slot(0).time, h.display.Slot(1).time, h.display.Slot(2).time,
-                                 h.display.Slot(3).time};
+      const RecTime before[4] = {h.display.Cameras().Slot(0).time, h.display.Cameras().Slot(1).time, h.display.Cameras().Slot(2).time,
+                                 h.display.Cameras().Slot(3).time};
       EXPECT_EQ(r.renderer.ShowBlockStreamBlock(block, static_cast<int32_t>(512 + data)), present != 0);
       const ChannelMask shown = r.renderer.LastShown();
       // Every irregular start is repaired or tolerated: each present channel shows.
       ASSERT_EQ(shown, present) << "block at " << b.offset;
       for (int c = 0; c < 4; ++c) {
-        const PictureSlot& slot = h.display.Slot(c);
+        const PictureSlot& slot = h.display.Cameras().Slot(c);
         if (!(shown >> c & 1)) {
           EXPECT_EQ(std::memcmp(&slot.time, &before[c], sizeof(RecTime)), 0) << "kept its previous picture";
           continue;
@@ -209,7 +209,7 @@ TEST(RenderPath, CellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
       ASSERT_TRUE(a.renderer.ShowDecodedRecorderPicture(slot.data(), size, info, pixels.data(), pixels.size(), nullptr));
       ASSERT_TRUE(b.renderer.ShowDecodedRecorderPicture(slot.data(), size, info, pixels.data(), pixels.size(), work.get()));
     }
-    OwnedBitmap x = plain.display.CopyBackBuffer(), y = ahead.display.CopyBackBuffer();
+    OwnedBitmap x = plain.display.Surface().CopyBackBuffer(), y = ahead.display.Surface().CopyBackBuffer();
     EXPECT_TRUE(GetBitmapPixels(x.Get()) == GetBitmapPixels(y.Get())) << "layout " << int(c.layout) << " ntsc " << c.ntsc;
     EXPECT_EQ(prepared > 0, c.prepares) << "layout " << int(c.layout);
     EXPECT_TRUE(groupings[0] && groupings[1] && groupings[2]) << "the mixture shows every grouping";
@@ -263,7 +263,7 @@ TEST(RenderPath, BlockStreamCellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
                                                          pixels.size(), work.get()));
         first = false;
       }
-      OwnedBitmap x = plain.display.CopyBackBuffer(), y = ahead.display.CopyBackBuffer();
+      OwnedBitmap x = plain.display.Surface().CopyBackBuffer(), y = ahead.display.Surface().CopyBackBuffer();
       ASSERT_TRUE(GetBitmapPixels(x.Get()) == GetBitmapPixels(y.Get()))
           << "layout " << int(c.layout) << ", block at " << block.offset;
     }
@@ -288,7 +288,7 @@ TEST(RenderPath, FourPaneDisplayMatchesItsGolden) {
   const char* source = std::getenv("VARNEL_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   const std::string golden = std::string(source) + "/display/tests/golden/four_pane.png";
-  OwnedBitmap shown = h.display.CopyBackBuffer();
+  OwnedBitmap shown = h.display.Surface().CopyBackBuffer();
   if (std::getenv("VARNEL_UPDATE_GOLDEN")) {
     ASSERT_TRUE(SaveBitmapPng(shown.Get(), golden));
   }
@@ -323,7 +323,7 @@ TEST(RenderPath, FourPaneDisplayMatchesItsGolden) {
     clear[i] = d > 48 ? b[i] : plain[i];
   }
   const int32_t full = test::OverlayTextWidth(h.display, 12, u"2007/03/05 14:07:09");
-  for (const LayoutCell& cell : h.display.LayoutOf(2).cells) {
+  for (const LayoutCell& cell : h.display.Layout().Of(2).cells) {
     const RECT lower{cell.left, (cell.top + cell.bottom) / 2, cell.right, cell.bottom};
     const RECT ink = test::InkBetween(clear, plain, 352, lower);
     EXPECT_NEAR(RectWidth(ink), full, 4) << "cell at " << cell.left << "," << cell.top;

@@ -121,6 +121,22 @@ TEST_F(ExportDialogsTest, TheEditDialogTurnsButtonsIntoCommands) {
   EXPECT_EQ(received, (std::vector<Request>{{WM_IMAGE_EDIT_REQUEST, 1, 0}, {WM_IMAGE_EDIT_REQUEST, 7, 0}}));
 }
 
+TEST_F(ExportDialogsTest, AHeldEditButtonRepeatsItsCommandUntilReleased) {
+  ImageEditDlg dialog;
+  ASSERT_TRUE(dialog.Create(view));
+  dialog.Show(true);
+  RECT r{};
+  SMAPI_GetResourceRect(258, &r);  // EDIT BIGHTNESS, repeating every 300 ms
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  InjectMouseMessage(dialog.Window(), WM_MOUSEMOVE, x, y, 0);
+  InjectMouseMessage(dialog.Window(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  // The repetition runs on the dialog window's own timer.
+  EXPECT_TRUE(test::TestApp().RunUntil([&] { return received.size() >= 2; }, 10000));
+  InjectMouseMessage(dialog.Window(), WM_LBUTTONUP, x, y, 0);
+  test::TestApp().ProcessPendingEvents();
+  for (const Request& request : received) EXPECT_EQ(request, (Request{WM_IMAGE_EDIT_REQUEST, 1, 0}));
+}
+
 TEST_F(ExportDialogsTest, ClosingAsksTheOwnerAndADestroyedWindowIsForgotten) {
   auto dialog = std::make_unique<ImageEditDlg>();
   ASSERT_TRUE(dialog->Create(view));

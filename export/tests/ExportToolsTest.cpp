@@ -65,7 +65,7 @@ class ExportToolsTest : public ::testing::Test {
   std::vector<uint8_t> Pixels() {
     BITMAPINFO info{};
     std::vector<uint8_t> pixels(kSlotBytes);
-    host.display.GetCameraPicture(0, info, pixels.data(), pixels.size());
+    host.display.Cameras().GetPicture(0, info, pixels.data(), pixels.size());
     pixels.resize(*PictureBytes(info));
     return pixels;
   }

@@ -20,8 +20,8 @@ class ImageEditingTest : public ::testing::Test {
   }
   std::vector<uint8_t> Pixels(int camera) {
     BITMAPINFO info{};
-    std::vector<uint8_t> pixels(host.display.Slot(camera).pixels.Capacity());
-    host.display.GetCameraPicture(camera, info, pixels.data(), pixels.size());
+    std::vector<uint8_t> pixels(host.display.Cameras().Slot(camera).pixels.Capacity());
+    host.display.Cameras().GetPicture(camera, info, pixels.data(), pixels.size());
     pixels.resize(*PictureBytes(info));
     return pixels;
   }

@@ -96,7 +96,7 @@ class StoreLog final : public ForwardingFrameRenderer {
     if (header) stored_.push_back({Hash(header, 512), kRecord});
     for (int c = 0; c < kCameraSlots; ++c) {
       if (!((mask >> c) & 1)) continue;
-      const PictureSlot& slot = display->Slot(c);
+      const PictureSlot& slot = display->Cameras().Slot(c);
       stored_.push_back({Hash(slot.pixels.Data(), PictureBytes(slot.info).value_or(0)), c});
     }
     return shown;

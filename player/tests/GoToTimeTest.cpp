@@ -77,7 +77,7 @@ struct GoToHost {
 TEST(PlayerGoTo, CtrlGGoesToTheFirstPictureAtOrAfterTheTimePausedOrSaysWhyNot) {
   GoToHost v;
   ASSERT_TRUE(v.OpenAndSurvey(Recording()));
-  const RecTime start = v.host.view->State().startTime, end = v.host.view->State().endTime;
+  const RecTime start = v.host.view->Panel().RecordingStart(), end = v.host.view->Panel().RecordingEnd();
   struct Case {
     const char* what;
     std::u16string typed;
@@ -138,7 +138,7 @@ TEST(PlayerGoTo, ABlockStreamFileGoesToATimeAndHasItsTimeline) {
   }(), "BLOCKS.rvd");
   GoToHost v;
   ASSERT_TRUE(v.OpenAndSurvey(blocks));
-  const RecTime start = v.host.view->State().startTime, end = v.host.view->State().endTime;
+  const RecTime start = v.host.view->Panel().RecordingStart(), end = v.host.view->Panel().RecordingEnd();
   for (int seconds : {3, 15, 0, 6}) {
     SCOPED_TRACE(seconds);
     v.Answer(TimeOfDay(AddSeconds(start, seconds)));
@@ -183,7 +183,7 @@ TEST(PlayerGoTo, ARequestBeforeTheSurveyIsCompleteWaitsForIt) {
 TEST(PlayerGoTo, TheTimelineMarksThePictureShownAndAClickGoesToItsTime) {
   GoToHost v;
   ASSERT_TRUE(v.OpenAndSurvey(Recording()));
-  const RecTime start = v.host.view->State().startTime;
+  const RecTime start = v.host.view->Panel().RecordingStart();
   v.host.Key('T', MK_CONTROL);
   TimelineWindow& timeline = v.goTo.Timeline();
   ASSERT_TRUE(timeline.IsShown());
@@ -222,7 +222,7 @@ TEST(PlayerGoTo, AnotherOpeningStopsTheSurveyAndSurveysTheNewRecording) {
   }(), "OTHER.ajp");
   GoToHost v;
   ASSERT_TRUE(v.OpenAndSurvey(Recording()));
-  const RecTime firstStart = v.host.view->State().startTime;
+  const RecTime firstStart = v.host.view->Panel().RecordingStart();
   ASSERT_TRUE(v.OpenAndSurvey(other));
   EXPECT_EQ(v.goTo.Survey()->set.files[0].path, other.Path());
   EXPECT_EQ(v.goTo.Survey()->set.fileCount, 1);

@@ -111,7 +111,7 @@ TEST(PlayerState, ADialogShownHoldsThePanelWhateverTheEngineAndTheKeysDo) {
     ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(Recording(16).Path())}));
     host.Settle();
     EXPECT_FALSE(host.view->IsOpening());
-    EXPECT_EQ(host.view->State().divisionIndex, 0);
+    EXPECT_EQ(host.view->Panes().DivisionIndex(), 0);
     EXPECT_TRUE(Shown(dialog));
     EXPECT_FALSE(Shown(otherDialog));
     EXPECT_EQ(host.Exits(), 0);
@@ -136,7 +136,7 @@ TEST(PlayerState, TheEditorKeepsItsCameraAndSavesWhatIsShown) {
   auto pixels = [&](int camera) {
     BITMAPINFO info{};
     std::vector<uint8_t> p(kSlotBytes);
-    host.view->Display().GetCameraPicture(camera, info, p.data(), p.size());
+    host.view->Display().Cameras().GetPicture(camera, info, p.data(), p.size());
     p.resize(PictureBytes(info).value_or(0));
     return p;
   };
@@ -148,8 +148,8 @@ TEST(PlayerState, TheEditorKeepsItsCameraAndSavesWhatIsShown) {
   // A camera click would show another camera while the edits go to the first.
   for (uint32_t id = button::kCamera01; id <= button::kCamera01 + 3; ++id) EXPECT_FALSE(host.Enabled(id)) << id;
   host.Click(button::kCamera01 + 1);
-  EXPECT_EQ(host.view->State().currentCamera, 0);
-  EXPECT_EQ(host.view->State().slotCamera[0], 0);
+  EXPECT_EQ(host.view->Panes().CurrentCamera(), 0);
+  EXPECT_EQ(host.view->Panes().SlotCamera(0), 0);
   ClickInDialog(dialog, 258);  // "EDIT BIGHTNESS"
   ASSERT_TRUE(host.RunUntil([&] { return pixels(0) != before; })) << "the edit is seen";
   ClickInDialog(dialog, 267);  // "EDIT SAVE"
@@ -171,16 +171,16 @@ TEST(PlayerState, TheSoundControlsFollowTheOpenRecording) {
   const HWND audio = GetDlgItem(host.Window(), control::kAudioOn);
   ASSERT_TRUE(host.RunUntil([&] { return IsWindowEnabled(audio); }));
   host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
-  ASSERT_EQ(host.view->State().audioOn, 1);
+  ASSERT_TRUE(host.view->Sound().On());
   ASSERT_TRUE(BlockStream().Written());
   ASSERT_TRUE(host.Open(BlockStream().Path()));
   host.Settle();
   EXPECT_FALSE(IsWindowEnabled(audio)) << "a block stream carries no sound";
   EXPECT_EQ(SendMessage(audio, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
-  EXPECT_EQ(host.view->State().audioOn, 0);
+  EXPECT_FALSE(host.view->Sound().On());
   EXPECT_TRUE(host.Enabled(button::kDivision04)) << "no sound mode holds the divisions";
   host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
-  EXPECT_EQ(host.view->State().audioOn, 0);
+  EXPECT_FALSE(host.view->Sound().On());
   EXPECT_EQ(host.view->Engine().Settings().audioOn.load(), 0);
 }
 

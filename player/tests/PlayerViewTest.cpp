@@ -78,8 +78,8 @@ TEST(PlayerView, BeforeAnOpeningOnlyFileOpenAndExitReact) {
   for (uint32_t id : {button::kPlay, button::kDivision01, button::kCamera01, button::kIconPlay, button::kSpeedUp})
     host.Click(id);
   EXPECT_EQ(host.Mode(), PlayMode::Stop);
-  EXPECT_EQ(host.view->State().divisionIndex, 3);
-  EXPECT_EQ(host.view->State().speedIndex, 2);
+  EXPECT_EQ(host.view->Panes().DivisionIndex(), 3);
+  EXPECT_EQ(host.view->Steps().SpeedIndex(), 2);
   EXPECT_EQ(host.dialogs, 0);
 
   host.Click(button::kFileOpen);  // cancelled
@@ -96,10 +96,10 @@ TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
   ViewHost host;
   const RECT open = SkinRectOf(skinid::kFileOpen);
   InjectMouseMessage(host.Window(), WM_MOUSEMOVE, (open.left + open.right) / 2, (open.top + open.bottom) / 2, 0);
-  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Hover);
+  EXPECT_EQ(host.Button(button::kFileOpen).State(), ButtonState::Hover);
   SendMessage(host.Window(), WM_MOUSELEAVE, 0, 0);
-  EXPECT_EQ(host.Button(button::kFileOpen).state, ButtonState::Normal);
-  EXPECT_EQ(host.Button(button::kPlay).state, ButtonState::Disabled) << "a disabled button keeps its face";
+  EXPECT_EQ(host.Button(button::kFileOpen).State(), ButtonState::Normal);
+  EXPECT_EQ(host.Button(button::kPlay).State(), ButtonState::Disabled) << "a disabled button keeps its face";
 }
 
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
@@ -110,9 +110,8 @@ TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
   EXPECT_TRUE(host.view->IsOpening()) << "the index is built while the window goes on";
   ASSERT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && host.Mode() == PlayMode::Pause; }));
   ASSERT_EQ(host.opened, std::vector<std::string>{Sixteen().Path()});
-  const PlayerViewState& s = host.view->State();
-  EXPECT_EQ(s.divisionIndex, 3);
-  EXPECT_EQ(s.shownCameras, 0xFFFFu);
+  EXPECT_EQ(host.view->Panes().DivisionIndex(), 3);
+  EXPECT_EQ(host.view->Panes().ShownCameras(), 0xFFFFu);
   EXPECT_FALSE(host.Enabled(button::kAviSave)) << "a multi-pane division";
   EXPECT_TRUE(host.Enabled(button::kPlay));
   EXPECT_TRUE(host.Enabled(button::kDivision09));
@@ -158,9 +157,9 @@ TEST(PlayerView, CamerasAndDivisions) {
     for (uint32_t id : c.clicks) host.Click(id);
     EXPECT_EQ(host.Panes(static_cast<int>(c.panes.size())), c.panes);
     if (c.currentCamera != -2) {
-      EXPECT_EQ(host.view->State().currentCamera, c.currentCamera);
+      EXPECT_EQ(host.view->Panes().CurrentCamera(), c.currentCamera);
     }
-    EXPECT_EQ(host.view->State().layoutCameraCount, c.layoutCameraCount);
+    EXPECT_EQ(host.view->Panes().LayoutCameraCount(), c.layoutCameraCount);
     // The shown cameras are checked and cannot be clicked; the others of the recording can.
     for (int i = 0; i < static_cast<int>(c.panes.size()); ++i) {
       const int camera = c.panes[i];
@@ -191,7 +190,7 @@ TEST(PlayerView, CamerasAndDivisions) {
   }
   host.Click(button::kDivision04);
   host.Click(button::kDivision09);
-  EXPECT_EQ(host.view->State().divisionIndex, 1) << "DIVISION 09 of a four-camera recording takes no click";
+  EXPECT_EQ(host.view->Panes().DivisionIndex(), 1) << "DIVISION 09 of a four-camera recording takes no click";
   EXPECT_EQ(host.Panes(4), (std::vector<int>{0, 1, 2, 3}));
   // A camera command in a nine-pane division of a four-camera recording places no camera.
   PostMessage(host.Window(), WM_BUTTON_CLICK, button::kDivision09, 0);
@@ -199,22 +198,36 @@ TEST(PlayerView, CamerasAndDivisions) {
   PostMessage(host.Window(), WM_BUTTON_CLICK, button::kCamera01 + 1, MakeLParam(1, 1));
   host.Settle();
   EXPECT_EQ(host.Panes(9), std::vector<int>(9, 255));
-  EXPECT_EQ(host.view->State().shownCameras, 0u);
+  EXPECT_EQ(host.view->Panes().ShownCameras(), 0u);
 }
 
 TEST(PlayerView, StepButtonsStopAtTheirEnds) {
   ViewHost host;
   ASSERT_TRUE(host.Open(Eight().Path()));
   for (int i = 0; i < 6; ++i) host.Click(button::kSpeedUp);
-  EXPECT_EQ(host.view->State().speedIndex, 6);
-  EXPECT_EQ(GetWindowText(host.view->State().speedLabel), u" 16");
+  EXPECT_EQ(host.view->Steps().SpeedIndex(), 6);
+  EXPECT_EQ(GetWindowText(host.view->Steps().SpeedLabel()), u" 16");
   EXPECT_EQ(host.view->Engine().Settings().speedIndex.load(), 6);
   host.Click(button::kDelayDown);
-  EXPECT_EQ(host.view->State().delayIndex, 0);
-  EXPECT_EQ(GetWindowText(host.view->State().delayLabel), u" 1");
+  EXPECT_EQ(host.view->Steps().DelayIndex(), 0);
+  EXPECT_EQ(GetWindowText(host.view->Steps().DelayLabel()), u" 1");
   host.Click(button::kDelayUp);
-  EXPECT_EQ(GetWindowText(host.view->State().delayLabel), u" 2");
+  EXPECT_EQ(GetWindowText(host.view->Steps().DelayLabel()), u" 2");
   EXPECT_EQ(host.view->Engine().Settings().delayIndex.load(), 1);
+}
+
+TEST(PlayerView, AHeldStepButtonRepeatsOnThePanelsTimer) {
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Eight().Path()));
+  const RECT r = SkinRectOf(static_cast<SkinResourceId>(button::kSpeedUp));
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  InjectMouseMessage(host.Window(), WM_MOUSEMOVE, x, y, 0);
+  const int before = host.view->Steps().SpeedIndex();
+  InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  EXPECT_TRUE(host.RunUntil([&] { return host.view->Steps().SpeedIndex() >= before + 2; }, 10000))
+      << "repeated while held, from " << before;
+  InjectMouseMessage(host.Window(), WM_LBUTTONUP, x, y, 0);
+  host.Settle();
 }
 
 TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
@@ -231,7 +244,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   auto x = [&](double f) { return track.left + static_cast<int32_t>(f * RectWidth(track)); };
   const ImageButton& thumb = host.Button(button::kSlideThumb);
   // Where the engine reports playback to be: the thumb's centre, as a share of the track.
-  auto shown = [&] { return ((thumb.rect.left + thumb.rect.right) / 2.0 - track.left) / RectWidth(track); };
+  auto shown = [&] { return ((thumb.Rect().left + thumb.Rect().right) / 2.0 - track.left) / RectWidth(track); };
   auto press = [&](int32_t px) {
     InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, px, y, MK_LBUTTON);
     TestApp().ProcessPendingEvents();
@@ -253,10 +266,10 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   host.Click(button::kPlay);
   ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
   press(x(0.1));
-  EXPECT_EQ(host.view->State().thumbDragging, 1);
+  EXPECT_TRUE(host.view->Slider().Dragging());
   for (int32_t px = x(0.15); px <= x(0.4); px += 20) InjectMouseMessage(host.Window(), WM_MOUSEMOVE, px, y, MK_LBUTTON);
   InjectMouseMessage(host.Window(), WM_LBUTTONUP, x(0.4), y, 0);
-  EXPECT_EQ(host.view->State().thumbDragging, 0);
+  EXPECT_FALSE(host.view->Slider().Dragging());
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play && shown() > 0.38 && shown() < 0.6; }))
       << "the last position wins and playing goes on from there: " << shown();
 
@@ -265,7 +278,7 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   for (auto [to, end] : {std::pair{track.right + 400, track.right}, std::pair{track.left - 300, track.left}}) {
     press(x(0.5));
     InjectMouseMessage(host.Window(), WM_MOUSEMOVE, to, y, MK_LBUTTON);
-    EXPECT_EQ(end == track.right ? thumb.rect.right : thumb.rect.left, end);
+    EXPECT_EQ(end == track.right ? thumb.Rect().right : thumb.Rect().left, end);
     InjectMouseMessage(host.Window(), WM_LBUTTONUP, to, y, 0);
     EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && !host.view->IsOpening(); }));
     host.Settle();
@@ -276,9 +289,9 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   InjectMouseMessage(host.Window(), WM_LBUTTONDOWN, x(0.5), y, MK_LBUTTON);
   InjectMouseMessage(host.Window(), WM_MOUSEMOVE, track.right + 200, y, MK_LBUTTON);
   InjectMouseMessage(host.Window(), WM_LBUTTONUP, track.right + 200, y, 0);
-  EXPECT_EQ(thumb.rect.right, track.right) << "the thumb followed the pointer";
+  EXPECT_EQ(thumb.Rect().right, track.right) << "the thumb followed the pointer";
   TestApp().ProcessPendingEvents();
-  EXPECT_EQ(host.view->State().thumbDragging, 0) << "the late notice starts no drag";
+  EXPECT_FALSE(host.view->Slider().Dragging()) << "the late notice starts no drag";
   EXPECT_NE(GetCapture(), host.Window()) << "nor holds the pointer with no button down";
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && shown() > 0.9; }));
 }
@@ -293,21 +306,21 @@ TEST(PlayerView, AudioCheckBoxAndChannels) {
 
   host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
   EXPECT_EQ(SendMessage(audio, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
-  const PlayerViewState& s = host.view->State();
-  EXPECT_EQ(s.audioOn, 1);
+  const SoundControls& sound = host.view->Sound();
+  EXPECT_TRUE(sound.On());
   EXPECT_EQ(SendMessage(channel1, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED)) << "the first time: CH 01";
-  EXPECT_EQ(s.divisionIndex, 0);
+  EXPECT_EQ(host.view->Panes().DivisionIndex(), 0);
   EXPECT_FALSE(host.Enabled(button::kRewind));
   EXPECT_FALSE(host.Enabled(button::kDivision16));
   EXPECT_TRUE(host.Enabled(button::kPlay));
   EXPECT_TRUE(IsWindowEnabled(channel3));
 
   host.ClickAt(SkinRectOf(skinid::kAudioChannel1 + 2));
-  EXPECT_EQ(s.audioChannel, 2);
+  EXPECT_EQ(sound.Channel(), 2);
   EXPECT_EQ(host.view->Engine().Settings().audioChannel.load(), 2);
 
   host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));  // off
-  EXPECT_EQ(s.audioOn, 0);
+  EXPECT_FALSE(sound.On());
   EXPECT_FALSE(IsWindowEnabled(channel3));
   EXPECT_TRUE(host.Enabled(button::kRewind));
   host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));  // on again: the user's channel stays
@@ -337,7 +350,7 @@ TEST(PlayerView, SoundIsHeardAtTheRecordingsPace) {
   ASSERT_TRUE(host.RunUntil([&] { return IsWindowEnabled(GetDlgItem(host.Window(), control::kAudioOn)); }));
   host.ClickAt(SkinRectOf(skinid::kAudioOnCheck));
   host.ClickAt(SkinRectOf(skinid::kAudioChannel1 + 2));
-  ASSERT_TRUE(host.RunUntil([&] { return host.view->State().audioOn == 1 && host.Enabled(button::kPlay); }));
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->Sound().On() && host.Enabled(button::kPlay); }));
   const size_t before = server.RecordedBytes();
   const auto start = std::chrono::steady_clock::now();
   host.Click(button::kPlay);
@@ -363,14 +376,14 @@ TEST(PlayerView, SoundIsHeardAtTheRecordingsPace) {
 
 TEST(PlayerView, LabelsAndFormControlsAreLightOnBlack) {
   ViewHost host;
-  const PlayerViewState& s = host.view->State();
+  const StepControls& s = host.view->Steps();
   struct Case {
     HWND control;
     bool coloured;
   };
   const Case cases[] = {
-      {s.delayLabel, true},
-      {s.speedLabel, true},
+      {s.DelayLabel(), true},
+      {s.SpeedLabel(), true},
       {GetDlgItem(host.Window(), control::kAudioOn), true},
       {GetDlgItem(host.Window(), control::kSkipLabel), true},
       {GetDlgItem(host.Window(), control::kChannel4), true},
@@ -392,7 +405,7 @@ TEST(PlayerView, LabelsAndFormControlsAreLightOnBlack) {
   // What the delay label shows: white text on black.
   host.Settle();
   const RECT r = SkinRectOf(skinid::kDelayLabel);
-  WindowDc label(s.delayLabel);
+  WindowDc label(s.DelayLabel());
   int light = 0, black = 0, coloured = 0;
   for (int y = 0; y < RectHeight(r); ++y)
     for (int x = 0; x < RectWidth(r); ++x) {
@@ -435,7 +448,7 @@ TEST(PlayerView, KeysGoThroughTheButtons) {
   for (Case c : {Case{'1', 0}, Case{'4', 1}, Case{'9', 2}, Case{'0', 3}, Case{VK_F1, 0}, Case{VK_F1 + 3, 3}}) {
     host.Key(c.key);
     host.Settle();
-    EXPECT_EQ(host.view->State().divisionIndex, c.division) << c.key;
+    EXPECT_EQ(host.view->Panes().DivisionIndex(), c.division) << c.key;
   }
   // A window slowed down by a sanitizer may look only once the short
   // recording has played to its end.
@@ -457,10 +470,10 @@ TEST(PlayerView, DroppedFileOpensAndTeardownClearsTheView) {
   ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(Eight().Path())}));
   EXPECT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && !host.opened.empty(); }));
   EXPECT_EQ(host.view->OpenFileName(), std::filesystem::path(Eight().Path()).filename().string());
-  EXPECT_EQ(host.view->State().divisionIndex, 2) << "an eight-camera recording opens in nine panes";
+  EXPECT_EQ(host.view->Panes().DivisionIndex(), 2) << "an eight-camera recording opens in nine panes";
 
   DestroyWindow(host.view->Window());
-  EXPECT_EQ(host.view->State().currentCamera, -1);
+  EXPECT_EQ(host.view->Panes().CurrentCamera(), -1);
   EXPECT_EQ(host.view->Buttons().Button(button::kPlay), nullptr);
   EXPECT_EQ(host.view->PanelBackBuffer(), HBITMAP{});
   EXPECT_EQ(host.Mode(), PlayMode::Stop);
@@ -586,7 +599,7 @@ TEST(PlayerView, ImageEditBrightensTheShownPictureAndUncheckingRestoresIt) {
   auto pixels = [&] {
     BITMAPINFO info{};
     std::vector<uint8_t> p(kSlotBytes);
-    host.view->Display().GetCameraPicture(0, info, p.data(), p.size());
+    host.view->Display().Cameras().GetPicture(0, info, p.data(), p.size());
     p.resize(PictureBytes(info).value_or(0));
     return p;
   };
@@ -629,7 +642,7 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   EXPECT_NE(png.find("_CAM01"), std::string::npos) << png;
   BITMAPINFO info{};
   std::vector<uint8_t> stored(kSlotBytes);
-  host.view->Display().GetCameraPicture(0, info, stored.data(), stored.size());
+  host.view->Display().Cameras().GetPicture(0, info, stored.data(), stored.size());
   OwnedBitmap saved(LoadBitmapFile(png));
   ASSERT_LT(std::abs(info.bmiHeader.biHeight), 300) << "a field picture, stored at half its height";
   EXPECT_EQ(GetBitmapSize(saved.Get()).cx, info.bmiHeader.biWidth);
@@ -682,13 +695,13 @@ TEST(PlayerView, CtrlSSavesTheDisplayAsTheWindowShowsIt) {
   ASSERT_FALSE(png.empty());
   EXPECT_EQ(std::filesystem::path(png).filename().string().substr(0, 8), "DISPLAY_");
   OwnedBitmap saved(LoadBitmapFile(png));
-  const RECT area = host.view->State().displayRect;
+  const RECT area = host.view->Panes().DisplayRect();
   ASSERT_EQ(GetBitmapSize(saved.Get()).cx, RectWidth(area));
   ASSERT_EQ(GetBitmapSize(saved.Get()).cy, RectHeight(area));
   const std::vector<uint32_t> pixels = GetBitmapPixels(saved.Get());
   EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }));
   // Paused, the window shows what the display's back buffer holds.
-  OwnedBitmap back = host.view->Display().CopyBackBuffer();
+  OwnedBitmap back = host.view->Display().Surface().CopyBackBuffer();
   EXPECT_EQ(GetBitmapPixels(back.Get()), pixels);
   ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 1); }));
   const std::string record = Slurp(png + ".json");

@@ -74,8 +74,8 @@ class ViewHost {
   HWND Window() const { return view->Window(); }
   PlayMode Mode() const { return view->Engine().GetPlayMode(); }
   const ImageButton& Button(uint32_t id) const { return *view->Buttons().Button(id); }
-  bool Enabled(uint32_t id) const { return Button(id).enabled != 0; }
-  bool Checked(uint32_t id) const { return Button(id).checked != 0; }
+  bool Enabled(uint32_t id) const { return Button(id).Enabled(); }
+  bool Checked(uint32_t id) const { return Button(id).Checked(); }
   int Exits() const { return static_cast<int>(GetWindowLongPtr(host_, GWLP_USERDATA)); }
 
   // Generous: an opening takes about a minute under ThreadSanitizer.
@@ -108,7 +108,7 @@ class ViewHost {
 
   std::vector<int> Panes(int count) const {
     std::vector<int> panes;
-    for (int i = 0; i < count; ++i) panes.push_back(view->State().slotCamera[i]);
+    for (int i = 0; i < count; ++i) panes.push_back(view->Panes().SlotCamera(i));
     return panes;
   }
 
@@ -164,7 +164,7 @@ inline void ClickInDialog(HWND dialog, uint32_t id) {
 inline void ShowCamera1Alone(ViewHost& host) {
   host.Click(button::kDivision01);
   host.Key(VK_RIGHT);
-  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
 }
 
 }  // namespace varnel::test

@@ -24,15 +24,16 @@ TEST(RecordKinds, RecorderKindAndFrameKindTables) {
     RecorderKind recorderKind;
     FrameKind frameKind;
     int cameras;
+    uint16_t audioType;
   };
   const Case cases[] = {
-      {0x04, 1, 2, 0, 4},   {0x08, 1, 3, 1, 8},   {0x16, 1, 4, 2, 16},  {0x04, 2, 14, 9, 4},
-      {0x08, 2, 15, 10, 8}, {0x16, 2, 16, 11, 16}, {0x04, 3, 6, 3, 4},  {0x08, 3, 7, 4, 8},
-      {0x16, 3, 8, 5, 16},  {0x04, 4, 10, 6, 4},  {0x08, 4, 11, 7, 8},  {0x16, 4, 12, 8, 16},
+      {0x04, 1, 2, 0, 4, 0},   {0x08, 1, 3, 1, 8, 0},   {0x16, 1, 4, 2, 16, 0},  {0x04, 2, 14, 9, 4, 0},
+      {0x08, 2, 15, 10, 8, 0}, {0x16, 2, 16, 11, 16, 0}, {0x04, 3, 6, 3, 4, 3},  {0x08, 3, 7, 4, 8, 3},
+      {0x16, 3, 8, 5, 16, 3},  {0x04, 4, 10, 6, 4, 4},  {0x08, 4, 11, 7, 8, 4},  {0x16, 4, 12, 8, 16, 4},
       // 0x10 is read as "16 or other" by the record code but is no first-record code.
-      {0x10, 1, 0, 2, 0},   {0x16, 5, 0, 11, 16},
+      {0x10, 1, 0, 2, 0, 0},   {0x16, 5, 0, 11, 16, 0},
       // The file code looks at the low byte of the type only; the record code at all 16 bits.
-      {0x04, 0x0103, 6, 9, 4},
+      {0x04, 0x0103, 6, 9, 4, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " type " << c.type);
@@ -40,6 +41,8 @@ TEST(RecordKinds, RecorderKindAndFrameKindTables) {
     const auto block = BlockWith(c.code, c.type);
     EXPECT_EQ(ClassifyFrameKind(block.data()), c.frameKind);
     EXPECT_EQ(CameraCountFromCode(c.code), c.cameras);
+    EXPECT_EQ(AudioRecorderType(c.recorderKind), c.audioType);
+    EXPECT_EQ(IsAudioRecorderKind(c.recorderKind), c.audioType != 0);
   }
   std::array<uint8_t, 512> rvde{'R', 'V', 'D', 'E'};
   EXPECT_EQ(ClassifyFrameKind(rvde.data()), kRvdeFrameKind);

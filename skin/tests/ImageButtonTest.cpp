@@ -6,6 +6,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "skin/ButtonSet.h"
 #include "skin/ImageButton.h"
 #include "tests/support/UiTestEnvironment.h"
 
@@ -20,10 +21,12 @@ struct Message {
 };
 
 std::vector<Message>* received = nullptr;
+ImageButton* timed = nullptr;  // the button the owner hands its timers to, as its owners do
 
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message >= WM_BUTTON_CLICK && message <= WM_BUTTON_PRESS && received)
     received->push_back({message, wParam, lParam});
+  if (message == WM_TIMER && timed && wParam == timed->Id()) timed->OnRepeatTimer();
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -36,7 +39,7 @@ constexpr uint32_t kId = 9;
 constexpr RECT kRect{20, 10, 60, 30};
 constexpr POINT kIn{30, 20}, kOut{100, 20};
 
-HBITMAP Solid(COLORREF colour, int32_t w = 40, int32_t h = 20) {
+OwnedBitmap Solid(COLORREF colour, int32_t w = 40, int32_t h = 20) {
   HBITMAP b = CreateCompatibleBitmap(nullptr, w, h);
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP old = SelectObject(dc, b);
@@ -45,7 +48,11 @@ HBITMAP Solid(COLORREF colour, int32_t w = 40, int32_t h = 20) {
   DeleteObject(brush);
   SelectObject(dc, old);
   DeleteDC(dc);
-  return b;
+  return OwnedBitmap(b);
+}
+
+ButtonFace Face(OwnedBitmap normal, OwnedBitmap hover = {}, OwnedBitmap pressed = {}, OwnedBitmap disabled = {}) {
+  return {std::move(normal), std::move(hover), std::move(pressed), std::move(disabled)};
 }
 
 class ImageButtonTest : public ::testing::Test {
@@ -58,6 +65,7 @@ class ImageButtonTest : public ::testing::Test {
     owner = CreateWindow(u"ImageButtonTestOwner", u"", 0, 0, 0, 200, 100, nullptr, 0, kModuleInstance, nullptr);
     ASSERT_TRUE(owner);
     received = &messages;
+    timed = &button;
     backBuffer = CreateCompatibleBitmap(nullptr, 200, 100);
     dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, backBuffer);
@@ -71,17 +79,18 @@ class ImageButtonTest : public ::testing::Test {
     DeleteObject(backBuffer);
     DestroyWindow(owner);
     received = nullptr;
+    timed = nullptr;
   }
 
   void Make(bool toggle, bool enabled = true, bool visible = true, bool disabledFace = true) {
     button.Create(u"", kId, visible, enabled, toggle);
-    button.rect = kRect;
-    button.SetFace(Solid(kFaceColour[0][0]), Solid(kFaceColour[0][1]), Solid(kFaceColour[0][2]),
-                   disabledFace ? Solid(kFaceColour[0][3]) : HBITMAP());
+    button.SetRect(kRect);
+    button.SetFace(Face(Solid(kFaceColour[0][0]), Solid(kFaceColour[0][1]), Solid(kFaceColour[0][2]),
+                        disabledFace ? Solid(kFaceColour[0][3]) : OwnedBitmap()));
     if (toggle)
-      button.SetCheckedFace(Solid(kFaceColour[1][0]), Solid(kFaceColour[1][1]), Solid(kFaceColour[1][2]),
-                            Solid(kFaceColour[1][3]));
-    button.owner = owner;
+      button.SetCheckedFace(Face(Solid(kFaceColour[1][0]), Solid(kFaceColour[1][1]), Solid(kFaceColour[1][2]),
+                                 Solid(kFaceColour[1][3])));
+    button.SetOwner(owner);
   }
 
   // Posted messages that have arrived, without the drawn notices.
@@ -178,8 +187,7 @@ TEST_F(ImageButtonTest, StatesAndMessagesFollowThePointer) {
     SCOPED_TRACE(c.name);
     messages.clear();
     Make(c.toggle, c.enabled, c.visible);
-    button.notifyOnPress = c.notifyOnPress;
-    if (!c.visible) button.state = ButtonState::Normal;
+    button.SetNotifyOnPress(c.notifyOnPress);
     int changes = 0;
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& s = c.steps[i];
@@ -190,8 +198,8 @@ TEST_F(ImageButtonTest, StatesAndMessagesFollowThePointer) {
       EXPECT_EQ(changed, s.changed) << "step " << i;
       changes += changed;
     }
-    EXPECT_EQ(button.state, c.endState);
-    EXPECT_EQ(static_cast<bool>(button.checked), c.endChecked);
+    EXPECT_EQ(button.State(), c.endState);
+    EXPECT_EQ(button.Checked(), c.endChecked);
     EXPECT_EQ(Delivered(), c.messages);
     EXPECT_EQ(DrawnCount(), changes) << "one drawing per change";
   }
@@ -199,23 +207,26 @@ TEST_F(ImageButtonTest, StatesAndMessagesFollowThePointer) {
 
 TEST_F(ImageButtonTest, ListVisitsEveryButtonAndIgnoresHiddenOnes) {
   Make(false);
-  ImageButton hidden, other;
-  hidden.Create(u"", 2, false, true, false);
-  hidden.rect = kRect;
-  other.Create(u"", 3, true, true, false);
-  other.rect = RECT{0, 0, 200, 100};  // under the pointer as well
-  ButtonList list;
-  list.Append(&button);
-  list.Append(&hidden);
-  list.Append(&other);
+  ButtonSet list;
+  ImageButton& first = list.Create(u"", kId, true, true, false);
+  first.SetRect(kRect);
+  ImageButton& hidden = list.Create(u"", 2, false, true, false);
+  hidden.SetRect(kRect);
+  ImageButton& other = list.Create(u"", 3, true, true, false);
+  other.SetRect(RECT{0, 0, 200, 100});  // under the pointer as well
   EXPECT_TRUE(list.ButtonDown(nullptr, L, kIn.x, kIn.y));
-  EXPECT_EQ(button.state, ButtonState::Pressed);
-  EXPECT_EQ(other.state, ButtonState::Pressed);
-  EXPECT_EQ(hidden.state, ButtonState::Normal);
+  EXPECT_EQ(first.State(), ButtonState::Pressed);
+  EXPECT_EQ(other.State(), ButtonState::Pressed);
+  EXPECT_EQ(hidden.State(), ButtonState::Normal);
   EXPECT_FALSE(list.ButtonDown(nullptr, L, kIn.x, kIn.y));
-  EXPECT_TRUE(list.MouseMove(nullptr, N, kOut.x, kOut.y));  // button leaves, other hovers
-  EXPECT_EQ(button.state, ButtonState::Normal);
-  EXPECT_EQ(other.state, ButtonState::Hover);
+  EXPECT_TRUE(list.MouseMove(nullptr, N, kOut.x, kOut.y));  // first leaves, other hovers
+  EXPECT_EQ(first.State(), ButtonState::Normal);
+  EXPECT_EQ(other.State(), ButtonState::Hover);
+  EXPECT_EQ(list.Find(3), &other);
+  EXPECT_EQ(list.Find(4), nullptr);
+  EXPECT_TRUE(list.Holds(&hidden));
+  EXPECT_FALSE(list.Holds(&button));
+  EXPECT_FALSE(list.OnTimer(4)) << "a timer of no button of the set is the owner's own";
   EXPECT_EQ(DrawnCount(), 0) << "a null DC draws nothing";
 }
 
@@ -244,63 +255,59 @@ TEST_F(ImageButtonTest, DrawPicksTheFaceAndFallsBackToNormalWhenDisabledHasNone)
   button.Paint(dc);
   test::TestApp().ProcessPendingEvents();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], (Message{WM_BUTTON_DRAWN, kId, reinterpret_cast<LPARAM>(&button.rect)}));
+  EXPECT_EQ(messages[0], (Message{WM_BUTTON_DRAWN, kId, reinterpret_cast<LPARAM>(&button.Rect())}));
 }
 
 TEST_F(ImageButtonTest, TransparentButtonKeepsTheBackgroundUnderItsKeyColour) {
   Make(false);
-  HBITMAP keyed = Solid(RGB(255, 0, 0));
+  OwnedBitmap keyed = Solid(RGB(255, 0, 0));
   {
     HDC k = CreateCompatibleDC(nullptr);
-    HBITMAP old = SelectObject(k, keyed);
+    HBITMAP old = SelectObject(k, keyed.Get());
     SetPixel(k, 10, 10, RGB(1, 2, 3));
     SelectObject(k, old);
     DeleteDC(k);
   }
-  button.SetFace(keyed, nullptr, nullptr, nullptr);
-  button.transparent = 1;
-  button.transparentColour = RGB(255, 0, 0);
+  button.SetFace(Face(std::move(keyed)));
+  button.SetTransparent(RGB(255, 0, 0));
   button.Paint(dc);
   EXPECT_EQ(GetPixel(dc, kRect.left + 10, kRect.top + 10), RGB(1, 2, 3));
   EXPECT_EQ(GetPixel(dc, kRect.left + 11, kRect.top + 10), kBackground);
 }
 
 TEST_F(ImageButtonTest, CreateClearsNamesAndSetsTheState) {
-  const uint32_t before = ImageButton::CreationCount();
-  button.Create(u"", 5, true, false, true);
-  char16_t expected[32];
-  const std::string text = [&] {
-    char b[32];
-    std::snprintf(b, sizeof b, "ImageButton_%04u", before + 1);
-    return std::string(b);
-  }();
-  for (size_t i = 0; i <= text.size(); ++i) expected[i] = static_cast<char16_t>(text.c_str()[i]);
-  EXPECT_EQ(std::u16string(button.name), std::u16string(expected));
-  EXPECT_EQ(button.state, ButtonState::Disabled);
-  EXPECT_TRUE(button.toggle && button.visible && !button.enabled);
-  button.autoRepeat = 1;
-  button.rect = kRect;
-  button.SetFace(Solid(1), nullptr, nullptr, nullptr);
+  // Nameless buttons are numbered by the set that made them, not by the process.
+  for (int set = 0; set < 2; ++set) {
+    ButtonSet buttons;
+    ImageButton& first = buttons.Create(u"", 5, true, false, true);
+    buttons.Create(u"PLAY", 9, true, true, false);
+    EXPECT_EQ(buttons.Create(u"", 6, true, true, false).Name(), u"ImageButton_0003");
+    EXPECT_EQ(first.Name(), u"ImageButton_0001");
+    EXPECT_EQ(first.State(), ButtonState::Disabled);
+    EXPECT_TRUE(first.Toggle() && first.Visible() && !first.Enabled());
+  }
+  button.SetAutoRepeat(true);
+  button.SetRect(kRect);
+  button.SetFace(Face(Solid(1)));
   button.Create(u"PLAY", 9, true, true, false);
-  EXPECT_EQ(std::u16string(button.name), u"PLAY");
-  EXPECT_EQ(button.state, ButtonState::Normal);
-  EXPECT_EQ(button.autoRepeat, 0);
-  EXPECT_EQ(button.rect, RECT{});
-  EXPECT_FALSE(button.normalFace.bitmap[0]);
-  EXPECT_EQ(ImageButton::CreationCount(), before + 2);
+  EXPECT_EQ(button.Name(), u"PLAY");
+  EXPECT_EQ(button.State(), ButtonState::Normal);
+  EXPECT_FALSE(button.AutoRepeat());
+  EXPECT_EQ(button.Rect(), RECT{});
+  EXPECT_FALSE(button.Face()[0]);
 }
 
 TEST_F(ImageButtonTest, EnablingPostsAndCheckingSendsARedraw) {
   Make(true);
-  const Message redraw{WM_BUTTON_REDRAW, reinterpret_cast<WPARAM>(&button), reinterpret_cast<LPARAM>(&button.rect)};
+  const Message redraw{WM_BUTTON_REDRAW, reinterpret_cast<WPARAM>(&button), reinterpret_cast<LPARAM>(&button.Rect())};
   button.SetChecked(true);
   EXPECT_EQ(messages, std::vector<Message>{redraw}) << "sent: handled before SetChecked returns";
   messages.clear();
   button.SetEnabled(false, ButtonState::Disabled);
   EXPECT_TRUE(messages.empty()) << "posted";
   EXPECT_EQ(Delivered(), std::vector<Message>{redraw});
-  EXPECT_EQ(button.state, ButtonState::Disabled);
-  EXPECT_FALSE(button.enabled);
+  EXPECT_EQ(button.State(), ButtonState::Disabled);
+  EXPECT_FALSE(button.Enabled());
 }
 
 // Auto-repeat, with the timer driven by hand.
@@ -309,9 +316,10 @@ class AutoRepeatTest : public ImageButtonTest {
   void SetUp() override {
     ImageButtonTest::SetUp();
     Make(false);
-    button.autoRepeat = 1;
+    button.SetAutoRepeat(true);
   }
-  void Tick() { ImageButton::RepeatTimerProc(owner, WM_TIMER, kId, 0); }
+  // The owner's timer of the button's id, as the window would deliver it.
+  void Tick() { SendMessage(owner, WM_TIMER, kId, 0); }
   int Count(UINT message) {
     int n = 0;
     for (const Message& m : Delivered()) n += m.message == message;
@@ -321,15 +329,15 @@ class AutoRepeatTest : public ImageButtonTest {
 
 TEST_F(AutoRepeatTest, ShortClickEndsOnceWithoutClicks) {
   ASSERT_TRUE(button.OnButtonDown(dc, L, kIn.x, kIn.y));
-  EXPECT_EQ(button.repeatInterval, 10u);
-  EXPECT_EQ(ImageButton::CurrentRepeatButton(), &button);
+  EXPECT_EQ(button.RepeatInterval(), 10u);
+  EXPECT_TRUE(button.Repeating());
   ASSERT_TRUE(button.OnButtonUp(dc, L, kIn.x, kIn.y));
-  EXPECT_EQ(ImageButton::CurrentRepeatButton(), nullptr);
+  EXPECT_FALSE(button.Repeating());
   EXPECT_EQ(Delivered(), (std::vector<Message>{{WM_BUTTON_REPEAT_END, kId, 0}}));
 }
 
 TEST_F(AutoRepeatTest, EachPeriodHeldClicksAndReleaseEnds) {
-  button.repeatInterval = 500;
+  button.SetAutoRepeat(true, 500);
   button.OnButtonDown(dc, L, kIn.x, kIn.y);
   Tick();
   Tick();
@@ -338,7 +346,7 @@ TEST_F(AutoRepeatTest, EachPeriodHeldClicksAndReleaseEnds) {
   Tick();  // a late tick after the release does nothing
   EXPECT_EQ(Delivered(), (std::vector<Message>{Click(false, false), Click(false, false), Click(false, false),
                                                {WM_BUTTON_REPEAT_END, kId, 0}}));
-  EXPECT_EQ(button.repeatInterval, 500u);
+  EXPECT_EQ(button.RepeatInterval(), 500u);
 }
 
 TEST_F(AutoRepeatTest, DraggingOutStopsRepeatingAndEndsOnEveryMoveOutside) {
@@ -346,7 +354,7 @@ TEST_F(AutoRepeatTest, DraggingOutStopsRepeatingAndEndsOnEveryMoveOutside) {
   Tick();
   EXPECT_FALSE(button.OnMouseMove(dc, L, kOut.x, kOut.y));
   EXPECT_FALSE(button.OnMouseMove(dc, L, kOut.x + 1, kOut.y));
-  EXPECT_EQ(button.state, ButtonState::Pressed) << "still shows pressed";
+  EXPECT_EQ(button.State(), ButtonState::Pressed) << "still shows pressed";
   Tick();  // stopped: no click
   EXPECT_FALSE(button.OnMouseMove(dc, L, kIn.x, kIn.y));
   EXPECT_TRUE(button.OnButtonUp(dc, L, kIn.x, kIn.y));
@@ -357,20 +365,20 @@ TEST_F(AutoRepeatTest, DraggingOutStopsRepeatingAndEndsOnEveryMoveOutside) {
 TEST_F(AutoRepeatTest, ReleasingTheMouseWithoutTheLeftButtonStillStopsTheTimer) {
   button.OnButtonDown(dc, L, kIn.x, kIn.y);
   EXPECT_FALSE(button.OnButtonUp(dc, R, kIn.x, kIn.y));
-  EXPECT_EQ(ImageButton::CurrentRepeatButton(), nullptr);
-  EXPECT_EQ(button.state, ButtonState::Pressed);
+  EXPECT_FALSE(button.Repeating());
+  EXPECT_EQ(button.State(), ButtonState::Pressed);
 }
 
 TEST_F(AutoRepeatTest, DestroyingAHeldButtonStopsItsRepetition) {
   button.OnButtonDown(dc, L, kIn.x, kIn.y);
   button.Destroy();
-  EXPECT_EQ(ImageButton::CurrentRepeatButton(), nullptr);
+  EXPECT_FALSE(button.Repeating());
   Tick();
   EXPECT_EQ(Count(WM_BUTTON_CLICK), 0);
 }
 
 TEST_F(AutoRepeatTest, TheWindowTimerDrivesTheRepetition) {
-  button.repeatInterval = 5;
+  button.SetAutoRepeat(true, 5);
   button.OnButtonDown(dc, L, kIn.x, kIn.y);
   int clicks = 0;
   EXPECT_TRUE(test::TestApp().RunUntil([&] {

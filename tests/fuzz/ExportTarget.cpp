@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 #include "tests/fuzz/FuzzHost.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/FuzzTargets.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "backup/PlayMode.h"
+#include "playback/PlayMode.h"
 #include "platform/Sleep.h"
 #include "player/PlayerCore.h"
 #include "player/WalkSession.h"

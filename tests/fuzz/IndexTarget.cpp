@@ -38,9 +38,9 @@ int FuzzIndex(const uint8_t* data, size_t size) {
   IndexHooks hooks;
   if (OpenBackupSet(chosen, engine, hooks) && SetRecordingTimes(engine)) {
     FileIO reader;
-    SeekToFraction(engine, reader, input.control[3] / 255.0, hooks);
+    const uint32_t target = SeekTargetOfFraction(engine, reader, input.control[3] / 255.0, hooks);
     UpdateLengthBefore(engine);
-    RecordSliderPosition(engine, engine.seekTarget.load());
+    RecordSliderPosition(engine, target);
   }
   return 0;
 }

@@ -92,7 +92,7 @@ TEST(WrittenRecordings, AFileWithoutItsTailIsReadToItsLastBlockInMappedMode) {
     if (readAhead) reader.EnablePreload();
     // Block by block as the walker reads them: the header, then its channels.
     for (const SampleBlock& block : manifest.blocks) {
-      ASSERT_EQ(reader.Seek(0, static_cast<int32_t>(block.offset)), 1) << block.offset;
+      ASSERT_EQ(reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(block.offset)), 1) << block.offset;
       ASSERT_EQ(reader.Read(data.data(), 512), 512u) << block.offset;
       ASSERT_TRUE(IsRvdeMagic(data.data())) << block.offset;
       for (uint32_t n : block.channelBlockCount)

@@ -1,6 +1,5 @@
-// The examiner's keys: lossless stills of the display and of each shown
-// camera, the recording information, and the source hashes begun at each
-// opening for every export's record.
+#include "player/ExaminerTools.h"
+
 #include <filesystem>
 
 #include "export/ExportFolder.h"
@@ -9,7 +8,6 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 #include "player/PlayerMessages.h"
-#include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
 #include "records/RecTimeText.h"
 #include "skin/SkinResourceId.h"
@@ -48,7 +46,7 @@ std::string TimeName(const RecTime& t) {
 
 }  // namespace
 
-bool PlayerScreenView::OnExaminerKey(WPARAM key) {
+bool ExaminerTools::OnKey(WPARAM key) {
   const bool shift = GetKeyState(static_cast<int>(VK_SHIFT)) < 0;
   if (key == 'S') {
     SaveStills(shift);
@@ -61,52 +59,57 @@ bool PlayerScreenView::OnExaminerKey(WPARAM key) {
   return false;
 }
 
-std::optional<std::string> PlayerScreenView::ChooseStillPath(const std::string& suggestedName) {
+std::optional<std::string> ExaminerTools::ChooseStillPath(const std::string& suggestedName) {
   const std::string suggested = (std::filesystem::path(ExportFolder()) / suggestedName).string();
   CreateExportFolder(ExportFolder());
-  return options_.chooseSaveFile ? options_.chooseSaveFile(hwnd_, suggested) : SystemSaveDialog(hwnd_, suggested);
+  const HWND owner = panel_.Window();
+  return chooseSaveFile_ ? chooseSaveFile_(owner, suggested) : SystemSaveDialog(owner, suggested);
 }
 
-std::vector<std::string> PlayerScreenView::SaveStills(bool eachCamera) {
-  const RecTime time = CurrentFrameTime();
+std::vector<std::string> ExaminerTools::SaveStills(bool eachCamera) {
+  const RecTime time = FrameTimeOf(engine_.State().frame);
   const std::string name = (eachCamera ? "CAMERAS_" : "DISPLAY_") + TimeName(time) + ".png";
   const std::optional<std::string> chosen = ChooseStillPath(name);
   if (!chosen || chosen->empty()) return {};
-  if (!eachCamera) return exportTools_.SaveDisplayStill(*chosen, view_.shownCameras, time);
+  const ChannelMask shown = panes_.ShownCameras();
+  if (!eachCamera) return exportTools_.SaveDisplayStill(*chosen, shown, time);
   // The chosen name is the base of each camera's file.
   std::filesystem::path base(*chosen);
   if (base.extension() == ".png") base.replace_extension();
-  return exportTools_.SaveCameraStills(base.string(), view_.shownCameras, time);
+  return exportTools_.SaveCameraStills(base.string(), shown, time);
 }
 
-void PlayerScreenView::ShowRecordingInformation() {
-  information_.Show(hwnd_, exportTools_.Sources(), openName_, [this]() -> std::optional<std::vector<Anomaly>> {
-    if (goTo_.Surveying()) return std::nullopt;
-    if (const BackgroundIndex::Survey* survey = goTo_.Survey()) return survey->survey.anomalies;
-    return std::vector<Anomaly>{};  // a block-stream file: none looked for
-  });
+void ExaminerTools::ShowRecordingInformation() {
+  PlayerGoTo& goTo = goTo_;
+  information_.Show(panel_.Window(), exportTools_.Sources(), opener_.OpenName(),
+                    [&goTo]() -> std::optional<std::vector<Anomaly>> {
+                      if (goTo.Surveying()) return std::nullopt;
+                      if (const BackgroundIndex::Survey* survey = goTo.Survey()) return survey->survey.anomalies;
+                      return std::vector<Anomaly>{};  // a block-stream file: none looked for
+                    });
   // Always: the timer's last look, after the run has ended, shows its end.
-  SetTimer(hwnd_, kInformationTimerId, kInformationRefreshMs, nullptr);
+  SetTimer(panel_.Window(), kInformationTimerId, kInformationRefreshMs, nullptr);
 }
 
-void PlayerScreenView::OnInformationTimer() {
+void ExaminerTools::OnInformationTimer() {
   // Asked before the refresh, so that the last refresh shows the run's end.
   const bool waiting = information_.Waiting();
   information_.Refresh();
-  if (!information_.IsShown() || !waiting) KillTimer(hwnd_, kInformationTimerId);
+  if (!information_.IsShown() || !waiting) KillTimer(panel_.Window(), kInformationTimerId);
 }
 
-void PlayerScreenView::OnOpeningFinished() {
-  if (!openingSucceeded_.load()) return;
+void ExaminerTools::OpeningFinished() {
+  if (!opener_.Succeeded()) return;
   std::vector<SourceFile> files;
   const BackupSet& set = engine_.State().set;
+  const std::string& path = opener_.Path();
   // A backup's set begins with the file chosen; a block-stream opening leaves
   // the set of the recording before, and is one file of its own.
-  if (set.fileCount > 0 && set.files[0].path == openingPath_)
+  if (set.fileCount > 0 && set.files[0].path == path)
     for (int i = 0; i < set.fileCount && i < kMaxSetFiles; ++i)
       files.push_back({set.files[i].path, 0, set.files[i].startTime, set.files[i].endTime});
   else
-    files.push_back({openingPath_, 0, view_.startTime, view_.endTime});
+    files.push_back({path, 0, panel_.RecordingStart(), panel_.RecordingEnd()});
   for (SourceFile& f : files) {
     std::error_code error;
     const auto size = std::filesystem::file_size(f.path, error);
@@ -116,13 +119,17 @@ void PlayerScreenView::OnOpeningFinished() {
   if (information_.IsShown()) ShowRecordingInformation();
 }
 
-bool PlayerScreenView::InInformationPanel(int32_t x, int32_t y) const {
-  // The six cells of the recording's start and end.
+bool ExaminerTools::InInformationPanel(int32_t x, int32_t y) {
   for (SkinResourceId id = skinid::kStartTimeLabel; id <= skinid::kEndTime; ++id) {
     const RECT r = SkinRectOf(id);
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
   }
   return false;
+}
+
+void ExaminerTools::Teardown() {
+  KillTimer(panel_.Window(), kInformationTimerId);
+  information_.Window().Hide();
 }
 
 }  // namespace varnel

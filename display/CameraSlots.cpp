@@ -1,0 +1,139 @@
+#include "display/CameraSlots.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/CellDrawing.h"
+#include "display/PictureStore.h"
+
+namespace varnel {
+namespace {
+
+// Only the rows the slot's header describes are ever read (drawn, copied,
+// kept): filling those, not all of the slot, keeps the untouched rest of the
+// sixteen slots out of memory.
+void FillBackground(PictureSlot& slot, uint8_t level) {
+  if (!slot.pixels) return;
+  const auto bytes = PictureBytes(slot.info);
+  const size_t capacity = slot.pixels.Capacity();
+  std::memset(slot.pixels.Data(), level, bytes ? std::min(*bytes, capacity) : capacity);
+}
+
+std::u16string CameraTitle(int slot) {
+  char text[24];  // room for any int, though slots are 0..15
+  std::snprintf(text, sizeof text, "Camera %02d", slot + 1);
+  return std::u16string(text, text + std::strlen(text));
+}
+
+}  // namespace
+
+CameraSlots::CameraSlots() {
+  for (int s = 0; s < kCameraSlots; ++s) {
+    PictureSlot& slot = slots_[s];
+    slot.slotNumber = static_cast<uint8_t>(s);
+    slot.title = CameraTitle(s);
+    slot.pixels = PixelBuffer(kSlotBytes);
+    slot.info = InitialSlotInfo();
+    FillBackground(slot, backgroundLevel_);
+  }
+}
+
+ChannelMask CameraSlots::StoreBlockPicture(const RecTime& time, const BITMAPINFO& info, const uint8_t* pixels,
+                                           size_t pixelBytes, int camera) {
+  std::lock_guard guard(lock_);
+  return StorePicture(slots_, time, info, pixels, pixelBytes, camera);
+}
+
+ChannelMask CameraSlots::StoreSplitPicture(uint32_t layout, bool ntsc, const RecTime& time, const BITMAPINFO& info,
+                                           const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
+  std::lock_guard guard(lock_);
+  switch (layout) {
+    case 0: return StoreSingle(slots_, ntsc, time, info, pixels, pixelBytes, kind);
+    case 1: return StoreHalves(slots_, ntsc, time, info, pixels, pixelBytes, kind);
+    case 2: return StoreQuarters(slots_, ntsc, time, info, pixels, pixelBytes, kind);
+    default: return 0;
+  }
+}
+
+void CameraSlots::GetPicture(int camera, BITMAPINFO& info, uint8_t* pixels, size_t capacity) const {
+  if (!ValidCamera(camera)) return;
+  std::lock_guard guard(lock_);
+  const PictureSlot& slot = slots_[camera];
+  info = slot.info;
+  if (pixels) {
+    const auto bytes = PictureBytes(slot.info);
+    if (bytes && slot.pixels) std::memcpy(pixels, slot.pixels.Data(), std::min({*bytes, capacity, slot.pixels.Capacity()}));
+    return;
+  }
+  info.bmiHeader.biHeight = CaptureHeight(info.bmiHeader.biWidth, info.bmiHeader.biHeight);
+}
+
+bool CameraSlots::HoldsPicture(int camera) const {
+  if (!ValidCamera(camera)) return false;
+  std::lock_guard guard(lock_);
+  return slots_[camera].hasPicture == 1;
+}
+
+bool CameraSlots::PutPicture(int camera, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes) {
+  if (!ValidCamera(camera) || !pixels) return false;
+  const auto bytes = PictureBytes(info);
+  if (!bytes || *bytes > pixelBytes) return false;
+  std::lock_guard guard(lock_);
+  PictureSlot& slot = slots_[camera];
+  if (!slot.pixels || !slot.pixels.Reserve(*bytes)) return false;
+  slot.info = info;
+  std::memcpy(slot.pixels.Data(), pixels, *bytes);
+  return true;
+}
+
+void CameraSlots::KeepCopy(int camera) {
+  if (!ValidCamera(camera)) return;
+  std::lock_guard guard(lock_);
+  const PictureSlot& slot = slots_[camera];
+  const auto bytes = PictureBytes(slot.info);
+  if (!bytes || !slot.pixels || *bytes > slot.pixels.Capacity()) return;
+  keptCopy_[camera].emplace(slot.pixels.Data(), slot.pixels.Data() + *bytes);
+}
+
+bool CameraSlots::RestoreCopy(int camera) {
+  if (!ValidCamera(camera)) return false;
+  std::lock_guard guard(lock_);
+  auto& kept = keptCopy_[camera];
+  if (!kept) return false;
+  PictureSlot& slot = slots_[camera];
+  if (slot.pixels && slot.pixels.Reserve(kept->size())) std::memcpy(slot.pixels.Data(), kept->data(), kept->size());
+  kept.reset();
+  return true;
+}
+
+void CameraSlots::SetBackgroundLevel(uint8_t level) {
+  std::lock_guard guard(lock_);
+  backgroundLevel_ = level;
+  // The slots were filled at construction, before the view chose its grey.
+  for (PictureSlot& slot : slots_)
+    if (slot.hasPicture == 0) FillBackground(slot, level);
+}
+
+uint8_t CameraSlots::BackgroundLevel() const {
+  std::lock_guard guard(lock_);
+  return backgroundLevel_;
+}
+
+void CameraSlots::Clear() {
+  std::lock_guard guard(lock_);
+  for (PictureSlot& slot : slots_) {
+    FillBackground(slot, backgroundLevel_);
+    slot.hasPicture = 0;
+  }
+}
+
+void CameraSlots::Release() {
+  std::lock_guard guard(lock_);
+  for (PictureSlot& slot : slots_) slot = PictureSlot{};
+  for (auto& kept : keptCopy_) kept.reset();
+  backgroundLevel_ = kInitialBackgroundLevel;
+}
+
+}  // namespace varnel
