@@ -28,14 +28,9 @@ AtTarget Outside(const char* command, const RecTime& wanted, TimePlace place, co
 // The first block at or after the time that the command's engine will hand
 // over, found by the engine's own walk of the stream, and the slider
 // fraction whose seek starts the block search right on it.
-AtTarget ResolveInBlockStream(const char* command, const std::string& path, RecTime wanted, int singleCamera) {
+AtTarget ResolveInBlockStream(const char* command, const std::string& path, const EngineState& engine, RecTime wanted,
+                              int singleCamera) {
   AtTarget out;
-  EngineState engine;
-  if (!ScanBlockStreamFile(path, engine)) {
-    std::fprintf(stderr, "varnel-tool %s: %s: cannot be indexed\n", command, path.c_str());
-    out.status = kUnusableStatus;
-    return out;
-  }
   wanted = OnRecordingDay(wanted, engine.startTime, engine.endTime);
   const int64_t target = TimeValue(wanted);
   if (target < TimeValue(engine.startTime)) return Outside(command, wanted, TimePlace::Before, engine);
@@ -68,7 +63,7 @@ AtTarget ResolveInBlockStream(const char* command, const std::string& path, RecT
 
 }  // namespace
 
-AtTarget ResolveAt(const char* command, const std::string& path, const std::string& text, ChannelMask cameras,
+AtTarget ResolveAt(const char* command, const ToolInput& input, const std::string& text, ChannelMask cameras,
                    int singleCamera) {
   AtTarget out;
   std::optional<RecTime> wanted = ParseAtTime(text);
@@ -77,15 +72,14 @@ AtTarget ResolveAt(const char* command, const std::string& path, const std::stri
     out.status = kUsageStatus;
     return out;
   }
-  const int kind = ClassifyBackupFile(path);
-  if (kind == kBlockStreamFile) return ResolveInBlockStream(command, path, *wanted, singleCamera);
-  EngineState engine;
-  IndexHooks hooks;
-  if (kind != kRecorderBackup || !OpenBackupSet(path, engine, hooks) || !SetRecordingTimes(engine)) {
-    std::fprintf(stderr, "varnel-tool %s: %s: cannot be indexed\n", command, path.c_str());
+  if (!input.index) {
+    std::fprintf(stderr, "varnel-tool %s: %s: cannot be indexed: %s\n", command, input.path.c_str(),
+                 input.indexError.text.c_str());
     out.status = kUnusableStatus;
     return out;
   }
+  const EngineState& engine = *input.index;
+  if (input.kind == kBlockStreamFile) return ResolveInBlockStream(command, input.path, engine, *wanted, singleCamera);
   *wanted = OnRecordingDay(*wanted, engine.startTime, engine.endTime);
   const TimeIndex index = TimeIndex::Build(engine.set, engine.cameraCount);
   const GoToTarget found = ResolveGoTo(index, engine.set, engine.cameraCount, *wanted, cameras);
@@ -101,7 +95,7 @@ void OnRecordingDayOf(const std::string& path, std::optional<RecTime>& time) {
   EngineState engine;
   IndexHooks hooks;
   const int kind = ClassifyBackupFile(path);
-  const bool indexed = kind == kBlockStreamFile   ? ScanBlockStreamFile(path, engine) != 0
+  const bool indexed = kind == kBlockStreamFile   ? ScanBlockStreamFile(path, engine).Ok()
                        : kind == kRecorderBackup ? OpenBackupSet(path, engine, hooks) && SetRecordingTimes(engine)
                                                  : false;
   if (indexed) time = OnRecordingDay(*time, engine.startTime, engine.endTime);

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ToolInput.h"
 #include "backup/GoToTime.h"
 #include "records/RecTime.h"
 #include "records/RecordRules.h"
@@ -18,10 +19,11 @@ struct AtTarget {
   long picturesBefore = 0;
   RecTime time{};  // of the picture found
 };
-// A block stream is walked by the engine's own block stepping, showing the
-// channel singleCamera (0..3) alone or, with -1, every channel, as the
+// The time is looked for in the input's own index: the path is not read
+// again. A block stream is walked by the engine's own block stepping, showing
+// the channel singleCamera (0..3) alone or, with -1, every channel, as the
 // command will; its target is then reached by the seek alone.
-AtTarget ResolveAt(const char* command, const std::string& path, const std::string& text, ChannelMask cameras,
+AtTarget ResolveAt(const char* command, const ToolInput& input, const std::string& text, ChannelMask cameras,
                    int singleCamera = -1);
 
 // A time given without its date (export's --from and --to) on the day of

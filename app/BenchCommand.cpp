@@ -17,7 +17,7 @@
 
 #include "app/Commands.h"
 #include "app/ToolInput.h"
-#include "bench/PlayThrough.h"
+#include "player/PlayThrough.h"
 #include "display/BlockStreamChannels.h"
 #include "display/CImageCodec.h"
 #include "display/ForwardingFrameRenderer.h"

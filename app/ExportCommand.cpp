@@ -304,9 +304,10 @@ int RunCameraExport(const ExportOptions& o) {
   if (!still) record.settings = ClipRecordSettings(clip.Clip());
   const std::vector<std::string> cutShort = pass.SourcesCutShort(path);
   for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
-  if (WriteExportRecord(record).empty()) {
+  if (const Result<std::string> recorded = WriteExportRecord(record); !recorded) {
     removeWritten();
-    return Fail("cannot write the record " + written + ".json (is the disk full?); the export was not kept", 1);
+    const std::string why = recorded.Failure().text;
+    return Fail("cannot write the record " + written + ".json (" + why + "); the export was not kept", 1);
   }
   std::printf("{\"frames\":%u,%s\"path\":%s,\"sha256\":\"%s\"}\n", frames,
               still ? "" : (ClipJsonMembers(clip.Clip()) + ",").c_str(), JsonQuoted(written).c_str(),

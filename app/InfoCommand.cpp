@@ -138,11 +138,11 @@ int RunInfo(int argc, char** argv) {
   std::string files;
   std::string anomalies = "[]";
   uint64_t totalLength = 0;
-  ScanFailure failure = ScanFailure::None;
   if (kind == kRecorderBackup) {
-    if (!OpenBackupSet(full, engine, hooks, &failure) || !SetRecordingTimes(engine)) {
+    const Result<void> opened = OpenBackupSet(full, engine, hooks);
+    if (!opened || !SetRecordingTimes(engine)) {
       std::fprintf(stderr, "varnel-tool info: %s: recorder backup not indexed: %s\n", full.c_str(),
-                   DescribeScanFailure(failure));
+                   opened ? "the set is empty" : opened.Failure().text.c_str());
       return kUnusableStatus;
     }
     // As the player opens it: the first file becomes the current one.
@@ -155,9 +155,9 @@ int RunInfo(int argc, char** argv) {
     totalLength = engine.set.totalLength;
     anomalies = AnomaliesJson(engine);
   } else {
-    if (!ScanBlockStreamFile(full, engine, &failure)) {
+    if (const Result<void> scanned = ScanBlockStreamFile(full, engine); !scanned) {
       std::fprintf(stderr, "varnel-tool info: %s: block-stream file not indexed: %s\n", full.c_str(),
-                   DescribeScanFailure(failure));
+                   scanned.Failure().text.c_str());
       return kUnusableStatus;
     }
     BackupFileInfo file;

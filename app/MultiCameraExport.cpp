@@ -146,7 +146,7 @@ int RunMultiCameraExport(const ExportOptions& o) {
     for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
     record.exportedAt = LocalTimeText();
     record.sourceDigests = digests;
-    records.push_back(WriteExportRecord(record));
+    records.push_back(WriteExportRecord(record).ValueOr(""));
     if (records.back().empty()) {
       RemoveClips(outcomes);
       std::error_code ignored;

@@ -218,9 +218,10 @@ int RunPlay(int argc, char** argv) {
     std::fputs(kPlayHelp, stderr);
     return 2;
   }
-  const int kind = ClassifyToolInput("play", path);
+  const ToolInput input = OpenToolInput("play", path);
+  const int kind = input.kind;
   if (kind == kNotABackup) return kUsageStatus;
-  const int partsStatus = ReportUnreadableParts("play", path, kind);
+  const int partsStatus = ReportUnreadableParts("play", input);
   if (!pngDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(pngDir, error);
@@ -259,7 +260,7 @@ int RunPlay(int argc, char** argv) {
   display.SetLayout(layout, cameras);
   long stepsBefore = 0;
   if (!at.empty()) {
-    const AtTarget target = ResolveAt("play", path, at, mask, division == 0 ? static_cast<int>(camera - 1) : -1);
+    const AtTarget target = ResolveAt("play", input, at, mask, division == 0 ? static_cast<int>(camera - 1) : -1);
     if (target.status) return target.status;
     fraction = target.fraction;
     stepsBefore = target.picturesBefore;

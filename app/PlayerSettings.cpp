@@ -20,7 +20,7 @@ constexpr size_t kMaxSettingsBytes = 1u << 20;
 
 std::map<std::string, std::string> ReadAll() {
   std::map<std::string, std::string> values;
-  std::istringstream in(ReadWholeFile(PlayerSettings::Path(), kMaxSettingsBytes).value_or(""));
+  std::istringstream in(ReadWholeFile(PlayerSettings::Path(), kMaxSettingsBytes).ValueOr(""));
   std::string line;
   while (std::getline(in, line)) {
     const size_t eq = line.find('=');

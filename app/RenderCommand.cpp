@@ -185,29 +185,21 @@ class CountingDisplayRenderer final : public FrameRenderer {
   std::string first_, last_;
 };
 
-// The cameras of the recording: a block-stream file's four channels, or the
-// count of the chosen file's first record; 0 when it cannot be indexed (why).
-int CamerasOfRecording(const std::string& path, int kind, ScanFailure& why) {
-  if (kind == kBlockStreamFile) return 4;
-  BackupFileInfo info;
-  EngineState engine;
-  return ScanBackupFile(path, info, engine, &why) ? engine.cameraCount : 0;
-}
 
 }  // namespace
 
 int RunRender(int argc, char** argv) {
   RenderOptions o;
   if (const int result = ParseArguments(argc, argv, o); result >= 0) return result;
-  const int kind = ClassifyToolInput("render", o.path);
-  if (kind == kNotABackup) return kUsageStatus;
-  const int partsStatus = ReportUnreadableParts("render", o.path, kind);
-  ScanFailure why = ScanFailure::None;
-  const int cameraCount = CamerasOfRecording(o.path, kind, why);
-  if (cameraCount == 0)
+  const ToolInput input = OpenToolInput("render", o.path);
+  if (input.kind == kNotABackup) return kUsageStatus;
+  const int partsStatus = ReportUnreadableParts("render", input);
+  if (!input.index)
     return std::fprintf(stderr, "varnel-tool render: %s: cannot be indexed: %s\n", o.path.c_str(),
-                        DescribeScanFailure(why)),
+                        input.indexError.text.c_str()),
            kUnusableStatus;
+  // A block-stream file's four channels, or the count of the chosen file's first record.
+  const int cameraCount = input.index->cameraCount;
   const auto refuse = [&](int camera) {
     std::fprintf(stderr, "varnel-tool render: camera %d is not in this recording (it has %d)\n", camera + 1,
                  cameraCount);
@@ -240,7 +232,7 @@ int RunRender(int argc, char** argv) {
   WalkOptions walk;
   walk.fraction = o.fraction;
   if (!o.at.empty()) {
-    const AtTarget target = ResolveAt("render", o.path, o.at, wanted);
+    const AtTarget target = ResolveAt("render", input, o.at, wanted);
     if (target.status) return target.status;
     walk.fraction = target.fraction;
     walk.modes.assign(static_cast<size_t>(target.picturesBefore), PlayMode::StepForward);

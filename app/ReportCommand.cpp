@@ -162,8 +162,10 @@ void FindExports(const fs::path& folder, std::vector<ReportExport>& exports) {
     if (!it->is_regular_file(error) || it->path().extension() != ".json") continue;
     const std::string recordPath = it->path().string();
     const auto text = ReadWholeFile(recordPath, kMaxRecordBytes);
-    std::vector<VerifiedFile> files;
-    if (!text || !VerifyExportRecord(*text, recordPath, files)) continue;
+    if (!text) continue;
+    Result<std::vector<VerifiedFile>> verified = VerifyExportRecord(*text, recordPath);
+    if (!verified) continue;
+    const std::vector<VerifiedFile>& files = *verified;
     std::error_code ignored;
     if (std::any_of(exports.begin(), exports.end(),
                     [&](const auto& e) { return fs::equivalent(e.record, recordPath, ignored); }))
@@ -293,7 +295,7 @@ std::string WriteNamed(const std::string& target,
   const std::string folder = out.has_parent_path() ? out.parent_path().string() : ".";
   auto file = PendingFile::Create(folder);
   if (!file || !write("/proc/self/fd/" + std::to_string(file->Fd()), *file)) return {};
-  return file->Publish(out.filename().string());
+  return file->Publish(out.filename().string()).ValueOr("");
 }
 
 }  // namespace
@@ -328,9 +330,9 @@ int RunReport(int argc, char** argv) {
   if (kind != kRecorderBackup) return Fail("needs a recorder backup");
   EngineState engine;
   IndexHooks hooks;
-  ScanFailure failure = ScanFailure::None;
-  if (!OpenBackupSet(path, engine, hooks, &failure) || !SetRecordingTimes(engine))
-    return Fail(path + ": recorder backup not indexed: " + DescribeScanFailure(failure), kUnusableStatus);
+  if (const Result<void> opened = OpenBackupSet(path, engine, hooks); !opened || !SetRecordingTimes(engine))
+    return Fail(path + ": recorder backup not indexed" + (opened ? std::string{} : ": " + opened.Failure().text),
+                kUnusableStatus);
   std::vector<int64_t> times;
   for (RecTime t : at) {
     std::optional<RecTime> dated = t;
@@ -381,7 +383,7 @@ int RunReport(int argc, char** argv) {
   if (pdf.empty()) return Fail("cannot write " + out, 1);
   const std::string text = Json(report);
   const std::string json = WriteNamed(fs::path(pdf).replace_extension(".json").string(),
-                                      [&](const std::string&, PendingFile& file) { return file.WriteAll(text.data(), text.size()); });
+                                      [&](const std::string&, PendingFile& file) { return file.WriteAll(text.data(), text.size()).Ok(); });
   if (json.empty()) return Fail("cannot write the JSON beside " + pdf, 1);
   std::printf("{\"pdf\":%s,\"json\":%s}\n", JsonQuoted(pdf).c_str(), JsonQuoted(json).c_str());
   return ReportUnreadableParts("report", engine.set);

@@ -78,10 +78,10 @@ int RunTimeline(int argc, char** argv) {
     return std::fputs("varnel-tool timeline: needs a recorder backup\n", stderr), kUsageStatus;
   EngineState engine;
   IndexHooks hooks;
-  ScanFailure failure = ScanFailure::None;
-  if (!OpenBackupSet(path, engine, hooks, &failure) || !SetRecordingTimes(engine))
+  const Result<void> opened = OpenBackupSet(path, engine, hooks);
+  if (!opened || !SetRecordingTimes(engine))
     return std::fprintf(stderr, "varnel-tool timeline: %s: recorder backup not indexed: %s\n", path.c_str(),
-                        DescribeScanFailure(failure)),
+                        opened ? "the set is empty" : opened.Failure().text.c_str()),
            kUnusableStatus;
   const RecordingSurvey survey = SurveyRecording(engine.set, engine.cameraCount);
   const std::vector<CameraCoverageRow>& rows = survey.coverage;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/NoSoundNotice.h"
 #include "app/PlayerSettings.h"
 #include "control/ContainerCommands.h"
 #include "backup/RecordingProbe.h"
@@ -89,6 +90,7 @@ LRESULT MainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SayNoSoundOnStandardError();
   std::string skin, file;
   bool reportFirstPicture = false;
   bool autoPlay = false;
@@ -132,7 +134,9 @@ int main(int argc, char** argv) {
   control.view.decodeThreads = decodeWorkers;
 
   Application app(argc, argv);
-  if (!skin.empty()) UseSkinFolder(skin);  // reports a bad skin itself and goes on with the built-in one
+  if (!skin.empty())
+    if (const Result<void> used = UseSkinFolder(skin); !used)
+      std::fprintf(stderr, "%s; using the built-in skin\n", used.Failure().text.c_str());
   // The player is the control in its containers: a plain window, or a
   // disc's page in the small browser (the benchmark's report keeps the view's own window).
   if (!reportFirstPicture) {
@@ -172,8 +176,8 @@ int main(int argc, char** argv) {
   ShowWindow(main, SW_SHOW);
 
   if (!file.empty()) {
-    if (const RecordingProbe probe = ProbeRecording(file); probe.kind == kNotABackup)
-      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.problem.c_str());
+    if (const Result<int> probe = ProbeRecording(file); !probe)
+      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.Failure().text.c_str());
     view.OpenFile(file);
   }
   // SIGINT or SIGTERM: a running clip is completed at once, whatever the

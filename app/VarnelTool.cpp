@@ -5,6 +5,7 @@
 
 #include "app/Commands.h"
 #include "export/Mp4Writer.h"
+#include "app/NoSoundNotice.h"
 #include "platform/ModuleVersion.h"
 
 namespace {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   varnel::Mp4Writer::QuietLibraryMessages();
+  varnel::SayNoSoundOnStandardError();
   for (const auto& command : kCommands)
     if (command.name && name == command.name) return command.run(argc - 1, argv + 1);
   std::fprintf(stderr, "varnel-tool: unknown command '%s'\n", argv[1]);

@@ -29,22 +29,22 @@ int RunVerify(int argc, char** argv) {
   }
   // A record is a few kilobytes; a backup given by mistake is not read whole,
   // and a FIFO or a device is not waited on.
-  ReadError error;
-  const std::optional<std::string> record = ReadWholeFile(argv[1], 1u << 20, &error);
-  if (!record && error.kind == ReadError::Kind::TooLarge) {
+  const Result<std::string> record = ReadWholeFile(argv[1], 1u << 20);
+  if (!record && record.Failure().kind == ErrorKind::TooLarge) {
     std::fprintf(stderr, "varnel-tool verify: %s: not an export record\n", argv[1]);
     return kUsageStatus;
   }
   if (!record) {
-    std::fprintf(stderr, "varnel-tool verify: %s: cannot be opened: %s\n", argv[1], DescribeReadError(error).c_str());
+    std::fprintf(stderr, "varnel-tool verify: %s: cannot be opened: %s\n", argv[1], record.Failure().text.c_str());
     return kUsageStatus;
   }
   const std::string& text = *record;
-  std::vector<VerifiedFile> files;
-  if (!VerifyExportRecord(text, argv[1], files)) {
-    std::fprintf(stderr, "varnel-tool verify: %s: not an export record\n", argv[1]);
+  const Result<std::vector<VerifiedFile>> verified = VerifyExportRecord(text, argv[1]);
+  if (!verified) {
+    std::fprintf(stderr, "varnel-tool verify: %s: %s\n", argv[1], verified.Failure().text.c_str());
     return kUsageStatus;
   }
+  const std::vector<VerifiedFile>& files = *verified;
   bool changed = false, missing = false;
   for (const VerifiedFile& f : files) {
     const char* status = f.check == FileCheck::Match ? "match" : f.check == FileCheck::Changed ? "changed" : "not found";

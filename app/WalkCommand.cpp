@@ -123,15 +123,16 @@ int RunWalk(int argc, char** argv) {
   options.cameras = mask;
   options.fraction = fraction;
   options.limit = limit;
-  const int kind = ClassifyToolInput("walk", path);
+  const ToolInput input = OpenToolInput("walk", path);
+  const int kind = input.kind;
   if (kind == kNotABackup) return kUsageStatus;
-  const int partsStatus = ReportUnreadableParts("walk", path, kind);
+  const int partsStatus = ReportUnreadableParts("walk", input);
   const bool blockStream = kind == kBlockStreamFile;
   // Where the slider cannot reach the picture asked for, steps lead up to it
   // unprinted.
   long unprinted = 0;
   if (!at.empty()) {
-    const AtTarget target = ResolveAt("walk", path, at, haveMask ? mask : ~ChannelMask{0});
+    const AtTarget target = ResolveAt("walk", input, at, haveMask ? mask : ~ChannelMask{0});
     if (target.status) return target.status;
     options.fraction = target.fraction;
     options.modes.assign(static_cast<size_t>(target.picturesBefore), PlayMode::StepForward);

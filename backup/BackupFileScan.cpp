@@ -11,10 +11,9 @@
 namespace varnel {
 namespace {
 
-int Fail(ScanFailure* failure, ScanFailure why) {
-  if (failure) *failure = why;
-  return 0;
-}
+Error Fail(ScanFailure why) { return ScanError(why); }
+
+Error CannotOpen(const FileIO& reader) { return reader.LastOpenError().Prefixed("cannot be opened: "); }
 
 // Blocks read backwards a chunk at a time: a recorder's tail holds hundreds
 // of zero blocks before the last record.
@@ -94,16 +93,16 @@ bool RecordsGoOn(FileIO& reader, const LastRecord& last, int cameraCount) {
 
 }  // namespace
 
-int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine, ScanFailure* failure,
-                   const std::atomic<bool>* stop) {
+Result<void> ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine,
+                            const std::atomic<bool>* stop) {
   FileIO reader;
-  if (!reader.Open(path)) return Fail(failure, ScanFailure::CannotOpen);
+  if (!reader.Open(path)) return CannotOpen(reader);
   const uint64_t size = reader.GetFullSize();
-  if (size > UINT32_MAX) return Fail(failure, ScanFailure::TooLarge);
+  if (size > UINT32_MAX) return Fail(ScanFailure::TooLarge);
 
   // Forward: the first block past the leading area that looks like a first record.
   uint8_t block[kBlockSize];
-  if (!reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(kLeadingAreaBytes))) return Fail(failure, ScanFailure::NoFirstRecord);
+  if (!reader.Seek(SeekOrigin::Begin, static_cast<int32_t>(kLeadingAreaBytes))) return Fail(ScanFailure::NoFirstRecord);
   bool found = false;
   FrameHeader first{};
   uint32_t firstOffset = 0;
@@ -116,7 +115,7 @@ int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& e
       break;
     }
   }
-  if (!found) return Fail(failure, ScanFailure::NoFirstRecord);
+  if (!found) return Fail(ScanFailure::NoFirstRecord);
 
   const uint8_t typeLow = static_cast<uint8_t>(first.recorderType & 0xFF);
   const int cameraCount = CameraCountFromCode(first.channelCountCode);
@@ -139,19 +138,18 @@ int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& e
   if (units >= 2) {
     why = SearchLastRecord(blocks, units * FileIO::kWindowSize - FileIO::kWindowSize - kBlockSize, firstOffset,
                            cameraCount, last);
-    if (why == ScanFailure::Stopped) return Fail(failure, why);
+    if (why == ScanFailure::Stopped) return Fail(why);
     if (why == ScanFailure::None && RecordsGoOn(reader, last, cameraCount)) why = ScanFailure::NoLastRecord;
   }
   if (why != ScanFailure::None) {
     why = SearchLastRecord(blocks, size / kBlockSize * kBlockSize - kBlockSize, firstOffset, cameraCount, last);
-    if (why != ScanFailure::None) return Fail(failure, why);
+    if (why != ScanFailure::None) return Fail(why);
   }
   info.dataLength = last.pictureEndBlock + kBlockSize - info.firstRecord;
   info.lastRecord = last.offset;
   info.endTime = RecTimeOf(last.header);
   info.path = path;
-  if (failure) *failure = ScanFailure::None;
-  return 1;
+  return {};
 }
 
 }  // namespace varnel

@@ -14,9 +14,11 @@ inline constexpr uint32_t kFirstRecordSearchBlocks = 128;
 
 // Indexes one recorder backup file: its first record from the front, its last
 // record and data length from the back. Also sets the engine's camera count as
-// soon as a first record is found. 1 indexed, 0 not usable. A long empty
-// tail is read for seconds: once stop (any thread) is set the scan gives up.
-int ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine,
-                   ScanFailure* failure = nullptr, const std::atomic<bool>* stop = nullptr);
+// soon as a first record is found. The error says why the file is not usable:
+// "cannot be opened: REASON" (the system's), TooLarge, Malformed. A long empty
+// tail is read for seconds: once stop (any thread) is set the scan gives up
+// (Stopped).
+Result<void> ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine,
+                            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace varnel

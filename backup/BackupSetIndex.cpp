@@ -44,22 +44,14 @@ std::vector<std::string> CandidateParts(const std::vector<DirectoryEntry>& entri
   return any;
 }
 
-// Why a part was not indexed, with the system's reason when it could not be opened.
-std::string WhyNotIndexed(const std::string& path, ScanFailure failure) {
-  if (failure != ScanFailure::CannotOpen) return DescribeScanFailure(failure);
-  FileIO probe;
-  if (probe.Open(path)) return DescribeScanFailure(failure);
-  return "cannot be opened: " + DescribeOpenError(probe.LastOpenError());
-}
-
 }  // namespace
 
-int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks, ScanFailure* failure,
-                  const std::atomic<bool>* stop) {
+Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
+                           const std::atomic<bool>* stop) {
   BackupSet& set = engine.set;
   set.fileCount = 0;
   set.leftOut.clear();
-  if (!ScanBackupFile(path, set.files[0], engine, failure, stop)) return 0;
+  if (Result<void> chosen = ScanBackupFile(path, set.files[0], engine, stop); !chosen) return chosen;
   set.fileCount = 1;
 
   const std::string folder(DirectoryPart(path));
@@ -97,21 +89,17 @@ int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hook
         leaveOut(name, "the set holds ten files", false);
         continue;
       }
-      ScanFailure why = ScanFailure::None;
-      if (ScanBackupFile(folder + name, set.files[set.fileCount], engine, &why, stop)) {
+      if (const Result<void> part = ScanBackupFile(folder + name, set.files[set.fileCount], engine, stop)) {
         ++set.fileCount;
         tried.push_back(name);
-      } else if (why != ScanFailure::Stopped) {
-        leaveOut(name, WhyNotIndexed(folder + name, why), true);
+      } else if (part.Failure().kind != ErrorKind::Stopped) {
+        leaveOut(name, part.Failure().text, true);
       }
       if (expected.back() == '9') expected = "after .AJ9";
       else ++expected.back();
     }
   }
-  if (stop && stop->load()) {
-    if (failure) *failure = ScanFailure::Stopped;
-    return 0;
-  }
+  if (stop && stop->load()) return ScanError(ScanFailure::Stopped);
   // Every other file of the recording's name, so that none goes unmentioned.
   for (const auto& entry : entries) {
     if (entry.name == chosenName || !MatchesPartPattern(entry.name) ||
@@ -131,7 +119,7 @@ int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hook
   const RecorderKind kind = set.files[0].recorderKind;
   if (kind >= 6 && kind <= 8) hooks.OpenAudioOutputs(7);
   else if (kind >= 10 && kind <= 12) hooks.OpenAudioOutputs(1);
-  return 1;
+  return {};
 }
 
 int SetRecordingTimes(EngineState& engine) {

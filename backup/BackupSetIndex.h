@@ -4,7 +4,7 @@
 
 #include "backup/EngineState.h"
 #include "backup/IndexHooks.h"
-#include "backup/ScanFailure.h"
+#include "platform/Result.h"
 
 namespace varnel {
 
@@ -19,10 +19,11 @@ namespace varnel {
 // is not in the set, and every part that failed, is noted with why in the
 // set's leftOut.
 // Then resets the audio controls and opens the audio outputs the first file's
-// kind calls for. 0 only when the chosen file itself is not usable, or when
-// stop (any thread) was set before the set was complete.
-int OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
-                  ScanFailure* failure = nullptr, const std::atomic<bool>* stop = nullptr);
+// kind calls for. An error only when the chosen file itself is not usable
+// (ScanBackupFile's), or when stop (any thread) was set before the set was
+// complete (Stopped).
+Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
+                           const std::atomic<bool>* stop = nullptr);
 // The recording runs from the first file's start to the last file's end;
 // also totalLength. 0 when the set is empty.
 int SetRecordingTimes(EngineState& engine);

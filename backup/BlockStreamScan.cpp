@@ -8,21 +8,19 @@
 namespace varnel {
 namespace {
 
-int Fail(ScanFailure* failure, ScanFailure why) {
-  if (failure) *failure = why;
-  return 0;
-}
+Error Fail(ScanFailure why) { return ScanError(why); }
+
+Error CannotOpen(const FileIO& reader) { return reader.LastOpenError().Prefixed("cannot be opened: "); }
 
 uint64_t BlockStart(uint64_t offset) { return offset - offset % kBlockSize; }
 
 }  // namespace
 
-int ScanBlockStreamFile(const std::string& path, EngineState& engine, ScanFailure* failure,
-                        const std::atomic<bool>* stop) {
+Result<void> ScanBlockStreamFile(const std::string& path, EngineState& engine, const std::atomic<bool>* stop) {
   FileIO reader;
-  if (!reader.Open(path)) return Fail(failure, ScanFailure::CannotOpen);
+  if (!reader.Open(path)) return CannotOpen(reader);
   const uint64_t fileSize = reader.GetFullSize();
-  if (fileSize > UINT32_MAX) return Fail(failure, ScanFailure::TooLarge);
+  if (fileSize > UINT32_MAX) return Fail(ScanFailure::TooLarge);
 
   uint8_t block[kBlockSize];
   bool found = false;
@@ -37,13 +35,13 @@ int ScanBlockStreamFile(const std::string& path, EngineState& engine, ScanFailur
       break;
     }
   }
-  if (!found) return Fail(failure, ScanFailure::NoFirstRecord);
+  if (!found) return Fail(ScanFailure::NoFirstRecord);
 
   // From two blocks before the end, whatever the medium.
   uint64_t distance = kBlockStreamStartDistance;
-  if (distance > fileSize) return Fail(failure, ScanFailure::TooShort);
+  if (distance > fileSize) return Fail(ScanFailure::TooShort);
   uint64_t at = BlockStart(fileSize - distance);
-  if (!ReadBlockAt(reader, at, block)) return Fail(failure, ScanFailure::NoLastRecord);
+  if (!ReadBlockAt(reader, at, block)) return Fail(ScanFailure::NoLastRecord);
   bool pictureEndSeen = false;
   for (;;) {
     if (!pictureEndSeen) {
@@ -53,7 +51,7 @@ int ScanBlockStreamFile(const std::string& path, EngineState& engine, ScanFailur
       // one second, still ends with it. The length stops 1,024 bytes short
       // of where this block was read from the end; a file too small for that
       // has no usable length.
-      if (fileSize < distance + 1'024) return Fail(failure, ScanFailure::TooShort);
+      if (fileSize < distance + 1'024) return Fail(ScanFailure::TooShort);
       engine.cameraCount = 4;
       engine.recorderKind = kBlockStreamKind;
       engine.startTime = startTime;
@@ -61,14 +59,13 @@ int ScanBlockStreamFile(const std::string& path, EngineState& engine, ScanFailur
       engine.currentFirst = firstOffset;
       engine.currentLast = static_cast<uint32_t>(at);
       engine.currentLength = static_cast<uint32_t>(fileSize - distance - 1'024);
-      if (failure) *failure = ScanFailure::None;
-      return 1;
+      return {};
     }
-    if (stop && stop->load()) return Fail(failure, ScanFailure::Stopped);
+    if (stop && stop->load()) return Fail(ScanFailure::Stopped);
     distance += kBlockSize;
-    if (distance > fileSize) return Fail(failure, ScanFailure::NoLastRecord);
+    if (distance > fileSize) return Fail(ScanFailure::NoLastRecord);
     at = BlockStart(fileSize - distance);
-    if (!ReadBlockAt(reader, at, block)) return Fail(failure, ScanFailure::NoLastRecord);
+    if (!ReadBlockAt(reader, at, block)) return Fail(ScanFailure::NoLastRecord);
   }
 }
 

@@ -15,9 +15,9 @@ inline constexpr uint64_t kBlockStreamStartDistance = 1'024;
 
 // Indexes a block-stream file into the engine: four cameras, RecorderKind 17,
 // startTime, endTime, currentFirst, currentLast and currentLength. The engine
-// is changed only when the file is indexed. 1 indexed, 0 not usable. Once
-// stop (any thread) is set the backward search gives up.
-int ScanBlockStreamFile(const std::string& path, EngineState& engine, ScanFailure* failure = nullptr,
-                        const std::atomic<bool>* stop = nullptr);
+// is changed only when the file is indexed; the error says why it is not
+// usable, as ScanBackupFile's. Once stop (any thread) is set the backward
+// search gives up.
+Result<void> ScanBlockStreamFile(const std::string& path, EngineState& engine, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace varnel

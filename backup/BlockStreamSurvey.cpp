@@ -9,7 +9,7 @@ namespace varnel {
 BlockStreamSurvey SurveyBlockStream(const std::string& path, uint32_t first, uint32_t last,
                                     const std::atomic<bool>* stop, const SurveyProgress& progress) {
   BlockStreamSurvey survey;
-  std::optional<File> file = File::Open(path, true, false);
+  Result<File> file = File::Open(path, true, false);
   if (!file) return survey;
   CoverageBuilder coverage;
   const uint64_t size = file->Size().value_or(0);

@@ -38,12 +38,15 @@ int FileIO::Open(const std::string& path, Sharing /*sharing*/) {
   EndMapping();
   Close();
   if (!FitsPathField(path)) {
-    openError_ = {OpenError::Kind::PathTooLong, 0};
+    openError_ = {ErrorKind::PathTooLong, "path too long"};
     return 0;
   }
-  auto opened = File::Open(path, /*wantRead=*/true, /*wantWrite=*/false, &openError_);
-  if (!opened) return 0;
-  file_ = std::move(opened);
+  Result<File> opened = File::Open(path, /*wantRead=*/true, /*wantWrite=*/false);
+  if (!opened) {
+    openError_ = opened.Failure();
+    return 0;
+  }
+  file_ = std::move(*opened);
   path_ = path;
   position_ = 0;
   return 1;

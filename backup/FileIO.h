@@ -41,7 +41,7 @@ class FileIO {
   // waiting on a FIFO).
   int Open(const std::string& path, Sharing sharing = Sharing::SharedRead);
   // Why the last Open failed.
-  const OpenError& LastOpenError() const { return openError_; }
+  const Error& LastOpenError() const { return openError_; }
   int Close();
   uint32_t GetSize() const;
   // The whole size, which may not fit 32 bits: what such offsets cannot reach
@@ -83,7 +83,7 @@ class FileIO {
 
   int32_t mapped_ = 0;
   std::optional<File> file_;
-  OpenError openError_;
+  Error openError_;
   std::string path_;
   uint32_t position_ = 0;
   uint32_t windowBase_ = 0;

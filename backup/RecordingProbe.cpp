@@ -5,18 +5,14 @@
 
 namespace varnel {
 
-RecordingProbe ProbeRecording(const std::string& path) {
-  RecordingProbe probe;
+Result<int> ProbeRecording(const std::string& path) {
   {
     FileIO file;
-    if (!file.Open(path)) {
-      probe.problem = "cannot be opened: " + DescribeOpenError(file.LastOpenError());
-      return probe;
-    }
+    if (!file.Open(path)) return file.LastOpenError().Prefixed("cannot be opened: ");
   }
-  probe.kind = ClassifyBackupFile(path);
-  if (probe.kind == kNotABackup) probe.problem = "not a backup file";
-  return probe;
+  const int kind = ClassifyBackupFile(path);
+  if (kind == kNotABackup) return Error{ErrorKind::NotBackup, "not a backup file"};
+  return kind;
 }
 
 }  // namespace varnel

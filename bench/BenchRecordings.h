@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/RecordingPictures.h"
+#include "player/RecordingPictures.h"
 #include "writer/SampleOptions.h"
 
 namespace varnel {

@@ -42,14 +42,14 @@ bool IsPagePath(const fs::path& path) {
 
 // The page's object, or the one-line reason it has none.
 PageReading ReadPage(const std::string& path) {
-  OpenError error;
-  std::optional<File> file = File::Open(path, true, false, &error);
-  if (!file) return {std::nullopt, "the page cannot be opened: " + DescribeOpenError(error)};
+  std::optional<File> file;
+  if (Result<File> opened = File::Open(path, true, false)) file = std::move(*opened);
+  else return {std::nullopt, "the page cannot be opened: " + opened.Failure().text};
   if (file->Size().value_or(0) > kMaxPageBytes)
     return {std::nullopt, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
                               std::to_string(kMaxPageBytes) + ")"};
   file.reset();
-  std::optional<std::string> html = ReadWholeFile(path, kMaxPageBytes);
+  Result<std::string> html = ReadWholeFile(path, kMaxPageBytes);
   if (!html) return {std::nullopt, "the page cannot be read"};
   return FindEmbeddedObject(*html, CLSID_VarnelCtrl);
 }
@@ -199,8 +199,8 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
   if (!file.empty()) {
     // The window says why a file does not open, as the file dialog's choice would; the
     // terminal that started the program is told too.
-    if (const RecordingProbe probe = ProbeRecording(file); probe.kind == kNotABackup)
-      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.problem.c_str());
+    if (const Result<int> probe = ProbeRecording(file); !probe)
+      std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.Failure().text.c_str());
     auto* control = static_cast<VarnelCtrl*>(container.Control());
     ControlView* view = control->PlayerView();
     if (!view || !(settings.playFile ? view->OpenAndPlay(file) : view->OpenFile(file)))

@@ -28,7 +28,7 @@ std::string HexResult(HRESULT hr) {
 RegisteredControlClass LoadRegisteredControlClass(const CLSID& clsid, const std::string& registryPath) {
   const std::string name = GuidToString(clsid);
   if (registryPath.empty()) return Failure("there is no registry (neither XDG_DATA_HOME nor HOME is set)");
-  std::optional<Registry> registry = RegistryFile(registryPath).Load();
+  Result<Registry> registry = RegistryFile(registryPath).Load();
   if (!registry) return Failure("the registry " + registryPath + " cannot be read");
   const std::string key = "CLSID\\" + name;
   if (!registry->KeyExists(key)) return Failure("the class " + name + " is not registered");

@@ -159,7 +159,7 @@ bool AviWriter::Close() {
   s.Free();
   // Only a whole clip of at least one picture gets a name; anything else goes with its descriptor.
   if (s.headerWritten && complete && s.frames > 0) {
-    s.path = s.file->Publish(s.name);
+    s.path = s.file->Publish(s.name).ValueOr("");
     complete = !s.path.empty();
   }
   s.file.reset();

@@ -132,9 +132,9 @@ int CaptureLibrary::CapImageJpg(HDC, HBITMAP picture, RECT area, int, int, const
   std::lock_guard guard(lock_);
   auto file = PendingFile::Create(folder);
   if (!file || !file->WriteAll(jpeg.data(), jpeg.size())) return 0;
-  const std::string path = file->Publish(std::string(name) + ".jpg");
-  if (path.empty()) return 0;
-  lastPath_ = path;
+  const Result<std::string> path = file->Publish(std::string(name) + ".jpg");
+  if (!path) return 0;
+  lastPath_ = *path;
   return 1;
 }
 

@@ -16,7 +16,7 @@ std::string WritePng(const std::string& path, const std::function<bool(const std
   const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
   auto file = PendingFile::Create(folder);
   if (!file || !save(file->WritePath())) return {};
-  return file->Publish(p.filename().string());
+  return file->Publish(p.filename().string()).ValueOr("");
 }
 
 }  // namespace

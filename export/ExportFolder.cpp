@@ -17,7 +17,7 @@ namespace {
 
 std::string ConfiguredFolder(const std::string& configFile, const std::string& home) {
   // A line or two; anything far larger is not a setting.
-  std::istringstream in(ReadWholeFile(configFile, 1u << 20).value_or(""));
+  std::istringstream in(ReadWholeFile(configFile, 1u << 20).ValueOr(""));
   std::string line, folder;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -85,7 +85,7 @@ std::string LocalTimeText() {
   return text;
 }
 
-std::string WriteExportRecord(const ExportRecord& r) {
+Result<std::string> WriteExportRecord(const ExportRecord& r) {
   const std::string path = r.output + ".json";
   const fs::path folder = Absolute(path).parent_path();
   std::string text = "{\"tool\": " + Quote(r.tool) + ", \"version\": " + Quote(VersionText());
@@ -114,14 +114,18 @@ std::string WriteExportRecord(const ExportRecord& r) {
   }
   text += "}\n";
 
-  auto file = PendingFile::Create(folder.string());
-  if (!file || !file->WriteAll(text.data(), text.size()) || !file->PublishAs(path)) return {};
+  Result<PendingFile> file = PendingFile::Create(folder.string());
+  if (!file) return file.Failure();
+  if (Result<void> written = file->WriteAll(text.data(), text.size()); !written) return written.Failure();
+  if (Result<void> named = file->PublishAs(path); !named) return named.Failure();
   return path;
 }
 
-bool VerifyExportRecord(const std::string& text, const std::string& recordPath, std::vector<VerifiedFile>& files) {
+Result<std::vector<VerifiedFile>> VerifyExportRecord(const std::string& text, const std::string& recordPath) {
+  const Error notARecord{ErrorKind::Malformed, "not an export record"};
   if (text.find("\"tool\": \"varnel-tool\"") == std::string::npos && text.find("\"tool\": \"varnel\"") == std::string::npos)
-    return false;
+    return notARecord;
+  std::vector<VerifiedFile> files;
   static const std::regex entry(
       R"re(\{"path": "((?:[^"\\]|\\.)*)"(?:, "relative": "((?:[^"\\]|\\.)*)")?, "sha256": (null|"[0-9a-f]{64}")\})re");
   const fs::path folder = Absolute(recordPath).parent_path();
@@ -150,7 +154,8 @@ bool VerifyExportRecord(const std::string& text, const std::string& recordPath, 
     file.match = file.check == FileCheck::Match;
     files.push_back(std::move(file));
   }
-  return !files.empty();
+  if (files.empty()) return notARecord;
+  return files;
 }
 
 }  // namespace varnel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/SourceHashes.h"
+#include "platform/Result.h"
 
 namespace varnel {
 
@@ -33,9 +34,9 @@ std::string LocalTimeText();
 // output: created under no name, then named, never over an existing file
 // or through a symlink. Each file is named by its absolute path and by its
 // path from the record's folder, so that a record moved with its export and
-// its sources still finds them. The record's path, or "" when it cannot be
+// its sources still finds them. The record's path, or why it cannot be
 // written (nothing is left then).
-std::string WriteExportRecord(const ExportRecord& record);
+Result<std::string> WriteExportRecord(const ExportRecord& record);
 
 // Paths are bytes: quote, backslash and control characters escaped, nothing
 // else changed, so that a record gives back the very bytes it names.
@@ -51,9 +52,9 @@ struct VerifiedFile {
 };
 // The files a record names with their hashes, checked again: each looked
 // for beside the record first (its path relative to recordPath's folder),
-// then at its absolute path. false when the text is no export record.
+// then at its absolute path. Malformed when the text is no export record.
 // Records written before relative paths were kept name each file as typed
 // (relative to the exporter's folder): beside the record, then as given.
-bool VerifyExportRecord(const std::string& text, const std::string& recordPath, std::vector<VerifiedFile>& files);
+Result<std::vector<VerifiedFile>> VerifyExportRecord(const std::string& text, const std::string& recordPath);
 
 }  // namespace varnel

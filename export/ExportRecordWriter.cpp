@@ -38,7 +38,7 @@ void ExportRecordWriter::Run() {
       ++busy_;
     }
     if (job.sources) job.record.sourceDigests = job.sources->Wait();
-    const std::string path = WriteExportRecord(job.record);
+    const std::string path = WriteExportRecord(job.record).ValueOr("");
     // The last share of an old opening's hashes may go here, off the user-interface thread.
     job.sources.reset();
     std::lock_guard guard(lock_);

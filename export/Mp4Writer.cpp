@@ -201,7 +201,7 @@ bool Mp4Writer::Close() {
   }
   s.Free();
   if (s.headerWritten && complete && s.pictures > 0) {
-    s.path = s.file->Publish(s.name);
+    s.path = s.file->Publish(s.name).ValueOr("");
     complete = !s.path.empty();
   }
   s.file.reset();

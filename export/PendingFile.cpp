@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <utility>
 
@@ -19,6 +20,8 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0 || errno != ENOENT;
 }
 
+Error SystemError(int code) { return {ErrorKind::System, std::strerror(code)}; }
+
 // The new name on disk survives a crash too.
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -29,11 +32,11 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::optional<PendingFile> PendingFile::Create(const std::string& folder) {
-  if (folder.empty()) return std::nullopt;
+Result<PendingFile> PendingFile::Create(const std::string& folder) {
+  if (folder.empty()) return SystemError(ENOENT);
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
   if (fd >= 0) return PendingFile(fd, folder, "");
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return std::nullopt;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return SystemError(errno);
   // Created as the export itself would be (0644 under the umask), hidden, never over a file.
   std::random_device random;
   for (int tries = 0; tries < 100; ++tries) {
@@ -42,9 +45,9 @@ std::optional<PendingFile> PendingFile::Create(const std::string& folder) {
     std::string temp = folder + "/.varnel-export-" + suffix;
     const int named = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (named >= 0) return PendingFile(named, folder, std::move(temp));
-    if (errno != EEXIST) return std::nullopt;
+    if (errno != EEXIST) return SystemError(errno);
   }
-  return std::nullopt;
+  return SystemError(EEXIST);
 }
 
 PendingFile::PendingFile(int fd, std::string folder, std::string tempPath)
@@ -80,16 +83,17 @@ std::string PendingFile::WritePath() const {
   return tempPath_.empty() ? "/proc/self/fd/" + std::to_string(fd_) : tempPath_;
 }
 
-bool PendingFile::WriteAll(const void* bytes, size_t count) {
+Result<void> PendingFile::WriteAll(const void* bytes, size_t count) {
   const auto* p = static_cast<const char*>(bytes);
   while (count > 0) {
     const ssize_t n = ::write(fd_, p, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return SystemError(errno);
+    if (n == 0) return SystemError(ENOSPC);
     p += n;
     count -= static_cast<size_t>(n);
   }
-  return true;
+  return {};
 }
 
 int PendingFile::LinkTo(const std::string& path) {
@@ -106,27 +110,35 @@ int PendingFile::LinkTo(const std::string& path) {
   return 0;
 }
 
-bool PendingFile::PublishAs(const std::string& path) {
-  if (fd_ < 0 || published_) return false;
-  if (::fsync(fd_) != 0 || LinkTo(path) != 0) {
+Result<void> PendingFile::PublishAs(const std::string& path) {
+  if (fd_ < 0 || published_) return SystemError(EBADF);
+  const int error = ::fsync(fd_) != 0 ? errno : LinkTo(path);
+  if (error != 0) {
     Discard();
-    return false;
+    return SystemError(error);
   }
   published_ = true;
   SyncFolder(folder_);
   Discard();
-  return true;
+  return {};
 }
 
-std::string PendingFile::Publish(const std::string& name) {
-  if (fd_ < 0 || published_ || !IsPlainFileName(name) || ::fsync(fd_) != 0) {
+Result<std::string> PendingFile::Publish(const std::string& name) {
+  if (fd_ < 0 || published_) return SystemError(EBADF);
+  if (!IsPlainFileName(name)) {
     Discard();
-    return {};
+    return Error{ErrorKind::System, "not a plain file name"};
   }
+  if (::fsync(fd_) != 0) {
+    const int error = errno;
+    Discard();
+    return SystemError(error);
+  }
+  int error = EEXIST;
   for (int n = 1; n <= kMaxNameTries; ++n) {
     const std::string path = folder_ + "/" + NumberedName(name, n);
     if (Exists(path + ".json")) continue;
-    const int error = LinkTo(path);
+    error = LinkTo(path);
     if (error == EEXIST) continue;
     if (error != 0) break;
     published_ = true;
@@ -135,7 +147,7 @@ std::string PendingFile::Publish(const std::string& name) {
     return path;
   }
   Discard();
-  return {};
+  return SystemError(error);
 }
 
 }  // namespace varnel

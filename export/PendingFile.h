@@ -1,6 +1,7 @@
 #pragma once
-#include <optional>
 #include <string>
+
+#include "platform/Result.h"
 
 namespace varnel {
 
@@ -15,8 +16,8 @@ namespace varnel {
 // One thread at a time.
 class PendingFile {
  public:
-  // A new, empty file for folder; nothing when the folder cannot take one.
-  static std::optional<PendingFile> Create(const std::string& folder);
+  // A new, empty file for folder, or why the folder cannot take one.
+  static Result<PendingFile> Create(const std::string& folder);
   PendingFile(PendingFile&& other) noexcept;
   PendingFile& operator=(PendingFile&& other) noexcept;
   PendingFile(const PendingFile&) = delete;
@@ -28,16 +29,16 @@ class PendingFile {
   int Fd() const { return fd_; }
   // A path that opens this very file, for writers that take a name.
   std::string WritePath() const;
-  bool WriteAll(const void* bytes, size_t count);
+  Result<void> WriteAll(const void* bytes, size_t count);
 
   // The file made durable and given folder/name, or name with "_2", "_3"
   // ... before its extension when taken. A name counts as taken also when
   // NAME.json (its record's name) is, so that the export and its record
-  // always go together. The path given, or "" (the file removed).
-  std::string Publish(const std::string& name);
-  // The same under exactly path (in the folder of Create); false when
+  // always go together. The path given, or why not (the file removed).
+  Result<std::string> Publish(const std::string& name);
+  // The same under exactly path (in the folder of Create); refused when
   // anything is there, a dangling symlink included.
-  bool PublishAs(const std::string& path);
+  Result<void> PublishAs(const std::string& path);
 
  private:
   PendingFile(int fd, std::string folder, std::string tempPath);

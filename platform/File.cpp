@@ -11,22 +11,10 @@
 namespace varnel {
 namespace {
 
-std::nullopt_t Refuse(OpenError* error, OpenError::Kind kind, int systemError = 0) {
-  if (error) *error = {kind, systemError};
-  return std::nullopt;
-}
+Error SystemError(int code) { return {ErrorKind::System, std::strerror(code)}; }
+Error NotRegularFile() { return {ErrorKind::NotRegularFile, "not a regular file"}; }
 
 }  // namespace
-
-std::string DescribeOpenError(const OpenError& error) {
-  switch (error.kind) {
-    case OpenError::Kind::None: return "opened";
-    case OpenError::Kind::System: return std::strerror(error.systemError);
-    case OpenError::Kind::NotRegularFile: return "not a regular file";
-    case OpenError::Kind::PathTooLong: return "path too long";
-  }
-  return "cannot be opened";
-}
 
 File::~File() { Close(); }
 
@@ -40,7 +28,7 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-std::optional<File> File::Open(const std::string& path, bool wantRead, bool wantWrite, OpenError* error) {
+Result<File> File::Open(const std::string& path, bool wantRead, bool wantWrite) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer for ever.
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (wantRead && wantWrite) flags |= O_RDWR;
@@ -54,19 +42,18 @@ std::optional<File> File::Open(const std::string& path, bool wantRead, bool want
     // A FIFO opened for writing without a reader answers ENXIO.
     struct stat st {};
     if (code == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      return Refuse(error, OpenError::Kind::NotRegularFile);
-    return Refuse(error, OpenError::Kind::System, code);
+      return NotRegularFile();
+    return SystemError(code);
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool folder = S_ISDIR(st.st_mode);
     ::close(fd);
-    if (folder) return Refuse(error, OpenError::Kind::System, EISDIR);
-    return Refuse(error, OpenError::Kind::NotRegularFile);
+    if (folder) return SystemError(EISDIR);
+    return NotRegularFile();
   }
   // Regular files ignore the flag, but a reader should not carry it.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (error) *error = {};
   return File(fd);
 }
 
@@ -135,40 +122,21 @@ void File::Close() {
   fd_ = -1;
 }
 
-std::string DescribeReadError(const ReadError& error) {
-  switch (error.kind) {
-    case ReadError::Kind::None: return "read";
-    case ReadError::Kind::Open: return DescribeOpenError(error.open);
-    case ReadError::Kind::TooLarge: return "too large";
-    case ReadError::Kind::Read: return std::strerror(error.systemError);
-  }
-  return "cannot be read";
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes, ReadError* error) {
-  ReadError why;
-  const auto refuse = [&](ReadError::Kind kind) -> std::nullopt_t {
-    why.kind = kind;
-    if (error) *error = why;
-    return std::nullopt;
-  };
-  std::optional<File> file = File::Open(path, true, false, &why.open);
-  if (!file) return refuse(ReadError::Kind::Open);
+Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
+  const Error tooLarge{ErrorKind::TooLarge, "too large"};
+  Result<File> file = File::Open(path, true, false);
+  if (!file) return file.Failure();
   // The size is only a first guess: the file may grow while it is read.
-  if (const std::optional<uint64_t> size = file->Size(); size && *size > maxBytes) return refuse(ReadError::Kind::TooLarge);
+  if (const std::optional<uint64_t> size = file->Size(); size && *size > maxBytes) return tooLarge;
   std::string content;
   char chunk[65536];
   for (;;) {
     const long got = file->Read(chunk, sizeof chunk);
-    if (got < 0) {
-      why.systemError = errno;
-      return refuse(ReadError::Kind::Read);
-    }
+    if (got < 0) return SystemError(errno);
     if (got == 0) break;
-    if (content.size() + static_cast<size_t>(got) > maxBytes) return refuse(ReadError::Kind::TooLarge);
+    if (content.size() + static_cast<size_t>(got) > maxBytes) return tooLarge;
     content.append(chunk, static_cast<size_t>(got));
   }
-  if (error) *error = {};
   return content;
 }
 

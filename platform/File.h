@@ -4,19 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/Result.h"
+
 namespace varnel {
 
 enum class SeekOrigin { Begin, Current, End };
-
-// Why a path was not opened, for those that tell the user.
-struct OpenError {
-  enum class Kind { None, System, NotRegularFile, PathTooLong };
-  Kind kind = Kind::None;
-  int systemError = 0;  // errno, for Kind::System
-};
-
-// "No such file or directory" (the system's words), "not a regular file", "path too long".
-std::string DescribeOpenError(const OpenError& error);
 
 // An open regular file, closed when this object goes. Linux has no mandatory
 // sharing modes, so the sharing wishes of callers are accepted and not enforced.
@@ -31,8 +23,9 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens an existing regular file; never creates one, and never waits: a
-  // FIFO, a device or a folder is refused at once (error says why).
-  static std::optional<File> Open(const std::string& path, bool wantRead, bool wantWrite, OpenError* error = nullptr);
+  // FIFO, a device or a folder is refused at once. The error's text is the
+  // system's words ("No such file or directory") or "not a regular file".
+  static Result<File> Open(const std::string& path, bool wantRead, bool wantWrite);
 
   // A second handle on the same open file, with its own lifetime.
   std::optional<File> Duplicate() const;
@@ -55,22 +48,13 @@ class File {
   int fd_ = -1;
 };
 
-// Why a whole file was not read.
-struct ReadError {
-  enum class Kind { None, Open, TooLarge, Read };
-  Kind kind = Kind::None;
-  OpenError open;       // Kind::Open
-  int systemError = 0;  // Kind::Read: errno
-};
-
-// "No such file or directory", "not a regular file", "too large", ...
-std::string DescribeReadError(const ReadError& error);
-
 // The whole content of a regular file of at most maxBytes, opened as File::Open
 // does: a FIFO, a device or a folder is refused at once instead of waiting
 // for a writer or reading without end, and a file grown past maxBytes (a
 // hostile one) is not read whole. Every file the program reads for itself
-// (pages, skins, settings, the registry, export records) is read so.
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes, ReadError* error = nullptr);
+// (pages, skins, settings, the registry, export records) is read so. The
+// error is File::Open's, or TooLarge ("too large"), or the system's reason
+// for a failed read.
+Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes);
 
 }  // namespace varnel

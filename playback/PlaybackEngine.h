@@ -7,7 +7,7 @@
 #include "backup/FileIO.h"
 #include "platform/OpticalDrives.h"
 #include "backup/IndexHooks.h"
-#include "backup/ScanFailure.h"
+#include "platform/Result.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "playback/EnginePanel.h"
@@ -70,12 +70,12 @@ class PlaybackEngine {
   // that plays is then left as it was. failure, when given, says why the
   // index was not built.
   bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr,
-                          ScanFailure* failure = nullptr) {
+                          Error* failure = nullptr) {
     return opening_.OpenRecorderBackup(path, firstMode, stop, failure);
   }
   // kind is ClassifyBackupFile's answer; only kBlockStreamFile is opened. stop and failure as above.
   bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr,
-                                ScanFailure* failure = nullptr) {
+                                Error* failure = nullptr) {
     return opening_.OpenBlockStreamRecording(path, kind, stop, failure);
   }
   // Every ".AJP" in the root folder of every optical drive opened and played

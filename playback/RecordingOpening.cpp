@@ -73,12 +73,16 @@ void RecordingOpening::StartFirstPass(PlayMode firstMode) {
 }
 
 bool RecordingOpening::OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop,
-                                        ScanFailure* failure) {
+                                          Error* failure) {
   // Indexed once, into scratch: a file that cannot be used leaves the
   // recording that plays undisturbed, and a slow disc is not read twice.
   EngineState indexed;
   DeferredIndexHooks deferred;
-  if (!OpenBackupSet(path, indexed, deferred, failure, stop) || !SetRecordingTimes(indexed)) return false;
+  if (Result<void> opened = OpenBackupSet(path, indexed, deferred, stop); !opened) {
+    if (failure) *failure = opened.Failure();
+    return false;
+  }
+  if (!SetRecordingTimes(indexed)) return false;
   if (stop && stop->load()) return false;
   StopThreadsForOpening();
   // The loading thread may have been writing to them; a file refused above kept them.
@@ -95,10 +99,14 @@ bool RecordingOpening::OpenRecorderBackup(const std::string& path, PlayMode firs
 }
 
 bool RecordingOpening::OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop,
-                                              ScanFailure* failure) {
+                                                Error* failure) {
   if (path.empty() || kind != kBlockStreamFile) return false;
   EngineState indexed;
-  if (!ScanBlockStreamFile(path, indexed, failure, stop) || (stop && stop->load())) return false;
+  if (Result<void> scanned = ScanBlockStreamFile(path, indexed, stop); !scanned) {
+    if (failure) *failure = scanned.Failure();
+    return false;
+  }
+  if (stop && stop->load()) return false;
   StopThreadsForOpening();
   panel_.CloseAudioOutputs();
   state_.cameraCount = indexed.cameraCount;

@@ -6,7 +6,7 @@
 
 #include "backup/FileIO.h"
 #include "backup/IndexHooks.h"
-#include "backup/ScanFailure.h"
+#include "platform/Result.h"
 #include "platform/OpticalDrives.h"
 #include "platform/Thread.h"
 #include "playback/BlockStreamPacer.h"
@@ -53,9 +53,9 @@ class RecordingOpening {
 
   void OpenAndPlay(const std::string& path);
   bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop,
-                          ScanFailure* failure);
+                          Error* failure);
   bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop,
-                                ScanFailure* failure);
+                                Error* failure);
   void AutoSearch(int32_t enabled, const OpticalDrives& drives);
 
  private:

@@ -5,12 +5,14 @@
 
 namespace varnel {
 
-std::u16string OpeningFailureText(const std::string& path, const RecordingProbe& probe, ScanFailure failure) {
-  std::string why = probe.problem;
-  if (probe.kind != kNotABackup) {
-    why = probe.kind == kBlockStreamFile ? "block-stream file not indexed: " : "recorder backup not indexed: ";
+std::u16string OpeningFailureText(const std::string& path, const Result<int>& probe, const Error& failure) {
+  std::string why;
+  if (!probe) {
+    why = probe.Failure().text;
+  } else {
+    why = *probe == kBlockStreamFile ? "block-stream file not indexed: " : "recorder backup not indexed: ";
     // The index was built but the first part would not open for playing.
-    why += failure == ScanFailure::None ? "its first part cannot be read" : DescribeScanFailure(failure);
+    why += failure.text.empty() ? "its first part cannot be read" : failure.text;
   }
   return ToUtf16(path + ": " + why);
 }

@@ -59,12 +59,12 @@ void RecordingOpener::Start(HWND window, const std::string& path) {
   // What the opening asks of the panel is handed to the user-interface
   // thread in the order asked (EngineRequests).
   thread_.Start("Open", [this, window]() -> uint32_t {
-    const RecordingProbe probe = ProbeRecording(path_);
-    ScanFailure failure = ScanFailure::None;
+    const Result<int> probe = ProbeRecording(path_);
+    Error failure;  // no text: the index was built
     bool opened = false;
-    if (probe.kind != kNotABackup) {
+    if (probe) {
       // The sound outputs close once the engine has accepted the new recording.
-      if (probe.kind == kBlockStreamFile) {
+      if (*probe == kBlockStreamFile) {
         opened = engine_.OpenBlockStreamRecording(path_, 2, &stop_, &failure);
       } else {
         opened = engine_.OpenRecorderBackup(path_, PlayMode::FirstPosition, &stop_, &failure);

@@ -93,7 +93,7 @@ void SoundControls::CheckFileAudio() {
   uint8_t header[sizeof(FrameHeader)] = {};
   bool read = false;
   if (s.set.fileCount > 0) {
-    std::optional<File> file = File::Open(s.set.files[0].path, true, false);
+    Result<File> file = File::Open(s.set.files[0].path, true, false);
     read = file && file->Seek(s.currentFirst, SeekOrigin::Begin) &&
            file->Read(header, sizeof header) == static_cast<long>(sizeof header);
   }

@@ -1,8 +1,8 @@
 #include "skin/SkinApi.h"
 
-#include <cstdio>
 #include <mutex>
 
+#include "platform/DebugPrint.h"
 #include "platform/ui/Gdi.h"
 #include "skin/SkinLoader.h"
 
@@ -22,14 +22,12 @@ SkinInUse& InUse() {
 }
 
 std::shared_ptr<const Skin> LoadBuiltIn() {
-  std::string error;
-  std::shared_ptr<const Skin> skin = SkinLoader::LoadBuiltIn(&error);
-  if (!skin) {
-    // Only a broken build gets here; an empty skin still leaves the program running.
-    std::fprintf(stderr, "%s\n", error.c_str());
-    skin = std::make_shared<Skin>();
-  }
-  return skin;
+  Result<std::shared_ptr<const Skin>> skin = SkinLoader::LoadBuiltIn();
+  if (skin) return *skin;
+  // Only a broken build gets here (the skin's tests load it); an empty skin
+  // still leaves the program running.
+  DebugPrint("%s\n", skin.Failure().text.c_str());
+  return std::make_shared<Skin>();
 }
 
 void Set(std::shared_ptr<const Skin> skin) {
@@ -53,16 +51,14 @@ std::shared_ptr<const Skin> CurrentSkin() {
 
 void UseBuiltInSkin() { Set(LoadBuiltIn()); }
 
-bool UseSkinFolder(const std::string& folder) {
-  std::string error;
-  std::shared_ptr<const Skin> skin = SkinLoader::LoadFolder(folder, &error);
+Result<void> UseSkinFolder(const std::string& folder) {
+  Result<std::shared_ptr<const Skin>> skin = SkinLoader::LoadFolder(folder);
   if (!skin) {
-    std::fprintf(stderr, "%s; using the built-in skin\n", error.c_str());
     UseBuiltInSkin();
-    return false;
+    return skin.Failure();
   }
-  Set(std::move(skin));
-  return true;
+  Set(std::move(*skin));
+  return {};
 }
 
 HBITMAP SMAPI_GetResourceBitmapHandle(unsigned short id) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Result.h"
 #include "platform/ui/GdiTypes.h"
 #include "skin/Skin.h"
 
@@ -25,10 +26,10 @@ void SMAPI_GetResourceBitmapHandleEx(unsigned short id, HBITMAP* normal, HBITMAP
 // empty for an unknown id.
 void SMAPI_GetResourceRect(unsigned short id, RECT* rect);
 
-// Makes the skin in folder the one in use (a program's --skin option). On a
-// missing or malformed skin it reports one message naming the file and the
-// resource id on stderr, uses the built-in skin and returns false.
-bool UseSkinFolder(const std::string& folder);
+// Makes the skin in folder the one in use (a program's --skin option). A
+// missing or malformed skin leaves the built-in skin in use, and its error is
+// one line naming the file and the resource id.
+Result<void> UseSkinFolder(const std::string& folder);
 // Makes the built-in default skin the one in use; it is also used when no
 // skin was chosen before the first call.
 void UseBuiltInSkin();

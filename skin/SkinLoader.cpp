@@ -29,9 +29,8 @@ struct PictureEntry {
   int line;
 };
 
-// The bytes of a file of the skin by its name; nothing when it cannot be read
-// (with the reason in *why).
-using FileSource = std::function<std::optional<std::string>(const std::string& name, std::string* why)>;
+// The bytes of a file of the skin by its name, or why it cannot be read.
+using FileSource = std::function<Result<std::string>(const std::string& name)>;
 
 std::vector<std::string> Tokens(const std::string& line) {
   std::vector<std::string> tokens;
@@ -63,31 +62,28 @@ class TableReader {
   TableReader(std::string folder, FileSource source)
       : folder_(std::move(folder)), source_(std::move(source)), tablePath_(PathOf(SkinLoader::kTableFile)) {}
 
-  std::shared_ptr<const Skin> Read(std::string* error) {
+  Result<std::shared_ptr<const Skin>> Read() {
     auto skin = std::make_shared<Skin>();
-    if (!ParseTable(*skin) || !LoadPictures(*skin) || !CheckComplete(*skin)) {
-      if (error) *error = error_;
-      return nullptr;
-    }
-    return skin;
+    if (!ParseTable(*skin) || !LoadPictures(*skin) || !CheckComplete(*skin)) return error_;
+    return std::shared_ptr<const Skin>(std::move(skin));
   }
 
  private:
   std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
 
-  bool Fail(const std::string& file, int line, long id, const std::string& problem) {
+  bool Fail(const std::string& file, int line, long id, const std::string& problem,
+            ErrorKind kind = ErrorKind::Malformed) {
     std::string text = "skin: " + file;
     if (line > 0) text += ":" + std::to_string(line);
     text += ": ";
     if (id >= 0) text += "resource " + std::to_string(id) + ": ";
-    error_ = text + problem;
+    error_ = {kind, text + problem};
     return false;
   }
 
   bool ParseTable(Skin& skin) {
-    std::string why;
-    const std::optional<std::string> table = source_(SkinLoader::kTableFile, &why);
-    if (!table) return Fail(tablePath_, 0, -1, "cannot open the table: " + why);
+    const Result<std::string> table = source_(SkinLoader::kTableFile);
+    if (!table) return Fail(tablePath_, 0, -1, "cannot open the table: " + table.Failure().text, table.Failure().kind);
     std::istringstream in(*table);
     std::set<std::pair<int, SkinResourceId>> seen;
     int lineNo = 0;
@@ -132,9 +128,8 @@ class TableReader {
   bool LoadPictures(Skin& skin) {
     for (const PictureEntry& e : pictures_) {
       const std::string path = PathOf(e.file);
-      std::string why;
-      const std::optional<std::string> bytes = source_(e.file, &why);
-      if (!bytes) return Fail(path, 0, e.id, "cannot read the picture: " + why);
+      const Result<std::string> bytes = source_(e.file);
+      if (!bytes) return Fail(path, 0, e.id, "cannot read the picture: " + bytes.Failure().text, bytes.Failure().kind);
       OwnedBitmap picture(LoadBitmapMemory(bytes->data(), bytes->size()));
       if (!picture) return Fail(path, 0, e.id, "cannot read the picture: not a PNG or BMP picture");
       const SIZE size = GetBitmapSize(picture.Get());
@@ -180,27 +175,23 @@ class TableReader {
   FileSource source_;
   std::string tablePath_;
   std::vector<PictureEntry> pictures_;
-  std::string error_;
+  Error error_;
 };
 
 }  // namespace
 
-std::shared_ptr<const Skin> SkinLoader::LoadFolder(const std::string& folder, std::string* error) {
-  return TableReader(folder, [&folder](const std::string& name, std::string* why) -> std::optional<std::string> {
-           ReadError error;
-           std::optional<std::string> bytes = ReadWholeFile(folder + "/" + name, kMaxSkinFileBytes, &error);
-           if (!bytes) *why = DescribeReadError(error);
-           return bytes;
-         }).Read(error);
+Result<std::shared_ptr<const Skin>> SkinLoader::LoadFolder(const std::string& folder) {
+  return TableReader(folder, [&folder](const std::string& name) {
+           return ReadWholeFile(folder + "/" + name, kMaxSkinFileBytes);
+         }).Read();
 }
 
-std::shared_ptr<const Skin> SkinLoader::LoadBuiltIn(std::string* error) {
-  return TableReader("(built-in skin)", [](const std::string& name, std::string* why) -> std::optional<std::string> {
+Result<std::shared_ptr<const Skin>> SkinLoader::LoadBuiltIn() {
+  return TableReader("(built-in skin)", [](const std::string& name) -> Result<std::string> {
            for (const EmbeddedFile& f : DefaultSkinFiles())
              if (name == f.name) return std::string(reinterpret_cast<const char*>(f.data), f.size);
-           *why = "not in the built-in skin";
-           return std::nullopt;
-         }).Read(error);
+           return Error{ErrorKind::System, "not in the built-in skin"};
+         }).Read();
 }
 
 }  // namespace varnel

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Result.h"
 #include "skin/Skin.h"
 
 namespace varnel {
@@ -17,11 +18,11 @@ class SkinLoader {
  public:
   static constexpr const char* kTableFile = "skin.table";
 
-  // Null and one message naming the file and the resource id on any fault,
+  // The skin, or one line naming the file and the resource id of the fault,
   // including a resource that a complete skin must carry and this one lacks.
-  static std::shared_ptr<const Skin> LoadFolder(const std::string& folder, std::string* error);
+  static Result<std::shared_ptr<const Skin>> LoadFolder(const std::string& folder);
   // The default skin compiled into the program (skin/default).
-  static std::shared_ptr<const Skin> LoadBuiltIn(std::string* error);
+  static Result<std::shared_ptr<const Skin>> LoadBuiltIn();
 };
 
 }  // namespace varnel

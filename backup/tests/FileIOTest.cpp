@@ -266,7 +266,7 @@ TEST(FileIO, RefusesMissingFilesOverlongPathsAndWhatIsNotAFileSayingWhy) {
   };
   for (const auto& [path, reason] : refused) {
     EXPECT_EQ(reader.Open(path), 0) << path;
-    EXPECT_EQ(DescribeOpenError(reader.LastOpenError()), reason) << path;
+    EXPECT_EQ(reader.LastOpenError().text, reason) << path;
   }
   reader.OpenMapped(folder.Path("fifo.rvd"));
   EXPECT_FALSE(reader.IsOpen());
@@ -278,7 +278,7 @@ TEST(FileIO, RefusesMissingFilesOverlongPathsAndWhatIsNotAFileSayingWhy) {
   EXPECT_EQ(reader.Open(fits), 1);
   EXPECT_EQ(reader.Path(), fits);
   EXPECT_EQ(reader.Open("/" + fits), 0);
-  EXPECT_EQ(DescribeOpenError(reader.LastOpenError()), "path too long");
+  EXPECT_EQ(reader.LastOpenError().text, "path too long");
   EXPECT_FALSE(reader.IsOpen());
 }
 

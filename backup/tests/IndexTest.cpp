@@ -53,7 +53,7 @@ TEST(ScanBackupFile, IndexesBothEnds) {
   ASSERT_TRUE(backup.Write(folder.Path("x.ajp")));
   EngineState engine;
   BackupFileInfo info;
-  ASSERT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine), 1);
+  ASSERT_TRUE(ScanBackupFile(folder.Path("x.ajp"), info, engine));
   EXPECT_EQ(info.path, folder.Path("x.ajp"));
   EXPECT_EQ(info.fileSize, backup.size);
   EXPECT_EQ(info.firstRecord, 65'536u);
@@ -89,7 +89,7 @@ TEST(ScanBackupFile, EdgesOfTheSearch) {
     ASSERT_TRUE(backup.Write(folder.Path("x.ajp")));
     EngineState engine;
     BackupFileInfo info;
-    EXPECT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine), c.result) << c.what;
+    EXPECT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine).Ok(), c.result == 1) << c.what;
   }
 }
 
@@ -106,12 +106,11 @@ TEST(ScanBackupFile, AFileOfFourGibibytesOrMoreIsRefusedAsTooLarge) {
     FixtureFile(folder.Path("s.rv"), size).Put(0, RvdeBlock(t)).Put(size - 1'024, PictureEndBlock()).Put(size - 1'536, RvdeBlock(t));
     EngineState engine;
     BackupFileInfo info;
-    ScanFailure why = ScanFailure::None;
-    EXPECT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine, &why), 0);
-    EXPECT_EQ(why, ScanFailure::TooLarge);
-    why = ScanFailure::None;
-    EXPECT_EQ(ScanBlockStreamFile(folder.Path("s.rv"), engine, &why), 0);
-    EXPECT_EQ(why, ScanFailure::TooLarge);
+    for (const Result<void>& scan :
+         {ScanBackupFile(folder.Path("x.ajp"), info, engine), ScanBlockStreamFile(folder.Path("s.rv"), engine)}) {
+      ASSERT_FALSE(scan);
+      EXPECT_EQ(scan.Failure().kind, ErrorKind::TooLarge);
+    }
   }
 }
 
@@ -131,7 +130,7 @@ TEST(ScanBackupFile, TheLastRecordIsTheLastValidOneWhateverItsTime) {
         .Put(SimpleBackup::kLastAt + 512, RecordBlock(last));
     EngineState engine;
     BackupFileInfo info;
-    ASSERT_EQ(ScanBackupFile(folder.Path("x.ajp"), info, engine), 1);
+    ASSERT_TRUE(ScanBackupFile(folder.Path("x.ajp"), info, engine));
     EXPECT_EQ(info.lastRecord, SimpleBackup::kLastAt + 512);
     EXPECT_TRUE(SameTime(info.endTime, last));
   }
@@ -178,7 +177,7 @@ TEST_F(BackupSetTest, GathersThePartsInOrderUntilOneIsMissing) {
     Part("x.ajp", 0);
     int n = 1;
     for (const char* part : c.parts) Part(part, n++);
-    ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
+    ASSERT_TRUE(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_));
     EXPECT_EQ(Names(), c.expected);
   }
 }
@@ -196,7 +195,7 @@ TEST_F(BackupSetTest, AFailedPartIsNotedWithWhyAndThePartsAfterItJoin) {
   Part("x.AJ5", 5);
   ASSERT_EQ(::chmod(folder_.Path("x.AJ5").c_str(), 0), 0);
   const bool readable = FileIO().Open(folder_.Path("x.AJ5")) == 1;  // as root
-  ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
+  ASSERT_TRUE(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_));
   std::vector<std::string> expected{"x.ajp", "x.AJ2", "x.AJ4"};
   if (readable) expected.push_back("x.AJ5");
   EXPECT_EQ(Names(), expected);
@@ -235,7 +234,7 @@ TEST_F(BackupSetTest, PartsBelongToTheRecordingNamedLikeThem) {
     Part(c.chosen, 0);
     int n = 1;
     for (const char* other : c.others) Part(other, n++);
-    ASSERT_EQ(OpenBackupSet(folder_.Path(c.chosen), engine_, hooks_), 1) << c.chosen;
+    ASSERT_TRUE(OpenBackupSet(folder_.Path(c.chosen), engine_, hooks_)) << c.chosen;
     EXPECT_EQ(Names(), c.expected) << c.chosen;
   }
 }
@@ -243,7 +242,7 @@ TEST_F(BackupSetTest, PartsBelongToTheRecordingNamedLikeThem) {
 TEST_F(BackupSetTest, TheTableHoldsTenFiles) {
   Part("x.ajp", 0);
   for (int i = 0; i <= 9; ++i) Part("x.AJ" + std::to_string(i), i + 1);
-  ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
+  ASSERT_TRUE(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_));
   ASSERT_EQ(engine_.set.fileCount, 10);
   EXPECT_EQ(Names().back(), "x.AJ8");
   ASSERT_EQ(engine_.set.leftOut.size(), 1u);
@@ -255,9 +254,9 @@ TEST_F(BackupSetTest, TheTableHoldsTenFiles) {
 TEST_F(BackupSetTest, RejectsOnlyWhenTheChosenFileIsUnusable) {
   FixtureFile(folder_.Path("x.ajp"), 2 * kWindow);
   Part("x.AJ0", 1);
-  ScanFailure why = ScanFailure::None;
-  EXPECT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_, &why), 0);
-  EXPECT_EQ(why, ScanFailure::NoFirstRecord);
+  const Result<void> opened = OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.Failure().text, "no first record in the blocks searched");
   EXPECT_EQ(engine_.set.fileCount, 0);
   EXPECT_EQ(SetRecordingTimes(engine_), 0);
 }
@@ -272,7 +271,7 @@ TEST_F(BackupSetTest, OpensTheAudioOutputsTheFirstFileCallsFor) {
   for (const auto& [type, expected] : cases) {
     Part("x.ajp", 0, type);
     Recorder recorder;
-    ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, recorder), 1);
+    ASSERT_TRUE(OpenBackupSet(folder_.Path("x.ajp"), engine_, recorder));
     EXPECT_EQ(recorder.calls, expected) << type;
   }
 }
@@ -283,7 +282,7 @@ class SetNavigationTest : public BackupSetTest {
     Part("x.ajp", 0);
     Part("x.AJ0", 1);
     Part("x.AJ1", 2);
-    ASSERT_EQ(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_), 1);
+    ASSERT_TRUE(OpenBackupSet(folder_.Path("x.ajp"), engine_, hooks_));
     ASSERT_EQ(SetRecordingTimes(engine_), 1);
     ASSERT_EQ(OpenCurrentFile(engine_, reader_, 0, FileIO::Sharing::Exclusive, hooks_), 1);
   }
@@ -391,7 +390,7 @@ TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
         .Put(firstRead - 512, RvdeBlock(last))
         .Put(firstRead - 1'024, RvdeBlock(end));
     EngineState engine;
-    ASSERT_EQ(ScanBlockStreamFile(folder.Path("s.rv"), engine), 1) << what;
+    ASSERT_TRUE(ScanBlockStreamFile(folder.Path("s.rv"), engine)) << what;
     EXPECT_EQ(engine.recorderKind.load(), kBlockStreamKind);
     EXPECT_EQ(engine.cameraCount, 4);
     EXPECT_EQ(engine.currentFirst, 1'024u);
@@ -411,8 +410,8 @@ TEST(ScanBlockStreamFile, SmallFilesAreRejectedAndLeaveTheEngineAlone) {
   FixtureFile(folder.Path("none"), 2'048).Put(1'024, PictureEndBlock());
   EngineState engine;
   engine.recorderKind = 4;
-  EXPECT_EQ(ScanBlockStreamFile(folder.Path("tiny"), engine), 0);
-  EXPECT_EQ(ScanBlockStreamFile(folder.Path("none"), engine), 0);
+  EXPECT_FALSE(ScanBlockStreamFile(folder.Path("tiny"), engine));
+  EXPECT_FALSE(ScanBlockStreamFile(folder.Path("none"), engine));
   EXPECT_EQ(engine.recorderKind.load(), 4);
 }
 
@@ -428,7 +427,7 @@ TEST(ScanBlockStreamFile, TheSearchStartsAtTheEndOnEveryMedium) {
       .Put(firstRead, PictureEndBlock())
       .Put(firstRead - 512, RvdeBlock(end));
   EngineState engine;
-  ASSERT_EQ(ScanBlockStreamFile(folder.Path("s.rv"), engine), 1);
+  ASSERT_TRUE(ScanBlockStreamFile(folder.Path("s.rv"), engine));
   EXPECT_EQ(engine.currentLast, firstRead - 512);
   EXPECT_EQ(engine.currentLength, size - 1'536 - 1'024);
 }

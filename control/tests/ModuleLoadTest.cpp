@@ -52,7 +52,7 @@ TEST(ControlModule, WorksThroughItsFourEntryPoints) {
   EXPECT_EQ(module.Get<void*>("_ZN6varnel12GuidToStringB5cxx11ERKNS_4GUIDE"), nullptr);
 
   ASSERT_EQ(registerServer(), S_OK);
-  std::optional<Registry> registry = RegistryFile(DefaultRegistryPath()).Load();
+  Result<Registry> registry = RegistryFile(DefaultRegistryPath()).Load();
   ASSERT_TRUE(registry);
   // The class names the module's own file as its server.
   char resolved[PATH_MAX];

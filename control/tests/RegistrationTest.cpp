@@ -24,9 +24,9 @@ const std::string kPageKey = "CLSID\\" + GuidToString(CLSID_VarnelPropPage);
 class RegistrationTest : public ::testing::Test {
  protected:
   Registry Load() {
-    std::optional<Registry> r = RegistryFile(DefaultRegistryPath()).Load();
+    Result<Registry> r = RegistryFile(DefaultRegistryPath()).Load();
     EXPECT_TRUE(r);
-    return r.value_or(Registry{});
+    return r.ValueOr(Registry{});
   }
   test::ScratchDir data;
   test::ScopedEnvironment home{"XDG_DATA_HOME", data.Path()};

@@ -14,6 +14,7 @@
 
 #include "DisplayTestSupport.h"
 #include "OverlayInk.h"
+#include "tests/support/RecordingKinds.h"
 #include "tests/support/ScratchDir.h"
 #include "display/BlockStreamChannels.h"
 #include "display/CellPreparation.h"
@@ -61,17 +62,13 @@ struct Renderer {
 };
 
 TEST(RenderPath, RecorderPicturesLandInTheirCamerasSlots) {
-  const struct {
-    int type, cameras;
-    bool ntsc, payloadLong;
-  } cases[] = {{4, 16, false, false}, {1, 16, true, false}, {2, 16, false, true}, {2, 8, true, false}, {3, 4, false, false}};
-  for (const auto& c : cases) {
-    SampleOptions o;
-    o.recorderType = c.type;
-    o.cameras = c.cameras;
-    o.ntsc = c.ntsc;
-    o.payloadLong = c.payloadLong;
+  for (const test::RecordingKind& c : test::kRecordingKinds) {
+    SCOPED_TRACE(c.name);
+    // Every grouping in one file, without sound: each record lands in its slots.
+    SampleOptions o = c.Options();
     o.grouping = SampleGrouping::Mixed;
+    o.audio = false;
+    o.parts = 1;
     o.seconds = 3;
     o.picturesPerSecond = 8;
     const Recording rec = Write(o, "r.ajp");

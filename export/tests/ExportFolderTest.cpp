@@ -100,11 +100,11 @@ TEST(ExportFolderTest, AnExportIsNamedOnlyWhenWholeAndNeverOverItsRecordsName) {
     }
     auto file = PendingFile::Create(folder.Path());
     ASSERT_TRUE(file);
-    ASSERT_TRUE(file->WriteAll("clip", 4));
+    ASSERT_TRUE(file->WriteAll("clip", 4).Ok());
     size_t before = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) before += entry.path().filename() != "gone";
     EXPECT_EQ(before, c.existing.size()) << "nothing of the export under any name yet";
-    EXPECT_EQ(file->Publish(c.name), folder.Path(c.expected));
+    EXPECT_EQ(file->Publish(c.name).ValueOr(""), folder.Path(c.expected));
     EXPECT_EQ(ReadText(folder.Path(c.expected)), "clip");
     for (const std::string& entry : c.existing) {
       if (entry.find(" -> ") == std::string::npos) {
@@ -115,7 +115,7 @@ TEST(ExportFolderTest, AnExportIsNamedOnlyWhenWholeAndNeverOverItsRecordsName) {
   }
   // A file never published leaves nothing behind.
   ScratchDir folder;
-  { ASSERT_TRUE(PendingFile::Create(folder.Path())->WriteAll("part", 4)); }
+  { ASSERT_TRUE(PendingFile::Create(folder.Path())->WriteAll("part", 4).Ok()); }
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
   EXPECT_FALSE(PendingFile::Create(folder.Path("missing")));
 }
@@ -131,7 +131,9 @@ TEST(ExportFolderTest, ARecordIsWrittenWholeOrNotAtAll) {
   for (const char* output : {"a.avi", "b.avi"}) {
     ExportRecord record;
     record.output = folder.Path(output);
-    EXPECT_EQ(WriteExportRecord(record), "") << output;
+    const Result<std::string> written = WriteExportRecord(record);
+    ASSERT_FALSE(written) << output;
+    EXPECT_EQ(written.Failure().text, "File exists") << output;
   }
   EXPECT_EQ(ReadText(folder.Path("a.avi.json")), "keep");
   EXPECT_FALSE(std::filesystem::exists(folder.Path("target")));
@@ -146,12 +148,13 @@ TEST(ExportFolderTest, ARecordIsWrittenWholeOrNotAtAll) {
   ::getrlimit(RLIMIT_FSIZE, &limit);
   small.rlim_max = limit.rlim_max;
   ::setrlimit(RLIMIT_FSIZE, &small);
-  const std::string written = WriteExportRecord(record);
+  const Result<std::string> written = WriteExportRecord(record);
   ::setrlimit(RLIMIT_FSIZE, &limit);
   ::signal(SIGXFSZ, previous);
-  EXPECT_EQ(written, "");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.Failure().text, "File too large");
   EXPECT_FALSE(std::filesystem::exists(folder.Path("c.avi.json"))) << "no part of a record under its name";
-  EXPECT_NE(WriteExportRecord(record), "") << "once there is room";
+  EXPECT_TRUE(WriteExportRecord(record)) << "once there is room";
 }
 
 // The print dialog is offered a free name: finding it makes no file (one made

@@ -118,8 +118,9 @@ TEST(ExportRecordWriter, RecordsWaitForTheHashesOnTheirOwnThreadAndNoneIsLost) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\"edits\": [\"blur\", \"brighter\"]"), std::string::npos) << text;
-    std::vector<VerifiedFile> files;
-    ASSERT_TRUE(VerifyExportRecord(text, output + ".json", files));
+    const Result<std::vector<VerifiedFile>> verified = VerifyExportRecord(text, output + ".json");
+    ASSERT_TRUE(verified);
+    const std::vector<VerifiedFile>& files = *verified;
     EXPECT_EQ(files.size(), 2u);
     for (const VerifiedFile& f : files) EXPECT_TRUE(f.match) << f.path;
   }

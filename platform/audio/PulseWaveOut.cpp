@@ -52,12 +52,9 @@ PulseWaveOut::~PulseWaveOut() {
   Teardown();
 }
 
-std::unique_ptr<PulseWaveOut> PulseWaveOut::Open(const WAVEFORMATEX& format, std::string& whyNot, bool* timedOut) {
+Result<std::unique_ptr<PulseWaveOut>> PulseWaveOut::Open(const WAVEFORMATEX& format) {
   std::unique_ptr<PulseWaveOut> device(new PulseWaveOut(format));
-  bool late = false;
-  const bool connected = device->Connect(whyNot, late);
-  if (timedOut) *timedOut = late;
-  if (!connected) return nullptr;
+  if (Result<void> connected = device->Connect(); !connected) return connected.Failure();
   return device;
 }
 
@@ -68,48 +65,27 @@ void PulseWaveOut::Notify() {
   eventChanged_.notify_all();
 }
 
-bool PulseWaveOut::Connect(std::string& whyNot, bool& timedOut) {
+Result<void> PulseWaveOut::Connect() {
+  const auto refused = [](std::string why) { return Error{ErrorKind::Unavailable, std::move(why)}; };
+  const auto late = [](std::string why) { return Error{ErrorKind::TimedOut, std::move(why)}; };
   pa_sample_spec spec{};
-  if (!SampleSpecOf(Format(), spec)) {
-    whyNot = "a sample format the sound server does not take";
-    return false;
-  }
+  if (!SampleSpecOf(Format(), spec)) return refused("a sample format the sound server does not take");
   loop_ = pa_threaded_mainloop_new();
-  if (!loop_) {
-    whyNot = "no PulseAudio main loop";
-    return false;
-  }
+  if (!loop_) return refused("no PulseAudio main loop");
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Varnel");
-  if (!context_) {
-    whyNot = "no PulseAudio context";
-    return false;
-  }
+  if (!context_) return refused("no PulseAudio context");
   pa_context_set_state_callback(context_, OnContextState, this);
   // A player must not start a server of its own.
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    whyNot = "PulseAudio: " + LastError();
-    return false;
-  }
-  if (pa_threaded_mainloop_start(loop_) < 0) {
-    whyNot = "the PulseAudio main loop did not start";
-    return false;
-  }
-  if (!Await([this] { return IsFinal(contextState_.load()); }, kConnectTimeout)) {
-    whyNot = "the sound server did not answer";
-    timedOut = true;
-    return false;
-  }
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    return refused("PulseAudio: " + LastError());
+  if (pa_threaded_mainloop_start(loop_) < 0) return refused("the PulseAudio main loop did not start");
+  if (!Await([this] { return IsFinal(contextState_.load()); }, kConnectTimeout))
+    return late("the sound server did not answer");
   {
     LoopLock lock(loop_);
-    if (contextState_.load() != PA_CONTEXT_READY) {
-      whyNot = "PulseAudio: " + LastError();
-      return false;
-    }
+    if (contextState_.load() != PA_CONTEXT_READY) return refused("PulseAudio: " + LastError());
     stream_ = pa_stream_new(context_, "Recorder sound", &spec, nullptr);
-    if (!stream_) {
-      whyNot = "PulseAudio: " + LastError();
-      return false;
-    }
+    if (!stream_) return refused("PulseAudio: " + LastError());
     pa_stream_set_state_callback(stream_, OnStreamState, this);
     pa_stream_set_write_callback(stream_, OnWritable, this);
     pa_buffer_attr attr;
@@ -121,23 +97,15 @@ bool PulseWaveOut::Connect(std::string& whyNot, bool& timedOut) {
     // The timing updates tell when each sample is heard, for the pictures to wait for it.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                                       PA_STREAM_AUTO_TIMING_UPDATE);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-      whyNot = "PulseAudio: " + LastError();
-      return false;
-    }
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
+      return refused("PulseAudio: " + LastError());
   }
-  if (!Await([this] { return IsFinalStream(streamState_.load()); }, kConnectTimeout)) {
-    whyNot = "the sound server did not open the stream";
-    timedOut = true;
-    return false;
-  }
+  if (!Await([this] { return IsFinalStream(streamState_.load()); }, kConnectTimeout))
+    return late("the sound server did not open the stream");
   LoopLock lock(loop_);
-  if (streamState_.load() != PA_STREAM_READY) {
-    whyNot = "PulseAudio: " + LastError();
-    return false;
-  }
+  if (streamState_.load() != PA_STREAM_READY) return refused("PulseAudio: " + LastError());
   opened_ = true;
-  return true;
+  return {};
 }
 
 void PulseWaveOut::Teardown() {

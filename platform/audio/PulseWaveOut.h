@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/audio/SilentPacer.h"
+#include "platform/Result.h"
 #include "platform/audio/WaveOutDevice.h"
 
 struct pa_threaded_mainloop;
@@ -25,9 +26,9 @@ namespace varnel {
 // on in silence, still keeping time.
 class PulseWaveOut final : public WaveOutDevice {
  public:
-  // nullptr with the reason when no server answers in time or it refuses the
-  // stream; timedOut tells the first from the second.
-  static std::unique_ptr<PulseWaveOut> Open(const WAVEFORMATEX& format, std::string& whyNot, bool* timedOut = nullptr);
+  // The output, or why not: TimedOut when no server answers in time,
+  // Unavailable when it refuses the stream.
+  static Result<std::unique_ptr<PulseWaveOut>> Open(const WAVEFORMATEX& format);
   ~PulseWaveOut() override;
   // The server's own count of the samples played at its sink, with what was
   // dropped before it reached the server.
@@ -41,7 +42,7 @@ class PulseWaveOut final : public WaveOutDevice {
 
  private:
   explicit PulseWaveOut(const WAVEFORMATEX& format);
-  bool Connect(std::string& whyNot, bool& timedOut);
+  Result<void> Connect();
   void Teardown();
   // The rest run on the main-loop thread or with its lock held.
   void Feed();

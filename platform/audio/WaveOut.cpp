@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 
+#include "platform/DebugPrint.h"
 #include "platform/audio/NullWaveOut.h"
 #include "platform/audio/PulseWaveOut.h"
 
@@ -16,10 +16,23 @@ bool IsPlayableFormat(const WAVEFORMATEX& f) {
   return false;
 }
 
+namespace {
+
+void DebugOutputSink(const std::string& reason) { DebugPrint("no sound (%s)\n", reason.c_str()); }
+
+std::atomic<NoSoundSink>& Sink() {
+  static std::atomic<NoSoundSink> sink{&DebugOutputSink};
+  return sink;
+}
+
+}  // namespace
+
+void SetNoSoundSink(NoSoundSink sink) { Sink().store(sink ? sink : &DebugOutputSink); }
+
 void ReportNoSound(const std::string& reason) {
   static std::atomic<bool> said{false};
   if (said.exchange(true)) return;
-  std::fprintf(stderr, "varnel: no sound (%s); playing on in silence\n", reason.c_str());
+  Sink().load()(reason);
 }
 
 std::unique_ptr<WaveOutDevice> OpenWaveOut(const WAVEFORMATEX& format) {
@@ -32,11 +45,10 @@ std::unique_ptr<WaveOutDevice> OpenWaveOut(const WAVEFORMATEX& format) {
   const Clock::rep last = unansweredAt.load();
   if (last != 0 && Clock::now().time_since_epoch().count() - last < Clock::duration(kUnansweredFor).count())
     return std::make_unique<NullWaveOut>(format, "the sound server did not answer");
-  std::string whyNot;
-  bool timedOut = false;
-  if (auto device = PulseWaveOut::Open(format, whyNot, &timedOut)) return device;
-  if (timedOut) unansweredAt.store(Clock::now().time_since_epoch().count());
-  return std::make_unique<NullWaveOut>(format, whyNot);
+  Result<std::unique_ptr<PulseWaveOut>> device = PulseWaveOut::Open(format);
+  if (device) return std::move(*device);
+  if (device.Failure().kind == ErrorKind::TimedOut) unansweredAt.store(Clock::now().time_since_epoch().count());
+  return std::make_unique<NullWaveOut>(format, device.Failure().text);
 }
 
 }  // namespace varnel

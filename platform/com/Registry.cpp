@@ -141,12 +141,11 @@ std::string Registry::Serialize() const {
   return out;
 }
 
-std::optional<Registry> Registry::Parse(std::string_view text, std::string* why) {
+Result<Registry> Registry::Parse(std::string_view text) {
   Registry registry;
   int line = 1;
-  const auto refuse = [&](const char* what) -> std::optional<Registry> {
-    if (why) *why = "line " + std::to_string(line) + ": " + what;
-    return std::nullopt;
+  const auto refuse = [&](const char* what) -> Error {
+    return {ErrorKind::Malformed, "line " + std::to_string(line) + ": " + what};
   };
   size_t end = text.find('\n');
   if (end == std::string_view::npos || text.substr(0, end) != kHeader) return refuse("not the registry's first line");
@@ -180,27 +179,27 @@ std::optional<Registry> Registry::Parse(std::string_view text, std::string* why)
 
 bool Registry::operator==(const Registry& other) const { return Serialize() == other.Serialize(); }
 
-std::optional<Registry> RegistryFile::Load() const {
+Result<Registry> RegistryFile::Load() const {
   if (::access(path_.c_str(), F_OK) != 0 && errno == ENOENT) return Registry{};
-  std::optional<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
-  if (!text) return std::nullopt;
-  return Registry::Parse(*text);
+  Result<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
+  if (!text) {
+    const Error& error = text.Failure();
+    switch (error.kind) {
+      case ErrorKind::TooLarge: return Error{error.kind, "too large for a registry"};
+      case ErrorKind::System:
+      case ErrorKind::NotRegularFile:
+      case ErrorKind::PathTooLong: return error.Prefixed("cannot be opened: ");
+      default: return error.Prefixed("cannot be read: ");
+    }
+  }
+  Result<Registry> registry = Registry::Parse(*text);
+  if (!registry) return registry.Failure().Prefixed("damaged: ");
+  return registry;
 }
 
 std::string RegistryFile::Problem() const {
-  if (::access(path_.c_str(), F_OK) != 0 && errno == ENOENT) return {};
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::string("cannot be opened: ") + std::strerror(errno);
-  struct stat status {};
-  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  ::close(fd);
-  if (!regular) return "cannot be opened: not a regular file";
-  if (static_cast<uint64_t>(status.st_size) > kMaxFileBytes) return "too large for a registry";
-  std::optional<std::string> text = ReadWholeFile(path_, kMaxFileBytes);
-  if (!text) return "cannot be read";
-  std::string why;
-  if (!Registry::Parse(*text, &why)) return "damaged: " + why;
-  return {};
+  const Result<Registry> registry = Load();
+  return registry ? std::string() : registry.Failure().text;
 }
 
 bool RegistryFile::Save(const Registry& registry) const { return WriteFileAtomically(path_, registry.Serialize()); }

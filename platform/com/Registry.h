@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/com/FileLock.h"
 
 namespace varnel {
@@ -29,11 +30,11 @@ class Registry {
   std::vector<std::string> SubKeys(std::string_view key) const;
   bool Empty() const { return keys_.empty(); }
 
-  // The file form, and back. Parse refuses (nothing) any text it cannot read
-  // whole: a damaged registry is not silently replaced by a smaller one.
-  // why, when given, is told where and what: "line 3: neither a key nor a value".
+  // The file form, and back. Parse refuses any text it cannot read whole (a
+  // damaged registry is not silently replaced by a smaller one), saying where
+  // and what: "line 3: neither a key nor a value".
   std::string Serialize() const;
-  static std::optional<Registry> Parse(std::string_view text, std::string* why = nullptr);
+  static Result<Registry> Parse(std::string_view text);
 
   bool operator==(const Registry& other) const;
 
@@ -60,15 +61,16 @@ class RegistryFile {
   bool Update(Change&& change) {
     FileLock locked(path_ + ".lock");
     if (!locked.Held()) return false;
-    std::optional<Registry> registry = Load();
+    Result<Registry> registry = Load();
     if (!registry) return false;
     if (!change(*registry)) return false;
     return Save(*registry);
   }
-  std::optional<Registry> Load() const;
+  // The registry, or why not in words ("damaged: line 3: ...", "cannot be
+  // opened: REASON", "too large for a registry").
+  Result<Registry> Load() const;
   bool Save(const Registry& registry) const;
-  // Why Load would fail, in words ("damaged: line 3: ...", "cannot be opened:
-  // REASON"); empty when it would load.
+  // Load's error text; empty when it loads.
   std::string Problem() const;
 
  private:

@@ -149,9 +149,9 @@ HRESULT UnRegisterTypeLib(const GUID& libid, uint16_t major, uint16_t minor) {
 std::optional<RegisteredTypeLib> LoadRegTypeLib(const GUID& libid, uint16_t major, uint16_t minor) {
   std::string path = TypeLibPath(libid, major, minor);
   if (path.empty()) return std::nullopt;
-  std::optional<std::string> text = ReadWholeFile(path, kMaxDescriptionBytes);
+  Result<std::string> text = ReadWholeFile(path, kMaxDescriptionBytes);
   if (!text) return std::nullopt;
-  std::optional<Registry> tree = Registry::Parse(*text);
+  Result<Registry> tree = Registry::Parse(*text);
   if (!tree) return std::nullopt;
   std::optional<RegisteredTypeLib> lib = FromTree(*tree);
   if (!lib || lib->library.libid != libid || lib->library.majorVersion != major || lib->library.minorVersion != minor)

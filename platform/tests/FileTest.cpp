@@ -45,19 +45,21 @@ TEST(File, RefusesWhatIsNotARegularFileWithoutWaiting) {
   struct Case {
     std::string path;
     bool wantWrite;
+    ErrorKind kind;
     std::string reason;
   };
   const Case cases[] = {
-      {(folder / "missing").string(), false, "No such file or directory"},
-      {folder.string(), false, "Is a directory"},
-      {fifo, false, "not a regular file"},  // would wait for a writer for ever
-      {fifo, true, "not a regular file"},   // would wait for a reader
-      {"/dev/null", false, "not a regular file"},
+      {(folder / "missing").string(), false, ErrorKind::System, "No such file or directory"},
+      {folder.string(), false, ErrorKind::System, "Is a directory"},
+      {fifo, false, ErrorKind::NotRegularFile, "not a regular file"},  // would wait for a writer for ever
+      {fifo, true, ErrorKind::NotRegularFile, "not a regular file"},   // would wait for a reader
+      {"/dev/null", false, ErrorKind::NotRegularFile, "not a regular file"},
   };
   for (const auto& c : cases) {
-    OpenError error;
-    EXPECT_FALSE(File::Open(c.path, true, c.wantWrite, &error)) << c.path;
-    EXPECT_EQ(DescribeOpenError(error), c.reason) << c.path;
+    const Result<File> file = File::Open(c.path, true, c.wantWrite);
+    ASSERT_FALSE(file) << c.path;
+    EXPECT_EQ(file.Failure().kind, c.kind) << c.path;
+    EXPECT_EQ(file.Failure().text, c.reason) << c.path;
   }
   std::filesystem::remove_all(folder);
 }
@@ -83,10 +85,9 @@ TEST(File, ReadWholeFileReadsOnlyARegularFileWithinItsBound) {
       {"/dev/zero", 1000, "not a regular file"},  // would never end
   };
   for (const auto& c : cases) {
-    ReadError error;
-    const std::optional<std::string> text = ReadWholeFile(c.path, c.maxBytes, &error);
-    EXPECT_EQ(text.has_value(), c.reason.empty()) << c.path;
-    EXPECT_EQ(text ? "" : DescribeReadError(error), c.reason) << c.path;
+    const Result<std::string> text = ReadWholeFile(c.path, c.maxBytes);
+    EXPECT_EQ(text.Ok(), c.reason.empty()) << c.path;
+    EXPECT_EQ(text ? "" : text.Failure().text, c.reason) << c.path;
   }
   EXPECT_EQ(ReadWholeFile(file, 1000)->size(), 1000u);
   std::filesystem::remove_all(folder);

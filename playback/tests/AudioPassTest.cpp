@@ -12,6 +12,7 @@
 #include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
 #include "player/PlayerCore.h"
+#include "tests/support/EngineEventLog.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "writer/AudioTone.h"
@@ -64,28 +65,6 @@ class KeepingDevice final : public WaveOutDevice {
   std::atomic<int> blocks_{0};
 };
 
-class PassWatcher final : public LoadObserver {
- public:
-  void OnHandOver(const FrameSlot&, int fileIndex, uint32_t offset) override {
-    handedOver.fetch_add(1);
-    std::lock_guard lock(mutex_);
-    places_.emplace_back(fileIndex, offset);
-  }
-  void OnPassEnded(PlayMode mode, PassResult result) override {
-    if (mode == PlayMode::Play) playEnded.store(result);
-  }
-  std::vector<std::pair<int, uint32_t>> Places() {
-    std::lock_guard lock(mutex_);
-    return places_;
-  }
-  std::atomic<int> handedOver{0};
-  std::atomic<int> playEnded{-1};
-
- private:
-  std::mutex mutex_;
-  std::vector<std::pair<int, uint32_t>> places_;
-};
-
 // An engine without a window whose four outputs play on KeepingDevices; the
 // index opens them as the player's view does.
 struct SoundEngine : IndexHooks {
@@ -124,7 +103,7 @@ struct SoundEngine : IndexHooks {
   std::vector<int> formatCodes;
   AudioOutputs outputs;
   RecordingEnginePanel panel;
-  PassWatcher watcher;
+  test::EngineEventLog watcher;
   // Last: its threads stop before the outputs go.
   PlayerCore core{{.panel = &panel,
                    .hooks = this,
@@ -206,8 +185,8 @@ TEST(AudioPass, PlaysTheChosenChannelOfEveryBlockOnceAndThinsThePicturesBySkip) 
 
     SoundEngine sound;
     ASSERT_TRUE(sound.PlayWithSound(fixture.Path(), kCamera, c.channel, c.skip));
-    ASSERT_TRUE(WaitUntil([&] { return sound.watcher.playEnded.load() >= 0; }));
-    EXPECT_EQ(sound.watcher.playEnded.load(), kPassEnd);
+    ASSERT_TRUE(WaitUntil([&] { return sound.watcher.LastResult(PlayMode::Play) >= 0; }));
+    EXPECT_EQ(sound.watcher.LastResult(PlayMode::Play), kPassEnd);
     sound.engine.StopThreads();
 
     EXPECT_EQ(sound.formatCodes.back(), c.recorderType == 3 ? 7 : 1);
@@ -216,7 +195,7 @@ TEST(AudioPass, PlaysTheChosenChannelOfEveryBlockOnceAndThinsThePicturesBySkip) 
     const std::vector<uint8_t> played = device->Samples();
     EXPECT_EQ(played.size(), expected.size());
     EXPECT_TRUE(played == expected) << "the samples played differ from the channel's";
-    EXPECT_EQ(sound.watcher.handedOver.load(), (pictures + c.skip) / (c.skip + 1));
+    EXPECT_EQ(sound.watcher.HandedCount(), static_cast<size_t>((pictures + c.skip) / (c.skip + 1)));
   }
 }
 
@@ -238,10 +217,10 @@ TEST(AudioPass, ShowsEveryPictureOfEveryPartUpToItsLast) {
 
   SoundEngine sound;
   ASSERT_TRUE(sound.PlayWithSound(fixture.Path(), 0, 0, 0, 0xF));
-  ASSERT_TRUE(WaitUntil([&] { return sound.watcher.playEnded.load() >= 0; }));
-  EXPECT_EQ(sound.watcher.playEnded.load(), kPassEnd);
+  ASSERT_TRUE(WaitUntil([&] { return sound.watcher.LastResult(PlayMode::Play) >= 0; }));
+  EXPECT_EQ(sound.watcher.LastResult(PlayMode::Play), kPassEnd);
   sound.engine.StopThreads();
-  EXPECT_EQ(sound.watcher.Places(), pictures);
+  EXPECT_EQ(sound.watcher.Handed(), pictures);
 }
 
 TEST(AudioPass, StoppingTheLoadingThreadWhileTheOutputIsFullEndsAtOnce) {

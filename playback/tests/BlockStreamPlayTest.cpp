@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "playback/tests/EngineHarness.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/SampleFixture.h"
 
 namespace varnel {
 namespace {
 
 using test::SampleFixture;
+using test::HeadlessEngine;
 
 constexpr auto kPassTimeout = std::chrono::seconds(20);
 
@@ -72,7 +73,7 @@ TEST(BlockStreamPlay, BackwardModesPassEveryBlockOnceAndEndAtTheBeginning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ManualClockEngine h;
+    HeadlessEngine h;
     h.engine.Settings().speedIndex.store(c.speedIndex);
     h.engine.Settings().singleDivision.store(c.singleChannel ? 1 : 0);
     ASSERT_TRUE(h.engine.OpenBlockStreamRecording(fixture.Path(), 2));
@@ -97,7 +98,7 @@ TEST(BlockStreamPlay, BackwardModesPassEveryBlockOnceAndEndAtTheBeginning) {
 TEST(BlockStreamPlay, StepBackwardShowsThePreviousBlockAndPausesAtTheFirst) {
   SampleFixture fixture(BlockStream(4, 42), "REC.rvd");
   const std::vector<uint32_t> all = OffsetsOf(fixture.Manifest().blocks);
-  ManualClockEngine h;
+  HeadlessEngine h;
   ASSERT_TRUE(h.engine.OpenBlockStreamRecording(fixture.Path(), 2));
   ASSERT_TRUE(h.Opened());
   for (PlayMode mode : {PlayMode::StepForward, PlayMode::StepForward, PlayMode::StepBackward, PlayMode::StepBackward,

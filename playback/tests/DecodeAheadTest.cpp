@@ -12,8 +12,8 @@
 #include <new>
 #include <vector>
 
-#include "bench/PlayThrough.h"
-#include "bench/RecordingPictures.h"
+#include "player/PlayThrough.h"
+#include "player/RecordingPictures.h"
 #include "player/PlayerCore.h"
 #include "tests/support/SampleFixture.h"
 #include "platform/codec/J2KDecoder.h"

@@ -10,7 +10,7 @@
 
 #include "playback/RecordingEnginePanel.h"
 #include "player/PlayerCore.h"
-#include "playback/tests/EngineHarness.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/WaitUntil.h"
 
@@ -18,34 +18,11 @@ namespace varnel {
 namespace {
 
 using test::SampleFixture;
+using test::HeadlessEngine;
 using test::WaitUntil;
 
-class PassWatcher final : public LoadObserver {
- public:
-  void OnHandOver(const FrameSlot&, int, uint32_t) override { handedOver.fetch_add(1); }
-  void OnPassEnded(PlayMode mode, PassResult result) override {
-    lastResult.store(result);
-    if (mode == PlayMode::FastForward) fastForwardEnded.store(true);
-    passesEnded.fetch_add(1);
-  }
-  std::atomic<int> handedOver{0};
-  std::atomic<int> passesEnded{0};
-  std::atomic<int> lastResult{-1};
-  std::atomic<bool> fastForwardEnded{false};
-};
-
-// An engine without a window: a panel that remembers, a renderer that counts
-// (it takes no decoded pictures, so no decode workers).
-template <typename Clock = MonotonicMillisecondClock>
-struct HeadlessEngine {
-  RecordingEnginePanel panel;
-  PlayerCore core{{.panel = &panel,
-                   .clock = std::make_unique<Clock>(),
-                   .renderer = [](DisplayFrameRenderer&) { return std::make_unique<CountingFrameRenderer>(); },
-                   .decodeWorkers = 0}};
-  PlaybackEngine& engine = core.Engine();
-  CountingFrameRenderer& renderer = core.RendererAs<CountingFrameRenderer>();
-};
+// A renderer that counts (it takes no decoded pictures, so no decode workers).
+std::unique_ptr<FrameRenderer> Counting() { return std::make_unique<CountingFrameRenderer>(); }
 
 // A display that falls behind, as on a loaded machine: every look at the
 // clock finds it a second later, so every picture is late and FastForward
@@ -62,26 +39,25 @@ class FallingBehindClock final : public MillisecondClock {
 
 template <typename Clock>
 void FastForwardToTheEnd(const SampleFixture& fixture) {
-  PassWatcher watcher;
-  HeadlessEngine<Clock> headless;
+  HeadlessEngine headless(Counting, std::make_unique<Clock>());
   PlaybackEngine& engine = headless.engine;
   RecordingEnginePanel& panel = headless.panel;
-  CountingFrameRenderer& renderer = headless.renderer;
-  engine.SetLoadObserver(&watcher);
+  CountingFrameRenderer& renderer = headless.RendererAs<CountingFrameRenderer>();
+  const test::EngineEventLog& log = headless.log;
   engine.Settings().speedIndex.store(6);
   ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
-  ASSERT_TRUE(WaitUntil([&] { return watcher.passesEnded.load() == 1 && engine.GetPlayMode() == PlayMode::Pause; }));
+  ASSERT_TRUE(WaitUntil([&] { return log.PassesEnded() == 1 && engine.GetPlayMode() == PlayMode::Pause; }));
   engine.SetPlayMode(PlayMode::FastForward);
-  ASSERT_TRUE(WaitUntil([&] { return watcher.fastForwardEnded.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return log.Count(PlayMode::FastForward) > 0; }));
   // The display thread takes the last slot a moment after the loader ends.
   ASSERT_TRUE(WaitUntil([&] {
     const auto& stats = engine.Statistics();
-    return static_cast<int>(stats.shown.load() + stats.dropped.load()) == watcher.handedOver.load();
+    return static_cast<size_t>(stats.shown.load() + stats.dropped.load()) == log.HandedCount();
   }));
   engine.StopThreads();
   EXPECT_GT(engine.Statistics().shown.load(), 0u);
   EXPECT_EQ(renderer.shown.load(), static_cast<int>(engine.Statistics().shown.load()));
-  EXPECT_EQ(watcher.lastResult.load(), 4);
+  EXPECT_EQ(log.LastResult(), kPassError);
   EXPECT_EQ(panel.thumbPosition.load(), panel.thumbTotal.load()) << "the thumb at the right end";
 }
 
@@ -106,30 +82,16 @@ TEST(Engine, FastForwardAccountsForEveryPictureAsShownOrDropped) {
 
 // The blocks a block-stream FastForward hands over, at a speed step.
 std::vector<uint32_t> BlockStreamFastForward(const std::string& path, int speedIndex) {
-  struct Offsets final : LoadObserver {
-    void OnHandOver(const FrameSlot&, int, uint32_t offset) override {
-      std::lock_guard lock(mutex);
-      offsets.push_back(offset);
-    }
-    void OnPassEnded(PlayMode mode, PassResult) override {
-      if (mode == PlayMode::FastForward) ended.store(true);
-    }
-    std::mutex mutex;
-    std::vector<uint32_t> offsets;
-    std::atomic<bool> ended{false};
-  } observer;
   // The clock moves only by the pacing's own waits.
-  HeadlessEngine<ManualMillisecondClock> headless;
+  HeadlessEngine headless(Counting);
   PlaybackEngine& engine = headless.engine;
-  engine.SetLoadObserver(&observer);
   engine.Settings().speedIndex.store(speedIndex);
   EXPECT_TRUE(engine.OpenBlockStreamRecording(path, 2));
   EXPECT_TRUE(WaitUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }));
   engine.SetPlayMode(PlayMode::FastForward);
-  EXPECT_TRUE(WaitUntil([&] { return observer.ended.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return headless.log.Count(PlayMode::FastForward) > 0; }));
   engine.StopThreads();
-  std::lock_guard lock(observer.mutex);
-  return observer.offsets;
+  return headless.log.Offsets();
 }
 
 TEST(Engine, BlockStreamFastForwardStepsByTheAverageBlock) {
@@ -176,7 +138,7 @@ TEST(Engine, AutoSearchPlaysTheLastBackupOfTheDisc) {
                        << "38 35 8:1 / " << (root / "zz-disk").string() << " rw - ext4 /dev/sda1 rw\n";
   const OpticalDrives drives(table);
 
-  HeadlessEngine<> headless;
+  HeadlessEngine headless(Counting, std::make_unique<MonotonicMillisecondClock>());
   PlaybackEngine& engine = headless.engine;
   engine.AutoSearch(0x100, drives);  // only the low byte counts
   EXPECT_EQ(engine.State().set.fileCount, 0);
@@ -216,7 +178,7 @@ TEST(Engine, TheCaptureComparesTheCameraOfTheRecordShown) {
   options.seconds = 4;
   options.seed = 34;
   SampleFixture fixture(options);
-  ManualClockEngine h([] { return std::make_unique<SlowCaptureRenderer>(); });
+  HeadlessEngine h([] { return std::make_unique<SlowCaptureRenderer>(); });
   SlowCaptureRenderer& renderer = h.core.RendererAs<SlowCaptureRenderer>();
   renderer.pipeline = &h.engine.Pipeline();
   h.engine.Settings().currentCamera.store(2);
@@ -260,7 +222,7 @@ TEST(Engine, TheDisplayTakesTheSlotFilledFirst) {
 }
 
 TEST(Engine, PlayModeIndicatorsAndTheFileButton) {
-  HeadlessEngine<ManualMillisecondClock> headless;
+  HeadlessEngine headless(Counting);
   PlaybackEngine& engine = headless.engine;
   RecordingEnginePanel& panel = headless.panel;
   engine.SetPlayMode(PlayMode::Play);

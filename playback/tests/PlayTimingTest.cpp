@@ -6,7 +6,7 @@
 
 #include "playback/BlockStreamPacer.h"
 #include "playback/BlockStreamStepping.h"
-#include "playback/tests/EngineHarness.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
 
@@ -14,12 +14,14 @@ namespace varnel {
 namespace {
 
 using test::SampleFixture;
+using test::HeadlessEngine;
+using test::NotingRenderer;
 
 constexpr auto kPassTimeout = std::chrono::seconds(60);
 
 // Plays `mode` after the opening (and after LastPosition for the backward
 // modes) and returns what was drawn in it, with the clock at each picture.
-std::vector<NotingRenderer::Shown> DrawnIn(ManualClockEngine& h, PlayMode mode, bool blockStream,
+std::vector<NotingRenderer::Shown> DrawnIn(HeadlessEngine& h, PlayMode mode, bool blockStream,
                                            const std::string& path) {
   const bool opened = blockStream ? h.engine.OpenBlockStreamRecording(path, 2)
                                   : h.engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
@@ -76,7 +78,7 @@ TEST(PlayTiming, RecorderBackupsPlayAtTheRecordingsOwnSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ManualClockEngine h;
+    HeadlessEngine h;
     h.engine.Settings().selectedCameras.store(c.cameras);
     h.engine.Settings().speedIndex.store(c.speedIndex);
     const auto drawn = DrawnIn(h, c.mode, false, c.fixture->Path());
@@ -124,7 +126,7 @@ TEST(PlayTiming, BlockStreamsArePacedByTheirRecordingTimes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ManualClockEngine h;
+    HeadlessEngine h;
     h.engine.Settings().speedIndex.store(c.speedIndex);
     h.engine.Settings().singleDivision.store(c.oneChannel ? 1 : 0);
     h.engine.Settings().currentCamera.store(2);

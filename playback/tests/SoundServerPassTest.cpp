@@ -16,6 +16,7 @@
 #include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
 #include "player/PlayerCore.h"
+#include "tests/support/EngineEventLog.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "writer/AudioTone.h"
@@ -28,13 +29,6 @@ using test::WaitUntil;
 
 constexpr int kRate = 8008;
 constexpr int kChannel = 2;
-
-struct Ended final : LoadObserver {
-  void OnPassEnded(PlayMode mode, PassResult result) override {
-    if (mode == PlayMode::Play) playEnded.store(result);
-  }
-  std::atomic<int> playEnded{-1};
-};
 
 struct Opener final : IndexHooks {
   explicit Opener(AudioOutputs& outputs) : outputs(outputs) {}
@@ -113,7 +107,7 @@ TEST_P(SoundServerPass, TheChosenChannelIsHeardAtTheRecordingsPace) {
   AudioOutputs outputs;
   Opener opener(outputs);
   RecordingEnginePanel panel;
-  Ended ended;
+  test::EngineEventLog ended;
   {
     PlayerCore core{{.panel = &panel,
                      .hooks = &opener,
@@ -128,7 +122,7 @@ TEST_P(SoundServerPass, TheChosenChannelIsHeardAtTheRecordingsPace) {
     engine.Settings().audioChannel.store(kChannel);
     const auto start = std::chrono::steady_clock::now();
     engine.SetPlayMode(PlayMode::Play);
-    ASSERT_TRUE(WaitUntil([&] { return ended.playEnded.load() >= 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return ended.LastResult(PlayMode::Play) >= 0; }));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The pass keeps to the sound: it ends about half a second of queue before the sound does.
     EXPECT_GT(took, static_cast<double>(frames) / kRate - 0.8);
@@ -227,7 +221,7 @@ TEST_P(PicturesWithTheirSound, EachSecondIsDrawnWhenItsToneIsHeard) {
   AudioOutputs outputs;
   Opener opener(outputs);
   RecordingEnginePanel panel;
-  Ended ended;
+  test::EngineEventLog ended;
   // The sink's clock against ours: sample k of the recording was played at
   // sinkStart + k / rate. Each look at what has arrived bounds sinkStart from
   // above; the lowest bound is the nearest.
@@ -261,7 +255,7 @@ TEST_P(PicturesWithTheirSound, EachSecondIsDrawnWhenItsToneIsHeard) {
     engine.SetPlayMode(PlayMode::Play);
     ASSERT_TRUE(WaitUntil([&] {
       lookAtTheSink();
-      return ended.playEnded.load() >= 0;
+      return ended.LastResult(PlayMode::Play) >= 0;
     }));
     shown = times.Take();
     engine.StopThreads();

@@ -3,13 +3,16 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "playback/tests/EngineHarness.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/SampleFixture.h"
 
 namespace varnel {
 namespace {
 
 using test::SampleFixture;
+using test::HeadlessEngine;
+using test::EngineEventLog;
+using test::WaitUntil;
 
 // A manual clock whose next long sleep can be held: the loading thread's wait
 // after a single step stands still until the test has given its command.
@@ -66,9 +69,9 @@ TEST(Engine, ACommandGivenDuringAStepStands) {
     SCOPED_TRACE(static_cast<int>(step));
     auto clock = std::make_unique<HeldSleepClock>();
     HeldSleepClock& held = *clock;
-    ManualClockEngine headless(nullptr, std::move(clock));
+    HeadlessEngine headless(nullptr, std::move(clock));
     PlaybackEngine& engine = headless.engine;
-    HandOverLog& log = headless.log;
+    EngineEventLog& log = headless.log;
     ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
     ASSERT_TRUE(headless.Opened());
     // Somewhere a step back can go.
@@ -100,7 +103,7 @@ TEST(Engine, EveryStepShowsItsPictureHoweverLateTheDisplay) {
   SampleFixture fixture(o);
   ASSERT_TRUE(fixture.Indexed());
 
-  ManualClockEngine headless;
+  HeadlessEngine headless;
   PlaybackEngine& engine = headless.engine;
   ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
   ASSERT_TRUE(headless.Opened());

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "playback/tests/EngineHarness.h"
+#include "tests/support/HeadlessEngine.h"
 #include "player/WalkSession.h"
 #include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
@@ -16,6 +16,7 @@ namespace varnel {
 namespace {
 
 using test::SampleFixture;
+using test::HeadlessEngine;
 
 using Place = std::pair<int, uint32_t>;  // file of the set, offset
 
@@ -151,7 +152,7 @@ TEST(Walk, BackwardWalksGoOnIntoThePartBeforeAndTheThumbShowsThePlaceInTheSet) {
   // Records of each part lie further into its file than its data is long.
   ASSERT_GT(fixture.Index().set.files[0].lastRecord, fixture.Index().set.files[0].dataLength);
 
-  ManualClockEngine h;
+  HeadlessEngine h;
   std::vector<Place> thumbWrong;
   WalkOptions options;
   options.modes = {PlayMode::Play, PlayMode::LastPosition, PlayMode::ReversePlay};
@@ -350,7 +351,7 @@ TEST(Walk, ARecordOfADamagedLengthIsPassedOverAndNotCounted) {
       if (r.offset == damaged.second) record = &r;
     ASSERT_NE(record, nullptr);
     fixture.PatchValue<uint32_t>(0, damaged.second + 0x40, c.blockCount);
-    ManualClockEngine h;
+    HeadlessEngine h;
     ASSERT_TRUE(h.engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
     ASSERT_TRUE(h.Opened());
     ASSERT_TRUE(h.Run(PlayMode::Play, std::chrono::seconds(30)));

@@ -17,13 +17,17 @@
 #include "display/ForwardingFrameRenderer.h"
 #include "player/HeadlessPlayer.h"
 #include "playback/RecordingEnginePanel.h"
-#include "playback/tests/EngineHarness.h"
+#include "tests/support/RecordingKinds.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/support/SampleFixture.h"
 
 namespace varnel {
 namespace {
 
 using test::SampleFixture;
+using test::HeadlessEngine;
+using test::EngineEventLog;
+using test::WaitUntil;
 
 // A record handed to the renderer (its header's hash), one camera slot drawn
 // (its pixels' hash), or a capture.
@@ -176,7 +180,7 @@ struct PlayerOnTheDisplay {
   }
 
   RecordingEnginePanel panel;
-  HandOverLog handed;
+  EngineEventLog handed;
   HeadlessPlayer host;
   PlaybackEngine& engine = host.Engine();
 };
@@ -237,9 +241,7 @@ TEST(WorkerOrder, RecorderPicturesInEveryMode) {
 }
 
 TEST(WorkerOrder, BlockStreamPicturesInEveryMode) {
-  SampleOptions o;
-  o.blockStream = true;
-  o.seconds = 4;
+  SampleOptions o = test::ShortBlockStream();
   o.picturesPerSecond = 8;
   SampleFixture sample(o, "REC.vdr");
   ASSERT_TRUE(sample.Written());

@@ -14,6 +14,7 @@
 #include "platform/ui/DragDrop.h"
 #include "player/PlayerForm.h"
 #include "player/tests/ViewHost.h"
+#include "tests/support/RecordingKinds.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 
@@ -28,30 +29,13 @@ using test::ViewHost;
 
 // The sixteen cameras with sound, or four without.
 const SampleFixture& Recording(int cameras) {
-  auto options = [](int c, bool a) {
-    SampleOptions o;
-    o.cameras = c;
-    o.recorderType = 4;
-    o.audio = a;
-    o.seconds = 6;
-    o.picturesPerSecond = 8;
-    o.grouping = SampleGrouping::Single;
-    return o;
-  };
-  static const SampleFixture sixteenWithSound(options(16, true));
-  static const SampleFixture four(options(4, false));
+  static const SampleFixture sixteenWithSound(test::ViewRecording(16, true));
+  static const SampleFixture four(test::ViewRecording(4, false));
   return cameras == 16 ? sixteenWithSound : four;
 }
 
 const SampleFixture& BlockStream() {
-  static const SampleFixture f(
-      [] {
-        SampleOptions o;
-        o.blockStream = true;
-        o.seconds = 4;
-        return o;
-      }(),
-      "STREAM.rvd");
+  static const SampleFixture f(test::ShortBlockStream(), "STREAM.rvd");
   return f;
 }
 

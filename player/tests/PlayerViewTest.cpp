@@ -31,6 +31,8 @@
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
 #include "platform/TextUnits.h"
+#include "tests/support/RecordingKinds.h"
+#include "tests/support/EngineEventLog.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
@@ -43,35 +45,7 @@ using test::SampleFixture;
 using test::TestApp;
 using test::ViewHost;
 
-SampleOptions Recording(int cameras, bool audio) {
-  SampleOptions o;
-  o.cameras = cameras;
-  o.recorderType = 4;
-  o.audio = audio;
-  o.seconds = 6;
-  o.picturesPerSecond = 8;
-  o.grouping = SampleGrouping::Single;
-  return o;
-}
-
-// The modes whose passes ended, as the loading thread reports them: a step's
-// mode lasts only as long as its pass, which a slow build's user-interface
-// thread can miss entirely if it only looks at the mode.
-class EndedPasses final : public LoadObserver {
- public:
-  void OnPassEnded(PlayMode mode, PassResult) override {
-    std::lock_guard lock(mutex_);
-    modes_.push_back(mode);
-  }
-  size_t Count(PlayMode mode) const {
-    std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count(modes_.begin(), modes_.end(), mode));
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<PlayMode> modes_;
-};
+SampleOptions Recording(int cameras, bool audio) { return test::ViewRecording(cameras, audio); }
 
 // One recording of each kind for the whole suite.
 const SampleFixture& Sixteen() {
@@ -257,7 +231,10 @@ TEST(PlayerView, AHeldStepButtonRepeatsOnThePanelsTimer) {
 }
 
 TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
-  EndedPasses passes;  // outlives the engine that tells it
+  // Which modes' passes ended, as the loading thread reports them: a step's
+  // mode lasts only as long as its pass, which a slow build's user-interface
+  // thread can miss entirely if it only looks at the mode.
+  test::EngineEventLog passes;  // outlives the engine that tells it
   ViewHost host;
   // Before the opening starts the engine's threads.
   host.view->Engine().SetLoadObserver(&passes);
@@ -366,7 +343,7 @@ TEST(PlayerView, SoundIsHeardAtTheRecordingsPace) {
   ASSERT_TRUE(server.Running()) << "no sound server for the test: " << server.Error();
   const std::string capture = server.Folder() + "/heard.raw";
   ASSERT_TRUE(server.StartRecording(capture, 8008));
-  EndedPasses passes;  // outlives the engine that tells it
+  test::EngineEventLog passes;  // outlives the engine that tells it
   ViewHost host;
   host.view->Engine().SetLoadObserver(&passes);
   ASSERT_TRUE(host.Open(Sixteen().Path()));
@@ -458,7 +435,7 @@ TEST(PlayerView, PaintLeavesThePanelsBlueToTheWindowsOverIt) {
 }
 
 TEST(PlayerView, KeysGoThroughTheButtons) {
-  EndedPasses passes;  // outlives the engine that tells it
+  test::EngineEventLog passes;  // outlives the engine that tells it
   ViewHost host;
   host.view->Engine().SetLoadObserver(&passes);
   host.Key(VK_SPACE);
@@ -503,10 +480,7 @@ TEST(PlayerView, DroppedFileOpensAndTeardownClearsTheView) {
 }
 
 TEST(PlayerView, ClosingDuringALongIndexStopsIt) {
-  SampleOptions stream;
-  stream.blockStream = true;
-  stream.seconds = 4;
-  static const SampleFixture blockStream(stream, "STREAM.rvd");
+  static const SampleFixture blockStream(test::ShortBlockStream(), "STREAM.rvd");
   // A recorder's empty tail of nearly 4 GB (sparse here): the backward search
   // reads it all, for seconds even from memory.
   for (const SampleFixture* recording : {&Eight(), &blockStream}) {
@@ -607,8 +581,9 @@ TEST(PlayerView, AviSaveRecordsTheCameraShownAloneIntoAClip) {
   EXPECT_NE(record.find(HashEntry(clip, clip)), std::string::npos) << record;
   for (const auto& file : Four().Manifest().files)
     EXPECT_NE(record.find(HashEntry(file.path, clip)), std::string::npos) << file.path << "\n" << record;
-  std::vector<VerifiedFile> verified;
-  ASSERT_TRUE(VerifyExportRecord(record, clip + ".json", verified));
+  const Result<std::vector<VerifiedFile>> checked = VerifyExportRecord(record, clip + ".json");
+  ASSERT_TRUE(checked);
+  const std::vector<VerifiedFile>& verified = *checked;
   EXPECT_EQ(verified.size(), 1 + Four().Manifest().files.size());
   for (const VerifiedFile& f : verified) EXPECT_TRUE(f.match) << f.path;
   host.Click(button::kAviSave);
@@ -701,8 +676,9 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   // One byte of the second part changed: that part, and only it, no longer matches.
   const uint8_t changed = 0x5A;
   TwoParts().Patch(1, TwoParts().Manifest().files[1].fileSize / 2, &changed, 1);
-  std::vector<VerifiedFile> verified;
-  ASSERT_TRUE(VerifyExportRecord(jpgRecord, records[1], verified));
+  const Result<std::vector<VerifiedFile>> checked = VerifyExportRecord(jpgRecord, records[1]);
+  ASSERT_TRUE(checked);
+  const std::vector<VerifiedFile>& verified = *checked;
   ASSERT_EQ(verified.size(), 3u);
   for (const VerifiedFile& f : verified) EXPECT_EQ(f.match, f.path != TwoParts().Manifest().files[1].path) << f.path;
 }

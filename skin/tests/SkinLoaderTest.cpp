@@ -57,10 +57,9 @@ class SkinFolder {
 
 TEST(SkinLoader, CopyOfTheBuiltInSkinLoads) {
   SkinFolder folder;
-  std::string error;
-  auto skin = SkinLoader::LoadFolder(folder.Path(), &error);
-  ASSERT_TRUE(skin) << error;
-  EXPECT_EQ(skin->Rect(skinid::kDisplay), SkinLoader::LoadBuiltIn(&error)->Rect(skinid::kDisplay));
+  const auto skin = SkinLoader::LoadFolder(folder.Path());
+  ASSERT_TRUE(skin) << skin.Failure().text;
+  EXPECT_EQ((*skin)->Rect(skinid::kDisplay), (*SkinLoader::LoadBuiltIn())->Rect(skinid::kDisplay));
 }
 
 struct BrokenCase {
@@ -107,8 +106,9 @@ TEST(SkinLoader, BrokenSkinsGiveOneMessageNamingFileAndResource) {
     SCOPED_TRACE(c.what);
     SkinFolder folder;
     c.breakIt(folder);
-    std::string error;
-    EXPECT_FALSE(SkinLoader::LoadFolder(folder.Path(), &error));
+    const auto skin = SkinLoader::LoadFolder(folder.Path());
+    ASSERT_FALSE(skin);
+    const std::string& error = skin.Failure().text;
     EXPECT_NE(error.find(c.file), std::string::npos) << error;
     EXPECT_NE(error.find(c.resource), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -118,17 +118,19 @@ TEST(SkinLoader, BrokenSkinsGiveOneMessageNamingFileAndResource) {
 TEST(SkinLoader, ChosenFolderIsUsedAndABrokenOneFallsBackToTheBuiltInSkin) {
   SkinFolder folder;
   folder.EditTable([](const QString& l) { return l.startsWith("rect 59 ") ? QString("rect 59 1 2 3 4") : l; });
-  ASSERT_TRUE(UseSkinFolder(folder.Path()));
+  ASSERT_TRUE(UseSkinFolder(folder.Path()).Ok());
   EXPECT_EQ(CurrentSkin()->Rect(skinid::kVersionText), (SkinRect{1, 2, 3, 4}));
 
   QFile::remove(folder.File("exit.png"));
+  // The program words the fault; the library only returns it.
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(UseSkinFolder(folder.Path()));
-  const std::string message = testing::internal::GetCapturedStderr();
+  const Result<void> used = UseSkinFolder(folder.Path());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_FALSE(used);
+  const std::string& message = used.Failure().text;
   EXPECT_NE(message.find("exit.png"), std::string::npos) << message;
   EXPECT_NE(message.find("resource 4:"), std::string::npos) << message;
-  std::string error;
-  EXPECT_EQ(CurrentSkin()->Rect(skinid::kVersionText), SkinLoader::LoadBuiltIn(&error)->Rect(skinid::kVersionText));
+  EXPECT_EQ(CurrentSkin()->Rect(skinid::kVersionText), (*SkinLoader::LoadBuiltIn())->Rect(skinid::kVersionText));
   UseBuiltInSkin();
 }
 

@@ -22,9 +22,9 @@ QRect Q(const SkinRect& r) { return QRect(r.left, r.top, r.Width(), r.Height());
 class DefaultSkin : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string error;
-    skin = SkinLoader::LoadBuiltIn(&error);
-    ASSERT_TRUE(skin) << error;
+    const auto loaded = SkinLoader::LoadBuiltIn();
+    ASSERT_TRUE(loaded) << loaded.Failure().text;
+    skin = *loaded;
   }
   static SkinRect RectOf(int id) {
     auto r = skin->Rect(static_cast<SkinResourceId>(id));

@@ -18,6 +18,7 @@
 #include "player/WalkSession.h"
 #include "records/FrameHeader.h"
 #include "records/RvdeBlockHeader.h"
+#include "tests/support/RecordingKinds.h"
 #include "tests/support/ScratchDir.h"
 #include "writer/SampleWriter.h"
 
@@ -146,9 +147,7 @@ class DamagedRecording : public testing::Test {
     backup.outPath = (root_ / "pristine" / "REC.ajp").string();
     std::string error;
     ASSERT_TRUE(WriteSample(backup, backupManifest_, error)) << error;
-    SampleOptions stream;
-    stream.blockStream = true;
-    stream.seconds = 4;
+    SampleOptions stream = test::ShortBlockStream();
     stream.seed = 32;
     stream.threads = 4;
     stream.outPath = (root_ / "pristine" / "REC.rvd").string();

@@ -16,9 +16,8 @@ namespace varnel::fuzz {
 
 // The record is read and every file it names hashed again, as verify does.
 int FuzzExportRecord(const uint8_t* data, size_t size) {
-  std::vector<VerifiedFile> files;
   // Beside a record in no folder: only what it names by absolute path is looked at.
-  VerifyExportRecord(std::string(reinterpret_cast<const char*>(data), size), "/nonexistent/record.json", files);
+  (void)VerifyExportRecord(std::string(reinterpret_cast<const char*>(data), size), "/nonexistent/record.json");
   return 0;
 }
 
@@ -27,9 +26,9 @@ int FuzzExportRecord(const uint8_t* data, size_t size) {
 int FuzzRegistry(const uint8_t* data, size_t size) {
   const std::string path = ScratchFolder() + "registry";
   WriteSparseFile(path, size, 0, {data, size});
-  const std::optional<Registry> registry = RegistryFile(path).Load();
+  const Result<Registry> registry = RegistryFile(path).Load();
   if (!registry) return 0;
-  const std::optional<Registry> again = Registry::Parse(registry->Serialize());
+  const Result<Registry> again = Registry::Parse(registry->Serialize());
   if (!again || !(*again == *registry)) std::abort();
   for (const std::string& key : registry->SubKeys("")) (void)registry->GetValue(key);
   return 0;
@@ -49,8 +48,7 @@ int FuzzSkinTable(const uint8_t* data, size_t size) {
   (void)written;
   WriteSparseFile(folder + SkinLoader::kTableFile, input.parts[0].size(), 0, input.parts[0]);
   if (input.parts.size() > 1) WriteSparseFile(folder + "fuzz.png", input.parts[1].size(), 0, input.parts[1]);
-  std::string error;
-  SkinLoader::LoadFolder(folder, &error);
+  (void)SkinLoader::LoadFolder(folder);
   return 0;
 }
 

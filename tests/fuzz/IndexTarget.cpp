@@ -30,9 +30,9 @@ int FuzzIndex(const uint8_t* data, size_t size) {
     ClassifyBackupFile(name);
     BackupFileInfo info;
     EngineState scratch;
-    ScanBackupFile(name, info, scratch);
+    (void)ScanBackupFile(name, info, scratch);
     EngineState blockStream;
-    ScanBlockStreamFile(name, blockStream);
+    (void)ScanBlockStreamFile(name, blockStream);
   }
   EngineState engine;
   IndexHooks hooks;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RecordingKinds.h"
 #include "export/ExportRecord.h"
 #include "platform/Dib.h"
 #include "platform/com/Registry.h"
@@ -86,29 +87,8 @@ bool Write(SampleOptions options, const fs::path& scratch, SampleManifest& manif
 }
 
 void RecorderSeeds(const fs::path& out, const fs::path& scratch) {
-  struct Kind {
-    const char* name;
-    int type, cameras;
-    SampleGrouping grouping;
-    bool audio, payloadLong, ntsc;
-    int parts;
-  };
-  const Kind kinds[] = {
-      {"t1c4", 1, 4, SampleGrouping::Single, false, false, false, 1},
-      {"t2c8pair", 2, 8, SampleGrouping::Pair, false, true, true, 1},
-      {"t3c8audio", 3, 8, SampleGrouping::Mixed, true, false, false, 1},
-      {"t4c16quad", 4, 16, SampleGrouping::Quad, false, false, false, 1},
-      {"t4c4audio_parts", 4, 4, SampleGrouping::Mixed, true, true, false, 3},
-  };
-  for (const Kind& k : kinds) {
-    SampleOptions o;
-    o.recorderType = k.type;
-    o.cameras = k.cameras;
-    o.grouping = k.grouping;
-    o.audio = k.audio;
-    o.payloadLong = k.payloadLong;
-    o.ntsc = k.ntsc;
-    o.parts = k.parts;
+  for (const test::RecordingKind& k : test::kRecordingKinds) {
+    SampleOptions o = k.Options();
     o.seconds = 1.5 * k.parts;  // small inputs walk fast: two seconds' stamps in each part
     o.seed = 7;
     SampleManifest m;
@@ -231,8 +211,8 @@ void FileSeeds(const fs::path& out, const fs::path& scratch) {
   Save(scratch, "S.ajp", Bytes(70'000, 1));
   ExportRecord record{clip, {source, source + "\"quoted\""}, 1, {}, "2012-11-30 23:59:58", "", 8, {{"rate", "10"}},
                       "2012-12-01 10:00:00"};
-  if (const std::string written = WriteExportRecord(record); !written.empty())
-    Save(out / "export_record", "clip_record", ReadAll(written));
+  if (const Result<std::string> written = WriteExportRecord(record))
+    Save(out / "export_record", "clip_record", ReadAll(*written));
 
   Registry registry;
   registry.SetValue("CLSID\\{29D7995E-0E07-4502-9B29-4D6141C777A3}", "", "WebVarnel Control");

@@ -18,7 +18,7 @@ SampleFixture::SampleFixture(SampleOptions options, const std::string& name) {
   path_ = options.outPath;
   if (written_ && !options.blockStream) {
     IndexHooks hooks;
-    indexed_ = OpenBackupSet(path_, index_, hooks) == 1;
+    indexed_ = OpenBackupSet(path_, index_, hooks).Ok();
   }
 }
 

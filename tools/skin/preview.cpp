@@ -122,12 +122,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: varnel-skin-preview OUTPUT_FOLDER [SKIN_FOLDER]\n");
     return 2;
   }
-  std::string error;
-  auto skin = argc > 2 ? SkinLoader::LoadFolder(argv[2], &error) : SkinLoader::LoadBuiltIn(&error);
-  if (!skin) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  const auto loaded = argc > 2 ? SkinLoader::LoadFolder(argv[2]) : SkinLoader::LoadBuiltIn();
+  if (!loaded) {
+    std::fprintf(stderr, "%s\n", loaded.Failure().text.c_str());
     return 1;
   }
+  const std::shared_ptr<const Skin>& skin = *loaded;
   QDir dir(QString::fromLocal8Bit(argv[1]));
   dir.mkpath(".");
   const char* states[4] = {"normal", "hover", "pressed", "disabled"};

@@ -13,6 +13,7 @@
 #include "writer/PictureEncoder.h"
 #include "writer/SampleWriter.h"
 #include "writer/SceneDrawing.h"
+#include "tests/support/RecordingKinds.h"
 #include "writer/tests/RecordingChecks.h"
 
 namespace varnel {
@@ -23,35 +24,12 @@ using test::ScratchDir;
 
 constexpr uint32_t kUnit = 655'360;
 
-struct Case {
-  const char* name;
-  int type;
-  int cameras;
-  SampleGrouping grouping;
-  bool audio;
-  bool ntsc;
-  bool payloadLong;
-  int parts;
-};
-
-constexpr Case kCases[] = {
-    {"type1_4cams_single", 1, 4, SampleGrouping::Single, false, false, false, 1},
-    {"type2_8cams_mixed_ntsc", 2, 8, SampleGrouping::Mixed, false, true, false, 1},
-    {"type3_16cams_pairs_mulaw", 3, 16, SampleGrouping::Pair, true, false, true, 2},
-    {"type4_16cams_mixed_audio", 4, 16, SampleGrouping::Mixed, true, false, false, 3},
-    {"type4_8cams_quads_long_ntsc", 4, 8, SampleGrouping::Quad, false, true, true, 1},
-};
+using Case = test::RecordingKind;
+using test::Kind;
 
 SampleOptions OptionsFor(const Case& c, const ScratchDir& dir) {
-  SampleOptions o;
+  SampleOptions o = c.Options();
   o.outPath = dir.Path("REC.ajp");
-  o.recorderType = c.type;
-  o.cameras = c.cameras;
-  o.grouping = c.grouping;
-  o.audio = c.audio;
-  o.ntsc = c.ntsc;
-  o.payloadLong = c.payloadLong;
-  o.parts = c.parts;
   o.seconds = 3.0 * c.parts;
   o.picturesPerSecond = 5;
   o.seed = 7;
@@ -202,13 +180,13 @@ TEST_P(BackupSetTest, RecordsWalkAndMatchTheManifest) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BackupSetTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Kinds, BackupSetTest, testing::ValuesIn(test::kRecordingKinds),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Every record's picture, decoded, names its (first) camera in its code rows.
 TEST(BackupPictures, DecodedPicturesCarryTheirCameraAndSize) {
   ScratchDir dir;
-  SampleOptions o = OptionsFor(kCases[1], dir);  // type 2: the eight-block code
+  SampleOptions o = OptionsFor(Kind("type2_8cams_mixed_ntsc"), dir);  // type 2: the eight-block code
   for (int type : {2, 3}) {
     o.recorderType = type;
     o.cameras = type == 2 ? 8 : 16;
@@ -262,7 +240,7 @@ TEST(SampleWriter, SameOptionsGiveSameBytesAndSeedsDiffer) {
   ScratchDir a, b, c;
   // The number of encoder threads must not show in the bytes either.
   auto hashes = [](const ScratchDir& dir, uint32_t seed, int threads) {
-    SampleOptions o = OptionsFor(kCases[3], dir);
+    SampleOptions o = OptionsFor(Kind("type4_16cams_mixed_audio"), dir);
     o.seed = seed;
     o.threads = threads;
     o.seconds = 6;
@@ -283,20 +261,20 @@ TEST(SampleWriter, FailuresSayWhyAndLeaveNoFiles) {
   ScratchDir dir;
   SampleManifest manifest;
   std::string error;
-  SampleOptions o = OptionsFor(kCases[0], dir);
+  SampleOptions o = OptionsFor(Kind("type1_4cams_single"), dir);
 
   o.outPath = dir.Path("missing/REC.ajp");
   EXPECT_FALSE(WriteSample(o, manifest, error));
   EXPECT_NE(error.find("missing/REC.ajp"), std::string::npos) << error;
 
-  o = OptionsFor(kCases[0], dir);
+  o = OptionsFor(Kind("type1_4cams_single"), dir);
   o.audio = true;  // type 1 has no sound
   EXPECT_FALSE(WriteSample(o, manifest, error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(std::filesystem::exists(o.outPath));
 
   // The second part cannot be created: the first, already written, goes too.
-  o = OptionsFor(kCases[0], dir);
+  o = OptionsFor(Kind("type1_4cams_single"), dir);
   o.parts = 2;
   o.seconds = 6;
   std::filesystem::create_directory(dir.Path("REC.AJ0"));

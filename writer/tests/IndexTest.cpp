@@ -27,7 +27,7 @@ TEST(WrittenRecordings, IndexFindsFirstAndLastRecordsOfEveryPart) {
   for (const SampleFile& f : manifest.files) {
     BackupFileInfo info;
     EngineState engine;
-    ASSERT_EQ(ScanBackupFile(f.path, info, engine), 1) << f.path;
+    ASSERT_TRUE(ScanBackupFile(f.path, info, engine)) << f.path;
     EXPECT_EQ(info.fileSize, f.fileSize);
     EXPECT_EQ(info.firstRecord, f.firstRecord);
     EXPECT_EQ(info.lastRecord, f.lastRecord);
@@ -57,7 +57,7 @@ TEST(WrittenRecordings, IndexFindsTheLastBlockOfABlockStream) {
   std::string error;
   ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
   EngineState engine;
-  ASSERT_EQ(ScanBlockStreamFile(o.outPath, engine), 1);
+  ASSERT_TRUE(ScanBlockStreamFile(o.outPath, engine));
   EXPECT_EQ(engine.currentFirst, 0u);
   EXPECT_EQ(engine.currentLast, manifest.files[0].lastRecord);
   EXPECT_EQ(TimeValue(engine.endTime), TimeValue(manifest.files[0].endTime));
@@ -81,7 +81,7 @@ TEST(WrittenRecordings, AFileWithoutItsTailIsReadToItsLastBlockInMappedMode) {
   ASSERT_GT(file.fileSize % FileIO::kWindowSize, lastBytes) << "the last block lies in the partial unit";
 
   EngineState engine;
-  ASSERT_EQ(ScanBlockStreamFile(o.outPath, engine), 1);
+  ASSERT_TRUE(ScanBlockStreamFile(o.outPath, engine));
   EXPECT_EQ(engine.currentLast, last.offset);
 
   std::vector<uint8_t> data(FileIO::kWindowSize);

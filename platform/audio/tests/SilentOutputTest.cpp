@@ -25,9 +25,16 @@ WAVEFORMATEX RecorderFormat(uint16_t tag) {
   return f;
 }
 
-// Its own program: the process says that it has no sound only once.
+std::vector<std::string>& NoSoundNotices() {
+  static std::vector<std::string> notices;
+  return notices;
+}
+
+// Its own program: the process says that it has no sound only once, through
+// the program's sink and never on standard error itself.
 TEST(NoSoundServer, TheMapperGivesASilentOutputAndSaysSoOnce) {
   NoSoundServer none;
+  SetNoSoundSink([](const std::string& reason) { NoSoundNotices().push_back(reason); });
   testing::internal::CaptureStderr();
   const auto start = Clock::now();
   auto device = OpenWaveOut(RecorderFormat(WAVE_FORMAT_MULAW));
@@ -40,6 +47,7 @@ TEST(NoSoundServer, TheMapperGivesASilentOutputAndSaysSoOnce) {
   EXPECT_LT(opened, std::chrono::seconds(5));
   // Nothing is said until sound is asked for: a recording opened and played without it is silent anyway.
   EXPECT_EQ(said, "");
+  EXPECT_TRUE(NoSoundNotices().empty());
   testing::internal::CaptureStderr();
   std::vector<uint8_t> samples(800, 0x7F);
   for (WaveOutDevice* output : {device.get(), second.get()}) {
@@ -51,9 +59,10 @@ TEST(NoSoundServer, TheMapperGivesASilentOutputAndSaysSoOnce) {
     EXPECT_TRUE(output->WaitForDone(block));
     output->UnprepareHeader(block);
   }
-  const std::string played = testing::internal::GetCapturedStderr();
-  EXPECT_NE(played.find("no sound"), std::string::npos) << played;
-  EXPECT_EQ(std::count(played.begin(), played.end(), '\n'), 1) << played;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(NoSoundNotices().size(), 1u);
+  EXPECT_FALSE(NoSoundNotices()[0].empty());
+  SetNoSoundSink(nullptr);
 }
 
 // After the first output waited for a server that does not answer, the

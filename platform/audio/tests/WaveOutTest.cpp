@@ -72,10 +72,9 @@ class SoundServerTest : public ::testing::Test {
   }
 
   std::unique_ptr<WaveOutDevice> OpenServerDevice(uint16_t tag = WAVE_FORMAT_MULAW) {
-    std::string whyNot;
-    auto device = PulseWaveOut::Open(RecorderFormat(tag), whyNot);
-    EXPECT_TRUE(device) << whyNot;
-    return device;
+    auto device = PulseWaveOut::Open(RecorderFormat(tag));
+    EXPECT_TRUE(device) << (device ? "" : device.Failure().text);
+    return device ? std::move(*device) : nullptr;
   }
 
   static PrivateSoundServer* server;

@@ -36,7 +36,7 @@ TEST(Registry, FileFormRoundTripsAwkwardText) {
   r.SetValue("A\\B", "", "");
   r.CreateKey("Empty\\Key");
   r.SetValue("Wide", "name", "\xC3\xA9t\xC3\xA9");
-  std::optional<Registry> back = Registry::Parse(r.Serialize());
+  Result<Registry> back = Registry::Parse(r.Serialize());
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, r);
   EXPECT_EQ(back->GetValue("a\\b", "TAB\tAND\\BACKSLASH"), "line\nbreak\r and \\t not a tab");
@@ -92,7 +92,7 @@ TEST(RegistryFile, ProblemSaysWhatIsWrongWithTheFileAndWhere) {
     EXPECT_EQ(RegistryFile(folder.Path("registry")).Problem(), c.problem) << c.text;
   }
   EXPECT_EQ(RegistryFile(folder.Path("missing")).Problem(), "");
-  EXPECT_EQ(RegistryFile(folder.Path("")).Problem(), "cannot be opened: not a regular file");
+  EXPECT_EQ(RegistryFile(folder.Path("")).Problem(), "cannot be opened: Is a directory");
 }
 
 TEST(RegistryFile, MissingFileIsEmptyAndAFolderInItsPlaceFails) {
@@ -147,7 +147,7 @@ TEST(RegistryFile, AKilledWriterNeverLeavesItHalfWritten) {
   waitpid(child, nullptr, 0);
   close(pipeFds[0]);
 
-  std::optional<Registry> left = RegistryFile(path).Load();
+  Result<Registry> left = RegistryFile(path).Load();
   ASSERT_TRUE(left);
   EXPECT_TRUE(*left == first || *left == second);
 }
@@ -179,7 +179,7 @@ TEST(RegistryFile, UpdatesOfSeveralProcessesAreNotLost) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  std::optional<Registry> r = RegistryFile(path).Load();
+  Result<Registry> r = RegistryFile(path).Load();
   ASSERT_TRUE(r);
   for (int w = 0; w < kWriters; ++w) EXPECT_EQ(r->SubKeys("Writer" + std::to_string(w)).size(), size_t{kUpdates}) << w;
 }

@@ -1,4 +1,4 @@
-#include "bench/PlayThrough.h"
+#include "player/PlayThrough.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
-#include "bench/RecordingPictures.h"
+#include "player/RecordingPictures.h"
 
 #include <atomic>
 
-#include "bench/PlayThrough.h"
+#include "player/PlayThrough.h"
 #include "player/PlayerCore.h"
 #include "records/RecordRules.h"
 

@@ -1,63 +1,17 @@
 #pragma once
-#include <gtest/gtest.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "player/PlayerCore.h"
 #include "playback/RecordingEnginePanel.h"
+#include "tests/support/EngineEventLog.h"
 #include "tests/support/WaitUntil.h"
 
-namespace varnel {
-
-using test::WaitUntil;
-
-// What the loading thread hands over and how its passes end, in order.
-class HandOverLog final : public LoadObserver {
- public:
-  void OnHandOver(const FrameSlot&, int fileIndex, uint32_t offset) override {
-    std::lock_guard lock(mutex_);
-    handed_.push_back({fileIndex, offset});
-  }
-  void OnPassEnded(PlayMode, PassResult result) override {
-    std::lock_guard lock(mutex_);
-    results_.push_back(result);
-  }
-  std::vector<std::pair<int, uint32_t>> Handed() const {
-    std::lock_guard lock(mutex_);
-    return handed_;
-  }
-  std::vector<uint32_t> Offsets() const {
-    std::lock_guard lock(mutex_);
-    std::vector<uint32_t> offsets;
-    for (const auto& h : handed_) offsets.push_back(h.second);
-    return offsets;
-  }
-  std::vector<int> Results() const {
-    std::lock_guard lock(mutex_);
-    return results_;
-  }
-  size_t PassesEnded() const {
-    std::lock_guard lock(mutex_);
-    return results_.size();
-  }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    handed_.clear();
-    results_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::pair<int, uint32_t>> handed_;
-  std::vector<int> results_;
-};
+namespace varnel::test {
 
 // Draws nothing; a block-stream block counts as drawn when any of its data
 // is not zero, as a decoder would find a picture in it; every recorder
@@ -91,13 +45,15 @@ class NotingRenderer final : public FrameRenderer {
   std::vector<Shown> drawn_;
 };
 
-// The player's core without a window, on a clock that moves only by the
-// pacing's own waits, so that timing is checked without waiting for it. The
-// renderer is the test's: a NotingRenderer unless make gives another.
-struct ManualClockEngine {
+// The player's core without a window: a panel that remembers, the test's
+// renderer (a NotingRenderer unless make gives another), no decode workers,
+// and a clock that moves only by the pacing's own waits (unless the test
+// gives another), so that timing is checked without waiting for it. The log
+// hears every hand-over and every pass that ends.
+struct HeadlessEngine {
   using MakeRenderer = std::function<std::unique_ptr<FrameRenderer>()>;
   // clock: a test clock of the caller's; null, a ManualMillisecondClock.
-  explicit ManualClockEngine(MakeRenderer make = nullptr, std::unique_ptr<MillisecondClock> clock = nullptr)
+  explicit HeadlessEngine(MakeRenderer make = nullptr, std::unique_ptr<MillisecondClock> clock = nullptr)
       : core({.panel = &panel,
               .clock = clock ? std::move(clock) : std::make_unique<ManualMillisecondClock>(),
               .renderer = [make](DisplayFrameRenderer&) -> std::unique_ptr<FrameRenderer> {
@@ -107,7 +63,7 @@ struct ManualClockEngine {
     if (auto* noting = dynamic_cast<NotingRenderer*>(&core.Renderer())) noting->clock = &core.Clock();
     engine.SetLoadObserver(&log);
   }
-  ~ManualClockEngine() { engine.StopThreads(); }
+  ~HeadlessEngine() { engine.StopThreads(); }
 
   // The mode played until the loading thread pauses after it; false on a
   // pass that does not end.
@@ -128,11 +84,15 @@ struct ManualClockEngine {
     });
   }
   NotingRenderer& Noting() { return core.RendererAs<NotingRenderer>(); }
+  template <typename Renderer>
+  Renderer& RendererAs() {
+    return core.RendererAs<Renderer>();
+  }
 
   RecordingEnginePanel panel;
-  HandOverLog log;
+  EngineEventLog log;
   PlayerCore core;
   PlaybackEngine& engine = core.Engine();
 };
 
-}  // namespace varnel
+}  // namespace varnel::test
