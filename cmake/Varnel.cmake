@@ -1,6 +1,8 @@
 # varnel_test(NAME SOURCES ... LIBS ... [SHARDS N] [TIMEOUT S]): one GoogleTest executable
 # registered with CTest; with SHARDS, as N tests that each run a shard of its tests, so that a
-# suite whose openings are slow under the sanitizers runs side by side with itself.
+# suite whose openings are slow under the sanitizers runs side by side with itself. Shards
+# start before the other suites (a clean build has no timings for CTest to order by), so the
+# slowest suites do not come last.
 function(varnel_test name)
   cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -20,7 +22,7 @@ function(varnel_test name)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}_${shard} COMMAND ${name})
-    set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST 100
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()

@@ -149,7 +149,9 @@ void PictureDecodePool::SubmitChannel(const uint8_t* header, const uint8_t* data
 
 const DecodedPicture* PictureDecodePool::Oldest(int waitMs) {
   MutexLock lock(mutex_);
-  const auto ready = [&]() REQUIRES(mutex_) { return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done; };
+  const auto ready = [&]() REQUIRES(mutex_) {
+    return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done;
+  };
   if (!done_.wait_for(lock.Native(), std::chrono::milliseconds(waitMs), ready)) return nullptr;
   return &jobs_[collected_ % jobs_.size()]->picture;
 }
