@@ -9,7 +9,7 @@
 namespace varnel {
 
 RECT DisplayManager::DrawCell(HDC dc, int k, const CellPreparation* prepared) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (!IsScreenLayout(layout_)) return {};
   const LayoutDescriptor& descriptor = layouts_[layout_];
   // Layout 0 lists one cell for the camera mapping but has none to draw.
@@ -99,7 +99,7 @@ void DisplayManager::DrawOverlayText(HDC dc, int position, const RECT& area, int
 }
 
 void DisplayManager::NoteCellSizes(CellPreparation& work) const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   work.count = 0;  // nothing of an earlier picture may be found in it
   work.cellSizes.fill({});
   if (!IsScreenLayout(layout_)) return;
@@ -114,7 +114,7 @@ void DisplayManager::NoteCellSizes(CellPreparation& work) const {
 
 OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
   if (!ValidCamera(camera)) return {};
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   const PictureSlot& slot = slots_[camera];
   const auto bytes = PictureBytes(slot.info);
   if (!slot.pixels || !bytes || *bytes > slot.pixels.Capacity()) return {};

@@ -59,7 +59,7 @@ void DisplayManager::InitialiseTables() {
 // ---- Window ---------------------------------------------------------------
 
 bool DisplayManager::CreateDisplay(HWND parent, const RECT& rect, ScreenLayout initialLayout) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   parentWindow_ = parent;
   layout_ = IsScreenLayout(initialLayout) ? initialLayout : kDefaultLayout;
   instance_ = HINSTANCE::FromRaw(static_cast<uintptr_t>(GetWindowLongPtr(parent, GWLP_HINSTANCE)));
@@ -103,21 +103,21 @@ void DisplayManager::DestroyDisplay() {
   HINSTANCE instance;
   HWND window;
   {
-    std::lock_guard guard(lock_);
+    RecursiveMutexLock guard(lock_);
     instance = instance_;
     window = window_;
   }
   // Not under the lock: WM_DESTROY releases the resources on this thread.
   DestroyWindow(window);
   {
-    std::lock_guard guard(lock_);
+    RecursiveMutexLock guard(lock_);
     window_ = nullptr;
   }
   UnregisterClass(kClassName, instance);
 }
 
 void DisplayManager::ReleaseResources() {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   parentWindow_ = nullptr;
   window_ = nullptr;
   instance_ = nullptr;
@@ -174,7 +174,7 @@ LRESULT DisplayManager::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 void DisplayManager::Paint(HDC dc) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (!backBuffer_) BuildBackBuffer(dc, area_);
   const int32_t w = RectWidth(area_), h = RectHeight(area_);
   if (!backBuffer_) {
@@ -188,7 +188,7 @@ void DisplayManager::Paint(HDC dc) {
 }
 
 void DisplayManager::BuildBackBuffer(HDC dc, const RECT& rect) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   MemoryDc memory(dc);
   backBuffer_.Reset(CreateCompatibleBitmap(dc, RectWidth(rect), RectHeight(rect)));
   if (!backBuffer_ || !IsScreenLayout(layout_)) return;
@@ -199,7 +199,7 @@ void DisplayManager::BuildBackBuffer(HDC dc, const RECT& rect) {
 // ---- Settings and layout --------------------------------------------------
 
 void DisplayManager::SetBackgroundLevel(uint8_t level) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   backgroundLevel_ = level;
   // The slots were filled at construction, before the view chose its grey.
   for (PictureSlot& slot : slots_)
@@ -208,13 +208,13 @@ void DisplayManager::SetBackgroundLevel(uint8_t level) {
 }
 
 void DisplayManager::SetBorderColour(COLORREF colour) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   borderColour_ = colour;
   RedrawLayout(false);
 }
 
 void DisplayManager::SetOverlays(int32_t showTitle, int32_t showTime) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   showTitle_ = showTitle;
   showTime_ = showTime;
   RedrawLayout(false);
@@ -222,7 +222,7 @@ void DisplayManager::SetOverlays(int32_t showTitle, int32_t showTime) {
 
 void DisplayManager::SetLayout(ScreenLayout layout, std::span<const uint8_t> cameras) {
   if (!IsScreenLayout(layout)) return;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   const bool changed = layout != layout_;
   if (changed) ClearSlots();
   layout_ = layout;
@@ -241,7 +241,7 @@ void DisplayManager::SetLayout(ScreenLayout layout, std::span<const uint8_t> cam
 }
 
 void DisplayManager::RedrawLayout(bool clearFirst) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (!window_ || !backBuffer_ || !IsScreenLayout(layout_)) return;
   WindowDc dc(window_);
   MemoryDc memory(dc);
@@ -260,13 +260,13 @@ void DisplayManager::ClearSlots() {
 }
 
 void DisplayManager::ClearPictures(int32_t redraw) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   ClearSlots();
   if (redraw == 1) Refresh(0xFFFF);
 }
 
 void DisplayManager::Refresh(ChannelMask mask, const CellPreparation* prepared) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (!window_) return;
   WindowDc dc(window_);
   MemoryDc memory(dc);
@@ -286,7 +286,7 @@ void DisplayManager::Refresh(ChannelMask mask, const CellPreparation* prepared) 
 
 void DisplayManager::GetCameraPicture(int camera, BITMAPINFO& info, uint8_t* pixels, size_t capacity) const {
   if (!ValidCamera(camera)) return;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   const PictureSlot& slot = slots_[camera];
   info = slot.info;
   if (pixels) {
@@ -299,7 +299,7 @@ void DisplayManager::GetCameraPicture(int camera, BITMAPINFO& info, uint8_t* pix
 
 bool DisplayManager::HoldsPicture(int camera) const {
   if (!ValidCamera(camera)) return false;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return slots_[camera].hasPicture == 1;
 }
 
@@ -308,7 +308,7 @@ void DisplayManager::PutCameraPicture(int camera, const BITMAPINFO& info, const 
   if (!ValidCamera(camera) || !pixels) return;
   const auto bytes = PictureBytes(info);
   if (!bytes || *bytes > pixelBytes) return;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   PictureSlot& slot = slots_[camera];
   if (!slot.pixels || !slot.pixels.Reserve(*bytes)) return;
   slot.info = info;
@@ -318,7 +318,7 @@ void DisplayManager::PutCameraPicture(int camera, const BITMAPINFO& info, const 
 
 void DisplayManager::KeepPictureCopy(int camera) {
   if (!ValidCamera(camera)) return;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   const PictureSlot& slot = slots_[camera];
   const auto bytes = PictureBytes(slot.info);
   if (!bytes || !slot.pixels || *bytes > slot.pixels.Capacity()) return;
@@ -328,7 +328,7 @@ void DisplayManager::KeepPictureCopy(int camera) {
 
 void DisplayManager::RestorePictureCopy(int camera) {
   if (!ValidCamera(camera)) return;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   auto& kept = keptCopy_[camera];
   if (!kept) return;
   PictureSlot& slot = slots_[camera];
@@ -349,42 +349,42 @@ void DisplayManager::ReleaseDisplayDC(HDC dc) {
 // ---- Observers ------------------------------------------------------------
 
 HWND DisplayManager::Window() const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return window_;
 }
 
 HFONT DisplayManager::Font() const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return font_.Get();
 }
 
 ScreenLayout DisplayManager::Layout() const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return layout_;
 }
 
 RECT DisplayManager::Area() const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return area_;
 }
 
 uint8_t DisplayManager::CameraCell(int camera) const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return ValidCamera(camera) ? cameraCell_[camera] : kNoCamera;
 }
 
 uint8_t DisplayManager::CellCamera(int cell) const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return cell >= 0 && cell < kCameraSlots ? cellCamera_[cell] : kNoCamera;
 }
 
 LayoutDescriptor DisplayManager::LayoutOf(ScreenLayout layout) const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return IsScreenLayout(layout) ? layouts_[layout] : LayoutDescriptor{};
 }
 
 OwnedBitmap DisplayManager::CopyBackBuffer() const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return OwnedBitmap(backBuffer_ ? CopyBitmap(backBuffer_.Get()) : HBITMAP{});
 }
 

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "display/PictureSlot.h"
 #include "display/ScreenLayout.h"
 #include "platform/Dib.h"
+#include "platform/ThreadSafety.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Window.h"
 #include "records/RecordRules.h"
@@ -119,8 +119,8 @@ class DisplayManager {
   LayoutDescriptor LayoutOf(ScreenLayout layout) const;
   // A copy of the back buffer, or null.
   OwnedBitmap CopyBackBuffer() const;
-  // For inspection while no picture is being stored.
-  const PictureSlot& Slot(int camera) const { return slots_[camera]; }
+  // For inspection while no picture is being stored (so without the lock).
+  const PictureSlot& Slot(int camera) const NO_THREAD_SAFETY_ANALYSIS { return slots_[camera]; }
 
   static LRESULT WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -130,32 +130,34 @@ class DisplayManager {
   // Every cell of the layout, empty ones too, and the whole back buffer to
   // the window; clearFirst also blackens the edge strips outside the cells.
   void RedrawLayout(bool clearFirst);
-  void DrawCellPicture(HDC dc, const PictureSlot& slot, int camera, const RECT& cell, const CellPreparation* prepared);
-  void DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& area, int32_t points);
-  void DrawOverlayText(HDC dc, int position, const RECT& area, int32_t points, std::u16string_view text) const;
-  void ClearSlots();
-  void InitialiseTables();
+  void DrawCellPicture(HDC dc, const PictureSlot& slot, int camera, const RECT& cell, const CellPreparation* prepared)
+      REQUIRES(lock_);
+  void DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& area, int32_t points) REQUIRES(lock_);
+  void DrawOverlayText(HDC dc, int position, const RECT& area, int32_t points, std::u16string_view text) const
+      REQUIRES(lock_);
+  void ClearSlots() REQUIRES(lock_);
+  void InitialiseTables() REQUIRES(lock_);
   bool ValidCamera(int camera) const { return camera >= 0 && camera < kCameraSlots; }
 
-  mutable std::recursive_mutex lock_;
-  HWND parentWindow_;
-  HWND window_;
+  mutable RecursiveMutex lock_;
+  HWND parentWindow_ GUARDED_BY(lock_);
+  HWND window_ GUARDED_BY(lock_);
   HINSTANCE instance_;
-  OwnedBitmap backBuffer_;
-  OwnedFont font_;
-  ScreenLayout layout_ = kDefaultLayout;
-  RECT area_{};
-  PictureSlots slots_;
-  LayoutTables layouts_;
-  std::array<uint8_t, kCameraSlots> cameraCell_{};
-  std::array<uint8_t, kCameraSlots> cellCamera_{};
-  std::array<std::optional<std::vector<uint8_t>>, kCameraSlots> keptCopy_;
-  COLORREF outlineColour_ = RGB(0, 0, 0);
-  COLORREF textColour_ = RGB(255, 255, 255);
-  int32_t showTitle_ = 0;
-  int32_t showTime_ = 0;
-  uint8_t backgroundLevel_ = kInitialBackgroundLevel;
-  COLORREF borderColour_ = RGB(255, 255, 255);
+  OwnedBitmap backBuffer_ GUARDED_BY(lock_);
+  OwnedFont font_ GUARDED_BY(lock_);
+  ScreenLayout layout_ GUARDED_BY(lock_) = kDefaultLayout;
+  RECT area_ GUARDED_BY(lock_){};
+  PictureSlots slots_ GUARDED_BY(lock_);
+  LayoutTables layouts_ GUARDED_BY(lock_);
+  std::array<uint8_t, kCameraSlots> cameraCell_ GUARDED_BY(lock_){};
+  std::array<uint8_t, kCameraSlots> cellCamera_ GUARDED_BY(lock_){};
+  std::array<std::optional<std::vector<uint8_t>>, kCameraSlots> keptCopy_ GUARDED_BY(lock_);
+  COLORREF outlineColour_ GUARDED_BY(lock_) = RGB(0, 0, 0);
+  COLORREF textColour_ GUARDED_BY(lock_) = RGB(255, 255, 255);
+  int32_t showTitle_ GUARDED_BY(lock_) = 0;
+  int32_t showTime_ GUARDED_BY(lock_) = 0;
+  uint8_t backgroundLevel_ GUARDED_BY(lock_) = kInitialBackgroundLevel;
+  COLORREF borderColour_ GUARDED_BY(lock_) = RGB(255, 255, 255);
 };
 
 }  // namespace varnel
