@@ -14,7 +14,7 @@ CAudioCodec::~CAudioCodec() { CloseOutput(); }
 
 int CAudioCodec::OpenOutput(uintptr_t /*window*/, uint16_t formatCode) {
   if (IsOpen()) CloseOutput();
-  std::lock_guard lock(writing_);
+  MutexLock lock(writing_);
   format_ = {};
   format_.wFormatTag = formatCode;
   format_.nChannels = 1;
@@ -40,7 +40,7 @@ int CAudioCodec::OpenOutput(uintptr_t /*window*/, uint16_t formatCode) {
 }
 
 int CAudioCodec::WriteSamples(uint32_t n, const uint8_t* samples, const std::atomic<int32_t>* keepWaiting) {
-  std::lock_guard lock(writing_);
+  MutexLock lock(writing_);
   if (!IsOpen()) return 0;
   // A hand-off beyond the staging buffer's room is cut there; the pass
   // hands over at most 255 samples at a time, far below it.
@@ -54,7 +54,7 @@ int CAudioCodec::WriteSamples(uint32_t n, const uint8_t* samples, const std::ato
 }
 
 void CAudioCodec::PlayStaged(const std::atomic<int32_t>* keepWaiting) {
-  std::lock_guard lock(writing_);
+  MutexLock lock(writing_);
   if (IsOpen() && stagedBytes_ > 0) QueueStaged(keepWaiting);
 }
 
@@ -80,7 +80,7 @@ void CAudioCodec::QueueStaged(const std::atomic<int32_t>* keepWaiting) {
 }
 
 bool CAudioCodec::WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting) {
-  std::lock_guard lock(writing_);
+  MutexLock lock(writing_);
   if (!device_) return true;
   const auto stillWanted = [&] { return !closing_.load() && (!keepWaiting || keepWaiting->load()); };
   for (auto& header : headers_)
@@ -104,7 +104,7 @@ uint64_t CAudioCodec::HeardSamples() const {
 int CAudioCodec::CloseOutput() {
   closing_.store(true);
   {
-    std::lock_guard lock(writing_);
+    MutexLock lock(writing_);
     Close();
   }
   closing_.store(false);

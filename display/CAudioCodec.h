@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/ThreadSafety.h"
 #include "platform/audio/WaveOutDevice.h"
 
 namespace varnel {
@@ -59,7 +60,9 @@ class CAudioCodec {
   // Waits until every queued block has been played; false when keepWaiting
   // ended the wait.
   bool WaitUntilPlayed(const std::atomic<int32_t>* keepWaiting = nullptr);
-  bool IsOpen() const { return staging_ != nullptr; }
+  // Read unlocked by the thread that opens and closes, the only one that
+  // changes it; the writer reads it under its lock.
+  bool IsOpen() const NO_THREAD_SAFETY_ANALYSIS { return staging_ != nullptr; }
   // Samples the device has played (or dropped) since the opening; a
   // measure of the sound's progress for any thread while the output is open.
   uint64_t PlayedSamples() const;
@@ -74,24 +77,25 @@ class CAudioCodec {
   uint64_t HeardSamples() const;
 
  private:
-  void QueueStaged(const std::atomic<int32_t>* keepWaiting);
-  void Close();
+  void QueueStaged(const std::atomic<int32_t>* keepWaiting) REQUIRES(writing_);
+  void Close() REQUIRES(writing_);
 
   DeviceOpener opener_;
-  std::array<std::unique_ptr<WAVEHDR>, kQueueEntries> headers_;
+  std::array<std::unique_ptr<WAVEHDR>, kQueueEntries> headers_ GUARDED_BY(writing_);
+  // Changed under both locks, read under either.
   std::unique_ptr<WaveOutDevice> device_;
-  WAVEFORMATEX format_{};
-  int32_t stagedBytes_ = 0;
-  std::unique_ptr<uint8_t[]> staging_;
-  std::array<std::unique_ptr<uint8_t[]>, kQueueEntries> blockBuffers_;
-  std::array<int32_t, kQueueEntries> blockLengths_{};
-  int32_t nextBlock_ = 0;
+  WAVEFORMATEX format_ GUARDED_BY(writing_){};
+  int32_t stagedBytes_ GUARDED_BY(writing_) = 0;
+  std::unique_ptr<uint8_t[]> staging_ GUARDED_BY(writing_);
+  std::array<std::unique_ptr<uint8_t[]>, kQueueEntries> blockBuffers_ GUARDED_BY(writing_);
+  std::array<int32_t, kQueueEntries> blockLengths_ GUARDED_BY(writing_){};
+  int32_t nextBlock_ GUARDED_BY(writing_) = 0;
 
   std::atomic<uint64_t> handed_{0};
   std::atomic<uint64_t> droppedStaged_{0};  // handed, never queued to the device
 
   // Held by the writer while it uses the buffers; closing_ ends its wait.
-  std::mutex writing_;
+  Mutex writing_;
   // Held while device_ changes, and by other threads' looks at it.
   mutable std::mutex deviceMutex_;
   std::atomic<bool> closing_{false};

@@ -28,7 +28,7 @@ constexpr DialogTemplate kTemplate{WS_POPUP, u"", 200, 120, u"MS Sans Serif", 8,
 
 void AddNumbers(HWND list, int last) {
   for (int i = 1; i <= last; ++i) {
-    char text[8];
+    char text[12];  // any int fits, as the compiler's truncation check asks; two digits are shown
     std::snprintf(text, sizeof text, "%02d", i);
     const std::u16string item(text, text + 2);
     SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));

@@ -8,19 +8,19 @@ template <typename Ready>
 int FramePipeline::WaitForSlot(const std::atomic<int32_t>& running, Ready ready) {
   for (int index = 0; index < 2; ++index)
     if (ready(index)) return index;
-  std::unique_lock lock(waitMutex_);
+  MutexLock lock(waitMutex_);
   while (running.load(std::memory_order_acquire) == 1) {
     // Looked at under the lock: a change made before the partner's notify
     // (which takes the lock) is either seen here or wakes the wait below.
     for (int index = 0; index < 2; ++index)
       if (ready(index)) return index;
-    changed_.wait_for(lock, std::chrono::milliseconds(kRunFlagPollMs));
+    changed_.wait_for(lock.Native(), std::chrono::milliseconds(kRunFlagPollMs));
   }
   return kStopping;
 }
 
 void FramePipeline::WakeWaiters() {
-  { std::lock_guard lock(waitMutex_); }
+  { MutexLock lock(waitMutex_); }
   changed_.notify_all();
 }
 

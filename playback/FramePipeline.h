@@ -2,8 +2,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
+#include "platform/ThreadSafety.h"
 #include "playback/FrameSlot.h"
 
 namespace varnel {
@@ -45,7 +45,7 @@ class FramePipeline {
 
   FrameSlot slots_[2];
   uint32_t fills_ = 0;  // loading thread: slots filled so far
-  std::mutex waitMutex_;
+  Mutex waitMutex_;
   std::condition_variable changed_;
 };
 

@@ -21,7 +21,7 @@ struct PictureDecodePool::Job {
   PixelBuffer pixels{kJ2KDestinationBytes};
   std::unique_ptr<DecodedPictureWork> work;
   DecodedPicture picture;
-  bool done = false;  // under mutex_
+  bool done = false;  // under the pool's mutex_
 };
 
 namespace {
@@ -76,7 +76,7 @@ PictureDecodePool::PictureDecodePool(int workers, FrameRenderer* renderer) : ren
 
 PictureDecodePool::~PictureDecodePool() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   work_.notify_all();
@@ -84,22 +84,22 @@ PictureDecodePool::~PictureDecodePool() {
 }
 
 bool PictureDecodePool::HasRoom() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return submitted_ - collected_ < jobs_.size();
 }
 
 bool PictureDecodePool::Empty() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return submitted_ == collected_;
 }
 
 bool PictureDecodePool::OldestDone() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done;
 }
 
 PictureDecodePool::Job* PictureDecodePool::NextJob() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (submitted_ - collected_ >= jobs_.size()) return nullptr;
   // The job is the display thread's until it is counted as submitted.
   return jobs_[submitted_ % jobs_.size()].get();
@@ -113,7 +113,7 @@ void PictureDecodePool::Queue(Job& job, PlayMode mode, bool recording, bool with
   job.picture.handedIn = std::chrono::steady_clock::now();
   if (job.picture.work) renderer_->BeforeDecode(*job.picture.work);
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     job.done = false;
     ++submitted_;
   }
@@ -148,21 +148,23 @@ void PictureDecodePool::SubmitChannel(const uint8_t* header, const uint8_t* data
 }
 
 const DecodedPicture* PictureDecodePool::Oldest(int waitMs) {
-  std::unique_lock lock(mutex_);
-  const auto ready = [&] { return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done; };
-  if (!done_.wait_for(lock, std::chrono::milliseconds(waitMs), ready)) return nullptr;
+  MutexLock lock(mutex_);
+  const auto ready = [&]() REQUIRES(mutex_) {
+    return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done;
+  };
+  if (!done_.wait_for(lock.Native(), std::chrono::milliseconds(waitMs), ready)) return nullptr;
   return &jobs_[collected_ % jobs_.size()]->picture;
 }
 
 void PictureDecodePool::PopOldest() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done) ++collected_;
 }
 
 void PictureDecodePool::Discard() {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   while (collected_ < submitted_) {
-    done_.wait(lock, [&] { return jobs_[collected_ % jobs_.size()]->done; });
+    done_.wait(lock.Native(), [&]() REQUIRES(mutex_) { return jobs_[collected_ % jobs_.size()]->done; });
     ++collected_;
   }
 }
@@ -170,19 +172,19 @@ void PictureDecodePool::Discard() {
 uint32_t PictureDecodePool::WorkerLoop() {
   J2KDecoder decoder;
   std::optional<CImageCodec> codec;
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
-    work_.wait(lock, [&] { return stopping_ || taken_ < submitted_; });
+    work_.wait(lock.Native(), [&]() REQUIRES(mutex_) { return stopping_ || taken_ < submitted_; });
     if (stopping_) return 0;
     Job& job = *jobs_[taken_++ % jobs_.size()];
-    lock.unlock();
+    lock.Unlock();
     Decode(decoder, codec, job.pixels, job.picture);
     const DecodedPicture& p = job.picture;
     if (p.work && p.decoded) {
       if (p.channel >= 0) renderer_->AfterDecodeChannel(*p.work, p.channel, p.info, p.pixels, p.pixelBytes);
       else renderer_->AfterDecode(*p.work, p.record, p.size, p.info, p.pixels, p.pixelBytes);
     }
-    lock.lock();
+    lock.Lock();
     job.done = true;
     done_.notify_all();
   }

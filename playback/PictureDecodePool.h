@@ -1,16 +1,15 @@
 #pragma once
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "playback/PlayMode.h"
 #include "display/FrameRenderer.h"
 #include "platform/Dib.h"
 #include "platform/Thread.h"
+#include "platform/ThreadSafety.h"
 
 namespace varnel {
 
@@ -89,13 +88,13 @@ class PictureDecodePool {
 
   FrameRenderer* renderer_;
   std::vector<std::unique_ptr<Job>> jobs_;
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
-  uint64_t submitted_ = 0;  // under mutex_
-  uint64_t taken_ = 0;      // by the workers, under mutex_
-  uint64_t collected_ = 0;  // under mutex_
-  bool stopping_ = false;
+  uint64_t submitted_ GUARDED_BY(mutex_) = 0;
+  uint64_t taken_ GUARDED_BY(mutex_) = 0;  // by the workers
+  uint64_t collected_ GUARDED_BY(mutex_) = 0;
+  bool stopping_ GUARDED_BY(mutex_) = false;
   std::vector<std::unique_ptr<Thread>> threads_;  // last: joined before the jobs go
 };
 

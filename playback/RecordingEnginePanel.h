@@ -1,10 +1,10 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/ThreadSafety.h"
 #include "playback/EnginePanel.h"
 
 namespace varnel {
@@ -36,7 +36,7 @@ class RecordingEnginePanel final : public EnginePanel {
   void CloseAudioOutputs() override { Note("audio closed"); }
 
   std::vector<std::string> Calls() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return calls_;
   }
 
@@ -50,11 +50,11 @@ class RecordingEnginePanel final : public EnginePanel {
 
  private:
   void Note(std::string call) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     calls_.push_back(std::move(call));
   }
-  mutable std::mutex mutex_;
-  std::vector<std::string> calls_;
+  mutable Mutex mutex_;
+  std::vector<std::string> calls_ GUARDED_BY(mutex_);
 };
 
 }  // namespace varnel
