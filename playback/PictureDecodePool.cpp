@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "display/CImageCodec.h"
 #include "platform/PixelBuffer.h"
@@ -77,10 +78,21 @@ PictureDecodePool::PictureDecodePool(int workers, FrameRenderer* renderer) : ren
 PictureDecodePool::~PictureDecodePool() {
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    running_.store(0);
   }
   work_.notify_all();
-  for (auto& t : threads_) t->Join();
+  // The handshake's sleeps end as soon as every worker has: the workers stop
+  // together, so the first one's wait is all the stop costs.
+  const SleepFunction waitForEnds = [this](uint32_t ms) {
+    std::unique_lock lock(mutex_);
+    const auto allEnded = [this] { return endedWorkers_ == static_cast<int>(threads_.size()); };
+    if (done_.wait_for(lock, std::chrono::milliseconds(ms), allEnded)) {
+      // A worker's loop has returned; its thread notes its end just after.
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(ms, 1)));
+    }
+  };
+  for (auto& t : threads_) StopThreadHandshake(running_, stopEvent_, *t, waitForEnds);
 }
 
 bool PictureDecodePool::HasRoom() const {
@@ -172,8 +184,12 @@ uint32_t PictureDecodePool::WorkerLoop() {
   std::optional<CImageCodec> codec;
   std::unique_lock lock(mutex_);
   for (;;) {
-    work_.wait(lock, [&] { return stopping_ || taken_ < submitted_; });
-    if (stopping_) return 0;
+    work_.wait(lock, [&] { return !running_.load() || taken_ < submitted_; });
+    if (!running_.load()) {
+      ++endedWorkers_;
+      done_.notify_all();
+      return 0;
+    }
     Job& job = *jobs_[taken_++ % jobs_.size()];
     lock.unlock();
     Decode(decoder, codec, job.pixels, job.picture);

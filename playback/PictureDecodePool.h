@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "backup/PlayMode.h"
 #include "display/FrameRenderer.h"
 #include "platform/Dib.h"
+#include "platform/Event.h"
 #include "platform/Thread.h"
 
 namespace varnel {
@@ -95,7 +97,10 @@ class PictureDecodePool {
   uint64_t submitted_ = 0;  // under mutex_
   uint64_t taken_ = 0;      // by the workers, under mutex_
   uint64_t collected_ = 0;  // under mutex_
-  bool stopping_ = false;
+  // Cleared by the stop handshake; the workers look at it under mutex_.
+  std::atomic<int32_t> running_{1};
+  int endedWorkers_ = 0;  // under mutex_
+  Event stopEvent_;       // the handshake's; the workers wait on work_ instead
   std::vector<std::unique_ptr<Thread>> threads_;  // last: joined before the jobs go
 };
 
