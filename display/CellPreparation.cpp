@@ -3,6 +3,7 @@
 #include "display/CellDrawing.h"
 #include "display/PictureStore.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/HalftoneReduce.h"
 #include "records/FrameHeader.h"
 #include "records/RecordRules.h"
 
@@ -39,8 +40,8 @@ void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, co
     const uint8_t* at = part.first + static_cast<size_t>(source.top - part.firstRow) * part.stride +
                         static_cast<size_t>(source.left) * 4;
     PreparedCell& out = work.cells[static_cast<size_t>(work.count)];
-    if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), part.stride, cell.cx, cell.cy, out.pixels.get(),
-                        kSlotBytes))
+    if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), part.stride, cell.cx, cell.cy,
+                            out.pixels.get(), static_cast<size_t>(cell.cx) * 4, kSlotBytes))
       continue;
     out.camera = part.camera;
     out.width = cell.cx;
@@ -70,7 +71,7 @@ void PrepareChannelCell(CellPreparation& work, int channel, const BITMAPINFO& in
   const uint8_t* at = pixels + static_cast<size_t>(source.top) * stride + static_cast<size_t>(source.left) * 4;
   PreparedCell& out = work.cells[0];
   if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), stride, cell.cx, cell.cy, out.pixels.get(),
-                      kSlotBytes))
+                          static_cast<size_t>(cell.cx) * 4, kSlotBytes))
     return;
   out.camera = channel;
   out.width = cell.cx;
