@@ -51,7 +51,8 @@ void DisplayManager::DrawCellPicture(HDC dc, const PictureSlot& slot, int camera
                                      const CellPreparation* prepared) {
   const int32_t x0 = cell.left, y0 = cell.top, x1 = cell.right, y1 = cell.bottom;
   const auto bytes = PictureBytes(slot.info);
-  RECT source = StretchSource(slot.info.bmiHeader.biWidth, slot.info.bmiHeader.biHeight);
+  RECT source = slot.halvings > 0 ? ReducedStretchSource(slot.wholeWidth, slot.wholeHeight, slot.halvings)
+                                  : StretchSource(slot.info.bmiHeader.biWidth, slot.info.bmiHeader.biHeight);
   if (slot.cropsAsBottomUp && !IsRectEmpty(source)) {
     const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
     source = {source.left, h - source.bottom, source.right, h - source.top};

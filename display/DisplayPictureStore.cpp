@@ -20,7 +20,13 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
   time.minute = block.minute;
   time.second = block.second;
   const ChannelMask mask = StorePicture(slots_, time, info, pixels, pixelBytes, camera);
-  if (mask) Refresh(mask, prepared);
+  if (mask) {
+    PictureSlot& slot = slots_[static_cast<size_t>(camera)];
+    slot.halvings = prepared ? prepared->halvings : 0;
+    slot.wholeWidth = prepared ? prepared->wholeWidth : 0;
+    slot.wholeHeight = prepared ? prepared->wholeHeight : 0;
+    Refresh(mask, prepared);
+  }
   return mask;
 }
 
@@ -49,6 +55,8 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
     case 2: mask = StoreQuarters(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
     default: return 0;
   }
+  for (int c = 0; c < kCameraSlots; ++c)
+    if (mask >> c & 1) slots_[static_cast<size_t>(c)].halvings = 0;
   if (!IsDrawnWhenStored(record)) return 0;
   if (mask) Refresh(mask, prepared);
   return mask;

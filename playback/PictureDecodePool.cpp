@@ -21,6 +21,7 @@ struct PictureDecodePool::Job {
   // picture by the worker decoding into it.
   PixelBuffer pixels{kJ2KDestinationBytes};
   std::unique_ptr<DecodedPictureWork> work;
+  bool prepare = false;  // the renderer's work beside the decode asked for
   DecodedPicture picture;
   bool done = false;  // under mutex_
 };
@@ -33,7 +34,26 @@ namespace {
 // single worker still gets two spare jobs: one being shown, one copied in.
 int JobCount(int workers) { return std::max(2 * workers, workers + 2); }
 
-void Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& pixels, DecodedPicture& p) {
+// What a channel picture's decode asks of the renderer once its size is read.
+struct HalvingsQuestion {
+  FrameRenderer* renderer;
+  DecodedPictureWork* work;
+  const DecodedPicture* picture;
+  int answer = 0;
+};
+
+int AskHalvings(const void* context, int32_t width, int32_t height) {
+  auto& q = *static_cast<HalvingsQuestion*>(const_cast<void*>(context));
+  constexpr int32_t header = static_cast<int32_t>(sizeof(RvdeBlockHeader));
+  const DecodedPicture& p = *q.picture;
+  q.answer = q.renderer->ChannelDecodeHalvings(*q.work, p.channel, p.record + header, p.size - header, width, height);
+  return q.answer;
+}
+
+// work: the job's, asked for a reduced decode unless the picture is captured.
+// Returns the halvings decoded at.
+int Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& pixels, DecodedPicture& p,
+           FrameRenderer* renderer, DecodedPictureWork* work) {
   p.decoded = false;
   if (p.channel >= 0) {
     // Made for the first block-stream picture: its staging buffer would only
@@ -41,20 +61,24 @@ void Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer&
     if (!codec) codec.emplace();
     constexpr int32_t header = static_cast<int32_t>(sizeof(RvdeBlockHeader));
     int32_t width = 0, height = 0;
+    HalvingsQuestion question{renderer, work, &p};
+    const bool ask = renderer && work && !p.recording;
     p.decoded = p.size > header &&
-                codec->DecodeJpegTopDown32(p.record + header, p.size - header, pixels, width, height, p.info);
+                codec->DecodeJpegTopDown32(p.record + header, p.size - header, pixels, width, height, p.info,
+                                           ask ? &AskHalvings : nullptr, &question);
     p.pixels = pixels.Data();
     p.pixelBytes = pixels.Capacity();
-    return;
+    return p.decoded ? question.answer : 0;
   }
-  if (p.size <= static_cast<int32_t>(sizeof(FrameHeader))) return;
+  if (p.size <= static_cast<int32_t>(sizeof(FrameHeader))) return 0;
   const uint32_t offset = PictureOffset(FrameHeader::FromBytes(p.record));
-  if (static_cast<uint32_t>(p.size) <= offset) return;
+  if (static_cast<uint32_t>(p.size) <= offset) return 0;
   int width = 0, height = 0;
   p.pixels = pixels.Data();
   p.pixelBytes = pixels.Capacity();
   p.decoded = decoder.DecodeBuf(p.record + offset, p.size - static_cast<int32_t>(offset),
                                 pixels.Data(), width, height, &p.info, p.pixelBytes) == kJ2KOk;
+  return 0;
 }
 
 }  // namespace
@@ -121,9 +145,11 @@ void PictureDecodePool::Queue(Job& job, PlayMode mode, bool recording, bool with
   job.picture.mode = mode;
   job.picture.recording = recording;
   job.picture.paced = paced;
-  job.picture.work = withWork ? job.work.get() : nullptr;
+  job.prepare = withWork && job.work;
+  job.picture.work = nullptr;  // set by the worker
   job.picture.handedIn = std::chrono::steady_clock::now();
-  if (job.picture.work) renderer_->BeforeDecode(*job.picture.work);
+  // Noted for every channel picture too: its decode's size depends on it.
+  if (job.work && (job.prepare || job.picture.channel >= 0)) renderer_->BeforeDecode(*job.work);
   {
     std::lock_guard lock(mutex_);
     job.done = false;
@@ -192,9 +218,11 @@ uint32_t PictureDecodePool::WorkerLoop() {
     }
     Job& job = *jobs_[taken_++ % jobs_.size()];
     lock.unlock();
-    Decode(decoder, codec, job.pixels, job.picture);
-    const DecodedPicture& p = job.picture;
-    if (p.work && p.decoded) {
+    const int halvings = Decode(decoder, codec, job.pixels, job.picture, renderer_, job.work.get());
+    DecodedPicture& p = job.picture;
+    // A reduced picture is shown with the work that knows it.
+    p.work = job.prepare || halvings > 0 ? job.work.get() : nullptr;
+    if (job.prepare && p.decoded) {
       if (p.channel >= 0) renderer_->AfterDecodeChannel(*p.work, p.channel, p.info, p.pixels, p.pixelBytes);
       else renderer_->AfterDecode(*p.work, p.record, p.size, p.info, p.pixels, p.pixelBytes);
     }
