@@ -119,8 +119,11 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
   const PictureSlot& slot = slots_[camera];
   const auto bytes = PictureBytes(slot.info);
   if (!slot.pixels || !bytes || *bytes > slot.pixels.Capacity()) return {};
-  const int32_t w = slot.info.bmiHeader.biWidth;
-  const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
+  const int32_t sourceWidth = slot.info.bmiHeader.biWidth;
+  const int32_t sourceHeight = std::abs(slot.info.bmiHeader.biHeight);
+  // A picture decoded at its cell's size while playing keeps its whole size.
+  const int32_t w = slot.halvings > 0 ? slot.wholeWidth : sourceWidth;
+  const int32_t h = slot.halvings > 0 ? slot.wholeHeight : sourceHeight;
   const int32_t H = std::abs(CameraBitmapHeight(w, h));
 
   WindowDc windowDc(window_);
@@ -130,8 +133,8 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
   {
     SelectedObject selected(memory, bitmap.Get());
     SetStretchBltMode(memory, HALFTONE);
-    StretchDIBits(memory, 0, 0, w, H, 0, 0, w, h, slot.pixels.Data(), &slot.info, DIB_RGB_COLORS, SRCCOPY,
-                  slot.pixels.Capacity());
+    StretchDIBits(memory, 0, 0, w, H, 0, 0, sourceWidth, sourceHeight, slot.pixels.Data(), &slot.info, DIB_RGB_COLORS,
+                  SRCCOPY, slot.pixels.Capacity());
     if (overlay == 1) DrawOverlays(memory, slot, {4, 4, w - 4, H - 4}, w <= 700 ? 10 : 16);
   }
   return bitmap;

@@ -239,6 +239,10 @@ TEST(RenderPath, BlockStreamPicturesDecodedAtTheirCellsSizeMatchTheWholeDecode) 
     for (size_t i = 0; i < x.size(); ++i)
       for (int shift : {0, 8, 16}) total += std::abs(int(x[i] >> shift & 0xFF) - int(y[i] >> shift & 0xFF));
     EXPECT_LT(double(total) / (3.0 * x.size()), 3.0) << what;
+    // A still taken meanwhile has the picture's own size.
+    EXPECT_EQ(GetBitmapSize(reduced.display.MakeCameraBitmap(0, 0).Get()),
+              GetBitmapSize(whole.display.MakeCameraBitmap(0, 0).Get()))
+        << what;
     b.renderer.ShowWholePictures();
     y = GetBitmapPixels(reduced.display.CopyBackBuffer().Get());
     EXPECT_TRUE(x == y) << what;

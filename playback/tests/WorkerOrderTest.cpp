@@ -74,6 +74,16 @@ class StoreLog final : public ForwardingFrameRenderer {
     return Note(firstOfBlock ? header : nullptr, shown, shown ? ChannelMask{1} << channel : 0);
   }
 
+  // The display thread's: the narrowest camera picture held after each
+  // restore of the whole pictures.
+  void ShowWholePictures() override {
+    inner_.ShowWholePictures();
+    int32_t narrowestHeld = INT32_MAX;
+    for (int c = 0; c < 4; ++c) narrowestHeld = std::min(narrowestHeld, display->Slot(c).info.bmiHeader.biWidth);
+    narrowestHeldWhenStill.store(narrowestHeld);
+    stillLooks.fetch_add(1);
+  }
+
   // What was stored since the last call.
   std::vector<Stored> Take() {
     std::lock_guard lock(mutex_);
@@ -82,6 +92,8 @@ class StoreLog final : public ForwardingFrameRenderer {
   std::atomic<int> decodedElsewhere{0};
   std::atomic<int> capturedAfterStop{0};
   std::atomic<int32_t> narrowest{INT32_MAX};  // of the channel pictures stored
+  std::atomic<int32_t> narrowestHeldWhenStill{0};
+  std::atomic<int> stillLooks{0};
 
  private:
   static uint64_t Hash(const uint8_t* bytes, size_t n) {
@@ -266,11 +278,10 @@ TEST(WorkerOrder, BlockStreamPicturesAreWholeOncePaused) {
   PlayerOnTheDisplay player(4, true);
   ASSERT_EQ(player.Play(sample.Path(), true, {{PlayMode::Play, 2, false}}).size(), 2u);
   EXPECT_LT(player.log().narrowest.load(), 720) << "the pictures played were decoded at their cells' size";
-  EXPECT_TRUE(WaitUntil([&] {
-    for (int c = 0; c < 4; ++c)
-      if (player.host.Display().Slot(c).info.bmiHeader.biWidth != 720) return false;
-    return true;
-  }));
+  // Looked at by the display thread itself, after the pass has paused.
+  const int looks = player.log().stillLooks.load();
+  ASSERT_TRUE(WaitUntil([&] { return player.log().stillLooks.load() > looks + 1; }));
+  EXPECT_EQ(player.log().narrowestHeldWhenStill.load(), 720);
 }
 
 }  // namespace
