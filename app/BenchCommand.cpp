@@ -29,7 +29,7 @@ namespace {
 using namespace varnel;
 
 constexpr const char* kBenchHelp =
-    "usage: varnel-tool bench PATH [--threads N] [--extract DIR]\n"
+    "usage: varnel-tool bench PATH [--threads N] [--whole-decode] [--extract DIR]\n"
     "\n"
     "Plays PATH once from its first picture through the loading and display\n"
     "threads without the clock: every picture is decoded, split, stored and\n"
@@ -41,6 +41,8 @@ constexpr const char* kBenchHelp =
     "  --threads N    decoder threads that decode ahead while the display\n"
     "                 thread stores and draws; 0: the display thread decodes\n"
     "                 (default 4, as the player)\n"
+    "  --whole-decode decode every picture whole, as for one pane, instead\n"
+    "                 of at the size of its cell\n"
     "  --extract DIR  instead, write the codestream of every picture record\n"
     "                 (byte order restored) as DIR/NNNNN.j2k, or of a block\n"
     "                 stream every channel's JPEG (start and end marker mended)\n"
@@ -217,6 +219,7 @@ int Extract(const std::string& path, const std::string& folder) {
 int RunBench(int argc, char** argv) {
   std::string path, extractTo;
   long threads = kPlayerDecodeWorkers;
+  bool wholeDecode = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -229,6 +232,8 @@ int RunBench(int argc, char** argv) {
         std::fprintf(stderr, "varnel-tool bench: --threads must lie between 0 and 64\n");
         return 2;
       }
+    } else if (arg == "--whole-decode") {
+      wholeDecode = true;
     } else if (arg == "--extract" && i + 1 < argc) {
       extractTo = argv[++i];
     } else if (path.empty() && !arg.empty() && arg[0] != '-') {
@@ -254,6 +259,7 @@ int RunBench(int argc, char** argv) {
   std::vector<uint8_t> cameras;
   for (uint8_t c = 0; c < 16; ++c) cameras.push_back(c);
   host.Display().SetLayout(kSixteenPanes, cameras);
+  host.Core().DisplayRenderer().SetReducedDecode(!wholeDecode);
   TimedRenderer& renderer = host.Core().RendererAs<TimedRenderer>();
   double processorAtStart = 0;
   const PlayThroughResult result = PlayThrough(path, host.Core(), [&] {

@@ -7,8 +7,9 @@
 # varnel-decode-loop). Each figure: pictures a second and processor
 # milliseconds a picture; a loop's one-thread figure times N is shown too.
 #
-# usage: bench/compare.sh PATH [--threads N] [--runs N]
-#   PATH         a recorder backup (.ajp) or a block-stream file
+# usage: bench/compare.sh PATH... [--threads N] [--runs N]
+#   PATH         a recorder backup (.ajp) or a block-stream file; several
+#                (both kinds, pictures of other encoders) are compared in turn
 #   --threads N  the "all cores" count (default: nproc); 1, 4 and N are run
 #   --runs N     runs of each decoder, taken in turns; the best counts (default 3)
 # VARNEL_TOOL names the varnel-tool to use (default: build/app/varnel-tool),
@@ -17,20 +18,24 @@
 # Our thread counts are workers plus the display thread ("4+1"): the display
 # thread stores and draws every picture beside the workers that decode them.
 # Processor time is that of the whole process (ours: of the pass alone).
+# Ours plays on sixteen panes, each picture decoded at the size of its cell
+# where the decoder can ("cells' size") and, beside it, whole ("whole"); after
+# each thread count the ratios to the fastest peer (the loops aside) and to
+# N x the bare loop at one thread, and the peak resident memory of our run.
 set -euo pipefail
 
-usage() { sed -n '9,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '9,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
-path="" threads=$(nproc) runs=3
+paths=() threads=$(nproc) runs=3
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --threads) [[ $# -ge 2 ]] || usage; threads="$2"; shift 2 ;;
     --runs) [[ $# -ge 2 ]] || usage; runs="$2"; shift 2 ;;
     -h|--help) usage ;;
-    *) [[ -z "$path" ]] || usage; path="$1"; shift ;;
+    *) [[ -f "$1" ]] || usage; paths+=("$1"); shift ;;
   esac
 done
-[[ -n "$path" && -f "$path" ]] || usage
+[[ ${#paths[@]} -gt 0 ]] || usage
 [[ "$threads" =~ ^[1-9][0-9]*$ ]] || usage
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
 
@@ -50,12 +55,6 @@ if [[ ${#need[@]} -gt 0 ]]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-compare-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/pictures"
-count=$("$tool" bench "$path" --extract "$work/pictures")
-[[ "$count" -gt 0 ]] || { echo "compare.sh: no pictures in $path" >&2; exit 1; }
-kind=j2k
-[[ -f "$work/pictures/00000.jpg" ]] && kind=jpg
 # Decoded pictures go to memory, not to the disk, where the machine has it.
 out="$work/out"; [[ -d /dev/shm && -w /dev/shm ]] && out=$(mktemp -d /dev/shm/varnel-compare-XXXXXX)
 trap 'rm -rf "$work" "$out"' EXIT
@@ -104,15 +103,16 @@ loop_figures() {
 }
 
 # Ours counts a block stream's blocks; the peers count its JPEGs, as do we here.
-ours_figures() {
-  local log shown seconds processor
-  log=$("$tool" bench "$path" --threads "$1" 2>/dev/null) || { echo "0 0"; return; }
+ours_figures() {  # threads [bench options]
+  local log shown seconds processor peak
+  log=$("$tool" bench "$path" --threads "$@" 2>/dev/null) || { echo "0 0 0"; return; }
   shown=$(sed -n 's/^pictures: \([0-9]*\) shown.* in \([0-9.]*\) s$/\1/p' <<<"$log")
   seconds=$(sed -n 's/^pictures: .* in \([0-9.]*\) s$/\1/p' <<<"$log")
   processor=$(sed -n 's/^processor ms per picture: .* (\([0-9.]*\) s)$/\1/p' <<<"$log")
-  [[ -n "$shown" && "$shown" -gt 0 ]] || { echo "0 0"; return; }
+  peak=$(sed -n 's/^peak resident MB: \([0-9.]*\)$/\1/p' <<<"$log")
+  [[ -n "$shown" && "$shown" -gt 0 ]] || { echo "0 0 0"; return; }
   # Every block handed over is one of the run's; its pictures are the extracted ones.
-  figures "$seconds" "$processor"
+  echo "$(figures "$seconds" "$processor") ${peak:-0}"
 }
 
 # The better of two "rate cpu" figures (by rate).
@@ -120,11 +120,17 @@ better() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
 row() {  # name threads "rate cpu" ratio-text
   local rate cpu
-  read -r rate cpu <<<"$3"
+  read -r rate cpu _ <<<"$3"
   printf '%-30s %8s %12s %14s %10s  %s\n' "$1" "$2" "$rate" "$cpu" \
     "$(awk -v c="$cpu" 'BEGIN { printf (c > 0 ? "%.0f" : "-"), 1000 / c }')" "$4"
 }
 
+compare_one() {
+rm -rf "${work:?}/pictures" && mkdir -p "$work/pictures"
+count=$("$tool" bench "$path" --extract "$work/pictures")
+[[ "$count" -gt 0 ]] || { echo "compare.sh: no pictures in $path" >&2; return 1; }
+kind=j2k
+[[ -f "$work/pictures/00000.jpg" ]] && kind=jpg
 if [[ $kind == j2k ]]; then
   peers=("ffmpeg jpeg2000" "ffmpeg libopenjpeg" "opj_decompress" "openjpeg loop")
 else
@@ -140,34 +146,49 @@ measure() {  # peer threads
   esac
 }
 
-counts=(1)
-[[ "$threads" -gt 4 ]] && counts+=(4)
-[[ "$threads" -gt 1 ]] && counts+=("$threads")
-
+echo
 echo "pictures: $count ($kind) from $path; machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "each figure the best of $runs runs, the decoders taking turns (the machine's speed drifts)"
 printf '%-30s %8s %12s %14s %10s  %s\n' "decoder" "threads" "pictures/s" "cpu ms/picture" "per cpu-s" "ours / theirs (pictures/s; per cpu-s)"
 declare -A one=()
 for t in "${counts[@]}"; do
-  ours="0 0"
+  ours="0 0 0" whole="0 0 0"
   declare -A r=()
   for name in "${peers[@]}"; do r[$name]="0 0"; done
   for ((run = 0; run < runs; run++)); do
     ours=$(better "$ours" "$(ours_figures "$t")")
+    whole=$(better "$whole" "$(ours_figures "$t" --whole-decode)")
     for name in "${peers[@]}"; do r[$name]=$(better "${r[$name]}" "$(measure "$name" "$t")"); done
   done
-  read -r ours_rate ours_cpu <<<"$ours"
+  read -r ours_rate ours_cpu ours_peak <<<"$ours"
+  fastest=0 fastest_name="" loop_scaled=0
   for name in "${peers[@]}"; do
     read -r rate cpu <<<"${r[$name]}"
     [[ $t -eq 1 ]] && one[$name]="${r[$name]}"
+    if [[ $name != *loop ]] && awk -v a="$rate" -v b="$fastest" 'BEGIN { exit !(a > b) }'; then
+      fastest=$rate fastest_name=$name
+    fi
     per_cpu=$(awk -v a="$ours_cpu" -v b="$cpu" 'BEGIN { printf (a > 0 && b > 0 ? "%.2f" : "-"), b / a }')
     row "$name" "$t" "${r[$name]}" "$(ratio "$ours_rate" "$rate"); $per_cpu"
     if [[ $t -gt 1 && $name == *loop ]]; then
       read -r rate1 _ <<<"${one[$name]}"
       scaled=$(awk -v r="$rate1" -v n="$t" 'BEGIN { printf "%.1f", r * n }')
+      loop_scaled=$scaled
       row "$t x $name at 1" "$t" "$scaled 0" "$(ratio "$ours_rate" "$scaled")"
     fi
   done
-  row "varnel-tool bench" "$t+1" "$ours" "1.00"
+  [[ $t -eq 1 ]] && loop_scaled=$(for name in "${peers[@]}"; do [[ $name == *loop ]] && cut -d' ' -f1 <<<"${r[$name]}"; done)
+  row "varnel-tool bench, cells' size" "$t+1" "$ours" "1.00"
+  row "varnel-tool bench, whole" "$t+1" "$whole" "$(ratio "$(cut -d' ' -f1 <<<"$whole")" "$ours_rate") of cells' size"
+  echo "  ours / fastest peer ($fastest_name): $(ratio "$ours_rate" "$fastest");" \
+       "ours / $t x the loop at 1: $(ratio "$ours_rate" "$loop_scaled");" \
+       "cpu ms/picture ours / the loop's: $(ratio "$ours_cpu" "$(for name in "${peers[@]}"; do [[ $name == *loop ]] && cut -d' ' -f2 <<<"${r[$name]}"; done)");" \
+       "peak resident MB: $ours_peak"
   unset r
 done
+}
+
+counts=(1)
+[[ "$threads" -gt 4 ]] && counts+=(4)
+[[ "$threads" -gt 1 ]] && counts+=("$threads")
+for path in "${paths[@]}"; do compare_one; done

@@ -1,5 +1,6 @@
 #include "display/CImageCodec.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -103,9 +104,16 @@ bool CImageCodec::DecodeJpegTopDown32(const uint8_t* source, int32_t length, Pix
                 &destination);
 }
 
+bool CImageCodec::DecodeJpegTopDown32(const uint8_t* source, int32_t length, PixelBuffer& destination, int32_t& width,
+                                      int32_t& height, BITMAPINFO& outInfo, HalvingsFor halvingsFor,
+                                      const void* context) {
+  return Decode(source, length, destination.Data(), width, height, outInfo, destination.Capacity(), true,
+                &destination, halvingsFor, context);
+}
+
 bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
                          int32_t& height, BITMAPINFO& outInfo, size_t destinationSize, bool topDown32,
-                         PixelBuffer* growing) {
+                         PixelBuffer* growing, HalvingsFor halvingsFor, const void* context) {
   if (!destination && !growing) return false;
   int32_t normalisedLength = length;
   const uint8_t* stream = NormaliseJpeg(source, normalisedLength);
@@ -118,9 +126,12 @@ bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destina
   jcprops.JPGSizeBytes = normalisedLength;
   if (ijlRead(&jcprops, IJL_JBUFF_READPARAMS) != IJL_OK) return false;
 
-  const int32_t w = jcprops.JPGWidth;
-  const int32_t h = jcprops.JPGHeight;
-  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
+  if (jcprops.JPGWidth < 1 || jcprops.JPGHeight < 1 || jcprops.JPGWidth > kMaxSide || jcprops.JPGHeight > kMaxSide)
+    return false;
+  const int halvings =
+      halvingsFor ? std::clamp(halvingsFor(context, jcprops.JPGWidth, jcprops.JPGHeight), 0, kMaxHalvings) : 0;
+  const int32_t w = (jcprops.JPGWidth + (1 << halvings) - 1) >> halvings;
+  const int32_t h = (jcprops.JPGHeight + (1 << halvings) - 1) >> halvings;
 
   switch (jcprops.JPGChannels) {
     case 1:
@@ -167,7 +178,9 @@ bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destina
 
   jcprops.DIBBytes = destination;
   jcprops.DIBSizeBytes = destinationSize;
-  if (ijlRead(&jcprops, IJL_JBUFF_READWHOLEIMAGE) != IJL_OK) return false;
+  static constexpr int kModes[] = {IJL_JBUFF_READWHOLEIMAGE, IJL_JBUFF_READONEHALF, IJL_JBUFF_READONEQUARTER,
+                                   IJL_JBUFF_READONEEIGHTH};
+  if (ijlRead(&jcprops, kModes[halvings]) != IJL_OK) return false;
 
   if (jcprops.DIBColor == IJL_RGBA_FPX) PremultiplyAlpha(destination, w, h);
   info = decoded;

@@ -43,6 +43,14 @@ class CImageCodec {
   // first (and kept as it was when the picture is refused before decoding).
   bool DecodeJpegTopDown32(const uint8_t* source, int32_t length, PixelBuffer& destination, int32_t& width,
                            int32_t& height, BITMAPINFO& outInfo);
+  // As that, scaled in the decode by 2^-halvings (each side rounded up),
+  // halvings (0..kMaxHalvings) as halvingsFor answers for the picture's own
+  // width and height, read first; width, height and outInfo give the size
+  // decoded.
+  static constexpr int kMaxHalvings = 3;
+  using HalvingsFor = int (*)(const void* context, int32_t width, int32_t height);
+  bool DecodeJpegTopDown32(const uint8_t* source, int32_t length, PixelBuffer& destination, int32_t& width,
+                           int32_t& height, BITMAPINFO& outInfo, HalvingsFor halvingsFor, const void* context);
 
   // Copies the stream into the staging buffer with its start marker (FF D8
   // FF E0) and end marker (FF D9) repaired, sets length to the repaired length
@@ -61,7 +69,8 @@ class CImageCodec {
 
  private:
   bool Decode(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width, int32_t& height,
-              BITMAPINFO& outInfo, size_t destinationSize, bool topDown32, PixelBuffer* growing = nullptr);
+              BITMAPINFO& outInfo, size_t destinationSize, bool topDown32, PixelBuffer* growing = nullptr,
+              HalvingsFor halvingsFor = nullptr, const void* context = nullptr);
 
   BITMAPINFO info{};
   std::unique_ptr<uint8_t[]> stagingBuffer;

@@ -41,20 +41,33 @@ CameraSlots::CameraSlots() {
 }
 
 ChannelMask CameraSlots::StoreBlockPicture(const RecTime& time, const BITMAPINFO& info, const uint8_t* pixels,
-                                           size_t pixelBytes, int camera) {
+                                           size_t pixelBytes, int camera, int halvings, int32_t wholeWidth,
+                                           int32_t wholeHeight) {
   std::lock_guard guard(lock_);
-  return StorePicture(slots_, time, info, pixels, pixelBytes, camera);
+  const ChannelMask mask = StorePicture(slots_, time, info, pixels, pixelBytes, camera);
+  if (mask) {
+    PictureSlot& slot = slots_[static_cast<size_t>(camera)];
+    slot.halvings = halvings;
+    slot.wholeWidth = wholeWidth;
+    slot.wholeHeight = wholeHeight;
+  }
+  return mask;
 }
 
 ChannelMask CameraSlots::StoreSplitPicture(uint32_t layout, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                                            const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   std::lock_guard guard(lock_);
+  ChannelMask mask = 0;
   switch (layout) {
-    case 0: return StoreSingle(slots_, ntsc, time, info, pixels, pixelBytes, kind);
-    case 1: return StoreHalves(slots_, ntsc, time, info, pixels, pixelBytes, kind);
-    case 2: return StoreQuarters(slots_, ntsc, time, info, pixels, pixelBytes, kind);
+    case 0: mask = StoreSingle(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
+    case 1: mask = StoreHalves(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
+    case 2: mask = StoreQuarters(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
     default: return 0;
   }
+  // Recorder pictures are always decoded whole.
+  for (int c = 0; c < kCameraSlots; ++c)
+    if (mask >> c & 1) slots_[static_cast<size_t>(c)].halvings = 0;
+  return mask;
 }
 
 void CameraSlots::GetPicture(int camera, BITMAPINFO& info, uint8_t* pixels, size_t capacity) const {

@@ -11,6 +11,14 @@ RECT StretchSource(int32_t width, int32_t height) {
   return r;
 }
 
+RECT ReducedStretchSource(int32_t wholeWidth, int32_t wholeHeight, int halvings) {
+  const RECT r = StretchSource(wholeWidth, wholeHeight);
+  if (halvings <= 0 || IsRectEmpty(r)) return r;
+  const RECT reduced{r.left >> halvings, r.top >> halvings, r.right >> halvings, r.bottom >> halvings};
+  if (reduced.right <= reduced.left || reduced.bottom <= reduced.top) return {};
+  return reduced;
+}
+
 int32_t CameraBitmapHeight(int32_t width, int32_t height) {
   const int32_t h = height < 0 ? -height : height;
   return (width > 700 && h < 400) || (width <= 700 && h < 200) ? 2 * height : height;

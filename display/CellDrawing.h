@@ -13,6 +13,9 @@ namespace varnel {
 // are cut off. In the DIB coordinates of the stretch call (for a bottom-up
 // picture y counts from its bottom row). Empty for pictures too small to crop.
 RECT StretchSource(int32_t width, int32_t height);
+// The same part of a picture of wholeWidth x wholeHeight decoded 2^halvings
+// times smaller each way, in the smaller picture's coordinates.
+RECT ReducedStretchSource(int32_t wholeWidth, int32_t wholeHeight, int halvings);
 
 // Pictures of one video field are shown at frame height: the height of the
 // camera bitmaps made for capture, snapshot and print...

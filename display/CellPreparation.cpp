@@ -3,6 +3,7 @@
 #include "display/CellDrawing.h"
 #include "display/PictureStore.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/HalftoneReduce.h"
 #include "records/FrameHeader.h"
 #include "records/RecordRules.h"
 
@@ -39,8 +40,8 @@ void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, co
     const uint8_t* at = part.first + static_cast<size_t>(source.top - part.firstRow) * part.stride +
                         static_cast<size_t>(source.left) * 4;
     PreparedCell& out = work.cells[static_cast<size_t>(work.count)];
-    if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), part.stride, cell.cx, cell.cy, out.pixels.get(),
-                        kSlotBytes))
+    if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), part.stride, cell.cx, cell.cy,
+                            out.pixels.get(), static_cast<size_t>(cell.cx) * 4, kSlotBytes))
       continue;
     out.camera = part.camera;
     out.width = cell.cx;
@@ -63,14 +64,15 @@ void PrepareChannelCell(CellPreparation& work, int channel, const BITMAPINFO& in
   // The store marks a top-down picture to be cropped as a bottom-up one
   // (PictureSlot::cropsAsBottomUp): the rows shown are mirrored.
   const int32_t rows = -h.biHeight;
-  const RECT crop = StretchSource(h.biWidth, h.biHeight);
+  const RECT crop = work.halvings > 0 ? ReducedStretchSource(work.wholeWidth, work.wholeHeight, work.halvings)
+                                      : StretchSource(h.biWidth, h.biHeight);
   if (IsRectEmpty(crop)) return;
   const RECT source{crop.left, rows - crop.bottom, crop.right, rows - crop.top};
   const size_t stride = static_cast<size_t>(h.biWidth) * 4;
   const uint8_t* at = pixels + static_cast<size_t>(source.top) * stride + static_cast<size_t>(source.left) * 4;
   PreparedCell& out = work.cells[0];
   if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), stride, cell.cx, cell.cy, out.pixels.get(),
-                      kSlotBytes))
+                          static_cast<size_t>(cell.cx) * 4, kSlotBytes))
     return;
   out.camera = channel;
   out.width = cell.cx;
@@ -78,6 +80,18 @@ void PrepareChannelCell(CellPreparation& work, int channel, const BITMAPINFO& in
   out.partWidth = h.biWidth;
   out.partHeight = h.biHeight;
   work.count = 1;
+}
+
+int ChannelHalvings(const SIZE& cell, int32_t width, int32_t height) {
+  if (cell.cx <= 0 || cell.cy <= 0) return 0;
+  for (int halvings = 3; halvings > 0; --halvings) {
+    const int32_t w = (width + (1 << halvings) - 1) >> halvings;
+    const int32_t h = (height + (1 << halvings) - 1) >> halvings;
+    if (w < kSmallestHalftoneSource || h < kSmallestHalftoneSource) continue;
+    const RECT shown = ReducedStretchSource(width, height, halvings);
+    if (!IsRectEmpty(shown) && RectWidth(shown) >= cell.cx && RectHeight(shown) >= cell.cy) return halvings;
+  }
+  return 0;
 }
 
 }  // namespace varnel

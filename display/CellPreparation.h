@@ -31,6 +31,12 @@ class CellPreparation final : public DecodedPictureWork {
   std::array<SIZE, kCameraSlots> cellSizes{};
   std::array<PreparedCell, 4> cells;
   int count = 0;
+  // The decoding thread's: the halvings a channel picture was decoded at (0:
+  // whole) and its JPEG's bytes (after the block's header in the record).
+  int halvings = 0;
+  int32_t sourceBytes = 0;
+  int32_t wholeWidth = 0;  // the picture's own size, when halved
+  int32_t wholeHeight = 0;
 
   // The prepared picture of camera for a cell of width x height showing the
   // stored part described by slotInfo, or null.
@@ -49,5 +55,10 @@ void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, co
 // one) in camera channel's slot.
 void PrepareChannelCell(CellPreparation& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
                         size_t pixelBytes);
+
+// How many times (0..3) a channel picture of width x height may be halved
+// and still fill cell with every pixel it shows: the smallest decode that the
+// cell's reduction starts from. 0 for a camera in no cell.
+int ChannelHalvings(const SIZE& cell, int32_t width, int32_t height);
 
 }  // namespace varnel

@@ -49,7 +49,8 @@ void DisplayManager::DrawCellPicture(HDC dc, const PictureSlot& slot, int camera
                                      const CellPreparation* prepared) {
   const int32_t x0 = cell.left, y0 = cell.top, x1 = cell.right, y1 = cell.bottom;
   const auto bytes = PictureBytes(slot.info);
-  RECT source = StretchSource(slot.info.bmiHeader.biWidth, slot.info.bmiHeader.biHeight);
+  RECT source = slot.halvings > 0 ? ReducedStretchSource(slot.wholeWidth, slot.wholeHeight, slot.halvings)
+                                  : StretchSource(slot.info.bmiHeader.biWidth, slot.info.bmiHeader.biHeight);
   if (slot.cropsAsBottomUp && !IsRectEmpty(source)) {
     const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
     source = {source.left, h - source.bottom, source.right, h - source.top};
@@ -112,22 +113,25 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
   // The slots change only under this lock; the surface's is taken before
   // the slots' again, in the one order.
   std::lock_guard guard(lock_);
-  int32_t w = 0, h = 0;
+  int32_t w = 0, h = 0, sourceWidth = 0, sourceHeight = 0;
   {
     const CameraSlots::View slots = cameras_.Lock();
     const PictureSlot& slot = slots[camera];
     const auto bytes = PictureBytes(slot.info);
     if (!slot.pixels || !bytes || *bytes > slot.pixels.Capacity()) return {};
-    w = slot.info.bmiHeader.biWidth;
-    h = std::abs(slot.info.bmiHeader.biHeight);
+    sourceWidth = slot.info.bmiHeader.biWidth;
+    sourceHeight = std::abs(slot.info.bmiHeader.biHeight);
+    // A picture decoded at its cell's size while playing keeps its whole size.
+    w = slot.halvings > 0 ? slot.wholeWidth : sourceWidth;
+    h = slot.halvings > 0 ? slot.wholeHeight : sourceHeight;
   }
   const int32_t H = std::abs(CameraBitmapHeight(w, h));
   return surface_.NewBitmap(w, H, [&](HDC memory) {
     const CameraSlots::View slots = cameras_.Lock();
     const PictureSlot& slot = slots[camera];
     SetStretchBltMode(memory, HALFTONE);
-    StretchDIBits(memory, 0, 0, w, H, 0, 0, w, h, slot.pixels.Data(), &slot.info, DIB_RGB_COLORS, SRCCOPY,
-                  slot.pixels.Capacity());
+    StretchDIBits(memory, 0, 0, w, H, 0, 0, sourceWidth, sourceHeight, slot.pixels.Data(), &slot.info, DIB_RGB_COLORS,
+                  SRCCOPY, slot.pixels.Capacity());
     if (overlay == 1) DrawOverlays(memory, slot, {4, 4, w - 4, H - 4}, w <= 700 ? 10 : 16);
   });
 }

@@ -39,7 +39,10 @@ std::unique_ptr<DecodedPictureWork> DisplayFrameRenderer::MakeDecodedPictureWork
 }
 
 void DisplayFrameRenderer::BeforeDecode(DecodedPictureWork& work) {
-  if (auto* cells = dynamic_cast<CellPreparation*>(&work)) display_.NoteCellSizes(*cells);
+  if (auto* cells = dynamic_cast<CellPreparation*>(&work)) {
+    display_.NoteCellSizes(*cells);
+    cells->halvings = 0;
+  }
 }
 
 void DisplayFrameRenderer::AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size,
@@ -59,8 +62,11 @@ bool DisplayFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t si
     if (!codec_.DecodeJpegTopDown32(block + channel.offset, channel.bytes, picture_.Buffer(), width, height,
                                     picture_.Info()))
       continue;
-    shown |= display_.ShowJpegPicture(picture_.Info(), header, picture_.Pixels(), picture_.Capacity(),
-                                      channel.channel);
+    const ChannelMask mask =
+        display_.ShowJpegPicture(picture_.Info(), header, picture_.Pixels(), picture_.Capacity(), channel.channel);
+    if (mask && channel.channel < static_cast<int>(reducedChannels_.size()))
+      reducedChannels_[static_cast<size_t>(channel.channel)].clear();
+    shown |= mask;
   }
   lastShown_ = shown;
   return shown != 0;
@@ -72,10 +78,44 @@ bool DisplayFrameRenderer::ShowDecodedChannelPicture(const uint8_t* header, int 
   const ChannelMask before = firstOfBlock ? 0 : lastShown_.load(std::memory_order_relaxed);
   lastShown_ = before;
   if (!header || !pixels) return false;
-  const ChannelMask mask = display_.ShowJpegPicture(info, RvdeBlockHeader::FromBytes(header), pixels, pixelBytes,
-                                                    channel, dynamic_cast<const CellPreparation*>(work));
+  const auto* cells = dynamic_cast<const CellPreparation*>(work);
+  const ChannelMask mask =
+      display_.ShowJpegPicture(info, RvdeBlockHeader::FromBytes(header), pixels, pixelBytes, channel, cells);
   lastShown_ = before | mask;
+  if (mask && channel >= 0 && channel < static_cast<int>(reducedChannels_.size())) {
+    std::vector<uint8_t>& kept = reducedChannels_[static_cast<size_t>(channel)];
+    // The record holds the block's header and, after it, the channel's JPEG.
+    if (cells && cells->halvings > 0)
+      kept.assign(header, header + sizeof(RvdeBlockHeader) + static_cast<size_t>(cells->sourceBytes));
+    else
+      kept.clear();
+  }
   return mask != 0;
+}
+
+int DisplayFrameRenderer::ChannelDecodeHalvings(DecodedPictureWork& work, int channel, const uint8_t* /*data*/,
+                                                int32_t bytes, int32_t width, int32_t height) {
+  auto* cells = dynamic_cast<CellPreparation*>(&work);
+  if (!cells || !reducedDecode_.load() || channel < 0 || channel >= kCameraSlots) return 0;
+  cells->halvings = ChannelHalvings(cells->cellSizes[static_cast<size_t>(channel)], width, height);
+  cells->sourceBytes = bytes;
+  cells->wholeWidth = width;
+  cells->wholeHeight = height;
+  return cells->halvings;
+}
+
+void DisplayFrameRenderer::ShowWholePictures() {
+  constexpr size_t header = sizeof(RvdeBlockHeader);
+  for (size_t c = 0; c < reducedChannels_.size(); ++c) {
+    std::vector<uint8_t>& kept = reducedChannels_[c];
+    if (kept.size() <= header) continue;
+    int32_t width = 0, height = 0;
+    if (codec_.DecodeJpegTopDown32(kept.data() + header, static_cast<int32_t>(kept.size() - header), picture_.Buffer(),
+                                   width, height, picture_.Info()))
+      display_.ShowJpegPicture(picture_.Info(), RvdeBlockHeader::FromBytes(kept.data()), picture_.Pixels(),
+                               picture_.Capacity(), static_cast<int>(c));
+    kept.clear();
+  }
 }
 
 void DisplayFrameRenderer::AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info,

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "display/CImageCodec.h"
 #include "display/DisplayManager.h"
@@ -39,6 +41,16 @@ class DisplayFrameRenderer final : public FrameRenderer {
   void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
                           size_t pixelBytes) override;
 
+  // Block-stream pictures decoded at the size of their cells: the channel
+  // pictures of every cell at least twice smaller than its picture are
+  // decoded by TurboJPEG's scaled inverse DCT, stored at that size and
+  // decoded whole again once nothing plays (ShowWholePictures). On unless set
+  // off (a benchmark's comparison).
+  void SetReducedDecode(bool on) { reducedDecode_.store(on); }
+  int ChannelDecodeHalvings(DecodedPictureWork& work, int channel, const uint8_t* data, int32_t bytes, int32_t width,
+                            int32_t height) override;
+  void ShowWholePictures() override;
+
   // The cameras drawn by the last call (of a block's channel pictures: by
   // the block's so far).
   ChannelMask LastShown() const { return lastShown_.load(std::memory_order_relaxed); }
@@ -49,6 +61,10 @@ class DisplayFrameRenderer final : public FrameRenderer {
   PictureBuffer& picture_;
   J2KDecoder decoder_;  // the display thread's own
   std::atomic<ChannelMask> lastShown_{0};
+  std::atomic<bool> reducedDecode_{true};
+  // Display thread: of each channel stored reduced, its block's header and
+  // its JPEG, until it is stored whole.
+  std::array<std::vector<uint8_t>, 4> reducedChannels_;
 };
 
 }  // namespace varnel

@@ -19,7 +19,10 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
   time.hour = block.hour;
   time.minute = block.minute;
   time.second = block.second;
-  const ChannelMask mask = cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera);
+  const ChannelMask mask =
+      prepared ? cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera, prepared->halvings,
+                                            prepared->wholeWidth, prepared->wholeHeight)
+               : cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera);
   if (mask) Refresh(mask, prepared);
   return mask;
 }

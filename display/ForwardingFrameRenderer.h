@@ -37,6 +37,11 @@ class ForwardingFrameRenderer : public FrameRenderer {
                           size_t pixelBytes) override {
     inner_.AfterDecodeChannel(work, channel, info, pixels, pixelBytes);
   }
+  int ChannelDecodeHalvings(DecodedPictureWork& work, int channel, const uint8_t* data, int32_t bytes, int32_t width,
+                            int32_t height) override {
+    return inner_.ChannelDecodeHalvings(work, channel, data, bytes, width, height);
+  }
+  void ShowWholePictures() override { inner_.ShowWholePictures(); }
 
  private:
   FrameRenderer& inner_;

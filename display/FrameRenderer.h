@@ -65,6 +65,20 @@ class FrameRenderer {
   }
   virtual void AfterDecodeChannel(DecodedPictureWork& /*work*/, int /*channel*/, const BITMAPINFO& /*info*/,
                                   const uint8_t* /*pixels*/, size_t /*pixelBytes*/) {}
+
+  // Decoding at the size shown: how many times a channel picture of width x
+  // height (its bytes at data) may be halved in its decode for the cell that
+  // BeforeDecode noted in work, which keeps the answer; 0 decodes it whole,
+  // as every renderer that keeps or captures pictures needs. Decoding thread,
+  // like AfterDecode; never asked for a picture that an AVI capture takes.
+  virtual int ChannelDecodeHalvings(DecodedPictureWork& /*work*/, int /*channel*/, const uint8_t* /*data*/,
+                                    int32_t /*bytes*/, int32_t /*width*/, int32_t /*height*/) {
+    return 0;
+  }
+  // Display thread, once nothing plays: the pictures stored at a reduced
+  // size are decoded whole and stored again, so that a still, a print or a
+  // larger cell gets every pixel.
+  virtual void ShowWholePictures() {}
 };
 
 // Counts and accepts every picture without drawing: headless walks and tests.

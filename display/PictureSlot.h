@@ -27,6 +27,12 @@ struct PictureSlot {
   // A block-stream picture held top-down: the cell cuts off the edges it
   // would cut off the same picture held bottom-up, as the decoder once gave it.
   bool cropsAsBottomUp = false;
+  // A picture decoded smaller than it is, 2^halvings times each way: its
+  // cells show the part of the whole picture (wholeWidth x wholeHeight)
+  // they show of it decoded whole.
+  int halvings = 0;
+  int32_t wholeWidth = 0;
+  int32_t wholeHeight = 0;
   PixelBuffer pixels;  // kSlotBytes or more, or none once the display is released
 };
 

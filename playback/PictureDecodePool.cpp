@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "display/CImageCodec.h"
 #include "platform/PixelBuffer.h"
@@ -20,6 +21,7 @@ struct PictureDecodePool::Job {
   // picture by the worker decoding into it.
   PixelBuffer pixels{kJ2KDestinationBytes};
   std::unique_ptr<DecodedPictureWork> work;
+  bool prepare = false;  // the renderer's work beside the decode asked for
   DecodedPicture picture;
   bool done = false;  // under the pool's mutex_
 };
@@ -32,7 +34,26 @@ namespace {
 // single worker still gets two spare jobs: one being shown, one copied in.
 int JobCount(int workers) { return std::max(2 * workers, workers + 2); }
 
-void Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& pixels, DecodedPicture& p) {
+// What a channel picture's decode asks of the renderer once its size is read.
+struct HalvingsQuestion {
+  FrameRenderer* renderer;
+  DecodedPictureWork* work;
+  const DecodedPicture* picture;
+  int answer = 0;
+};
+
+int AskHalvings(const void* context, int32_t width, int32_t height) {
+  auto& q = *static_cast<HalvingsQuestion*>(const_cast<void*>(context));
+  constexpr int32_t header = static_cast<int32_t>(sizeof(RvdeBlockHeader));
+  const DecodedPicture& p = *q.picture;
+  q.answer = q.renderer->ChannelDecodeHalvings(*q.work, p.channel, p.record + header, p.size - header, width, height);
+  return q.answer;
+}
+
+// work: the job's, asked for a reduced decode unless the picture is captured.
+// Returns the halvings decoded at.
+int Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& pixels, DecodedPicture& p,
+           FrameRenderer* renderer, DecodedPictureWork* work) {
   p.decoded = false;
   if (p.channel >= 0) {
     // Made for the first block-stream picture: its staging buffer would only
@@ -40,20 +61,24 @@ void Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer&
     if (!codec) codec.emplace();
     constexpr int32_t header = static_cast<int32_t>(sizeof(RvdeBlockHeader));
     int32_t width = 0, height = 0;
+    HalvingsQuestion question{renderer, work, &p};
+    const bool ask = renderer && work && !p.recording;
     p.decoded = p.size > header &&
-                codec->DecodeJpegTopDown32(p.record + header, p.size - header, pixels, width, height, p.info);
+                codec->DecodeJpegTopDown32(p.record + header, p.size - header, pixels, width, height, p.info,
+                                           ask ? &AskHalvings : nullptr, &question);
     p.pixels = pixels.Data();
     p.pixelBytes = pixels.Capacity();
-    return;
+    return p.decoded ? question.answer : 0;
   }
-  if (p.size <= static_cast<int32_t>(sizeof(FrameHeader))) return;
+  if (p.size <= static_cast<int32_t>(sizeof(FrameHeader))) return 0;
   const uint32_t offset = PictureOffset(FrameHeader::FromBytes(p.record));
-  if (static_cast<uint32_t>(p.size) <= offset) return;
+  if (static_cast<uint32_t>(p.size) <= offset) return 0;
   int width = 0, height = 0;
   p.pixels = pixels.Data();
   p.pixelBytes = pixels.Capacity();
   p.decoded = decoder.DecodeBuf(p.record + offset, p.size - static_cast<int32_t>(offset),
                                 pixels.Data(), width, height, &p.info, p.pixelBytes) == kJ2KOk;
+  return 0;
 }
 
 }  // namespace
@@ -77,10 +102,21 @@ PictureDecodePool::PictureDecodePool(int workers, FrameRenderer* renderer) : ren
 PictureDecodePool::~PictureDecodePool() {
   {
     MutexLock lock(mutex_);
-    stopping_ = true;
+    running_.store(0);
   }
   work_.notify_all();
-  for (auto& t : threads_) t->Join();
+  // The handshake's sleeps end as soon as every worker has: the workers stop
+  // together, so the first one's wait is all the stop costs.
+  const SleepFunction waitForEnds = [this](uint32_t ms) {
+    MutexLock lock(mutex_);
+    const auto allEnded = [this]() REQUIRES(mutex_) { return endedWorkers_ == static_cast<int>(threads_.size()); };
+    if (done_.wait_for(lock.Native(), std::chrono::milliseconds(ms), allEnded)) {
+      // A worker's loop has returned; its thread notes its end just after.
+      lock.Unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(ms, 1)));
+    }
+  };
+  for (auto& t : threads_) StopThreadHandshake(running_, stopEvent_, *t, waitForEnds);
 }
 
 bool PictureDecodePool::HasRoom() const {
@@ -109,9 +145,11 @@ void PictureDecodePool::Queue(Job& job, PlayMode mode, bool recording, bool with
   job.picture.mode = mode;
   job.picture.recording = recording;
   job.picture.paced = paced;
-  job.picture.work = withWork ? job.work.get() : nullptr;
+  job.prepare = withWork && job.work;
+  job.picture.work = nullptr;  // set by the worker
   job.picture.handedIn = std::chrono::steady_clock::now();
-  if (job.picture.work) renderer_->BeforeDecode(*job.picture.work);
+  // Noted for every channel picture too: its decode's size depends on it.
+  if (job.work && (job.prepare || job.picture.channel >= 0)) renderer_->BeforeDecode(*job.work);
   {
     MutexLock lock(mutex_);
     job.done = false;
@@ -174,13 +212,19 @@ uint32_t PictureDecodePool::WorkerLoop() {
   std::optional<CImageCodec> codec;
   MutexLock lock(mutex_);
   for (;;) {
-    work_.wait(lock.Native(), [&]() REQUIRES(mutex_) { return stopping_ || taken_ < submitted_; });
-    if (stopping_) return 0;
+    work_.wait(lock.Native(), [&]() REQUIRES(mutex_) { return !running_.load() || taken_ < submitted_; });
+    if (!running_.load()) {
+      ++endedWorkers_;
+      done_.notify_all();
+      return 0;
+    }
     Job& job = *jobs_[taken_++ % jobs_.size()];
     lock.Unlock();
-    Decode(decoder, codec, job.pixels, job.picture);
-    const DecodedPicture& p = job.picture;
-    if (p.work && p.decoded) {
+    const int halvings = Decode(decoder, codec, job.pixels, job.picture, renderer_, job.work.get());
+    DecodedPicture& p = job.picture;
+    // A reduced picture is shown with the work that knows it.
+    p.work = job.prepare || halvings > 0 ? job.work.get() : nullptr;
+    if (job.prepare && p.decoded) {
       if (p.channel >= 0) renderer_->AfterDecodeChannel(*p.work, p.channel, p.info, p.pixels, p.pixelBytes);
       else renderer_->AfterDecode(*p.work, p.record, p.size, p.info, p.pixels, p.pixelBytes);
     }

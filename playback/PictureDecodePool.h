@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +10,7 @@
 #include "playback/PlayMode.h"
 #include "display/FrameRenderer.h"
 #include "platform/Dib.h"
+#include "platform/Event.h"
 #include "platform/Thread.h"
 #include "platform/ThreadSafety.h"
 
@@ -94,7 +97,10 @@ class PictureDecodePool {
   uint64_t submitted_ GUARDED_BY(mutex_) = 0;
   uint64_t taken_ GUARDED_BY(mutex_) = 0;  // by the workers
   uint64_t collected_ GUARDED_BY(mutex_) = 0;
-  bool stopping_ GUARDED_BY(mutex_) = false;
+  // Cleared by the stop handshake; the workers look at it under mutex_.
+  std::atomic<int32_t> running_{1};
+  int endedWorkers_ GUARDED_BY(mutex_) = 0;
+  Event stopEvent_;       // the handshake's; the workers wait on work_ instead
   std::vector<std::unique_ptr<Thread>> threads_;  // last: joined before the jobs go
 };
 

@@ -128,8 +128,14 @@ uint32_t PlaybackEngine::DisplayLoop() {
     const bool holding = !heldPictures_.Empty();
     if (holding) ShowHeldPictures(false);
     // Pictures on the workers are shown as they are done, between the slots.
-    if (decodePool_ && !decodePool_->Empty()) ShowDecodedPictures(filled ? 0 : 1);
-    else if (!filled) displayEvent_->WaitFor(holding ? 1 : IsIdleMode(state_.playMode.load()) ? kIdleWaitMs : kPollMs);
+    if (decodePool_ && !decodePool_->Empty()) {
+      ShowDecodedPictures(filled ? 0 : 1);
+    } else if (!filled) {
+      const bool idle = IsIdleMode(state_.playMode.load());
+      // What was decoded at the size of its cell is seen whole once it stands still.
+      if (idle && !holding) renderer_.ShowWholePictures();
+      displayEvent_->WaitFor(holding ? 1 : idle ? kIdleWaitMs : kPollMs);
+    }
     // An event set twice before a wait counts once: look at the slots as well.
     if (!pipeline_.Slot(0).IsFilled() && !pipeline_.Slot(1).IsFilled()) continue;
     if (state_.recorderKind == kBlockStreamKind) BlockStreamRenderPath();

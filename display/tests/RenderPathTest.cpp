@@ -156,6 +156,96 @@ TEST(RenderPath, BlockStreamChannelsLandInTheirSlots) {
   }
 }
 
+// Channel pictures decoded at the size of their cells (TurboJPEG's scaled
+// inverse DCT, then the cell's reduction) look as the whole decode reduced
+// does, in every layout; once nothing plays the whole pictures come back
+// and every pixel is the whole decode's.
+TEST(RenderPath, BlockStreamPicturesDecodedAtTheirCellsSizeMatchTheWholeDecode) {
+  const struct {
+    ScreenLayout layout;
+    bool tall;  // 720 x 576 pictures, else 720 x 288
+    bool reduces;
+  } cases[] = {{4, false, true}, {3, false, false}, {3, true, true}, {2, true, true}, {2, false, false}, {1, true, false}};
+  SampleOptions o;
+  o.blockStream = true;
+  o.seconds = 2;
+  const Recording field = Write(o, "r.vdr");
+  o.pictureWidth = 720;
+  o.pictureHeight = 576;
+  const Recording frame = Write(o, "t.vdr");
+  for (const auto& c : cases) {
+    const Recording& rec = c.tall ? frame : field;
+    DisplayHost whole(672, 504, c.layout), reduced(672, 504, c.layout);
+    const std::vector<uint8_t> cameras{0, 1, 2, 3};
+    for (DisplayHost* h : {&whole, &reduced}) {
+      h->display.SetLayout(c.layout, cameras);
+      h->display.SetOverlays(0, 0);
+    }
+    Renderer a(whole.display), b(reduced.display);
+    const auto work = b.renderer.MakeDecodedPictureWork();
+    CImageCodec codec;
+    PixelBuffer pixels(CImageCodec::kDestinationBytes);
+    int reducedPictures = 0;
+    for (const SampleBlock& block : rec.manifest.blocks) {
+      const uint8_t* header = rec.bytes.data() + block.offset;
+      uint32_t data = 0;
+      for (const uint32_t count : block.channelBlockCount) data += count * 512;
+      BlockStreamChannelWalk walk(header, static_cast<int32_t>(512 + data));
+      ChannelPicture channel;
+      bool first = true;
+      while (walk.Next(channel)) {
+        // As a decode worker holds it: the block's header, then the channel's JPEG.
+        std::vector<uint8_t> record(header, header + 512);
+        record.insert(record.end(), header + channel.offset, header + channel.offset + channel.bytes);
+        const uint8_t* jpeg = record.data() + 512;
+        BITMAPINFO info{};
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(codec.DecodeJpegTopDown32(jpeg, channel.bytes, pixels, width, height, info));
+        const int32_t wholeWidth = width;
+        ASSERT_TRUE(a.renderer.ShowDecodedChannelPicture(record.data(), channel.channel, first, info, pixels.Data(),
+                                                         pixels.Capacity(), nullptr));
+        b.renderer.BeforeDecode(*work);
+        struct Ask {
+          DisplayFrameRenderer& renderer;
+          DecodedPictureWork& work;
+          int channel;
+          const uint8_t* jpeg;
+          int32_t bytes;
+        } ask{b.renderer, *work, channel.channel, jpeg, channel.bytes};
+        const auto halvings = [](const void* context, int32_t w, int32_t h) {
+          const Ask& q = *static_cast<const Ask*>(context);
+          return q.renderer.ChannelDecodeHalvings(q.work, q.channel, q.jpeg, q.bytes, w, h);
+        };
+        std::thread([&] {
+          int32_t w = 0, h = 0;
+          ASSERT_TRUE(codec.DecodeJpegTopDown32(jpeg, channel.bytes, pixels, w, h, info, halvings, &ask));
+          b.renderer.AfterDecodeChannel(*work, channel.channel, info, pixels.Data(), pixels.Capacity());
+        }).join();
+        reducedPictures += info.bmiHeader.biWidth < wholeWidth;
+        ASSERT_TRUE(b.renderer.ShowDecodedChannelPicture(record.data(), channel.channel, first, info, pixels.Data(),
+                                                         pixels.Capacity(), work.get()));
+        first = false;
+      }
+    }
+    const std::string what = "layout " + std::to_string(c.layout) + (c.tall ? ", 576 rows" : ", 288 rows");
+    EXPECT_EQ(reducedPictures > 0, c.reduces) << what;
+    const auto x = GetBitmapPixels(whole.display.Surface().CopyBackBuffer().Get());
+    auto y = GetBitmapPixels(reduced.display.Surface().CopyBackBuffer().Get());
+    ASSERT_EQ(x.size(), y.size());
+    uint64_t total = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+      for (int shift : {0, 8, 16}) total += std::abs(int(x[i] >> shift & 0xFF) - int(y[i] >> shift & 0xFF));
+    EXPECT_LT(double(total) / (3.0 * x.size()), 3.0) << what;
+    // A still taken meanwhile has the picture's own size.
+    EXPECT_EQ(GetBitmapSize(reduced.display.MakeCameraBitmap(0, 0).Get()),
+              GetBitmapSize(whole.display.MakeCameraBitmap(0, 0).Get()))
+        << what;
+    b.renderer.ShowWholePictures();
+    y = GetBitmapPixels(reduced.display.Surface().CopyBackBuffer().Get());
+    EXPECT_TRUE(x == y) << what;
+  }
+}
+
 // Golden picture: four cameras of one composite in a 352 x 288 four-pane display.
 // VARNEL_UPDATE_GOLDEN=1 writes it anew.
 // Cells reduced on a decoding thread draw the very pixels the display thread

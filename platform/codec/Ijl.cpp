@@ -60,11 +60,15 @@ void InkToRgba(uint8_t* bytes, int width, int height, size_t pitch) {
   }
 }
 
-int ReadWholeImage(tjhandle handle, JPEG_CORE_PROPERTIES& p) {
+// halvings: 0 (whole) to 3 (an eighth).
+int ReadWholeImage(tjhandle handle, JPEG_CORE_PROPERTIES& p, int halvings) {
   JpegHeader header;
   if (int rc = ReadHeader(handle, p, header); rc != IJL_OK) return rc;
   if (!p.DIBBytes) return IJL_BAD_PROPERTIES;
-  // The decoder does not scale: the output must have the picture's size.
+  const tjscalingfactor factor{1, 1 << halvings};
+  header.width = TJSCALED(header.width, factor);
+  header.height = TJSCALED(header.height, factor);
+  // The output must have the picture's (scaled) size.
   if (p.DIBWidth != header.width || p.DIBHeight == INT32_MIN ||
       (p.DIBHeight < 0 ? -p.DIBHeight : p.DIBHeight) != header.height)
     return IJL_BAD_LAYOUT;
@@ -136,8 +140,11 @@ int ijlRead(JPEG_CORE_PROPERTIES* jcprops, int mode) {
       return IJL_OK;
     }
     case IJL_JBUFF_READWHOLEIMAGE:
+    case IJL_JBUFF_READONEHALF:
+    case IJL_JBUFF_READONEQUARTER:
+    case IJL_JBUFF_READONEEIGHTH:
       ClearUpperVectorState();
-      return ReadWholeImage(handle, *jcprops);
+      return ReadWholeImage(handle, *jcprops, mode == IJL_JBUFF_READWHOLEIMAGE ? 0 : mode - IJL_JBUFF_READONEHALF + 1);
     default:
       return IJL_BAD_MODE;
   }

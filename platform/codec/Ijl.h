@@ -22,6 +22,11 @@ inline constexpr int IJL_MEMORY_ERROR = -9;
 // Read modes.
 inline constexpr int IJL_JBUFF_READPARAMS = 1;
 inline constexpr int IJL_JBUFF_READWHOLEIMAGE = 3;
+// The whole picture at 1/2, 1/4 or 1/8 of its size (each side rounded up),
+// scaled in the inverse DCT: DIBWidth and DIBHeight give the scaled size.
+inline constexpr int IJL_JBUFF_READONEHALF = 4;
+inline constexpr int IJL_JBUFF_READONEQUARTER = 5;
+inline constexpr int IJL_JBUFF_READONEEIGHTH = 6;
 
 // Colour codes.
 inline constexpr int IJL_BGR = 2;

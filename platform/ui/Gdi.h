@@ -117,15 +117,6 @@ int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t hei
                       int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
                       int32_t sourceHeight, const void* bits, const BITMAPINFO* info,
                       uint32_t usage, uint32_t rop, size_t bitsBytes = SIZE_MAX);
-// The reduction StretchDIBits makes in HALFTONE mode of a top-down 32-bit
-// picture, read where it lies (its rows rowBytes apart) and written as a
-// top-down 32-bit picture of toWidth x toHeight (rows toWidth * 4 apart) to
-// out. Drawing out at that size afterwards gives the very pixels the stretch
-// would have drawn, so pictures can be reduced ahead on other threads. Needs
-// no DC. Only reductions: false when the target is not smaller in one
-// direction and larger in none, or a size is not positive.
-bool HalftoneReduce(const uint8_t* source, int32_t width, int32_t height, size_t rowBytes, int32_t toWidth,
-                    int32_t toHeight, uint8_t* out, size_t outBytes);
 // Copies a rectangle except the pixels of the key colour, stretching to the
 // nearest source pixel when the sizes differ.
 bool TransparentBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -6,7 +6,9 @@
 // decided alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -71,8 +73,19 @@ class StoreLog final : public ForwardingFrameRenderer {
                                  const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
     ++decodedElsewhere;
     const bool shown = inner_.ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
+    if (shown) narrowest.store(std::min(narrowest.load(), info.bmiHeader.biWidth));
     // A block's header is noted with the block's first picture, as the block is once.
     return Note(firstOfBlock ? header : nullptr, shown, shown ? ChannelMask{1} << channel : 0);
+  }
+
+  // The display thread's: the narrowest camera picture held after each
+  // restore of the whole pictures.
+  void ShowWholePictures() override {
+    inner_.ShowWholePictures();
+    int32_t narrowestHeld = INT32_MAX;
+    for (int c = 0; c < 4; ++c) narrowestHeld = std::min(narrowestHeld, display->Cameras().Slot(c).info.bmiHeader.biWidth);
+    narrowestHeldWhenStill.store(narrowestHeld);
+    stillLooks.fetch_add(1);
   }
 
   // What was stored since the last call.
@@ -82,6 +95,9 @@ class StoreLog final : public ForwardingFrameRenderer {
   }
   std::atomic<int> decodedElsewhere{0};
   std::atomic<int> capturedAfterStop{0};
+  std::atomic<int32_t> narrowest{INT32_MAX};  // of the channel pictures stored
+  std::atomic<int32_t> narrowestHeldWhenStill{0};
+  std::atomic<int> stillLooks{0};
 
  private:
   static uint64_t Hash(const uint8_t* bytes, size_t n) {
@@ -133,7 +149,7 @@ struct Pass {
 
 // The player's core on an offscreen sixteen-pane display, on the manual clock.
 struct PlayerOnTheDisplay {
-  explicit PlayerOnTheDisplay(int workers)
+  explicit PlayerOnTheDisplay(int workers, bool reducedDecode = false)
       : host({.panel = &panel,
               .clock = std::make_unique<PacingWaitClock>(),
               .renderer = [](DisplayFrameRenderer& display) { return std::make_unique<StoreLog>(display); },
@@ -141,6 +157,9 @@ struct PlayerOnTheDisplay {
     log().display = &host.Display();
     log().panel = &panel;
     engine.SetLoadObserver(&handed);
+    // The slots' pixels are compared with the display thread's own decodes:
+    // whole pictures on both sides (the decode at a cell's size has its own test).
+    host.Core().DisplayRenderer().SetReducedDecode(reducedDecode);
   }
   StoreLog& log() { return host.Core().RendererAs<StoreLog>(); }
 
@@ -246,6 +265,25 @@ TEST(WorkerOrder, BlockStreamPicturesInEveryMode) {
   SampleFixture sample(o, "REC.vdr");
   ASSERT_TRUE(sample.Written());
   ExpectTheSameWithFourWorkers(sample.Path(), true);
+}
+
+// Sixteen panes decode block-stream pictures at a quarter of their size while
+// they play; once paused every camera holds its picture whole again, for a
+// still, a print or a change to one pane.
+TEST(WorkerOrder, BlockStreamPicturesAreWholeOncePaused) {
+  SampleOptions o;
+  o.blockStream = true;
+  o.seconds = 2;
+  o.picturesPerSecond = 8;
+  SampleFixture sample(o, "REC.vdr");
+  ASSERT_TRUE(sample.Written());
+  PlayerOnTheDisplay player(4, true);
+  ASSERT_EQ(player.Play(sample.Path(), true, {{PlayMode::Play, 2, false}}).size(), 2u);
+  EXPECT_LT(player.log().narrowest.load(), 720) << "the pictures played were decoded at their cells' size";
+  // Looked at by the display thread itself, after the pass has paused.
+  const int looks = player.log().stillLooks.load();
+  ASSERT_TRUE(WaitUntil([&] { return player.log().stillLooks.load() > looks + 1; }));
+  EXPECT_EQ(player.log().narrowestHeldWhenStill.load(), 720);
 }
 
 }  // namespace

@@ -59,6 +59,37 @@ TEST(Ijl, ReadsTheHeaderThenDecodesInEitherRowOrder) {
   }
 }
 
+// The scaled reads give each side divided and rounded up, and only that size.
+TEST(Ijl, ScaledReadsGiveTheSidesDividedAndRoundedUp) {
+  const auto jpeg = RampJpeg(37, 23);
+  const struct {
+    int mode;
+    int32_t width, height;
+  } cases[] = {{IJL_JBUFF_READONEHALF, 19, 12}, {IJL_JBUFF_READONEQUARTER, 10, 6}, {IJL_JBUFF_READONEEIGHTH, 5, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    for (const int32_t extra : {0, 1}) {
+      Session s(jpeg);
+      ASSERT_EQ(ijlRead(&s.p, IJL_JBUFF_READPARAMS), IJL_OK);
+      std::vector<uint8_t> out(static_cast<size_t>(c.width + 1) * 4 * (c.height + 1), 0xAB);
+      s.p.JPGColor = IJL_G;
+      s.p.DIBColor = IJL_BGR;
+      s.p.DIBChannels = 4;
+      s.p.DIBWidth = c.width + extra;
+      s.p.DIBHeight = c.height;
+      s.p.DIBBytes = out.data();
+      s.p.DIBSizeBytes = out.size();
+      if (extra) {
+        EXPECT_EQ(ijlRead(&s.p, c.mode), IJL_BAD_LAYOUT);
+        continue;
+      }
+      ASSERT_EQ(ijlRead(&s.p, c.mode), IJL_OK);
+      // The ramp's rows keep their order: the top row darkest, the last row lightest.
+      EXPECT_LT(out[0], out[static_cast<size_t>(c.height - 1) * c.width * 4]);
+    }
+  }
+}
+
 // Block-stream channels stamp their channel number over the JFIF version;
 // the library only warns about an unknown version and the picture decodes.
 TEST(Ijl, ReadsAPictureWithAnUnknownJfifVersion) {

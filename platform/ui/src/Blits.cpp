@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/HalftoneReduce.h"
 #include "src/DibImage.h"
 #include "src/SurfaceAccess.h"
 
@@ -27,12 +28,17 @@ bool IsReduction(int32_t width, int32_t height, int32_t sourceWidth, int32_t sou
   return width <= sourceWidth && height <= sourceHeight && (width != sourceWidth || height != sourceHeight);
 }
 
-// The halftone reduction of a top-down 32-bit picture read in place: it writes
-// opaque pixels whatever the unused byte holds, so no copy is needed first.
+// The toolkit's reduction, for what the reducer does not take.
 QImage ReduceInPlace(const uint8_t* at, int32_t width, int32_t height, size_t rowBytes, int32_t toWidth,
                      int32_t toHeight) {
   const QImage view(at, width, height, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32);
   return Scale(view, toWidth, toHeight, HALFTONE);
+}
+
+// Surfaces the reduction may write into as they are: 32-bit, the fourth byte opaque.
+bool TakesOpaque32(const QImage& image) {
+  const QImage::Format f = image.format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
 // The destination rectangle of the part of a stretched source that remains
@@ -95,7 +101,23 @@ int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t hei
       int64_t{sourceX} + sourceWidth <= shape.width && int64_t{sourceY} + sourceHeight <= shape.height) {
     const auto* at = static_cast<const uint8_t*>(bits) + static_cast<size_t>(sourceY) * shape.rowBytes +
                      static_cast<size_t>(sourceX) * 4;
-    scaled = ReduceInPlace(at, sourceWidth, sourceHeight, shape.rowBytes, width, height);
+    // Straight into the surface where the cell lies wholly on it: the
+    // picture's one copy from the decoder to the screen.
+    bool reduced = false;
+    DrawOn(*d, [&](QImage& target) {
+      if (!TakesOpaque32(target) || !target.rect().contains(QRect(x, y, width, height))) return false;
+      const auto row = static_cast<size_t>(target.bytesPerLine());
+      uint8_t* to = target.bits() + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 4;
+      const size_t room = static_cast<size_t>(target.sizeInBytes()) - (static_cast<size_t>(y) * row + static_cast<size_t>(x) * 4);
+      reduced = HalftoneReduce(at, sourceWidth, sourceHeight, shape.rowBytes, width, height, to, row, room);
+      return reduced;
+    });
+    if (reduced) return sourceHeight;
+    scaled = QImage(width, height, QImage::Format_RGB32);
+    if (scaled.isNull() || !HalftoneReduce(at, sourceWidth, sourceHeight, shape.rowBytes, width, height, scaled.bits(),
+                                           static_cast<size_t>(scaled.bytesPerLine()),
+                                           static_cast<size_t>(scaled.sizeInBytes())))
+      scaled = ReduceInPlace(at, sourceWidth, sourceHeight, shape.rowBytes, width, height);
   } else {
     QImage part = DibRectToImage(shape, bits, sourceX, sourceY, sourceWidth, sourceHeight);
     if (part.isNull()) return 0;
@@ -107,18 +129,6 @@ int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t hei
     return true;
   });
   return sourceHeight;
-}
-
-bool HalftoneReduce(const uint8_t* source, int32_t width, int32_t height, size_t rowBytes, int32_t toWidth,
-                    int32_t toHeight, uint8_t* out, size_t outBytes) {
-  if (!source || !out || width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0) return false;
-  if (!IsReduction(toWidth, toHeight, width, height) || rowBytes < static_cast<size_t>(width) * 4) return false;
-  const size_t outRow = static_cast<size_t>(toWidth) * 4;
-  if (outBytes / outRow < static_cast<size_t>(toHeight)) return false;
-  const QImage scaled = ReduceInPlace(source, width, height, rowBytes, toWidth, toHeight);
-  if (scaled.isNull() || scaled.width() != toWidth || scaled.height() != toHeight) return false;
-  for (int32_t row = 0; row < toHeight; ++row) std::memcpy(out + row * outRow, scaled.constScanLine(row), outRow);
-  return true;
 }
 
 bool TransparentBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
