@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "backup/SetNavigation.h"
 #include "backup/SliderPosition.h"
@@ -23,7 +24,11 @@ bool RoundUpToBlock(uint32_t offset, uint32_t& rounded) {
 }  // namespace
 
 void HandOver(EngineParts& parts, int slotIndex, int fileIndex, uint32_t offset) {
-  if (parts.observer) parts.observer->OnHandOver(parts.pipeline.Slot(slotIndex), fileIndex, offset);
+  FrameSlot& slot = parts.pipeline.Slot(slotIndex);
+  slot.fileIndex = fileIndex;
+  slot.offset = offset;
+  slot.fillPanesAfter = std::exchange(parts.state.fillPanesAtNextHandOver, false);
+  if (parts.observer) parts.observer->OnHandOver(slot, fileIndex, offset);
   parts.pipeline.MarkFilled(slotIndex);
   parts.displayEvent.Set();
 }
@@ -52,6 +57,8 @@ bool RecordLoader::PerformSeek() {
   s.lastAudioSequence = 0;
   s.seekRequested.store(0);
   s.frame.Clear();
+  // The panes the seek cleared get their cameras' pictures at the place it lands.
+  s.fillPanesAtNextHandOver = true;
   return true;
 }
 

@@ -169,6 +169,8 @@ void PlayerScreenView::SelectDivision(int division, const CameraList& list) {
   for (int c = 0; c < 16; ++c)
     SetItemEnabled(button::kCamera01 + static_cast<uint32_t>(c), c < cameras && !(view_.shownCameras & (1u << c)));
   ApplyEngineSelection();
+  // The new layout cleared every pane: each camera's latest picture comes back at once.
+  engine_.RequestPaneFill();
   WindowDc window(hwnd_);
   for (int i = 0; i < 16; ++i) buttons_.Camera(i)->Paint(window);
 }

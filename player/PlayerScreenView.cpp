@@ -55,6 +55,8 @@ PlayerScreenView::PlayerScreenView(Options options)
   view_.currentCamera = 0;
   core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
+  // Every pane shows its camera from the first screen on, not once the walk comes by it.
+  engine_.Settings().fillPanes.store(1);
 }
 
 void PlayerScreenView::OpenAudioOutputs(int formatCode) {
