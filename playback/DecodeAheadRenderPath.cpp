@@ -113,9 +113,11 @@ void PlaybackEngine::PacedDecodeAheadRenderPath(int index) {
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   const PaceDecision decision = pacer_.Decide(
       {header.fieldCounter, header.camera, header.ntscMarker == kNtscMarker}, mode, settings_.delayIndex.load(),
-      settings_.speedIndex.load(), [this, mode] {
-        // The pictures decided before are shown while this one waits for its tick.
+      settings_.speedIndex.load(), [this, mode, index] {
+        // The pictures decided before are shown while this one waits for its
+        // tick, and the panes of a new division filled.
         ShowDecodedPictures(0);
+        FillPanesWhenAsked(index);
         return displayRunning_.load() != 0 && state_.playMode.load() == mode;
       });
   if (decision.skipFactor) {

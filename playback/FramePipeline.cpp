@@ -57,6 +57,7 @@ void FramePipeline::ReleaseSlot(int index) {
   slot.reserved1 = 0;
   slot.reserved2 = 0;
   slot.soundMark = kNoSoundMark;
+  slot.fillPanesAfter = false;
   slot.ready.store(0, std::memory_order_release);
   slot.empty.store(1, std::memory_order_release);
   WakeWaiters();

@@ -23,6 +23,12 @@ struct FrameSlot {
   // The audio pass's picture: the output's sample count at which its sound
   // starts. Written by the loader before ready; reset when the slot is freed.
   uint64_t soundMark = kNoSoundMark;
+  // Where the record came from (the set's file and the header's offset), and
+  // whether the panes are to be filled once it is taken (it is the first
+  // record after a seek). Written by the loader before ready.
+  int32_t fileIndex = 0;
+  uint32_t offset = 0;
+  bool fillPanesAfter = false;
   // Written before ready is published; tells the display which slot came first.
   std::atomic<uint32_t> fillNumber{0};
   std::unique_ptr<uint8_t[]> buffer{new uint8_t[kFrameSlotCapacity]()};

@@ -27,9 +27,13 @@ class LoadHandOver {
   // A free slot's index, or FramePipeline::kStopping once the thread stops.
   int AcquireFreeSlot() { return pipeline_.AcquireFreeSlot(running_); }
   FrameSlot& Slot(int index) { return pipeline_.Slot(index); }
-  // The filled slot goes to the display thread: the observer hears of it,
-  // the slot is published and the display thread woken.
+  // The filled slot goes to the display thread with where its record came
+  // from: the observer hears of it, the slot is published and the display
+  // thread woken.
   void HandOver(int slotIndex, int fileIndex, uint32_t offset);
+  // A seek was made: the record handed over next asks the display to fill the
+  // panes the seek cleared.
+  void FillPanesAtNextHandOver() { fillPanesAtNext_ = true; }
   // A pass that pauses the engine, told once the pause is set.
   void PassEnded(PlayMode mode, PassResult result) {
     if (observer_) observer_->OnPassEnded(mode, result);
@@ -40,6 +44,7 @@ class LoadHandOver {
   const std::atomic<int32_t>& running_;
   Event& displayEvent_;
   LoadObserver* observer_ = nullptr;
+  bool fillPanesAtNext_ = false;
 };
 
 }  // namespace varnel

@@ -85,6 +85,40 @@ void PlaybackEngine::RequestSliderSeek(double fraction) {
   state_.sliderSeekRequested.store(1, std::memory_order_release);
 }
 
+void PlaybackEngine::RequestPaneFill() {
+  state_.paneFillRequested.store(1, std::memory_order_release);
+  displayEvent_->Set();
+}
+
+void PlaybackEngine::FillPanesWhenAsked(int deciding) {
+  if (!settings_.fillPanes.load() || state_.recorderKind == kBlockStreamKind ||
+      !state_.paneFillRequested.load(std::memory_order_acquire))
+    return;
+  // The pictures handed over but not yet shown come after the fill's: it
+  // stops short of the oldest of them, so no pane goes back in time.
+  if (deciding < 0) deciding = pipeline_.OldestFilled();
+  int32_t file = takenFile_;
+  uint32_t offset = takenOffset_;
+  if (deciding >= 0) {
+    file = pipeline_.Slot(deciding).fileIndex;
+    offset = pipeline_.Slot(deciding).offset;
+  } else if (file < 0) {
+    return;  // nothing taken yet: the first record asks again
+  }
+  state_.paneFillRequested.store(0);
+  paneFill_.Fill(file, offset, deciding < 0, settings_.selectedCameras.load(), displayRunning_,
+                 [this](const uint8_t* record, int32_t size) { ShowPaneFillPicture(record, size); });
+}
+
+void PlaybackEngine::ShowPaneFillPicture(const uint8_t* record, int32_t size) {
+  if (decodePool_ && renderer_.CanShowDecoded()) {
+    // Handed in as decided already: nothing for the pacing to note when it is shown.
+    if (MakeDecodeRoom()) decodePool_->Submit(record, size, state_.playMode.load(), false, decodePool_->OldestDone(), true);
+    return;
+  }
+  (renderer_.ShowRecorderPicture(record, size) ? statistics_.shown : statistics_.dropped).fetch_add(1);
+}
+
 int PlaybackEngine::StartLoadThread() { return loading_.Start(); }
 
 void PlaybackEngine::StopLoadThread() { loading_.Stop(); }
@@ -92,6 +126,7 @@ void PlaybackEngine::StopLoadThread() { loading_.Stop(); }
 int PlaybackEngine::StartDisplayThread() {
   if (displayRunning_.load()) StopDisplayThread();
   displayThread_.Join();
+  takenFile_ = -1;  // the panes' fill waits for a record of the recording now open
   displayEvent_->Reset();
   displayRunning_.store(1);
   const int32_t decoders = settings_.decodeThreads.load();
@@ -124,6 +159,7 @@ bool PlaybackEngine::EngineLoadingHost::HandedPicturesShown() const {
 
 uint32_t PlaybackEngine::DisplayLoop() {
   while (displayRunning_.load()) {
+    FillPanesWhenAsked();
     const bool filled = pipeline_.Slot(0).IsFilled() || pipeline_.Slot(1).IsFilled();
     const bool holding = !heldPictures_.Empty();
     if (holding) ShowHeldPictures(false);
@@ -205,6 +241,10 @@ void PlaybackEngine::RecorderRenderPath() {
     return;
   }
   FrameSlot& slot = pipeline_.Slot(index);
+  takenFile_ = slot.fileIndex;
+  takenOffset_ = slot.offset;
+  // A seek's first record: the other panes follow it (the seek cleared them).
+  if (slot.fillPanesAfter) state_.paneFillRequested.store(1, std::memory_order_release);
   const PlayMode mode = state_.playMode.load();
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   const bool recording = panel_.IsAviRecording();
@@ -239,8 +279,11 @@ void PlaybackEngine::RecorderRenderPath() {
   } else {
     const PaceDecision decision = pacer_.Decide(
         {header.fieldCounter, header.camera, header.ntscMarker == kNtscMarker}, mode, settings_.delayIndex.load(),
-        settings_.speedIndex.load(),
-        [this, mode] { return displayRunning_.load() != 0 && state_.playMode.load() == mode; });
+        settings_.speedIndex.load(), [this, mode, index] {
+          // The panes of a new division are filled while the picture waits for its time.
+          FillPanesWhenAsked(index);
+          return displayRunning_.load() != 0 && state_.playMode.load() == mode;
+        });
     if (decision.skipFactor) {
       state_.skipFactor.store(decision.skipFactor);
       state_.skipRequested.store(1, std::memory_order_release);

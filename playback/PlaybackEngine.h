@@ -14,6 +14,7 @@
 #include "playback/FramePipeline.h"
 #include "display/FrameRenderer.h"
 #include "playback/MillisecondClock.h"
+#include "playback/PaneFill.h"
 #include "playback/PassResult.h"
 #include "playback/PictureDecodePool.h"
 #include "playback/PicturePacer.h"
@@ -59,6 +60,9 @@ class PlaybackEngine {
   int StartDisplayThread();
   void StopDisplayThread();
   void RequestSliderSeek(double fraction);
+  // The cameras shown have changed: with fillPanes, each gets its picture at
+  // the current record at once, in any mode.
+  void RequestPaneFill();
   void UpdateAudioControls();
 
   // Classifies the file and plays it: a recorder backup with its parts from
@@ -105,6 +109,12 @@ class PlaybackEngine {
   // out of Play with sound), in order; how many.
   int ShowHeldPictures(bool all);
   void ShowUnpacedRecorderPicture(const uint8_t* record, int32_t size, PlayMode mode);
+  // Display thread: the panes' fill, when one is asked for, at the place
+  // shown: before the record of slot deciding (or of the slot filled first)
+  // while one waits, else at the record taken last.
+  void FillPanesWhenAsked(int deciding = -1);
+  // A fill's picture, shown as it comes: the pacing and any capture untouched.
+  void ShowPaneFillPicture(const uint8_t* record, int32_t size);
   void RecorderRenderPath();
   // The unpaced recorder pictures from slot index on, decoded by the pool.
   void DecodeAheadRenderPath(int index);
@@ -186,6 +196,10 @@ class PlaybackEngine {
 
   std::atomic<int32_t> displayRunning_{0};
   std::shared_ptr<Event> displayEvent_;
+  PaneFill paneFill_{state_};  // display thread
+  // The record the display thread took last: its file (-1: none yet) and offset.
+  int32_t takenFile_ = -1;
+  uint32_t takenOffset_ = 0;
 
   // Made at the display thread's start, before a mode is set; the display
   // thread uses it, the loading thread asks it only whether it is Empty as a

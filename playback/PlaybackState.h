@@ -51,6 +51,11 @@ struct PlaybackSettings {
   // pictures it has decided to show while it paces, stores and draws. Read
   // when the display thread starts.
   std::atomic<int32_t> decodeThreads{0};
+  // The player's panes: after a seek, the first or last position and a
+  // change of the cameras shown, every shown camera's latest picture is
+  // fetched at once instead of waiting for the walk to reach its next record.
+  // Off for the tools, whose walks hand over exactly the records they pass.
+  std::atomic<int32_t> fillPanes{0};
 };
 
 // The engine's state beside the index: the walkers' record offsets, the
@@ -72,6 +77,9 @@ struct PlaybackState : EngineState {
   std::atomic<uint32_t> skipFactor{0};
   std::atomic<uint8_t> sliderSeekRequested{0};
   std::atomic<double> sliderFraction{0};
+  // The panes are to be filled at the place shown (with fillPanes): the
+  // cameras shown have changed. Any thread sets it, the display thread takes it.
+  std::atomic<uint8_t> paneFillRequested{0};
 
   uint8_t prevKnown = 0;
   uint32_t prevRecord = 0;

@@ -50,6 +50,8 @@ bool RecordLoader::PerformSeek() {
   s.lastAudioSequence = 0;
   s.seekRequested.store(0);
   s.frame.Clear();
+  // The panes the seek cleared get their cameras' pictures at the place it lands.
+  handOver_.FillPanesAtNextHandOver();
   return true;
 }
 

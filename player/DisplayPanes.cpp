@@ -69,6 +69,8 @@ void DisplayPanes::SelectDivision(int division, const CameraList& list) {
   for (int c = 0; c < 16; ++c)
     panel_.SetEnabled(button::kCamera01 + static_cast<uint32_t>(c), c < cameras && !(shownCameras_ & (1u << c)));
   ApplyEngineSelection();
+  // The new layout cleared every pane: each camera's latest picture comes back at once.
+  engine_.RequestPaneFill();
   WindowDc dc(window);
   for (int i = 0; i < 16; ++i) panel_.Camera(i)->Paint(dc);
 }

@@ -55,6 +55,8 @@ PlayerScreenView::PlayerScreenView(Options options)
       examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile) {
   core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
+  // Every pane shows its camera from the first screen on, not once the walk comes by it.
+  engine_.Settings().fillPanes.store(1);
 }
 
 PlayerScreenView::~PlayerScreenView() {

@@ -110,14 +110,17 @@ bool FitsInFile(uint32_t offset, const FrameHeader& h, uint64_t fileSize) {
   return uint64_t{offset} + uint64_t{h.blockCount} * kBlockSize <= fileSize;
 }
 
-bool BelongsToSelection(const FrameHeader& h, ChannelMask mask) {
+ChannelMask RecordCameras(const FrameHeader& h) {
   const uint32_t c = h.camera;
+  if (c >= 32) return 0;
   switch (h.layoutFlags & 3) {
-    case 1: return c < 32 && ((mask >> (c & ~1u)) & 3u) != 0;
-    case 2: return c < 32 && ((mask >> (c & ~3u)) & 0xFu) != 0;
-    default: return c < 32 && ((mask >> c) & 1u) != 0;
+    case 1: return ChannelMask{3} << (c & ~1u);
+    case 2: return ChannelMask{0xF} << (c & ~3u);
+    default: return ChannelMask{1} << c;
   }
 }
+
+bool BelongsToSelection(const FrameHeader& h, ChannelMask mask) { return (RecordCameras(h) & mask) != 0; }
 
 uint32_t FrameDurationMs(uint32_t a, uint32_t b, uint32_t laterNtscMarker) {
   const uint64_t fields = a > b ? a - b : b - a;

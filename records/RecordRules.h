@@ -86,6 +86,9 @@ bool IsPassedOver(FrameKind kind, const FrameHeader& header, const uint8_t (&pay
 // damage, not a record: the walkers pass over it block by block, as over a
 // header that is not valid.
 bool FitsInFile(uint32_t offset, const FrameHeader& header, uint64_t fileSize);
+// The cameras a record's picture carries: its own, or its pair or quad by
+// the record's grouping; none for a camera number past the mask.
+ChannelMask RecordCameras(const FrameHeader& header);
 bool BelongsToSelection(const FrameHeader& header, ChannelMask mask);
 
 // Time between two records from their field counters, in milliseconds.

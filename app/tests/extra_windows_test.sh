@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The player's extra windows in a real window on a virtual X display of 900
 # rows, the player near its top: the timeline (Ctrl+T) and the recording
-# information (Ctrl+I) open whole on the screen; Escape closes the information.
+# information (Ctrl+I, also when asked for twice at once) open whole on the
+# screen; Escape closes the information.
 # Under a window manager when one is installed (focus and frames as a desktop gives them).
 # Usage: extra_windows_test.sh VARNEL VARNEL_TOOL
 set -euo pipefail
@@ -53,6 +54,10 @@ timeline=$(wait_for_window '^Timeline$' ctrl+t) || fail "Ctrl+T shows no timelin
 whole_on_screen "$timeline" "the timeline"
 import -window root "$work/timeline.png"
 
+# Twice at once, as a loaded machine takes a key pressed again while the
+# window is slow to come: the second showing comes before the window manager
+# has framed the window.
+xdotool windowfocus --sync "$window" key --delay 0 ctrl+i ctrl+i 2>/dev/null || true
 information=$(wait_for_window '^Recording information$' ctrl+i) || fail "Ctrl+I shows no recording information"
 whole_on_screen "$information" "the recording information"
 import -window root "$work/information.png"

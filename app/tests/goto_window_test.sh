@@ -53,12 +53,24 @@ ask_dialog() {
 }
 dialog_gone() { [ -z "$(xdotool search --onlyvisible --name '^Go to a time$' 2>/dev/null || true)" ]; }
 # The tool draws each second's picture (the same display renderer, the same
-# four panes, one picture stepped onto): the display must come to show it,
-# pixel for pixel.
+# four panes, one picture stepped onto): the display must come to show it in
+# its pane, pixel for pixel.
 wait "$render_first" || fail "varnel-tool render --at $first failed"
 wait "$render_second" || fail "varnel-tool render --at $second failed"
 ! same "$work/tool-$first.png" "$work/tool-$second.png" || fail "the tool drew $first and $second alike"
 ! same "$work/tool-$first.png" "$work/opening.png" || fail "the opening already shows $first"
+# The tool draws the one pane its step reaches; the player fills the other
+# panes with their cameras' pictures before that time: the pane the tool drew
+# (0..3, the one whose middle is not all one grey) is compared.
+pane_w=$(( (dr - dl) / 2 )) pane_h=$(( (db - dt) / 2 ))
+crop_pane() { convert "$1" -crop "${pane_w}x${pane_h}+$(( $2 % 2 * pane_w ))+$(( $2 / 2 * pane_h ))" +repage "$3"; }
+drawn_pane() {
+  local k
+  for k in 0 1 2 3; do
+    [ "$(convert "$1" -crop "$(( pane_w / 2 ))x$(( pane_h / 2 ))+$(( k % 2 * pane_w + pane_w / 4 ))+$(( k / 2 * pane_h + pane_h / 4 ))" \
+      +repage -format %k info:)" -gt 1 ] && { echo "$k"; return; }
+  done
+}
 # Asks for a time and waits for the display to show the tool's picture of it.
 go_to() {
   within_limit ask_dialog || fail "Ctrl+G showed no dialog"
@@ -66,7 +78,10 @@ go_to() {
   xdotool key Return
   within_limit dialog_gone || fail "the dialog stayed after Return for $1"
   wanted=$work/tool-$1.png
-  shows_it() { shot "$work/now.png"; same "$work/now.png" "$wanted"; }
+  pane=$(drawn_pane "$wanted")
+  [ -n "$pane" ] || fail "the tool drew no pane for $1"
+  crop_pane "$wanted" "$pane" "$work/wanted-pane.png"
+  shows_it() { shot "$work/now.png"; crop_pane "$work/now.png" "$pane" "$work/now-pane.png"; same "$work/now-pane.png" "$work/wanted-pane.png"; }
   within_limit shows_it || fail "the display at $1 is not the tool's picture of $1"
 }
 go_to "$first"

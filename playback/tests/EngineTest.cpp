@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <vector>
 #include <chrono>
@@ -191,6 +192,108 @@ TEST(Engine, TheCaptureComparesTheCameraOfTheRecordShown) {
   const auto ofCamera2 = std::count(renderer.shown.begin() + 1, renderer.shown.end(), 2u);
   ASSERT_GT(ofCamera2, 3);
   EXPECT_EQ(renderer.captured, std::vector<uint32_t>(static_cast<size_t>(ofCamera2), 2u));
+}
+
+// The records a display drew, by their field counters (display thread).
+class ShownFieldCounters final : public FrameRenderer {
+ public:
+  bool ShowRecorderPicture(const uint8_t* record, int32_t) override {
+    std::lock_guard lock(mutex_);
+    shown_.push_back(FrameHeader::FromBytes(record).fieldCounter);
+    return true;
+  }
+  bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return true; }
+  bool HasShown(uint32_t fieldCounter) const {
+    std::lock_guard lock(mutex_);
+    return std::find(shown_.begin(), shown_.end(), fieldCounter) != shown_.end();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<uint32_t> shown_;
+};
+
+TEST(Engine, EveryCameraShownGetsItsPictureAtThePlaceTheWalkStops) {
+  // Sixteen cameras, a picture of one, two or four of them every 2/3 s: a
+  // camera's next picture is seconds away, and the first record has two.
+  SampleOptions options;
+  options.recorderType = 4;
+  options.cameras = 16;
+  options.seconds = 24;
+  options.picturesPerSecond = 1.5;
+  options.seed = 5;
+  SampleFixture fixture(options);
+  ASSERT_TRUE(fixture.Indexed());
+  std::vector<SampleRecord> pictures;
+  for (const SampleRecord& r : fixture.Manifest().records)
+    if (r.type == SampleRecordType::Picture) pictures.push_back(r);
+  ASSERT_GT(pictures.size(), 20u);
+  const auto camerasOf = [](const SampleRecord& r) {
+    FrameHeader h{};
+    h.camera = r.camera;
+    h.layoutFlags = r.layoutFlags;
+    return RecordCameras(h);
+  };
+  ASSERT_NE(camerasOf(pictures.front()), 0xFFFFu) << "the first record alone would fill every pane";
+
+  struct Case {
+    const char* name;
+    // Brings the engine to its place; the offset of the record it shows there.
+    std::function<void(PlaybackEngine&)> go;
+    bool fromTheStart;  // nothing before the place: each camera's first picture after it
+  };
+  const Case cases[] = {
+      {"opening", [](PlaybackEngine&) {}, true},
+      {"last position", [](PlaybackEngine& e) { e.SetPlayMode(PlayMode::LastPosition); }, false},
+      {"a seek and a step",
+       [](PlaybackEngine& e) {
+         e.RequestSliderSeek(0.6);
+         e.SetPlayMode(PlayMode::StepForward);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct LastHandedOver final : LoadObserver {
+      void OnHandOver(const FrameSlot&, int, uint32_t at) override { offset.store(at); }
+      void OnPassEnded(PlayMode, PassResult) override { passes.fetch_add(1); }
+      std::atomic<uint32_t> offset{0};
+      std::atomic<int> passes{0};
+    } observer;
+    RecordingEnginePanel panel;
+    PlayerCore core{{.panel = &panel,
+                     .renderer = [](DisplayFrameRenderer&) { return std::make_unique<ShownFieldCounters>(); },
+                     .decodeWorkers = 0}};
+    PlaybackEngine& engine = core.Engine();
+    const ShownFieldCounters& shown = core.RendererAs<ShownFieldCounters>();
+    engine.SetLoadObserver(&observer);
+    engine.Settings().fillPanes.store(1);
+    ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
+    ASSERT_TRUE(WaitUntil([&] { return observer.passes.load() == 1 && engine.GetPlayMode() == PlayMode::Pause; }));
+    c.go(engine);
+    ASSERT_TRUE(WaitUntil([&] { return observer.passes.load() == 2 || c.fromTheStart; }));
+    const uint32_t place = observer.offset.load();
+    // For each camera, its nearest picture at or before the place (or after it, from the start).
+    std::vector<uint32_t> expected;
+    for (int camera = 0; camera < 16; ++camera) {
+      const SampleRecord* nearest = nullptr;
+      for (const SampleRecord& r : pictures) {
+        if (!(camerasOf(r) & (1u << camera))) continue;
+        if (c.fromTheStart ? r.offset >= place : r.offset <= place) nearest = &r;
+        if (c.fromTheStart && nearest) break;
+      }
+      ASSERT_TRUE(nearest) << "camera " << camera;
+      expected.push_back(nearest->fieldCounter);
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+      return std::all_of(expected.begin(), expected.end(), [&](uint32_t f) { return shown.HasShown(f); });
+    }));
+    for (int camera = 0; camera < 16; ++camera)
+      EXPECT_TRUE(shown.HasShown(expected[camera])) << "camera " << camera << " at " << place;
+    EXPECT_EQ(engine.GetPlayMode(), PlayMode::Pause);
+    EXPECT_EQ(engine.State().curRecord.load(), place) << "the walk goes on from where it stopped";
+    engine.StopThreads();
+  }
 }
 
 TEST(Engine, TheDisplayTakesTheSlotFilledFirst) {

@@ -4,6 +4,7 @@
 // engine and display (offscreen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/TextUnits.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/GdiObjects.h"
 #include "player/PlayerForm.h"
 #include "player/tests/ViewHost.h"
 #include "tests/support/RecordingKinds.h"
@@ -163,6 +165,105 @@ TEST(PlayerState, TheEditorKeepsItsCameraAndSavesWhatIsShown) {
   EXPECT_EQ(pixels(0), before);
   EXPECT_FALSE(host.Enabled(button::kCamera01)) << "shown";
   for (uint32_t id = button::kCamera01 + 1; id <= button::kCamera01 + 3; ++id) EXPECT_TRUE(host.Enabled(id)) << id;
+}
+
+// Sixteen cameras, a picture of one, two or four of them every 2/3 s: each
+// camera's next picture is seconds away, and the first record shows two.
+const SampleFixture& SeldomCameras() {
+  static const SampleFixture f([] {
+    SampleOptions o;
+    o.cameras = 16;
+    o.recorderType = 4;
+    o.seconds = 24;
+    o.picturesPerSecond = 1.5;
+    o.seed = 5;
+    return o;
+  }());
+  return f;
+}
+
+// The panes of the sixteen whose cell shows no picture: its camera's slot
+// holds none, or the middle of the cell is all one grey.
+std::vector<int> BlankPanes(ViewHost& host) {
+  const DisplayManager& display = host.view->Display();
+  OwnedBitmap back = display.Surface().CopyBackBuffer();
+  const std::vector<uint32_t> pixels = GetBitmapPixels(back.Get());
+  const int32_t width = GetBitmapSize(back.Get()).cx;
+  const CellLayout cells = display.Layout();
+  const LayoutDescriptor layout = cells.Of(cells.Code());
+  std::vector<int> blank;
+  for (int k = 0; k < 16; ++k) {
+    const int camera = host.view->Panes().SlotCamera(k);
+    bool varied = false;
+    if (k < static_cast<int>(layout.cells.size()) && display.Cameras().HoldsPicture(camera)) {
+      const LayoutCell& cell = layout.cells[k];
+      const int32_t w = cell.right - cell.left, h = cell.bottom - cell.top;
+      uint32_t first = 0;
+      for (int32_t y = cell.top + h / 4; y < cell.bottom - h / 4 && !varied; ++y)
+        for (int32_t x = cell.left + w / 4; x < cell.right - w / 4 && !varied; ++x) {
+          const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+          if (i >= pixels.size()) break;
+          if (y == cell.top + h / 4 && x == cell.left + w / 4) first = pixels[i];
+          varied = pixels[i] != first;
+        }
+    }
+    if (!varied) blank.push_back(k);
+  }
+  return blank;
+}
+
+std::string Listed(const std::vector<int>& panes) {
+  std::string text;
+  for (int p : panes) text += " " + std::to_string(p + 1);
+  return text;
+}
+
+TEST(PlayerState, EveryPaneShowsItsCameraAfterOpeningTheEndsAndADivisionChange) {
+  const SampleFixture& recording = SeldomCameras();
+  ASSERT_TRUE(recording.Written());
+  uint32_t first = UINT32_MAX, last = 0;
+  for (const SampleRecord& r : recording.Manifest().records)
+    if (r.type == SampleRecordType::Picture) first = std::min(first, r.offset), last = std::max(last, r.offset);
+  ViewHost host;
+  ASSERT_TRUE(host.Open(recording.Path()));
+  ASSERT_EQ(host.view->Panes().DivisionIndex(), 3);
+  // A minute is far more than a fill takes and far less than the walk takes
+  // to come by every camera at the slowest delay.
+  constexpr uint32_t kFillMs = 60000;
+  const auto allShownAt = [&](uint32_t offset, PlayMode mode) {
+    return host.RunUntil(
+        [&] {
+          return host.Mode() == mode && (offset == 0 || host.view->Engine().State().curRecord.load() == offset) &&
+                 BlankPanes(host).empty();
+        },
+        kFillMs);
+  };
+  EXPECT_TRUE(allShownAt(first, PlayMode::Pause)) << "after opening, blank:" << Listed(BlankPanes(host));
+  host.Key(VK_END);
+  EXPECT_TRUE(allShownAt(last, PlayMode::Pause)) << "at the last position, blank:" << Listed(BlankPanes(host));
+  host.Key(VK_HOME);
+  EXPECT_TRUE(allShownAt(first, PlayMode::Pause)) << "at the first position, blank:" << Listed(BlankPanes(host));
+
+  struct Change {
+    const char* name;
+    bool playing;
+  };
+  for (const Change c : {Change{"paused", false}, Change{"playing", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.playing) {
+      // At the slowest delay the next record is tens of seconds away.
+      for (int i = 0; i < 5; ++i) host.Click(button::kDelayUp);
+      ASSERT_EQ(host.view->Steps().DelayIndex(), 5);
+      host.Click(button::kPlay);
+      ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }));
+    }
+    const PlayMode mode = c.playing ? PlayMode::Play : PlayMode::Pause;
+    host.Click(button::kDivision01);
+    EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == mode && host.view->Display().Cameras().HoldsPicture(0); }, kFillMs))
+        << "one pane";
+    host.Click(button::kDivision16);
+    EXPECT_TRUE(allShownAt(0, mode)) << "sixteen panes, blank:" << Listed(BlankPanes(host));
+  }
 }
 
 TEST(PlayerState, TheSoundControlsFollowTheOpenRecording) {

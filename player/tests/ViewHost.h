@@ -159,12 +159,12 @@ inline void ClickInDialog(HWND dialog, uint32_t id) {
   TestApp().ProcessPendingEvents();
 }
 
-// Camera 1 alone, with its picture: a division change clears the panes until
-// the next picture, so one step shows it.
+// Camera 1 alone: its pane gets its picture at the place shown, without a step.
 inline void ShowCamera1Alone(ViewHost& host) {
+  const uint32_t place = host.view->Engine().State().curRecord.load();
   host.Click(button::kDivision01);
-  host.Key(VK_RIGHT);
   ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
+  EXPECT_EQ(host.view->Engine().State().curRecord.load(), place) << "the walk stays where it was";
 }
 
 }  // namespace varnel::test

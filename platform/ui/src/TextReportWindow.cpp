@@ -65,8 +65,13 @@ bool TextReportWindow::Show(HWND owner, const std::string& title, const std::fun
   }
   p.window->setWindowTitle(QString::fromStdString(title));
   if (place) {
-    // The frame the desktop adds is known once shown; until then a title bar's and borders' allowance.
-    const QSize frame = p.window->isVisible() ? p.window->frameGeometry().size() : p.window->size() + QSize(16, 48);
+    // The frame the desktop adds is known only once the window manager has
+    // framed the window, some time after it is shown (long after, on a loaded
+    // machine), and in steps: a window shown again meanwhile, placed by the
+    // frame known so far, ends up framed past the screen's edge. So at least
+    // a title bar's and borders' allowance, whatever is known.
+    const QSize framed = p.window->isVisible() ? p.window->frameGeometry().size() : p.window->size();
+    const QSize frame = framed.expandedTo(p.window->size() + QSize(16, 48));
     const POINT at = place(SIZE{frame.width(), frame.height()});
     p.window->move(at.x, at.y);
   }
