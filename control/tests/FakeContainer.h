@@ -65,7 +65,7 @@ class FakeView final : public ControlView {
 };
 
 inline ControlViewFactory FakeViews(ViewLog& log) {
-  return [&log] { return std::make_unique<FakeView>(log); };
+  return [&log](const ViewChoices&) { return std::make_unique<FakeView>(log); };
 }
 
 // A browser whose page is the container of the control's site. Objects live
@@ -116,7 +116,13 @@ class FakeBrowser final : public IOleClientSite, public IOleContainer, public IS
     return S_OK;
   }
 
+  HRESULT get_LocationURL(std::u16string* out) override {
+    *out = location;
+    return S_OK;
+  }
+
   HWND window;
+  std::u16string location = u"/media/cdrom/index.html";
   bool offerService = true;
   bool addressBar = true, menuBar = true, toolBar = true;
   RefCount refs;
