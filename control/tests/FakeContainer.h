@@ -25,6 +25,8 @@ struct ViewLog {
   HWND controlWindow;
   uint32_t style = 0;
   std::string opened;
+  bool played = false;
+  ViewChoices choices;  // what the last view was made with
 };
 
 class FakeView final : public ControlView {
@@ -51,6 +53,10 @@ class FakeView final : public ControlView {
     log_.opened = path;
     return true;
   }
+  bool OpenAndPlay(const std::string& path) override {
+    log_.played = true;
+    return OpenFile(path);
+  }
 
  private:
   static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,7 +71,10 @@ class FakeView final : public ControlView {
 };
 
 inline ControlViewFactory FakeViews(ViewLog& log) {
-  return [&log](const ViewChoices&) { return std::make_unique<FakeView>(log); };
+  return [&log](const ViewChoices& choices) {
+    log.choices = choices;
+    return std::make_unique<FakeView>(log);
+  };
 }
 
 // A browser whose page is the container of the control's site. Objects live
