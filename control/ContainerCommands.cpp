@@ -156,7 +156,7 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
     });
   };
   auto exitCode = [&](int code) { return signalled.load() ? 128 + signalled.load() : code; };
-  CVarnelApp ownCopy(PlayerViewFactory(UserPlayerViewSettings()), {});
+  CVarnelApp ownCopy(UserPlayerViewFactory(), {});
   std::string page = IsPagePath(file) ? file : std::string{};
   if (file.empty() && autoPlay) page = FindDiscPage(options.choices.driveTable).value_or("");
   const auto quit = [] { PostQuitMessage(0); };

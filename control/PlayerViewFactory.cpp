@@ -32,12 +32,14 @@ ControlViewFactory PlayerViewFactory(PlayerViewSettings settings) {
   };
 }
 
-PlayerViewSettings UserPlayerViewSettings() {
-  PlayerViewSettings settings;
-  settings.view.decodeThreads = PlayerSettings::DecodeWorkers(kPlayerDecodeWorkers);
-  settings.view.loadLastFolder = &PlayerSettings::LastFolder;
-  settings.view.saveLastFolder = &PlayerSettings::SetLastFolder;
-  return settings;
+ControlViewFactory UserPlayerViewFactory() {
+  return [](const ViewChoices& choices) {
+    PlayerViewSettings settings;
+    settings.view.decodeThreads = PlayerSettings::DecodeWorkers(kPlayerDecodeWorkers);
+    settings.view.loadLastFolder = &PlayerSettings::LastFolder;
+    settings.view.saveLastFolder = &PlayerSettings::SetLastFolder;
+    return PlayerViewFactory(std::move(settings))(choices);
+  };
 }
 
 }  // namespace varnel

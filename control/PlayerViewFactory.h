@@ -9,9 +9,9 @@ namespace varnel {
 // skin, which is the module's (every control of it shows the one chosen last).
 ControlViewFactory PlayerViewFactory(PlayerViewSettings settings = {});
 
-// What a control brings of the person's settings file wherever it is loaded:
-// the decode workers it names (else the player's 4) and the file dialog's
-// last folder.
-PlayerViewSettings UserPlayerViewSettings();
+// The module's views: each brings what the person's settings file says at
+// its making, wherever the control was loaded: the decode workers it names
+// (else the player's 4) and the file dialog's last folder.
+ControlViewFactory UserPlayerViewFactory();
 
 }  // namespace varnel

@@ -63,6 +63,13 @@ exit_is_magenta() {
 }
 within_limit exit_is_magenta || fail "--skin did not reach the control: EXIT differs from the skin's in $(differing "$work/exit.png" "$work/magenta.png") pixels"
 stop_player
+# Without the option, the copy's control reads the person's settings file itself.
+mkdir -p "$XDG_CONFIG_HOME/varnel"
+echo "decodeWorkers=5" >"$XDG_CONFIG_HOME/varnel/player.conf"
+VARNEL_DEBUG=1 start_player_window REC.ajp "$varnel" "$work/REC.ajp"
+grep -qF "player view of $copy: 5 decode workers" "$work/varnel.log" ||
+  fail "the copy's control did not read decodeWorkers: $(cat "$work/varnel.log")"
+stop_player
 
 # Not registered: the program's own copy plays, and says so only on the debug output.
 "$(dirname "$module")/varnel-module-host" "$copy" unregister >/dev/null || fail "the copy could not be unregistered"
