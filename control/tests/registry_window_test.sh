@@ -34,6 +34,9 @@ display_moves() {
   changed=$(differing "$work/display-1.png" "$work/display-2.png")
   [ "${changed%.*}" -gt 1000 ]
 }
+# The host unloads the module it called, and what the module's libraries
+# keep then has no name a leak report could be told to pass over.
+module_host() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$(dirname "$module")/varnel-module-host" "$@" >/dev/null; }
 stop_player() {
   kill "$player_pid"
   wait "$player_pid" 2>/dev/null || true
@@ -49,7 +52,7 @@ convert -size "${ew}x${eh}" xc:'#FF00FF' "$work/magenta.png"
 mkdir -p "$work/elsewhere"
 cp "$module" "$work/elsewhere/libvarnel.so"
 copy=$(realpath "$work/elsewhere/libvarnel.so")
-"$(dirname "$module")/varnel-module-host" "$copy" register >/dev/null || fail "the copy could not be registered"
+module_host "$copy" register || fail "the copy could not be registered"
 
 VARNEL_DEBUG=1 start_player_window REC.ajp "$varnel" --skin "$work/skin" --decode-workers 3 --play "$work/REC.ajp"
 grep -qF "$copy" "/proc/$player_pid/maps" || fail "the registered copy is not loaded: $(cat "$work/varnel.log")"
@@ -72,7 +75,7 @@ grep -qF "player view of $copy: 5 decode workers" "$work/varnel.log" ||
 stop_player
 
 # Not registered: the program's own copy plays, and says so only on the debug output.
-"$(dirname "$module")/varnel-module-host" "$copy" unregister >/dev/null || fail "the copy could not be unregistered"
+module_host "$copy" unregister || fail "the copy could not be unregistered"
 start_player_window REC.ajp "$varnel" --play "$work/REC.ajp"
 within_limit display_moves || fail "the program's own copy does not play"
 grep -qF "$copy" "/proc/$player_pid/maps" && fail "the unregistered copy was loaded"
@@ -80,7 +83,7 @@ grep -qF "$copy" "/proc/$player_pid/maps" && fail "the unregistered copy was loa
 stop_player
 
 # Registered, but its module is gone: a broken installation is said, and the disc still plays.
-"$(dirname "$module")/varnel-module-host" "$copy" register >/dev/null || fail "the copy could not be registered"
+module_host "$copy" register || fail "the copy could not be registered"
 rm "$copy"
 start_player_window REC.ajp "$varnel" --play "$work/REC.ajp"
 within_limit display_moves || fail "the program's own copy does not play after a broken registration"
