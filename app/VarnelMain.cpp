@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/NoSoundNotice.h"
-#include "app/PlayerSettings.h"
+#include "control/PlayerSettings.h"
 #include "control/ContainerCommands.h"
 #include "backup/RecordingProbe.h"
 #include "platform/ui/Application.h"
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   bool reportFirstPicture = false;
   bool autoPlay = false;
   int decodeWorkers = -1;
-  PlayerViewSettings control;
+  ContainerOptions control;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--play") {
       control.playFile = true;
     } else if (arg == "--drive-table" && i + 1 < argc) {
-      control.mountTable = argv[++i];
+      control.choices.driveTable = argv[++i];
     } else if (arg == "--decode-workers" && i + 1 < argc) {
       decodeWorkers = PlayerSettings::ParseDecodeWorkers(argv[++i]);
       if (decodeWorkers < 0) {
@@ -130,20 +130,24 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (decodeWorkers < 0) decodeWorkers = PlayerSettings::DecodeWorkers(kPlayerDecodeWorkers);
-  control.view.decodeThreads = decodeWorkers;
-
   Application app(argc, argv);
-  if (!skin.empty())
-    if (const Result<void> used = UseSkinFolder(skin); !used)
-      std::fprintf(stderr, "%s; using the built-in skin\n", used.Failure().text.c_str());
+  // A bad skin is reported here, once, and the control gets the built-in one.
+  // The program's own skin sizes the containers' windows.
+  bool skinned = false;
+  if (!skin.empty()) {
+    const Result<void> used = UseSkinFolder(skin);
+    if (!used) std::fprintf(stderr, "%s; using the built-in skin\n", used.Failure().text.c_str());
+    skinned = used.Ok();
+  }
   // The player is the control in its containers: a plain window, or a
   // disc's page in the small browser (the benchmark's report keeps the view's own window).
+  // The control itself reads the settings file for what the command line does not say.
   if (!reportFirstPicture) {
-    control.view.loadLastFolder = &PlayerSettings::LastFolder;
-    control.view.saveLastFolder = &PlayerSettings::SetLastFolder;
+    if (skinned) control.choices.skinFolder = std::filesystem::absolute(skin).string();
+    control.choices.decodeWorkers = decodeWorkers;
     return RunInContainer(app, file, autoPlay, control);
   }
+  if (decodeWorkers < 0) decodeWorkers = PlayerSettings::DecodeWorkers(kPlayerDecodeWorkers);
 
   WNDCLASS mainClass;
   mainClass.lpfnWndProc = MainProcedure;

@@ -7,18 +7,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "backup/RecordingProbe.h"
 #include "control/CVarnelApp.h"
+#include "control/PlayerControlView.h"
 #include "control/ControlPage.h"
+#include "control/ControlStart.h"
 #include "control/ModuleExports.h"
 #include "control/PageContainer.h"
 #include "control/PlainContainer.h"
 #include "control/PlayerViewFactory.h"
 #include "control/RegisteredControlClass.h"
-#include "control/VarnelCtrl.h"
 #include "control/VarnelIds.h"
+#include "platform/DebugPrint.h"
 #include "platform/File.h"
 #include "platform/OpticalDrives.h"
 #include "platform/TerminationSignals.h"
@@ -54,10 +55,36 @@ PageReading ReadPage(const std::string& path) {
   return FindEmbeddedObject(*html, CLSID_VarnelCtrl);
 }
 
+// Why the control would refuse the page's object (a path outside the
+// page's folder); empty when it would not.
+std::string PageStartProblem(const std::string& page, const EmbeddedObject& object) {
+  ControlStart start;
+  ComPtr<IPropertyBag> bag = ComPtr<IPropertyBag>::Adopt(ParamPropertyBag::Create(object.params));
+  if (FAILED(LoadControlStart(start, bag.Get()))) return "the page's params cannot be read";
+  std::error_code error;
+  std::string problem;
+  ResolveOnPage(start, fs::absolute(page, error).parent_path().string(), &problem);
+  return problem;
+}
+
+// The control's class from the module the registry names, as a container
+// finds it; the program's own copy, after telling why, when it cannot be had.
+ControlClassSource ControlClasses(CVarnelApp& ownCopy, const std::function<void(const RegisteredControlClass&)>& tell) {
+  RegisteredControlClass registered = LoadRegisteredControlClass(CLSID_VarnelCtrl, DefaultRegistryPath());
+  if (!registered.factory) {
+    tell(registered);
+    return ClassesOf(ownCopy);
+  }
+  return [get = registered.getClassObject](REFCLSID clsid, REFIID iid, void** object) {
+    return get(&clsid, &iid, object);
+  };
+}
+
 // A page in the root folder of an optical disc that embeds the control, in
 // drive order and name order.
-std::optional<std::string> FindDiscPage(const PlayerViewSettings& settings) {
-  for (const std::string& root : OpticalDrives(settings.mountTable).MountPoints()) {
+std::optional<std::string> FindDiscPage(const std::string& driveTable) {
+  const OpticalDrives drives = driveTable.empty() ? OpticalDrives() : OpticalDrives(driveTable);
+  for (const std::string& root : drives.MountPoints()) {
     std::error_code error;
     std::vector<fs::path> pages;
     for (const fs::directory_entry& entry : fs::directory_iterator(root, error))
@@ -118,44 +145,20 @@ int RegisterControlModule(bool registering, const std::string& programPath) {
   return 1;
 }
 
-int RunInContainer(Application& app, const std::string& file, bool autoPlay, const PlayerViewSettings& settings) {
-  // The plain window is titled with the recording that opened, as the player's own window was.
-  auto titled = std::make_shared<HWND>();
-  PlayerViewSettings viewSettings = settings;
-  viewSettings.view.onOpened = [titled, told = settings.view.onOpened](const std::string& path) {
-    if (*titled) SetWindowText(*titled, u"Varnel - " + ToUtf16(fs::path(path).filename().string()));
-    if (told) told(path);
-  };
-  // SIGINT or SIGTERM: a running clip is completed at once, whatever the
-  // interface thread is doing, then the container closes. The signal's thread
-  // reaches the view only while it lives.
-  struct LiveView {
-    std::mutex mutex;
-    PlayerScreenView* view = nullptr;
-  };
-  auto live = std::make_shared<LiveView>();
-  viewSettings.onViewLifetime = [live, told = settings.onViewLifetime](PlayerScreenView* view) {
-    {
-      std::lock_guard lock(live->mutex);
-      live->view = view;
-    }
-    if (told) told(view);
-  };
+int RunInContainer(Application& app, const std::string& file, bool autoPlay, const ContainerOptions& options) {
+  // SIGINT or SIGTERM: the container closes; the control completes a running
+  // clip on its own (its termination hook), whichever module it came from.
   std::atomic<int> signalled{0};
   auto watchFor = [&](HWND window) {
-    return std::make_unique<TerminationWatch>([live, &signalled, window](int signal) {
-      {
-        std::lock_guard lock(live->mutex);
-        if (live->view) live->view->Export().Recording().Close();
-      }
+    return std::make_unique<TerminationWatch>([&signalled, window](int signal) {
       signalled.store(signal);
       PostMessage(window, WM_CLOSE, 0, 0);
     });
   };
   auto exitCode = [&](int code) { return signalled.load() ? 128 + signalled.load() : code; };
-  CVarnelApp module(PlayerViewFactory(viewSettings), {});
+  CVarnelApp ownCopy(UserPlayerViewFactory(), {});
   std::string page = IsPagePath(file) ? file : std::string{};
-  if (file.empty() && autoPlay) page = FindDiscPage(settings).value_or("");
+  if (file.empty() && autoPlay) page = FindDiscPage(options.choices.driveTable).value_or("");
   const auto quit = [] { PostQuitMessage(0); };
 
   if (!page.empty()) {
@@ -164,22 +167,19 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
       std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), reading.error.c_str());
       return 1;
     }
-    // As any container would: the class the page names, from the module
-    // the registry names. Without it the disc still plays, with the
-    // program's own copy of the control.
-    RegisteredControlClass registered = LoadRegisteredControlClass(CLSID_VarnelCtrl, DefaultRegistryPath());
-    ControlClassSource classes = ClassesOf(module);
-    if (registered.factory) {
-      classes = [get = registered.getClassObject](REFCLSID clsid, REFIID iid, void** object) {
-        return get(&clsid, &iid, object);
-      };
-    } else {
+    // The control refuses such a page as well; the person is told why here.
+    if (const std::string problem = PageStartProblem(page, *reading.object); !problem.empty()) {
+      std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), problem.c_str());
+      return 1;
+    }
+    // Without a registered control the disc still plays, with the program's own copy.
+    ControlClassSource classes = ControlClasses(ownCopy, [&](const RegisteredControlClass& registered) {
       std::fprintf(stderr,
                    "varnel: %s: the page's control cannot be loaded: %s; playing it with the program's own copy "
                    "(varnel --register registers the control)\n",
                    page.c_str(), registered.error.c_str());
-    }
-    PageContainer browser(std::move(classes));
+    });
+    PageContainer browser(std::move(classes), options.choices);
     if (!browser.Open(page, *reading.object, PlayerControlView::PanelSize(), quit)) {
       std::fprintf(stderr, "varnel: %s: the player cannot be made\n", page.c_str());
       return 1;
@@ -188,23 +188,29 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
     return exitCode(app.Run());
   }
 
-  PlainContainer container(module);
+  // An unregistered class is the ordinary case of a program run from where it was built or
+  // unpacked; a registration that gives no control is a broken installation.
+  ControlClassSource classes = ControlClasses(ownCopy, [](const RegisteredControlClass& registered) {
+    if (registered.broken)
+      std::fprintf(stderr, "varnel: the registered control cannot be loaded: %s; playing with the program's own copy\n",
+                   registered.error.c_str());
+    else
+      DebugPrint("the control is not registered (%s); the program's own copy plays\r\n", registered.error.c_str());
+  });
+  PlainContainer container(std::move(classes), options.choices);
   ParamPropertyBag::Params params;
   if (autoPlay) params.emplace_back(u"sAutoPlay", u"AUTO");
-  if (!container.Open(u"Varnel", PlayerControlView::PanelSize(), std::move(params), quit)) {
-    std::fputs("varnel: the player cannot be made\n", stderr);
-    return 1;
-  }
-  *titled = container.Window();
   if (!file.empty()) {
     // The window says why a file does not open, as the file dialog's choice would; the
     // terminal that started the program is told too.
     if (const Result<int> probe = ProbeRecording(file); !probe)
       std::fprintf(stderr, "varnel: %s: %s\n", file.c_str(), probe.Failure().text.c_str());
-    auto* control = static_cast<VarnelCtrl*>(container.Control());
-    ControlView* view = control->PlayerView();
-    if (!view || !(settings.playFile ? view->OpenAndPlay(file) : view->OpenFile(file)))
-      std::fprintf(stderr, "varnel: %s: the player cannot open it\n", file.c_str());
+    params.emplace_back(u"sFile", ToUtf16(file));
+    if (options.playFile) params.emplace_back(u"nPlay", u"1");
+  }
+  if (!container.Open(u"Varnel", PlayerControlView::PanelSize(), std::move(params), quit)) {
+    std::fputs("varnel: the player cannot be made\n", stderr);
+    return 1;
   }
   auto watch = watchFor(container.Window());
   return exitCode(app.Run());

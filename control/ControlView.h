@@ -32,7 +32,17 @@ class ControlView {
   virtual bool OpenAndPlay(const std::string& path) { return OpenFile(path); }
 };
 
+// What the person chose for the player, as the control's container hands it
+// over (its ambient properties) or a page's params name it: empty or -1 when
+// nothing was chosen, and the control's own defaults apply.
+struct ViewChoices {
+  std::string skinFolder;
+  std::string driveTable;  // the mount table the search of optical drives reads
+  int decodeWorkers = -1;
+  bool operator==(const ViewChoices&) const = default;
+};
+
 // Makes the view object of one control; null when it cannot be made.
-using ControlViewFactory = std::function<std::unique_ptr<ControlView>()>;
+using ControlViewFactory = std::function<std::unique_ptr<ControlView>(const ViewChoices& choices)>;
 
 }  // namespace varnel

@@ -21,7 +21,7 @@ std::string ThisModulePath() {
 }
 
 // The module object, made at load and destroyed at unload.
-varnel::CVarnelApp theApp(varnel::PlayerViewFactory(), ThisModulePath());
+varnel::CVarnelApp theApp(varnel::UserPlayerViewFactory(), ThisModulePath());
 
 }  // namespace
 

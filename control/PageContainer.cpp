@@ -107,6 +107,7 @@ HRESULT PageContainer::QueryInterface(REFIID iid, void** object) {
   void* found = nullptr;
   if (iid == IID_IUnknown || iid == IID_IOleClientSite) found = static_cast<IOleClientSite*>(this);
   if (iid == IID_IOleContainer) found = static_cast<IOleContainer*>(this);
+  if (iid == IID_IDispatch) found = static_cast<IDispatch*>(this);
   if (iid == IID_IServiceProvider) found = static_cast<IServiceProvider*>(this);
   if (iid == IID_IWebBrowser2) found = static_cast<IWebBrowser2*>(this);
   *object = found;
@@ -150,6 +151,12 @@ HRESULT PageContainer::put_MenuBar(bool visible) {
 HRESULT PageContainer::put_ToolBar(int32_t visible) {
   toolBarShown_ = visible != 0;
   Layout();
+  return S_OK;
+}
+
+HRESULT PageContainer::get_LocationURL(std::u16string* location) {
+  if (!location) return E_POINTER;
+  *location = address_;
   return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "control/ControlPage.h"
+#include "control/ContainerAmbients.h"
 #include "control/HostedControl.h"
 #include "platform/com/RefCount.h"
 #include "platform/com/ServiceProvider.h"
@@ -17,11 +18,14 @@ namespace varnel {
 // WM_CLOSE closes it) and the bars, which put_* hide. Closing tells
 // onClosed. User-interface thread only.
 class PageContainer final : private IOleClientSite,
+                            private AmbientProperties,
                             private IOleContainer,
                             private IServiceProvider,
                             private IWebBrowser2 {
  public:
-  explicit PageContainer(ControlClassSource classes) : classes_(std::move(classes)) {}
+  // ambients: the person's choices for the control (its ambient properties).
+  explicit PageContainer(ControlClassSource classes, ViewChoices ambients = {})
+      : AmbientProperties(std::move(ambients)), classes_(std::move(classes)) {}
   explicit PageContainer(CVarnelApp& module) : PageContainer(ClassesOf(module)) {}
   ~PageContainer();
   PageContainer(const PageContainer&) = delete;
@@ -49,6 +53,7 @@ class PageContainer final : private IOleClientSite,
   HRESULT put_AddressBar(bool visible) override;
   HRESULT put_MenuBar(bool visible) override;
   HRESULT put_ToolBar(int32_t visible) override;
+  HRESULT get_LocationURL(std::u16string* location) override;
 
   static LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,9 @@
 #include "control/PlainContainer.h"
 
+#include <filesystem>
+
 #include "control/ControlMessages.h"
+#include "platform/TextUnits.h"
 #include "platform/ui/ContextMenu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -38,13 +41,13 @@ bool PlainContainer::Open(std::u16string_view title, SIZE size, ParamPropertyBag
 
 HRESULT PlainContainer::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IOleClientSite) {
-    *object = static_cast<IOleClientSite*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
+  void* found = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IOleClientSite) found = static_cast<IOleClientSite*>(this);
+  if (iid == IID_IDispatch) found = static_cast<IDispatch*>(this);
+  *object = found;
+  if (!found) return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
 }
 
 HRESULT PlainContainer::GetContainer(IOleContainer** container) {
@@ -66,6 +69,11 @@ LRESULT PlainContainer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     const POINT at{GetXLParam(lParam), GetYLParam(lParam)};
     if (TrackPopupMenu(items, at, hwnd) == kPropertiesCommand && self->control_.Object())
       self->control_.Object()->DoVerb(OLEIVERB_PROPERTIES, self, hwnd, nullptr);
+    return 0;
+  }
+  if (self && message == WM_PLAYER_OPENED) {
+    const auto* path = reinterpret_cast<const std::string*>(lParam);
+    SetWindowText(hwnd, u"Varnel - " + ToUtf16(std::filesystem::path(*path).filename().string()));
     return 0;
   }
   if (self && message == WM_PLAYER_EXIT) {

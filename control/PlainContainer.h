@@ -2,17 +2,21 @@
 #include <functional>
 #include <string_view>
 
+#include "control/ContainerAmbients.h"
 #include "control/HostedControl.h"
 #include "platform/com/RefCount.h"
 
 namespace varnel {
 
 // A top-level window that holds one control and nothing else: it knows the
-// control's WM_PLAYER_EXIT and closes on it. Closing it (by EXIT or by the
-// desktop) tells onClosed. User-interface thread only.
-class PlainContainer final : private IOleClientSite {
+// control's WM_PLAYER_EXIT and closes on it, and titles itself with the
+// recording of its WM_PLAYER_OPENED. Closing it (by EXIT or by the desktop)
+// tells onClosed. User-interface thread only.
+class PlainContainer final : private IOleClientSite, private AmbientProperties {
  public:
-  explicit PlainContainer(ControlClassSource classes) : classes_(std::move(classes)) {}
+  // ambients: the person's choices for the control (its ambient properties).
+  explicit PlainContainer(ControlClassSource classes, ViewChoices ambients = {})
+      : AmbientProperties(std::move(ambients)), classes_(std::move(classes)) {}
   explicit PlainContainer(CVarnelApp& module) : PlainContainer(ClassesOf(module)) {}
   ~PlainContainer();
   PlainContainer(const PlainContainer&) = delete;

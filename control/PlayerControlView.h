@@ -4,6 +4,7 @@
 
 #include "control/ControlView.h"
 #include "platform/OpticalDrives.h"
+#include "platform/TerminationSignals.h"
 #include "player/PlayerScreenView.h"
 
 namespace varnel {
@@ -13,31 +14,26 @@ namespace varnel {
 struct PlayerViewSettings {
   std::string mountTable = "/proc/self/mountinfo";
   PlayerScreenView::Options view;
-  // Told of each view when it is made and (null) before it goes, so that a
-  // program can reach the live view from elsewhere (a termination signal).
-  std::function<void(PlayerScreenView*)> onViewLifetime;
-  // The program's FILE plays once open (varnel --play).
-  bool playFile = false;
 };
 
 // The player view as the control's only child, with the automatic search of
-// optical drives. User-interface thread only.
+// optical drives. It tells the control window of each recording opened
+// (WM_PLAYER_OPENED), and completes a running clip when the process is told
+// to end (SIGINT, SIGTERM), whatever its user-interface thread is doing.
+// User-interface thread only.
 class PlayerControlView final : public ControlView {
  public:
-  explicit PlayerControlView(const PlayerViewSettings& settings)
-      : drives_(settings.mountTable), view_(settings.view), onViewLifetime_(settings.onViewLifetime) {
-    if (onViewLifetime_) onViewLifetime_(&view_);
-  }
-  ~PlayerControlView() override {
-    if (onViewLifetime_) onViewLifetime_(nullptr);
-  }
+  explicit PlayerControlView(const PlayerViewSettings& settings);
 
   SIZE InitialSize() const override { return PanelSize(); }
   // The panel's size in the skin: the view's, and the control's by default.
   static SIZE PanelSize() { return PlayerScreenView::PanelSize(); }
   bool CreateViewWindow(HWND parent, const RECT& rect, uint32_t style, uint32_t controlId) override;
   HWND Window() const override { return view_.Window(); }
-  void SetControlWindow(HWND control) override { view_.SetControlWindow(control); }
+  void SetControlWindow(HWND control) override {
+    controlWindow_ = control;
+    view_.SetControlWindow(control);
+  }
   void OnInitialUpdate() override { view_.OnInitialUpdate(); }
   void AutoSearch(int32_t enabled) override { view_.AutoSearch(enabled, drives_); }
   bool OpenFile(const std::string& path) override { return view_.OpenFile(path); }
@@ -45,11 +41,17 @@ class PlayerControlView final : public ControlView {
 
   PlayerScreenView& View() { return view_; }
   PlaybackEngine& Engine() { return view_.Engine(); }
+  int DecodeWorkers() const { return decodeWorkers_; }
+  const std::string& MountTable() const { return mountTable_; }
 
  private:
+  HWND controlWindow_;
+  int decodeWorkers_;
+  std::string mountTable_;
   OpticalDrives drives_;
   PlayerScreenView view_;
-  std::function<void(PlayerScreenView*)> onViewLifetime_;
+  // Last, so that it ends first: a signal reaches the view only while it lives.
+  TerminationHook completeClip_;
 };
 
 }  // namespace varnel

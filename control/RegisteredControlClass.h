@@ -15,6 +15,9 @@ struct RegisteredControlClass {
   DllGetClassObjectFunction getClassObject = nullptr;
   std::string modulePath;
   std::string error;  // why there is no factory, in a few words
+  // No factory although the registry names the class, or the registry that
+  // would say cannot be read: a broken installation, not a missing one.
+  bool broken = false;
 };
 
 // A module that gave its class object stays loaded for the rest of the

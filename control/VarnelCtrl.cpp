@@ -1,5 +1,8 @@
 #include "control/VarnelCtrl.h"
 
+#include <filesystem>
+
+#include "control/ContainerAmbients.h"
 #include "control/ControlMessages.h"
 #include "control/VarnelIds.h"
 #include "control/VarnelPropPage.h"
@@ -171,13 +174,20 @@ HRESULT VarnelCtrl::Invoke(DISPID member, uint16_t flags, const VARIANT* args, u
 
 HRESULT VarnelCtrl::InitNew() {
   properties_ = {};
+  start_ = {};
   dirty_ = false;
   return S_OK;
 }
 
 HRESULT VarnelCtrl::Load(IPropertyBag* bag) {
-  HRESULT hr = LoadProperties(properties_, bag);
-  if (SUCCEEDED(hr)) dirty_ = false;
+  ControlProperties properties = properties_;
+  ControlStart start = start_;
+  HRESULT hr = LoadProperties(properties, bag);
+  if (SUCCEEDED(hr)) hr = LoadControlStart(start, bag);
+  if (FAILED(hr)) return hr;
+  properties_ = std::move(properties);
+  start_ = std::move(start);
+  dirty_ = false;
   return hr;
 }
 
@@ -303,6 +313,8 @@ LRESULT VarnelCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PLAYER_EXIT:
       return OnPlayerExit();
+    case WM_PLAYER_OPENED:
+      return OnPlayerOpened(lParam);
     case WM_PAINT:
       OnDraw();
       return 0;
@@ -346,10 +358,18 @@ int VarnelCtrl::OnCreate(const CREATESTRUCT&) {
     hostBrowser->put_MenuBar(false);
     hostBrowser->put_ToolBar(0);
   }
+  // A page's paths are checked only now, when the control knows for sure
+  // whether it is on one.
+  if (std::string problem; !ResolveOnPage(start_, PageFolder(), &problem)) {
+    DebugPrint("the control refuses to start: %s\r\n", problem.c_str());
+    return -1;
+  }
   // Held only so that others can see a player is running.
   presenceEvent = PresenceEvent(kPresenceEventName);
 
-  ownedView_ = viewFactory_ ? viewFactory_() : nullptr;
+  // The container's choices are the person's and win over the page's.
+  const ViewChoices choices = Overlay(start_.choices, ReadAmbients(clientSite_.Get()));
+  ownedView_ = viewFactory_ ? viewFactory_(choices) : nullptr;
   if (!ownedView_) return -1;
   playerView = ownedView_.get();
   const SIZE size = playerView->InitialSize();
@@ -364,7 +384,17 @@ int VarnelCtrl::OnCreate(const CREATESTRUCT&) {
   playerView->OnInitialUpdate();
   // Exactly "AUTO": a page's "auto" or "AUTO " is not the recorder's setting.
   if (properties_.sAutoPlay == kAuto) playerView->AutoSearch(1);
+  if (!start_.file.empty() && !(start_.play ? playerView->OpenAndPlay(start_.file) : playerView->OpenFile(start_.file)))
+    DebugPrint("the control cannot open %s\r\n", start_.file.c_str());
   return 0;
+}
+
+std::optional<std::string> VarnelCtrl::PageFolder() const {
+  if (!hostBrowser) return std::nullopt;
+  std::u16string location;
+  if (FAILED(hostBrowser->get_LocationURL(&location)) || location.empty() || location[0] != u'/')
+    return std::string{};
+  return std::filesystem::path(ToUtf8(location)).parent_path().string();
 }
 
 void VarnelCtrl::NotifyContainerMoved() {
@@ -382,6 +412,12 @@ LRESULT VarnelCtrl::OnPlayerExit() {
     PostMessage(browserWindow, WM_CLOSE, 0, 0);
   else
     SendMessage(GetParent(window_), WM_PLAYER_EXIT, 0, 0);
+  return 0;
+}
+
+LRESULT VarnelCtrl::OnPlayerOpened(LPARAM path) {
+  // A browser's title is the page's business; the control keeps it empty.
+  if (!browserWindow) SendMessage(GetParent(window_), WM_PLAYER_OPENED, 0, path);
   return 0;
 }
 

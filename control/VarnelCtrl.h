@@ -4,6 +4,7 @@
 
 #include "control/ContainerWatch.h"
 #include "control/ControlProperties.h"
+#include "control/ControlStart.h"
 #include "control/ControlView.h"
 #include "control/PresenceEvent.h"
 #include "platform/com/ComPtr.h"
@@ -95,6 +96,9 @@ class VarnelCtrl final : public IOleObject,
   int OnCreate(const CREATESTRUCT& create);
   void OnDestroy();
   LRESULT OnPlayerExit();
+  LRESULT OnPlayerOpened(LPARAM path);
+  // The folder of the page the control is on; none off a page.
+  std::optional<std::string> PageFolder() const;
   void OnDraw();
   ComPtr<IWebBrowser2> FindBrowser();
   void ActivateInPlaceWithUi() { uiActive_ = true; }
@@ -113,6 +117,7 @@ class VarnelCtrl final : public IOleObject,
   bool dirty_ = false;
   bool destroying_ = false;  // set by the destructor: its window's last messages take no reference
   ControlProperties properties_;  // sAutoPlay and the base properties
+  ControlStart start_;            // this run's file and a page's choices, never saved
   std::unique_ptr<ContainerWatch> watch_;
   std::unique_ptr<ControlView> ownedView_;  // freed once its window is gone
 

@@ -26,4 +26,10 @@ inline constexpr const char* kVarnelPropPageProgId = "VARNEL.VarnelPropPage.1";
 // The control's dispatch id of sAutoPlay.
 inline constexpr int32_t kDispIdAutoPlay = 1;
 
+// The ambient properties a container of the control answers on its client
+// site's IDispatch: the person's choices for every control it holds.
+inline constexpr int32_t kDispIdAmbientSkinFolder = 0x5641;
+inline constexpr int32_t kDispIdAmbientDriveTable = 0x5642;
+inline constexpr int32_t kDispIdAmbientDecodeWorkers = 0x5643;
+
 }  // namespace varnel

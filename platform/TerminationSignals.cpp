@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace varnel {
 namespace {
@@ -27,6 +28,15 @@ void OnSignal(int signal) {
 
 constexpr unsigned char kQuitWatcher = 0;
 
+// The hooks of the process, in the order they came.
+std::mutex hooksMutex;
+std::list<std::function<void()>> hooks;
+
+void RunHooks() {
+  std::lock_guard lock(hooksMutex);
+  for (const auto& finish : hooks) finish();
+}
+
 }  // namespace
 
 TerminationWatch::TerminationWatch(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
@@ -47,6 +57,7 @@ TerminationWatch::TerminationWatch(std::function<void(int)> onSignal) : onSignal
       const ssize_t n = ::read(fd, &byte, 1);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0 || byte == kQuitWatcher) return;
+      RunHooks();
       if (onSignal_) onSignal_(byte);
     }
   });
@@ -63,6 +74,16 @@ TerminationWatch::~TerminationWatch() {
   ::close(fd);
   ::close(readEnd);
   readEnd = -1;
+}
+
+TerminationHook::TerminationHook(std::function<void()> finish) {
+  std::lock_guard lock(hooksMutex);
+  entry_ = hooks.insert(hooks.end(), std::move(finish));
+}
+
+TerminationHook::~TerminationHook() {
+  std::lock_guard lock(hooksMutex);
+  hooks.erase(entry_);
 }
 
 }  // namespace varnel

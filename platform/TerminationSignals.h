@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <list>
 #include <thread>
 
 namespace varnel {
@@ -22,6 +23,22 @@ class TerminationWatch {
   std::function<void(int)> onSignal_;
   std::thread watcher_;
   bool active_ = false;
+};
+
+// What must be finished before the process ends on a signal, wherever the
+// watch is: a part of the program that a watch's owner cannot reach (a
+// control loaded from a module) registers it here, and the active watch
+// runs every hook on its thread before its own onSignal. A hook runs while
+// it lives; its end waits for a running call.
+class TerminationHook {
+ public:
+  explicit TerminationHook(std::function<void()> finish);
+  ~TerminationHook();
+  TerminationHook(const TerminationHook&) = delete;
+  TerminationHook& operator=(const TerminationHook&) = delete;
+
+ private:
+  std::list<std::function<void()>>::iterator entry_;
 };
 
 }  // namespace varnel

@@ -59,6 +59,19 @@ TEST(ContainerCommands, APageThatEmbedsNoControlEndsWithOneLine) {
                       ": the page is too large (10000000 bytes, at most 1048576)\n");
 }
 
+// A disc's page may bring its own skin, never name the machine's files; the person is told which param.
+TEST(ContainerCommands, APageThatNamesAPathOutsideItsFolderIsRefusedWithItsParam) {
+  test::ScratchDir folder;
+  const std::string page = folder.Path("index.html");
+  std::ofstream(page) << "<html><body><object classid=\"clsid:" << GuidToString(CLSID_VarnelCtrl).substr(1, 36)
+                      << "\"><param name=\"sSkin\" value=\"../../etc\"></object>";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunInContainer(test::TestApp(), page, false, {}), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "varnel: " + page + ": the page's sSkin \"../../etc\" lies outside the page's folder " +
+                      std::filesystem::canonical(folder.Path()).string() + "\n");
+}
+
 // A registry that cannot be read is left alone, and the message says what is wrong with it and where.
 TEST(ContainerCommands, ADamagedRegistryIsNamedWithItsFault) {
   test::ScratchDir data;

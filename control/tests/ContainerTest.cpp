@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "FakeContainer.h"
 #include "control/CVarnelApp.h"
 #include "control/PageContainer.h"
@@ -12,6 +15,8 @@
 
 namespace varnel {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ContainerTest : public ::testing::Test {
  protected:
@@ -64,6 +69,72 @@ TEST_F(ContainerTest, ThePageContainerIsABrowserTheControlTidiesAndClosesOnExit)
   EXPECT_TRUE(test::TestApp().RunUntil([&] { return closed > 0; }, 2000));
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(app.DllCanUnloadNow(), S_OK);
+}
+
+// The person's choices come as the container's ambient properties and win;
+// a page is outside input, so what it names must lie in its own folder;
+// a plain container's params are the program's own.
+TEST_F(ContainerTest, ChoicesReachTheViewAndAPageNamesOnlyItsOwnFiles) {
+  const std::string folder = fs::canonical(runtime.Path()).string();
+  fs::create_directory(folder + "/skin");
+  fs::create_directory_symlink("/etc", folder + "/out");
+  const std::string page = folder + "/index.html";
+  const ViewChoices person{"/home/me/skin", "/home/me/mountinfo", 2};
+  const struct {
+    const char* what;
+    bool onPage;
+    ViewChoices ambients;
+    ParamPropertyBag::Params params;
+    std::optional<ViewChoices> made;  // none: the control refuses to start
+    std::string opened;
+    bool played;
+  } cases[] = {
+      {"the page's skin, the person's table", true, {"", "/t", 3}, {{u"sSkin", u"skin"}},
+       ViewChoices{folder + "/skin", "/t", 3}, "", false},
+      {"the person's skin wins", true, person, {{u"sSkin", u"skin"}, {u"sDriveTable", u"skin/../table"}},
+       person, "", false},
+      {"the page's own recording", true, {}, {{u"sFile", u"REC.ajp"}, {u"nPlay", u"1"}}, ViewChoices{},
+       folder + "/REC.ajp", true},
+      {"above the page's folder", true, {}, {{u"sDriveTable", u"../mountinfo"}}, std::nullopt, "", false},
+      {"an absolute path elsewhere", true, person, {{u"sSkin", u"/etc"}}, std::nullopt, "", false},
+      {"out through a link", true, {}, {{u"sFile", u"out/passwd"}}, std::nullopt, "", false},
+      {"the program's own params", false, person, {{u"sFile", u"/anywhere/REC.ajp"}, {u"sSkin", u"/etc"}},
+       ViewChoices{"/home/me/skin", "/home/me/mountinfo", 2}, "/anywhere/REC.ajp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log = {};
+    bool started = false;
+    if (c.onPage) {
+      PageContainer browser(ClassesOf(app), c.ambients);
+      started = browser.Open(page, {CLSID_VarnelCtrl, 300, 180, c.params}, {640, 480}, {});
+    } else {
+      PlainContainer plain(ClassesOf(app), c.ambients);
+      started = plain.Open(u"Varnel", {320, 200}, c.params, {});
+    }
+    EXPECT_EQ(started, c.made.has_value());
+    EXPECT_EQ(log.made, c.made ? 1 : 0);
+    if (c.made) {
+      EXPECT_EQ(log.choices, *c.made);
+    }
+    EXPECT_EQ(log.opened, c.opened);
+    EXPECT_EQ(log.played, c.played);
+  }
+  EXPECT_EQ(app.DllCanUnloadNow(), S_OK);
+}
+
+// The control tells a plain window what opened, for its title; a browser's
+// title stays the control's (empty).
+TEST_F(ContainerTest, AnOpeningTitlesThePlainWindowOnly) {
+  const std::string path = "/media/cdrom/REC.ajp";
+  PlainContainer plain(app);
+  ASSERT_TRUE(plain.Open(u"Varnel", {320, 200}, {}, {}));
+  SendMessage(plain.ControlWindow(), WM_PLAYER_OPENED, 0, reinterpret_cast<LPARAM>(&path));
+  EXPECT_EQ(GetWindowText(plain.Window()), u"Varnel - REC.ajp");
+  PageContainer browser(app);
+  ASSERT_TRUE(browser.Open("/media/cdrom/index.html", {CLSID_VarnelCtrl, 300, 180, {}}, {640, 480}, {}));
+  SendMessage(browser.ControlWindow(), WM_PLAYER_OPENED, 0, reinterpret_cast<LPARAM>(&path));
+  EXPECT_EQ(GetWindowText(browser.Window()), u"");
 }
 
 TEST_F(ContainerTest, AControlThatCannotBeMadeFailsTheOpening) {

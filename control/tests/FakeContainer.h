@@ -25,6 +25,8 @@ struct ViewLog {
   HWND controlWindow;
   uint32_t style = 0;
   std::string opened;
+  bool played = false;
+  ViewChoices choices;  // what the last view was made with
 };
 
 class FakeView final : public ControlView {
@@ -51,6 +53,10 @@ class FakeView final : public ControlView {
     log_.opened = path;
     return true;
   }
+  bool OpenAndPlay(const std::string& path) override {
+    log_.played = true;
+    return OpenFile(path);
+  }
 
  private:
   static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,7 +71,10 @@ class FakeView final : public ControlView {
 };
 
 inline ControlViewFactory FakeViews(ViewLog& log) {
-  return [&log] { return std::make_unique<FakeView>(log); };
+  return [&log](const ViewChoices& choices) {
+    log.choices = choices;
+    return std::make_unique<FakeView>(log);
+  };
 }
 
 // A browser whose page is the container of the control's site. Objects live
@@ -116,7 +125,13 @@ class FakeBrowser final : public IOleClientSite, public IOleContainer, public IS
     return S_OK;
   }
 
+  HRESULT get_LocationURL(std::u16string* out) override {
+    *out = location;
+    return S_OK;
+  }
+
   HWND window;
+  std::u16string location = u"/media/cdrom/index.html";
   bool offerService = true;
   bool addressBar = true, menuBar = true, toolBar = true;
   RefCount refs;

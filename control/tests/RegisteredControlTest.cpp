@@ -105,17 +105,19 @@ TEST_F(RegisteredControlTest, AClassThatCannotBeHadSaysWhy) {
     const char* what;
     std::string server;  // empty: the class is not in the registry
     std::string said;
+    bool broken;  // a registration that gives no class, not a missing one
   } cases[] = {
-      {"unregistered", "", "the class " + GuidToString(other) + " is not registered"},
-      {"missing module", "/nowhere/libvarnel.so", "/nowhere/libvarnel.so"},
-      {"no entry point", BuildFile("platform/libvarnel_platform.so"), "has no DllGetClassObject"},
-      {"another class's module", copy, "does not make the class " + GuidToString(other) + " (0x80040111)"},
+      {"unregistered", "", "the class " + GuidToString(other) + " is not registered", false},
+      {"missing module", "/nowhere/libvarnel.so", "/nowhere/libvarnel.so", true},
+      {"no entry point", BuildFile("platform/libvarnel_platform.so"), "has no DllGetClassObject", true},
+      {"another class's module", copy, "does not make the class " + GuidToString(other) + " (0x80040111)", true},
   };
   for (const auto& c : cases) {
     if (!c.server.empty()) SetServer(other, c.server);
     RegisteredControlClass registered = LoadRegisteredControlClass(other, DefaultRegistryPath());
     EXPECT_FALSE(registered.factory) << c.what;
     EXPECT_NE(registered.error.find(c.said), std::string::npos) << c.what << ": " << registered.error;
+    EXPECT_EQ(registered.broken, c.broken) << c.what;
   }
 }
 

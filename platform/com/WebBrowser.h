@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/com/Unknown.h"
 #include "platform/ui/WindowTypes.h"
 
@@ -16,6 +18,8 @@ struct IWebBrowser2 : IUnknown {
   virtual HRESULT put_AddressBar(bool visible) = 0;
   virtual HRESULT put_MenuBar(bool visible) = 0;
   virtual HRESULT put_ToolBar(int32_t visible) = 0;
+  // The page's address: the absolute path of a page file, else its URL.
+  virtual HRESULT get_LocationURL(std::u16string* location) = 0;
 
  protected:
   ~IWebBrowser2() = default;

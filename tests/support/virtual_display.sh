@@ -52,7 +52,8 @@ for attempt in 1 2 3 4 5; do
   [ "$attempt" = 5 ] && fail "Xvfb did not start: $(tail -3 "$work/xvfb.log")"
 done
 unset WAYLAND_DISPLAY
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+# The control is found through a registry of the test's own, never the user's.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
 
 # Starts "$@" (the player) as player_pid, its output in $work/varnel.log, and
 # waits for its window titled "Varnel - NAME": sets window, X and Y (the

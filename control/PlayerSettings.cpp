@@ -1,4 +1,4 @@
-#include "app/PlayerSettings.h"
+#include "control/PlayerSettings.h"
 
 #include <cstdlib>
 #include <filesystem>
