@@ -54,6 +54,10 @@ void DisplayManager::DrawCellPicture(HDC dc, const PictureSlot& slot, int camera
     const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
     source = {source.left, h - source.bottom, source.right, h - source.top};
   }
+  if (camera == zoom_.camera && slot.pixels && bytes && *bytes <= slot.pixels.Capacity()) {
+    DrawZoomedPicture(dc, slot, cell);
+    return;
+  }
   const PreparedCell* ready = prepared ? prepared->Find(camera, x1 - x0, y1 - y0, slot.info) : nullptr;
   if (ready && slot.pixels) {
     // Reduced on the decoding thread from the rows just stored: copied as it is.
@@ -129,6 +133,26 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
     StretchDIBits(memory, 0, 0, w, H, 0, 0, w, h, slot.pixels.Data(), &slot.info, DIB_RGB_COLORS, SRCCOPY,
                   slot.pixels.Capacity());
     if (overlay == 1) DrawOverlays(memory, slot, {4, 4, w - 4, H - 4}, w <= 700 ? 10 : 16);
+  });
+}
+
+OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera, const RECT& region) {
+  std::lock_guard guard(lock_);
+  // Cut from the whole bitmap, so that the region's pixels are those of the
+  // unzoomed still, and the overlay drawn at the region's size.
+  OwnedBitmap whole = MakeCameraBitmap(0, camera);
+  if (!whole) return {};
+  const SIZE size = GetBitmapSize(whole.Get());
+  if (IsRectEmpty(region) || region.left < 0 || region.top < 0 || region.right > size.cx || region.bottom > size.cy)
+    return {};
+  const int32_t w = RectWidth(region), h = RectHeight(region);
+  return surface_.NewBitmap(w, h, [&](HDC memory) {
+    MemoryDc source(memory);
+    SelectedObject selected(source, whole.Get());
+    BitBlt(memory, 0, 0, w, h, source, region.left, region.top, SRCCOPY);
+    if (overlay != 1) return;
+    const CameraSlots::View slots = cameras_.Lock();
+    DrawOverlays(memory, slots[camera], {4, 4, w - 4, h - 4}, w <= 700 ? 10 : 16);
   });
 }
 

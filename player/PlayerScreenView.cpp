@@ -274,6 +274,8 @@ void PlayerScreenView::ImageEditToggle(bool checked) {
 }
 
 bool PlayerScreenView::OnKey(WPARAM key) {
+  // The way back from a closer look works whatever else goes on.
+  if (panes_.OnKey(key)) return true;
   if (opener_.Opening()) return false;
   const bool control = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
   if (control && examiner_.OnKey(key)) return true;
