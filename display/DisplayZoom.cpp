@@ -98,8 +98,9 @@ bool DisplayManager::SetFullScreen(bool fullScreen) {
   if (!surface_.SetFullScreen(fullScreen)) return false;
   std::lock_guard guard(lock_);
   PlaceCells();
-  surface_.BuildBackBuffer([this](HDC memory) {
-    const RECT area = surface_.Area();
+  const RECT area = surface_.Area();
+  surface_.BuildBackBuffer([&](HDC memory) {
+    // Black where no cell lies: the edges of a screen of other proportions.
     FillRect(memory, {0, 0, RectWidth(area), RectHeight(area)}, GetStockBrush(StockBrush::Black));
     DrawAllCells(memory, cameras_.Lock());
   });

@@ -206,8 +206,9 @@ bool DisplayPanes::OnDisplayInput(UINT message, WPARAM wParam, LPARAM lParam) {
       zoom_.Press(p);
       return true;
     case WM_LBUTTONUP:
-      if (GetCapture() == window) ReleaseCapture();
+      // Before the capture goes: its loss cancels a press.
       zoom_.Release(p);
+      if (GetCapture() == window) ReleaseCapture();
       return true;
     case WM_CAPTURECHANGED:
       zoom_.CancelPress();
