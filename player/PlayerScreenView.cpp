@@ -261,12 +261,15 @@ void PlayerScreenView::PauseThen(PlayMode mode) {
 }
 
 void PlayerScreenView::AviToggle(bool checked) {
+  // The dialog is not to be shown under the display.
+  if (checked) panes_.SetFullScreen(false);
   engine_.SetPlayMode(PlayMode::Pause);
   panel_.HoldForDialog(true, checked);
   exportTools_.AviToggle(checked);
 }
 
 void PlayerScreenView::ImageEditToggle(bool checked) {
+  if (checked) panes_.SetFullScreen(false);
   if (checked) engine_.SetPlayMode(PlayMode::Pause);
   // Keeps the camera's picture on checking and puts it back on unchecking.
   exportTools_.ImageEditToggle(checked);
