@@ -39,6 +39,8 @@ void DisplayManager::ReleaseResources() {
   showTitle_ = showTime_ = 0;
   borderColour_ = RGB(255, 255, 255);
   zoom_ = {};
+  selectionCamera_ = -1;
+  selection_ = {};
 }
 
 void DisplayManager::OnPaint(HDC dc) {

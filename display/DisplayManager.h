@@ -66,6 +66,10 @@ class DisplayManager : private DisplaySurface::Events {
   // every picture of the camera until EndZoom; an empty region ends it.
   void SetZoom(int camera, const RECT& region);
   void EndZoom();
+  // User-interface thread: the rectangle a drag over camera's cell marks (in
+  // the window's coordinates, cut to the cell), drawn over it until the next
+  // one; an empty one takes it away.
+  void MarkSelection(int camera, const RECT& selection);
   // Any thread. Whoever reduces pictures ahead for their cells keeps the
   // zoomed camera's whole: its cell is drawn from the stored picture.
   PictureZoom Zoom() const;
@@ -140,6 +144,7 @@ class DisplayManager : private DisplaySurface::Events {
   void PlaceCells();
   // The zoomed region of camera's picture into cell, with the locator.
   void DrawZoomedPicture(HDC dc, const PictureSlot& slot, const RECT& cell);
+  void DrawSelection(HDC dc, int camera, const RECT& cell);
   // Frees the pictures, back buffer, font and layout tables. Safe to call again.
   void ReleaseResources();
   void DrawAllCells(HDC dc, const CameraSlots::View& slots);
@@ -163,6 +168,8 @@ class DisplayManager : private DisplaySurface::Events {
   int32_t showTime_ = 0;
   COLORREF borderColour_ = RGB(255, 255, 255);
   PictureZoom zoom_;
+  int selectionCamera_ = -1;
+  RECT selection_{};
   // The display window's size when made, whose proportions full screen keeps.
   SIZE windowedSize_{};
   InputHandler inputHandler_;

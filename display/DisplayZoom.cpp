@@ -2,6 +2,7 @@
 // and the display alone over the screen.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "display/DisplayManager.h"
 #include "platform/ui/Gdi.h"
@@ -40,6 +41,22 @@ void DisplayManager::SetZoom(int camera, const RECT& region) {
 }
 
 void DisplayManager::EndZoom() { SetZoom(-1, {}); }
+
+void DisplayManager::MarkSelection(int camera, const RECT& selection) {
+  std::lock_guard guard(lock_);
+  const int before = std::exchange(selectionCamera_, IsRectEmpty(selection) ? -1 : camera);
+  selection_ = selection;
+  ChannelMask redraw = 0;
+  if (CameraSlots::ValidCamera(before)) redraw |= ChannelMask{1} << before;
+  if (CameraSlots::ValidCamera(selectionCamera_)) redraw |= ChannelMask{1} << selectionCamera_;
+  if (redraw) Refresh(redraw);
+}
+
+void DisplayManager::DrawSelection(HDC dc, int camera, const RECT& cell) {
+  if (camera != selectionCamera_) return;
+  const RECT r = IntersectRect(selection_, {cell.left, cell.top, cell.right - 1, cell.bottom - 1});
+  if (!IsRectEmpty(r)) DrawBox(dc, r, kLocatorRegion);
+}
 
 PictureZoom DisplayManager::Zoom() const {
   std::lock_guard guard(lock_);

@@ -210,6 +210,9 @@ bool DisplayPanes::OnDisplayInput(UINT message, WPARAM wParam, LPARAM lParam) {
       zoom_.Release(p);
       if (GetCapture() == window) ReleaseCapture();
       return true;
+    case WM_MOUSEMOVE:
+      if (wParam & MK_LBUTTON) zoom_.Move(p);
+      return true;
     case WM_CAPTURECHANGED:
       zoom_.CancelPress();
       return true;

@@ -6,10 +6,26 @@
 
 namespace varnel {
 
-void PaneZoom::Press(POINT p) { pressed_ = display_.SpotAt(p); }
+void PaneZoom::Press(POINT p) {
+  CancelPress();
+  pressed_ = display_.SpotAt(p);
+  pressedAt_ = p;
+}
+
+void PaneZoom::Move(POINT p) {
+  if (!pressed_) return;
+  const POINT a = pressedAt_;
+  display_.MarkSelection(pressed_->camera,
+                         {std::min(a.x, p.x), std::min(a.y, p.y), std::max(a.x, p.x), std::max(a.y, p.y)});
+}
+
+void PaneZoom::CancelPress() {
+  if (std::exchange(pressed_, std::nullopt)) display_.MarkSelection(-1, {});
+}
 
 bool PaneZoom::Release(POINT p) {
-  const std::optional<PictureSpot> from = std::exchange(pressed_, std::nullopt);
+  const std::optional<PictureSpot> from = pressed_;
+  CancelPress();
   if (!from) return false;
   // A drag must end over the picture it began on.
   const std::optional<PictureSpot> to = display_.SpotAt(p);
@@ -62,7 +78,7 @@ bool PaneZoom::ZoomTo(int camera, const RECT& region) {
 }
 
 void PaneZoom::End() {
-  pressed_.reset();
+  CancelPress();
   if (camera_ < 0) return;
   camera_ = -1;
   region_ = {};

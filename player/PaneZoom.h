@@ -26,10 +26,12 @@ class PaneZoom {
 
   // The pointer on the display window, in its client coordinates.
   void Press(POINT p);
+  // The pointer moved with the button held: the rectangle dragged is marked.
+  void Move(POINT p);
   // The release of a press: true when it ended a drag that zoomed.
   bool Release(POINT p);
   // The press is forgotten (the capture went, a double click came).
-  void CancelPress() { pressed_.reset(); }
+  void CancelPress();
   // A turn of the wheel over p: positive enlarges about the point, negative
   // goes back out, to the whole picture at the end.
   void Wheel(POINT p, int32_t delta);
@@ -45,6 +47,7 @@ class PaneZoom {
  private:
   DisplayManager& display_;
   std::optional<PictureSpot> pressed_;
+  POINT pressedAt_{};
   int camera_ = -1;
   RECT region_{};
 };

@@ -297,9 +297,22 @@ TEST(PaneZoom, ADoubleClickShowsThePanesCameraAloneAndBackButNotUnderADialog) {
     EXPECT_FALSE(host.Enabled(button::kDivision16)) << attempt;
     EXPECT_FALSE(host.Enabled(button::kFileOpen)) << attempt;
   }
-  // A zoom under the dialog is no division change: it comes and goes.
-  Drag(host, At(CellRect(host, 0), 0.3, 0.3), At(CellRect(host, 0), 0.6, 0.6));
+  // A zoom under the dialog is no division change: it comes and goes. While
+  // the button is held the rectangle dragged is marked on the pane.
+  const POINT from = At(CellRect(host, 0), 0.3, 0.3), to = At(CellRect(host, 0), 0.6, 0.6);
+  InjectMouseMessage(DisplayWindow(host), WM_LBUTTONDOWN, from.x, from.y, MK_LBUTTON);
+  InjectMouseMessage(DisplayWindow(host), WM_MOUSEMOVE, to.x, to.y, MK_LBUTTON);
+  Pump();
+  const auto marked = [&] {
+    OwnedBitmap back = host.view->Display().Surface().CopyBackBuffer();
+    const std::vector<uint32_t> edge = Crop(back.Get(), {from.x, (from.y + to.y) / 2, from.x + 1, (from.y + to.y) / 2 + 1});
+    return (edge.at(0) & 0xFFFFFF) == 0xFFFF00;
+  };
+  EXPECT_TRUE(marked());
+  InjectMouseMessage(DisplayWindow(host), WM_LBUTTONUP, to.x, to.y, 0);
+  Pump();
   EXPECT_TRUE(panes.Zoom().Zoomed());
+  EXPECT_FALSE(marked());
   host.Key(VK_ESCAPE);
   EXPECT_FALSE(panes.Zoom().Zoomed());
   EXPECT_TRUE(IsWindowVisible(dialog->Window()));
