@@ -115,6 +115,9 @@ void DisplayPanes::ShowCameraAlone(int camera) {
 void DisplayPanes::ShowCurrentCameraAlone() { SelectDivision(0, SingleCamera(currentCamera_ < 0 ? 0 : currentCamera_)); }
 
 bool DisplayPanes::ShowRecording() {
+  // Nothing of the recording before is looked at closer.
+  zoom_.End();
+  before_.reset();
   // Each division takes a click exactly when the recording's cameras fill it,
   // whatever an earlier recording left enabled.
   const CameraClass cameraClass = RecordingClass();

@@ -213,9 +213,22 @@ TEST(PaneZoom, AZoomedStillHoldsTheRegionAtThePicturesResolution) {
   host.Click(button::kImageEdit);
 }
 
-TEST(PaneZoom, TheZoomedPaneFollowsPlaybackFromTheWholePicture) {
+// Recorder pictures are held bottom-up, block-stream channels top-down: the
+// region's rows are found in each.
+class ZoomedPane : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ZoomedPane, FollowsPlaybackDrawnFromTheWholePicture) {
+  static const SampleFixture stream([] {
+    SampleOptions o;
+    o.cameras = 4;
+    o.recorderType = 4;
+    o.seconds = 6;
+    o.picturesPerSecond = 8;
+    o.blockStream = true;
+    return o;
+  }(), "STREAM.rvd");
   ViewHost host;
-  ASSERT_TRUE(host.Open(Recording(4).Path()));
+  ASSERT_TRUE(host.Open((GetParam() ? stream : Recording(4)).Path()));
   host.Key(VK_RIGHT);
   ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(1) && host.Mode() == PlayMode::Pause; }));
   ASSERT_EQ(host.view->Panes().LayoutCameraCount(), 4);
@@ -245,7 +258,7 @@ TEST(PaneZoom, TheZoomedPaneFollowsPlaybackFromTheWholePicture) {
     return std::pair{Crop(stretched.Get(), OffsetRect(middle, -cell.left, -cell.top)), Crop(back.Get(), middle)};
   };
   const auto [expected, drawn] = expectedAndDrawn();
-  EXPECT_LT(MeanDifference(expected, drawn), 6.0);
+  EXPECT_LT(MeanDifference(expected, drawn), 2.0);
   // Later pictures are drawn zoomed too.
   const uint32_t shownBefore = host.view->Engine().Statistics().shown.load();
   host.Key(VK_SPACE);
@@ -255,13 +268,16 @@ TEST(PaneZoom, TheZoomedPaneFollowsPlaybackFromTheWholePicture) {
   host.Settle();
   ASSERT_TRUE(host.view->Panes().Zoom().Zoomed());
   const auto [expectedLater, drawnLater] = expectedAndDrawn();
-  EXPECT_LT(MeanDifference(expectedLater, drawnLater), 6.0);
+  EXPECT_LT(MeanDifference(expectedLater, drawnLater), 2.0);
   EXPECT_NE(expected, expectedLater) << "the picture did not change";
   // A division change ends the zoom: the pane may show another camera.
   host.Click(button::kDivision01);
   EXPECT_FALSE(host.view->Panes().Zoom().Zoomed());
   EXPECT_EQ(host.view->Display().Zoom().camera, -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(PaneZoom, ZoomedPane, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "BlockStream" : "Recorder"; });
 
 TEST(PaneZoom, ADoubleClickShowsThePanesCameraAloneAndBackButNotUnderADialog) {
   ViewHost host;
