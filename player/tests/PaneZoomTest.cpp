@@ -370,20 +370,28 @@ TEST(PaneZoom, TheDisplayAloneCoversTheScreenKeepsItsShapeAndTheKeys) {
     EXPECT_TRUE(RectWidth(cell) == RectWidth(client) || RectHeight(cell) == RectHeight(client));
     EXPECT_NEAR(cell.left, RectWidth(client) - cell.right, 1);
     EXPECT_NEAR(cell.top, RectHeight(client) - cell.bottom, 1);
-    // The panel's keys reach the player from the display's keyboard.
-    InjectKeyMessage(display, WM_KEYDOWN, VK_SPACE, 0);
-    ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 20000));
-    InjectKeyMessage(display, WM_KEYDOWN, VK_SPACE, 0);
-    ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }, 20000));
     // The picture and its time are drawn at the new size.
     OwnedBitmap back = host.view->Display().Surface().CopyBackBuffer();
     EXPECT_EQ(GetBitmapSize(back.Get()).cx, RectWidth(client));
-    // A zoom first: Escape ends it, the next leaves the full screen.
+    // A zoom first: Escape ends it and leaves the full screen as it was.
     Drag(host, At(cell, 0.3, 0.3), At(cell, 0.6, 0.6));
     EXPECT_TRUE(host.view->Panes().Zoom().Zoomed());
     InjectKeyMessage(display, WM_KEYDOWN, VK_ESCAPE, 0);
     Pump();
     EXPECT_FALSE(host.view->Panes().Zoom().Zoomed());
+    EXPECT_TRUE(host.view->Panes().FullScreen());
+    // The panel's keys reach the player from the display's keyboard: four
+    // panes, one again, a step to its next picture.
+    const auto key = [&](WPARAM k) {
+      InjectKeyMessage(display, WM_KEYDOWN, k, 0);
+      Pump();
+    };
+    key('4');
+    EXPECT_EQ(host.view->Panes().LayoutCameraCount(), 4);
+    key('1');
+    EXPECT_EQ(host.view->Panes().LayoutCameraCount(), 1);
+    key(VK_RIGHT);
+    ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
     EXPECT_TRUE(host.view->Panes().FullScreen());
     InjectKeyMessage(display, WM_KEYDOWN, VK_ESCAPE, 0);
     Pump();
