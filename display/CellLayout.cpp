@@ -21,6 +21,17 @@ void CellLayout::Start(ScreenLayout initial, uint32_t width, uint32_t height) {
   ComputeCellGeometry(tables_, width, height);
 }
 
+void CellLayout::Place(uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+  ComputeCellGeometry(tables_, width, height);
+  for (LayoutDescriptor& d : tables_)
+    for (LayoutCell& cell : d.cells) {
+      cell.left = static_cast<uint16_t>(cell.left + left);
+      cell.right = static_cast<uint16_t>(cell.right + left);
+      cell.top = static_cast<uint16_t>(cell.top + top);
+      cell.bottom = static_cast<uint16_t>(cell.bottom + top);
+    }
+}
+
 bool CellLayout::Set(ScreenLayout layout, std::span<const uint8_t> cameras) {
   if (!IsScreenLayout(layout)) return false;
   code_ = layout;

@@ -18,6 +18,10 @@ class CellLayout {
   // The display's window is made: layout initial (the default for an unknown
   // code), camera k in cell k, cells for a client area of width x height.
   void Start(ScreenLayout initial, uint32_t width, uint32_t height);
+  // The cells laid out again for an area of width x height at (left, top)
+  // of the client area (the display alone on a screen), the layout and
+  // cameras kept.
+  void Place(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
   // Layout `layout` with cameras[k] in cell k (255 = empty; cells beyond the
   // list are empty too). False for an unknown code, which changes nothing.
   bool Set(ScreenLayout layout, std::span<const uint8_t> cameras);

@@ -39,6 +39,7 @@ RECT DisplayManager::DrawCell(HDC dc, int k, const CameraSlots::View& slots, con
     LineTo(dc, x0, y0);
   }
   if (slot) DrawOverlays(dc, *slot, {x0 + 4, y0 + 4, x1 - 4, y1 - 4}, style.points);
+  if (slot) DrawSelection(dc, c, {x0, y0, x1, y1});
   // The border's lines include x1 and y1 and are penWidth wide about them;
   // the overlays stay inside the cell (their outline is a pixel wider).
   const int32_t margin = style.penWidth / 2 + 2;
@@ -54,6 +55,10 @@ void DisplayManager::DrawCellPicture(HDC dc, const PictureSlot& slot, int camera
   if (slot.cropsAsBottomUp && !IsRectEmpty(source)) {
     const int32_t h = std::abs(slot.info.bmiHeader.biHeight);
     source = {source.left, h - source.bottom, source.right, h - source.top};
+  }
+  if (camera == zoom_.camera && slot.pixels && bytes && *bytes <= slot.pixels.Capacity()) {
+    DrawZoomedPicture(dc, slot, cell);
+    return;
   }
   const PreparedCell* ready = prepared ? prepared->Find(camera, x1 - x0, y1 - y0, slot.info) : nullptr;
   if (ready && slot.pixels) {
@@ -133,6 +138,26 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
     StretchDIBits(memory, 0, 0, w, H, 0, 0, sourceWidth, sourceHeight, slot.pixels.Data(), &slot.info, DIB_RGB_COLORS,
                   SRCCOPY, slot.pixels.Capacity());
     if (overlay == 1) DrawOverlays(memory, slot, {4, 4, w - 4, H - 4}, w <= 700 ? 10 : 16);
+  });
+}
+
+OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera, const RECT& region) {
+  std::lock_guard guard(lock_);
+  // Cut from the whole bitmap, so that the region's pixels are those of the
+  // unzoomed still, and the overlay drawn at the region's size.
+  OwnedBitmap whole = MakeCameraBitmap(0, camera);
+  if (!whole) return {};
+  const SIZE size = GetBitmapSize(whole.Get());
+  if (IsRectEmpty(region) || region.left < 0 || region.top < 0 || region.right > size.cx || region.bottom > size.cy)
+    return {};
+  const int32_t w = RectWidth(region), h = RectHeight(region);
+  return surface_.NewBitmap(w, h, [&](HDC memory) {
+    MemoryDc source(memory);
+    SelectedObject selected(source, whole.Get());
+    BitBlt(memory, 0, 0, w, h, source, region.left, region.top, SRCCOPY);
+    if (overlay != 1) return;
+    const CameraSlots::View slots = cameras_.Lock();
+    DrawOverlays(memory, slots[camera], {4, 4, w - 4, h - 4}, w <= 700 ? 10 : 16);
   });
 }
 

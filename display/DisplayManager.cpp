@@ -18,6 +18,7 @@ DisplayManager::~DisplayManager() {
 bool DisplayManager::CreateDisplay(HWND parent, const RECT& rect, ScreenLayout initialLayout) {
   std::lock_guard guard(lock_);
   if (!surface_.Create(parent, rect)) return false;
+  windowedSize_ = {RectWidth(rect), RectHeight(rect)};
   layout_.Start(initialLayout, static_cast<uint32_t>(std::max(RectWidth(rect), 0)),
                 static_cast<uint32_t>(std::max(RectHeight(rect), 0)));
   surface_.BuildBackBuffer([this](HDC memory) { DrawAllCells(memory, cameras_.Lock()); });
@@ -37,6 +38,9 @@ void DisplayManager::ReleaseResources() {
   layout_.Release();
   showTitle_ = showTime_ = 0;
   borderColour_ = RGB(255, 255, 255);
+  zoom_ = {};
+  selectionCamera_ = -1;
+  selection_ = {};
 }
 
 void DisplayManager::OnPaint(HDC dc) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "display/CellLayout.h"
 #include "display/CellPreparation.h"
 #include "display/DisplaySurface.h"
+#include "display/ZoomGeometry.h"
 #include "platform/Dib.h"
 #include "platform/ui/GdiObjects.h"
 #include "records/RecordRules.h"
@@ -46,6 +49,38 @@ class DisplayManager : private DisplaySurface::Events {
   // nothing afterwards.
   void DestroyDisplay();
 
+  // User-interface thread: the window alone over the whole screen, its cells
+  // laid out in the largest centred part of it with the window's own
+  // proportions (black around them), so that every picture keeps its shape;
+  // or back at its place. False when the window layer refuses.
+  bool SetFullScreen(bool fullScreen);
+  bool FullScreen() const { return surface_.FullScreen(); }
+  // User-interface thread: told of the window's pointer input (buttons,
+  // double clicks, moves, the wheel) and, while it is full screen, its keys.
+  using InputHandler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
+  void SetInputHandler(InputHandler handler) { inputHandler_ = std::move(handler); }
+
+  // ---- Zoom (see PictureZoom) ----
+  // User-interface thread: camera's cell shows region of its picture, drawn
+  // from the stored picture, with a locator of where the region lies, for
+  // every picture of the camera until EndZoom; an empty region ends it.
+  void SetZoom(int camera, const RECT& region);
+  void EndZoom();
+  // User-interface thread: the rectangle a drag over camera's cell marks (in
+  // the window's coordinates, cut to the cell), drawn over it until the next
+  // one; an empty one takes it away.
+  void MarkSelection(int camera, const RECT& selection);
+  // Any thread. Whoever reduces pictures ahead for their cells keeps the
+  // zoomed camera's whole: its cell is drawn from the stored picture.
+  PictureZoom Zoom() const;
+  // Any thread: where a point of the window lies in a shown picture (in the
+  // zoomed region's coordinates for the zoomed cell); nothing outside the
+  // cells, in an empty cell or over the background.
+  std::optional<PictureSpot> SpotAt(POINT client) const;
+  // Any thread: the part of camera's picture its cell shows when not zoomed,
+  // in its bitmap's coordinates; empty without a picture.
+  RECT ShownPartOf(int camera) const;
+
   // ---- Settings (user-interface thread; each redraws every cell) ----
   // A new level also refills the slots that hold no picture.
   void SetBackgroundLevel(uint8_t level);
@@ -76,6 +111,9 @@ class DisplayManager : private DisplaySurface::Events {
   // its title and time when overlay is 1; null when the slot holds no
   // readable picture.
   OwnedBitmap MakeCameraBitmap(int32_t overlay, int camera);
+  // The same of region of that bitmap only (in its coordinates), at the
+  // region's size; null when the region does not lie in the picture.
+  OwnedBitmap MakeCameraBitmap(int32_t overlay, int camera, const RECT& region);
 
   // ---- Picture store (display thread) ----
   // A block-stream channel picture into slot camera (0..3); 1 << camera, or
@@ -101,6 +139,12 @@ class DisplayManager : private DisplaySurface::Events {
  private:
   void OnPaint(HDC dc) override;
   void OnDestroyed() override;
+  bool OnInput(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The cells in the surface's area as it is now (windowed or full screen).
+  void PlaceCells();
+  // The zoomed region of camera's picture into cell, with the locator.
+  void DrawZoomedPicture(HDC dc, const PictureSlot& slot, const RECT& cell);
+  void DrawSelection(HDC dc, int camera, const RECT& cell);
   // Frees the pictures, back buffer, font and layout tables. Safe to call again.
   void ReleaseResources();
   void DrawAllCells(HDC dc, const CameraSlots::View& slots);
@@ -123,6 +167,12 @@ class DisplayManager : private DisplaySurface::Events {
   int32_t showTitle_ = 0;
   int32_t showTime_ = 0;
   COLORREF borderColour_ = RGB(255, 255, 255);
+  PictureZoom zoom_;
+  int selectionCamera_ = -1;
+  RECT selection_{};
+  // The display window's size when made, whose proportions full screen keeps.
+  SIZE windowedSize_{};
+  InputHandler inputHandler_;
 };
 
 }  // namespace varnel

@@ -20,7 +20,7 @@ bool DisplaySurface::Create(HWND parent, const RECT& rect) {
     area_ = rect;
   }
   WNDCLASS windowClass;
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   windowClass.lpfnWndProc = &DisplaySurface::WindowProcedure;
   windowClass.hInstance = instance;
   windowClass.hbrBackground = GetStockBrush(StockBrush::White);
@@ -78,6 +78,7 @@ void DisplaySurface::Release() {
   backBuffer_.Reset();
   font_.Reset();
   area_ = {};
+  windowedArea_.reset();
 }
 
 LRESULT DisplaySurface::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -112,10 +113,38 @@ LRESULT DisplaySurface::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, 
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_CAPTURECHANGED:
+      surface->events_.OnInput(message, wParam, lParam);
       return 0;
+    case WM_KEYDOWN:
+      return surface->events_.OnInput(message, wParam, lParam) ? 0 : 1;
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
   }
+}
+
+bool DisplaySurface::SetFullScreen(bool fullScreen) {
+  const HWND window = Window();
+  // Not under the lock: the window layer sends WM_SIZE and paints on the way.
+  if (!window || !SetWindowFullScreen(window, fullScreen)) return false;
+  RECT client{};
+  GetClientRect(window, &client);
+  std::lock_guard guard(lock_);
+  if (fullScreen && !windowedArea_) {
+    windowedArea_ = area_;
+    area_ = client;
+  } else if (!fullScreen && windowedArea_) {
+    area_ = *windowedArea_;
+    windowedArea_.reset();
+  }
+  return true;
+}
+
+bool DisplaySurface::FullScreen() const {
+  std::lock_guard guard(lock_);
+  return windowedArea_.has_value();
 }
 
 HWND DisplaySurface::Window() const {

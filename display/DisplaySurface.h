@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Geometry.h"
@@ -31,6 +32,9 @@ class DisplaySurface {
     virtual void OnPaint(HDC dc) = 0;
     // The window is going: its owner releases what it holds.
     virtual void OnDestroyed() = 0;
+    // The pointer (buttons, double clicks, moves, the wheel) and, while the
+    // window is full screen, the keys; true when handled.
+    virtual bool OnInput(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
    protected:
     ~Events() = default;
@@ -51,6 +55,11 @@ class DisplaySurface {
   void Destroy();
   // Any thread: frees the back buffer and font and forgets the window.
   void Release();
+  // User-interface thread: the window alone over the screen, or back at its
+  // place; its area follows (a new back buffer is its owner's to build).
+  // False without a window or when the window layer refuses.
+  bool SetFullScreen(bool fullScreen);
+  bool FullScreen() const;
 
   // Any thread: a new back buffer of the window's size, drawAll(memoryDc)
   // drawing it whole.
@@ -92,6 +101,8 @@ class DisplaySurface {
   HWND window_{};
   HINSTANCE instance_{};
   RECT area_{};
+  // The area in the parent while the window is full screen.
+  std::optional<RECT> windowedArea_;
   OwnedBitmap backBuffer_;
   OwnedFont font_;
 };

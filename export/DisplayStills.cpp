@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "export/PendingFile.h"
+#include "export/StillPicture.h"
 #include "platform/ui/Gdi.h"
 
 namespace varnel {
@@ -32,7 +33,7 @@ std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string
     if (!(mask & (1u << camera))) continue;
     // At its display aspect, as the JPEG still: a field picture's rows doubled.
     // The background of a camera no decoder could read is no picture of it.
-    OwnedBitmap picture = display.MakeCameraBitmap(0, camera);
+    OwnedBitmap picture = ShownBitmap(display, camera, 0);
     if (!picture || !display.Cameras().HoldsPicture(camera)) continue;
     const std::string name = base + "_CAM" + std::to_string(101 + camera).substr(1) + ".png";
     const std::string written = WritePng(name, [&](const std::string& to) { return SaveBitmapPng(picture.Get(), to); });

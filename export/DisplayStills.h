@@ -22,7 +22,7 @@ struct CameraPng {
 // For each camera of mask with a picture: base + "_CAMnn.png" ("_2" ...
 // before the extension when taken), the picture as stored, without overlay,
 // at its display aspect as the JPEG still has it (the rows of a field picture,
-// 720 x 288, doubled to 720 x 576).
+// 720 x 288, doubled to 720 x 576); of a zoomed pane, only its region.
 std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string& base, ChannelMask mask);
 
 }  // namespace varnel

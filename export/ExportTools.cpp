@@ -116,7 +116,8 @@ void ExportTools::ImageEditRequest(WPARAM command) {
     const RecTime time = view_.CurrentFrameTime();
     if (SaveCameraStill(library_, display_, folder_, camera, time)) {
       AddRecord(library_.LastPath(), camera, time, time, 1,
-                {{"format", "jpeg"}, {"quality", std::to_string(CaptureLibrary::kStillQuality)}}, EditsOf(camera));
+                WithRegion(camera, {{"format", "jpeg"}, {"quality", std::to_string(CaptureLibrary::kStillQuality)}}),
+                EditsOf(camera));
     }
   } else if (c == ImageEditCommand::Print) {
     PrintAndRecord();
@@ -143,7 +144,7 @@ void ExportTools::PrintAndRecord() {
                             view_.RecordingEnd(), view_.VersionText());
   };
   if (!print()) return;
-  std::vector<std::pair<std::string, std::string>> settings{{"format", "printed page"}};
+  std::vector<std::pair<std::string, std::string>> settings = WithRegion(camera, {{"format", "printed page"}});
   std::string page = library_.LastPath();
   if (page.empty()) {
     // Printed on paper: the same page is kept as a PDF in the export folder,
@@ -162,6 +163,13 @@ void ExportTools::PrintAndRecord() {
     settings.push_back({"printedOn", "paper; this PDF is the same page"});
   }
   AddRecord(page, camera, time, time, 1, std::move(settings), EditsOf(camera));
+}
+
+std::vector<std::pair<std::string, std::string>> ExportTools::WithRegion(
+    int camera, std::vector<std::pair<std::string, std::string>> settings) const {
+  if (std::optional<std::string> region = ZoomedRegionText(display_, camera))
+    settings.push_back({"region", std::move(*region)});
+  return settings;
 }
 
 std::vector<std::string> ExportTools::EditsOf(int camera) const {
@@ -220,7 +228,8 @@ std::vector<std::string> ExportTools::SaveCameraStills(const std::string& base, 
                                                        const RecTime& frameTime) {
   std::vector<std::string> written;
   for (const CameraPng& png : SaveCameraPngs(display_, base, shown)) {
-    AddRecord(png.path, png.camera, frameTime, frameTime, 1, {{"format", "png"}, {"size", "native"}}, {});
+    AddRecord(png.path, png.camera, frameTime, frameTime, 1,
+              WithRegion(png.camera, {{"format", "png"}, {"size", "native"}}), {});
     written.push_back(png.path);
   }
   return written;

@@ -109,6 +109,10 @@ class ExportTools final : private AviRecordingHost {
                  std::vector<std::pair<std::string, std::string>> settings, std::vector<std::string> edits,
                  std::vector<int> cameras = {});
   void PrintAndRecord();
+  // settings, and the zoomed region when camera's pane is zoomed: the still
+  // is of that region only.
+  std::vector<std::pair<std::string, std::string>> WithRegion(
+      int camera, std::vector<std::pair<std::string, std::string>> settings) const;
   // The edits camera's picture shows, in the order applied.
   std::vector<std::string> EditsOf(int camera) const;
 

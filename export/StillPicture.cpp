@@ -9,15 +9,18 @@
 namespace varnel {
 namespace {
 
-// The camera's bitmap, the picture's size for the capture library and the
-// display's DC, given back at the end of the scope.
+// The camera's bitmap (of the zoomed region only, while its pane is
+// zoomed), the picture's size for the capture library and the display's DC,
+// given back at the end of the scope.
 class CameraPicture {
  public:
   CameraPicture(DisplayManager& display, int camera, int32_t overlay)
-      : display_(display), bitmap_(display.MakeCameraBitmap(overlay, camera)), dc_(display.Surface().AcquireDC()) {
+      : display_(display), bitmap_(ShownBitmap(display, camera, overlay)), dc_(display.Surface().AcquireDC()) {
     BITMAPINFO info{};
     display.Cameras().GetPicture(camera, info);
     area_ = {0, 0, info.bmiHeader.biWidth, std::abs(info.bmiHeader.biHeight)};
+    if (const PictureZoom zoom = display.Zoom(); zoom.camera == camera)
+      area_ = {0, 0, RectWidth(zoom.region), RectHeight(zoom.region)};
   }
   ~CameraPicture() { display_.Surface().ReleaseDC(dc_); }
   CameraPicture(const CameraPicture&) = delete;
@@ -35,6 +38,23 @@ class CameraPicture {
 };
 
 }  // namespace
+
+OwnedBitmap ShownBitmap(DisplayManager& display, int camera, int32_t overlay) {
+  const PictureZoom zoom = display.Zoom();
+  return zoom.camera == camera ? display.MakeCameraBitmap(overlay, camera, zoom.region)
+                               : display.MakeCameraBitmap(overlay, camera);
+}
+
+std::optional<std::string> ZoomedRegionText(const DisplayManager& display, int camera) {
+  const PictureZoom zoom = display.Zoom();
+  if (zoom.camera != camera || camera < 0) return std::nullopt;
+  BITMAPINFO info{};
+  display.Cameras().GetPicture(camera, info);
+  const SIZE picture = CameraBitmapSize(info);
+  const RECT& r = zoom.region;
+  return std::to_string(RectWidth(r)) + "x" + std::to_string(RectHeight(r)) + "+" + std::to_string(r.left) + "+" +
+         std::to_string(r.top) + " of " + std::to_string(picture.cx) + "x" + std::to_string(picture.cy);
+}
 
 int SaveCameraStill(CaptureLibrary& library, DisplayManager& display, const std::string& folder, int camera,
                     const RecTime& frameTime, std::string_view baseName) {

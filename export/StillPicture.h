@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,17 @@ namespace varnel {
 inline constexpr const char* kPrintCaption = "DUD UVORAV";
 
 // The picture of the camera shown alone, as the display shows it (edits
-// included), saved or printed. User-interface thread. Both do nothing and
+// included; of the zoomed region only while its pane is zoomed), saved or
+// printed. User-interface thread. Both do nothing and
 // return 0 when camera is -1 or no picture of it has been decoded (the
 // background is no picture of the recording).
+
+// The camera's bitmap as a still takes it: of the zoomed region only while
+// its pane is zoomed; overlay as MakeCameraBitmap's.
+OwnedBitmap ShownBitmap(DisplayManager& display, int camera, int32_t overlay);
+// The zoomed region of camera's picture for an export's record,
+// "WxH+X+Y of WxH" (the picture's size last); nothing when it is not zoomed.
+std::optional<std::string> ZoomedRegionText(const DisplayManager& display, int camera);
 
 // A JPEG with the camera's title and time drawn in, named after the
 // picture's time (or baseName, when given), in folder (created when

@@ -1,6 +1,7 @@
 #include "player/DisplayPanes.h"
 
 #include "platform/ui/Color.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDc.h"
@@ -20,6 +21,9 @@ void DisplayPanes::CreateDisplay(HWND window) {
   display_.SetBorderColour(RGB(255, 255, 255));
   display_.SetOverlays(1, 1);
   display_.ShowDisplay(1);
+  display_.SetInputHandler([this](UINT message, WPARAM wParam, LPARAM lParam) {
+    return OnDisplayInput(message, wParam, lParam);
+  });
 }
 
 void DisplayPanes::ShowAllCameras() {
@@ -38,6 +42,11 @@ CameraClass DisplayPanes::RecordingClass() const { return ClassOfRecorderKind(en
 void DisplayPanes::SelectDivision(int division, const CameraList& list) {
   const int panes = PanesOfDivision(division);
   if (panes == 0) return;
+  // Another division may put another camera in the zoomed pane; a choice
+  // made otherwise than by a double click has nothing to go back to.
+  zoom_.End();
+  before_.reset();
+  shownList_ = list;
   if (division == 0) {
     if (exportToggleAllowed_(true)) panel_.SetEnabled(button::kAviSave, true);
     if (exportToggleAllowed_(false)) panel_.SetEnabled(button::kImageEdit, true);
@@ -108,6 +117,9 @@ void DisplayPanes::ShowCameraAlone(int camera) {
 void DisplayPanes::ShowCurrentCameraAlone() { SelectDivision(0, SingleCamera(currentCamera_ < 0 ? 0 : currentCamera_)); }
 
 bool DisplayPanes::ShowRecording() {
+  // Nothing of the recording before is looked at closer.
+  zoom_.End();
+  before_.reset();
   // Each division takes a click exactly when the recording's cameras fill it,
   // whatever an earlier recording left enabled.
   const CameraClass cameraClass = RecordingClass();
@@ -129,7 +141,103 @@ void DisplayPanes::UpdateScreenOrigin(HWND window) {
   if (ClientToScreen(window, &origin) && !(origin == screenOrigin_)) screenOrigin_ = origin;
 }
 
+bool DisplayPanes::OnKey(WPARAM key) {
+  if (key == VK_ESCAPE) {
+    if (zoom_.Zoomed()) zoom_.End();
+    else if (FullScreen()) SetFullScreen(false);
+    else return false;
+    return true;
+  }
+  if (key == VK_F11) {
+    SetFullScreen(!FullScreen());
+    return true;
+  }
+  return false;
+}
+
+bool DisplayPanes::SetFullScreen(bool fullScreen) {
+  if (fullScreen == FullScreen()) return true;
+  // A dialog under the display would be out of reach.
+  if (fullScreen && DialogShown()) return false;
+  zoom_.CancelPress();
+  if (GetCapture() == display_.Surface().Window()) ReleaseCapture();
+  if (!display_.SetFullScreen(fullScreen)) return false;
+  // The panel's keys come back to the panel.
+  if (!fullScreen) SetFocus(panel_.Window());
+  return true;
+}
+
+void DisplayPanes::DoubleClick(POINT p) {
+  zoom_.CancelPress();
+  if (zoom_.Zoomed()) {
+    zoom_.End();
+    return;
+  }
+  if (before_) {
+    if (DialogShown()) return;
+    const Division back = *before_;
+    currentCamera_ = back.currentCamera;
+    SelectDivision(back.division, back.list);
+    return;
+  }
+  if (divisionIndex_ == 0) {
+    SetFullScreen(!FullScreen());
+    return;
+  }
+  const int camera = CameraAt(p);
+  if (camera < 0 || DialogShown()) return;
+  const Division from{divisionIndex_, shownList_, currentCamera_};
+  ShowCameraAlone(camera);
+  before_ = from;
+}
+
+int DisplayPanes::CameraAt(POINT p) const {
+  const CellLayout layout = display_.Layout();
+  for (int k = 0; k < layout.DrawnCells(); ++k) {
+    const LayoutCell* cell = layout.Cell(k);
+    if (!cell || !PtInRect({cell->left, cell->top, cell->right, cell->bottom}, p)) continue;
+    const uint8_t camera = layout.CellCamera(k);
+    return camera < 16 && (shownCameras_ & (1u << camera)) ? camera : -1;
+  }
+  return -1;
+}
+
+bool DisplayPanes::OnDisplayInput(UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT p{GetXLParam(lParam), GetYLParam(lParam)};
+  const HWND window = display_.Surface().Window();
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      SetCapture(window);
+      zoom_.Press(p);
+      return true;
+    case WM_LBUTTONUP:
+      // Before the capture goes: its loss cancels a press.
+      zoom_.Release(p);
+      if (GetCapture() == window) ReleaseCapture();
+      return true;
+    case WM_MOUSEMOVE:
+      if (wParam & MK_LBUTTON) zoom_.Move(p);
+      return true;
+    case WM_CAPTURECHANGED:
+      zoom_.CancelPress();
+      return true;
+    case WM_LBUTTONDBLCLK:
+      DoubleClick(p);
+      return true;
+    case WM_MOUSEWHEEL:
+      zoom_.Wheel(p, GetWheelDelta(wParam));
+      return true;
+    case WM_KEYDOWN:
+      // Full screen, the display has the keyboard: the panel's keys still work.
+      return SendMessage(panel_.Window(), WM_KEYDOWN, wParam, lParam) != 0;
+    default:
+      return false;
+  }
+}
+
 void DisplayPanes::Teardown() {
+  zoom_.End();
+  before_.reset();
   displayRect_ = {};
   screenOrigin_ = {};
   divisionIndex_ = 0;
@@ -137,6 +245,7 @@ void DisplayPanes::Teardown() {
   slotCamera_ = {};
   currentCamera_ = -1;
   shownCameras_ = 0;
+  shownList_ = {};
 }
 
 }  // namespace varnel

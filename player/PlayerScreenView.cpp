@@ -263,12 +263,15 @@ void PlayerScreenView::PauseThen(PlayMode mode) {
 }
 
 void PlayerScreenView::AviToggle(bool checked) {
+  // The dialog is not to be shown under the display.
+  if (checked) panes_.SetFullScreen(false);
   engine_.SetPlayMode(PlayMode::Pause);
   panel_.HoldForDialog(true, checked);
   exportTools_.AviToggle(checked);
 }
 
 void PlayerScreenView::ImageEditToggle(bool checked) {
+  if (checked) panes_.SetFullScreen(false);
   if (checked) engine_.SetPlayMode(PlayMode::Pause);
   // Keeps the camera's picture on checking and puts it back on unchecking.
   exportTools_.ImageEditToggle(checked);
@@ -276,6 +279,8 @@ void PlayerScreenView::ImageEditToggle(bool checked) {
 }
 
 bool PlayerScreenView::OnKey(WPARAM key) {
+  // The way back from a closer look works whatever else goes on.
+  if (panes_.OnKey(key)) return true;
   if (opener_.Opening()) return false;
   const bool control = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
   if (control && examiner_.OnKey(key)) return true;

@@ -104,6 +104,7 @@ class PlayerScreenView final : private ExportViewHost, private GoToHost {
   // For tests and tools.
   const PlayerPanel& Panel() const { return panel_; }
   const DisplayPanes& Panes() const { return panes_; }
+  DisplayPanes& Panes() { return panes_; }
   const StepControls& Steps() const { return steps_; }
   const PlayerSlider& Slider() const { return slider_; }
   const SoundControls& Sound() const { return sound_; }

@@ -31,6 +31,7 @@ inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
 inline constexpr WPARAM VK_DELETE = 0x2E;
 inline constexpr WPARAM VK_F1 = 0x70;  // F1..F12 are 0x70..0x7B
+inline constexpr WPARAM VK_F11 = VK_F1 + 10;
 
 // (UI) Gives hwnd the keyboard focus; sends WM_KILLFOCUS to the window that
 // loses it and WM_SETFOCUS to hwnd. Returns the previous focus window.

@@ -34,6 +34,9 @@ inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
+// The second press of a double click, to windows whose class has CS_DBLCLKS
+// (others get WM_LBUTTONDOWN again); its release follows as WM_LBUTTONUP.
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 // wParam the window clicked, lParam the pointer in screen coordinates;
@@ -41,6 +44,11 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+// The wheel turned: wParam's low word the key flags, its high word the turn
+// (signed, WHEEL_DELTA a notch, positive away from the user); lParam the
+// pointer in the window's client coordinates (not the screen's).
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr int32_t WHEEL_DELTA = 120;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_MOVING = 0x0216;
 inline constexpr UINT WM_DROPFILES = 0x0233;  // wParam: HDROP (platform/ui/DragDrop.h)
@@ -62,6 +70,11 @@ constexpr LPARAM MakeLParam(int32_t low, int32_t high) {
 }
 constexpr uint16_t LoWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 constexpr uint16_t HiWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
+// The turn of a WM_MOUSEWHEEL's wParam, and the wParam of a turn with key flags.
+constexpr int32_t GetWheelDelta(WPARAM w) { return static_cast<int16_t>(HiWord(w)); }
+constexpr WPARAM MakeWheelWParam(int32_t delta, WPARAM keys) {
+  return (keys & 0xFFFF) | (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16);
+}
 // Signed client coordinates of a mouse message's lParam.
 constexpr int32_t GetXLParam(LPARAM l) { return static_cast<int16_t>(LoWord(static_cast<uintptr_t>(l))); }
 constexpr int32_t GetYLParam(LPARAM l) { return static_cast<int16_t>(HiWord(static_cast<uintptr_t>(l))); }

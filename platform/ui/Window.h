@@ -55,6 +55,13 @@ bool GetClientRect(HWND hwnd, RECT* rect);
 bool GetWindowRect(HWND hwnd, RECT* rect);
 bool ClientToScreen(HWND hwnd, POINT* point);  // UI
 bool ScreenToClient(HWND hwnd, POINT* point);  // UI
+// (UI) A child window alone over the whole screen it is on (a top-level
+// window of its own, without a frame, that takes the keyboard; WM_SIZE
+// tells its new size), or back in its parent at the place and size it had.
+// False for a window that is no child; asking for the state it is in does
+// nothing.
+bool SetWindowFullScreen(HWND hwnd, bool fullScreen);
+bool IsWindowFullScreen(HWND hwnd);  // any thread
 // (UI) The part of the screen that shows the window (the primary screen when
 // it has none) that windows may use: without the desktop's panels.
 bool GetWorkAreaOf(HWND hwnd, RECT* rect);

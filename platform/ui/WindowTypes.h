@@ -39,6 +39,8 @@ inline constexpr uint32_t WS_SYSMENU = 0x00080000;
 // Class styles (accepted; every window keeps its content across resizes).
 inline constexpr uint32_t CS_VREDRAW = 0x0001;
 inline constexpr uint32_t CS_HREDRAW = 0x0002;
+// The window's procedure is told of double clicks (WM_LBUTTONDBLCLK).
+inline constexpr uint32_t CS_DBLCLKS = 0x0008;
 
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the random sequences of clicks and keys (player_random_tests) in a real
+# Runs a suite of the real view (the random sequences of clicks and keys,
+# player_random_tests; the zoom and full screen, player_zoom_tests) in a real
 # X window on a virtual display, under a window manager where one is
 # installed (focus and activation as a desktop gives them).
 # Usage: random_window_test.sh PLAYER_RANDOM_TESTS [gtest options]

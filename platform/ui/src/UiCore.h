@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,6 +57,8 @@ struct WindowRecord {
   bool acceptsFiles = false;
   bool nativeControl = false;  // the widget is the toolkit's control, not a WindowWidget
   bool destroying = false;
+  // A child shown full screen: its place in the parent to go back to.
+  std::optional<RECT> placeInParent;
   std::shared_ptr<raster::Surface> surface;
   QPointer<QWidget> widget;
 };

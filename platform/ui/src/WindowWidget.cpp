@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
@@ -61,7 +62,22 @@ static UINT DownMessage(Qt::MouseButton button) {
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
   if (UINT m = DownMessage(event->button())) Mouse(event, m);
 }
-void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  auto record = UiCore::Get().Find(hwnd_);
+  const bool told = record && record->windowClass && (record->windowClass->info.style & CS_DBLCLKS);
+  if (told && event->button() == Qt::LeftButton) Mouse(event, WM_LBUTTONDBLCLK);
+  else mousePressEvent(event);
+}
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+  WPARAM keys = 0;
+  if (event->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+  const int delta = event->angleDelta().y();
+  if (delta == 0) return;
+  const QPoint p = event->position().toPoint();
+  RouteMouse(hwnd_, WM_MOUSEWHEEL, p.x(), p.y(), MakeWheelWParam(delta, keys));
+}
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (UINT m = DownMessage(event->button())) Mouse(event, m + 1);
 }

@@ -256,6 +256,55 @@ bool ClientToScreen(HWND hwnd, POINT* point) {
   });
 }
 
+bool SetWindowFullScreen(HWND hwnd, bool fullScreen) {
+  return OnUi([&] {
+    UiCore& core = UiCore::Get();
+    auto record = core.Find(hwnd);
+    if (!record || !record->widget || !(record->style & WS_CHILD) || record->nativeControl) return false;
+    QWidget* widget = record->widget.data();
+    if (fullScreen == record->placeInParent.has_value()) return true;
+    const bool shown = record->visible;
+    if (fullScreen) {
+      QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+      if (!screen) return false;
+      {
+        std::lock_guard lock(core.mutex);
+        record->placeInParent = record->rect;
+      }
+      // Still the parent's, so that it goes with it; the geometry is set
+      // first, for screens without a window manager to make it full screen.
+      widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+      widget->setFocusPolicy(Qt::StrongFocus);
+      widget->setGeometry(screen->geometry());
+      if (shown) {
+        widget->showFullScreen();
+        widget->activateWindow();
+        widget->setFocus();
+      }
+    } else {
+      RECT place;
+      {
+        std::lock_guard lock(core.mutex);
+        place = *record->placeInParent;
+        record->placeInParent.reset();
+      }
+      widget->setWindowFlags(Qt::Widget);
+      widget->setFocusPolicy(Qt::NoFocus);
+      widget->setGeometry(place.left, place.top, RectWidth(place), RectHeight(place));
+      widget->setVisible(shown);
+    }
+    const QRect now = widget->geometry();
+    ui::WindowMoved(hwnd, now.x(), now.y());
+    ui::WindowResized(hwnd, now.width(), now.height());
+    core.RequestPaint(hwnd, true);
+    return true;
+  });
+}
+
+bool IsWindowFullScreen(HWND hwnd) {
+  return ReadRecord(hwnd, false, [](const WindowRecord& r) { return r.placeInParent.has_value(); });
+}
+
 bool GetWorkAreaOf(HWND hwnd, RECT* rect) {
   if (!rect) return false;
   return OnUi([&] {
