@@ -204,7 +204,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       exportTools_.AviSaveRequest(wParam, lParam);
       return 1;
     case WM_IMAGE_EDIT_REQUEST:
-      exportTools_.ImageEditRequest(wParam);
+      exportTools_.ImageEditRequest(wParam, lParam);
       return 1;
     case kViewCallMessage:
       (*reinterpret_cast<const std::function<void()>*>(wParam))();
