@@ -52,7 +52,8 @@ PlayerScreenView::PlayerScreenView(Options options)
       sound_(panel_, engine_, steps_, [this] { panes_.ShowCurrentCameraAlone(); }),
       opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder}),
       pointer_(panel_, slider_, opener_),
-      examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile) {
+      examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile, options_.reportTool,
+                [this](std::u16string note) { ShowExportNote(note); }) {
   core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
 }
