@@ -94,10 +94,12 @@ void SkinnedDialog::LoadBackground() {
   background_.Reset(CreateCompatibleBitmap(window, width, height + stripHeight_));
   MemoryDc original;
   SelectedObject selectedSkin(original, skin.Get());
+  // Inside the skin's frame, below its last controls.
+  stripColour_ = GetPixel(original, width / 2, height - 4);
+  stripBrush_.Reset(CreateSolidBrush(stripColour_));
   DrawIntoBackground([&](HDC dc) {
     BitBlt(dc, 0, 0, width, height, original, 0, 0, SRCCOPY);
-    OwnedBrush fill(CreateSolidBrush(GetPixel(original, 0, height - 1)));
-    FillRect(dc, RECT{0, height, width, height + stripHeight_}, fill.Get());
+    FillRect(dc, RECT{0, height, width, height + stripHeight_}, stripBrush_.Get());
   });
 }
 
@@ -183,6 +185,11 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
       return OnCommand(static_cast<uint32_t>(wParam & 0xFFFF), static_cast<uint16_t>(wParam >> 16)) ? 1 : 0;
+    case WM_CTLCOLORSTATIC:
+      if (!stripBrush_) return 0;
+      SetTextColor(HDC::FromRaw(wParam), RGB(150, 160, 170));
+      SetBkColor(HDC::FromRaw(wParam), stripColour_);
+      return static_cast<intptr_t>(stripBrush_.Get().Raw());
     case WM_HSCROLL:
       if (lParam) OnScroll(GetDlgCtrlID(HWND::FromRaw(static_cast<uintptr_t>(lParam))));
       return 1;

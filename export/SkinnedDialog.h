@@ -44,7 +44,8 @@ class SkinnedDialog {
 
  protected:
   // stripHeight: a strip below the skin's background, for controls the
-  // skin has no room for (filled in the colour of the skin's bottom row).
+  // skin has no room for, in the colour of the skin's background near its
+  // bottom; the controls take that colour too.
   SkinnedDialog(SkinResourceId background, DialogTemplate dialogTemplate, int32_t stripHeight = 0);
   // The window is made: create the buttons (AddButton) and fill the controls.
   virtual void OnInit() = 0;
@@ -80,6 +81,8 @@ class SkinnedDialog {
   HWND owner_{};
   HWND window_{};
   OwnedBitmap background_;
+  COLORREF stripColour_ = 0;
+  OwnedBrush stripBrush_;
   RECT rect_{};
   ButtonSet buttons_;
 };
