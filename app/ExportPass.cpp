@@ -1,6 +1,7 @@
 #include "app/ExportPass.h"
 
 #include <sys/stat.h>
+#include <utility>
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,11 @@ bool ExportPass::Paused() { return Engine().GetPlayMode() == PlayMode::Pause; }
 
 int64_t ExportPass::Now() { return CalendarSeconds(FrameTimeOf(Engine().State().frame)); }
 
+void ExportPass::Seek(double fraction) {
+  Engine().RequestSliderSeek(fraction);
+  seekPending_ = true;
+}
+
 bool ExportPass::Step() {
   // The loading thread pauses once it has handed the picture over; the
   // display may still be drawing it.
@@ -110,7 +116,8 @@ bool ExportPass::Step() {
   const uint32_t taken = statistics.shown.load() + statistics.dropped.load();
   engine.SetPlayMode(PlayMode::StepForward);
   player_.App().RunUntil([&] { return Paused(); }, 10'000);
-  if (engine.State().loadedPosition.load() == position) return false;
+  if (engine.State().loadedPosition.load() == position && !std::exchange(seekPending_, false)) return false;
+  seekPending_ = false;
   // A picture no decoder could read is dropped: the step is over all the same.
   return player_.App().RunUntil([&] { return statistics.shown.load() + statistics.dropped.load() != taken; }, 10'000);
 }

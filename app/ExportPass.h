@@ -42,6 +42,9 @@ class ExportPass {
   int64_t Now();
   // One picture on, shown; false at the end of the data.
   bool Step();
+  // A slider seek, whose picture the next Step loads and shows: also when it
+  // is the picture loaded last (a seek to the first picture, just opened).
+  void Seek(double fraction);
   // Paused: to a little short of time by the slider (data is roughly
   // proportional to time), or to the start when that seek would overshoot,
   // the picture there already shown.
@@ -67,6 +70,7 @@ class ExportPass {
   bool Paused();
 
   Capture capture_;
+  bool seekPending_ = false;
   DisplayManager* display_ = nullptr;
   std::unique_ptr<Panel> panel_;
   std::unique_ptr<HandOvers> handOvers_;

@@ -113,7 +113,7 @@ std::vector<ReportStill> TakeStills(const std::string& path, int kind, const Eng
     const GoToTarget target =
         ResolveGoTo(survey.index, engine.set, engine.cameraCount, RecTimeOfCalendarSeconds(time), recorded);
     if (target.place == TimePlace::Empty) continue;
-    pass.Engine().RequestSliderSeek(target.fraction);
+    pass.Seek(target.fraction);
     bool more = pass.Step();
     for (long i = 0; more && i < target.picturesBefore; ++i) more = pass.Step();
     while (more && pass.Now() < time) more = pass.Step();

@@ -49,7 +49,8 @@ constexpr const char* kHelp =
     "picture, Ctrl+O open, 1 4 9 0 (or F1..F4) one, four, nine, sixteen panes,\n"
     "Ctrl+G go to a time, Ctrl+T the coverage timeline, Ctrl+I the recording's\n"
     "information (files, times, hashes, anomalies), Ctrl+S the display as a PNG,\n"
-    "Ctrl+Shift+S each shown camera as a PNG.\n";
+    "Ctrl+Shift+S each shown camera as a PNG, Ctrl+R the case report of the open\n"
+    "recording into the export folder (by varnel-tool report, beside the program).\n";
 
 constexpr char16_t kMainClass[] = u"VarnelMain";
 // With --report-first-picture: looks for the first picture shown.

@@ -22,6 +22,16 @@ class CFilter {
   bool Sharpen(const BITMAPINFOHEADER& header, uint8_t* pixels, size_t bytes) const;
   // (4 x centre + 3 x each side neighbour + each diagonal) / 20, rounded to nearest.
   bool Blur(const BITMAPINFOHEADER& header, uint8_t* pixels, size_t bytes) const;
+  // Input levels: black..white stretched to 0..255 (below black 0, above
+  // white 255), then the midtones by 255 x v^(1 / gamma) of the stretched
+  // fraction v; gamma > 1 lifts the shadows. gammaHundredths is gamma x 100
+  // (1..1000); black < white.
+  bool Levels(const BITMAPINFOHEADER& header, uint8_t* pixels, size_t bytes, int black, int white,
+              int gammaHundredths) const;
+  // Unsharp mask: c + percent / 100 x (c - the 5 x 5 binomial blur of c),
+  // rounded to nearest, clamped; the blur is separable (1 4 6 4 1) / 16 each
+  // way, with the edge pixels standing in beyond the picture. 0 changes nothing.
+  bool UnsharpMask(const BITMAPINFOHEADER& header, uint8_t* pixels, size_t bytes, int percent) const;
 };
 
 }  // namespace varnel

@@ -7,8 +7,9 @@ namespace varnel {
 
 // Sent by the AVI dialog to the player view; wParam an AviCommand.
 inline constexpr UINT WM_AVI_SAVE_REQUEST = 1324;
-// Posted (clicks) or sent (end of an auto-repeat) by the image edit dialog
-// to the player view; wParam an ImageEditCommand.
+// Posted (clicks, slider moves) or sent (end of an auto-repeat) by the image
+// edit dialog to the player view; wParam an ImageEditCommand, lParam the
+// setting of an adjustable one.
 inline constexpr UINT WM_IMAGE_EDIT_REQUEST = 1424;
 
 enum class AviCommand : int32_t {
@@ -30,6 +31,10 @@ enum class ImageEditCommand : int32_t {
   // set, so they follow it.
   Undo = 9,
   Redo = 10,
+  // The sliders: lParam a LevelsSetting's Packed(), or the sharpening in
+  // percent. Moves of one slider in a row adjust one step of the history.
+  Levels = 11,
+  SharpenBy = 12,
 };
 
 }  // namespace varnel

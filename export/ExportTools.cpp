@@ -14,18 +14,6 @@
 namespace varnel {
 namespace {
 
-const char* EditName(ImageEditCommand c) {
-  switch (c) {
-    case ImageEditCommand::Brighter: return "brighter";
-    case ImageEditCommand::Darker: return "darker";
-    case ImageEditCommand::Sharpen: return "sharpen";
-    case ImageEditCommand::Blur: return "blur";
-    case ImageEditCommand::ContrastUp: return "contrast up";
-    case ImageEditCommand::ContrastDown: return "contrast down";
-    default: return "?";
-  }
-}
-
 // 1-based, as every record numbers its cameras.
 std::vector<int> CameraList(ChannelMask shown) {
   std::vector<int> cameras;
@@ -86,6 +74,7 @@ void ExportTools::ImageEditToggle(bool checked) {
   if (!editDialog_ || !editDialog_->Window()) CreateDialogs(viewWindow_);
   if (checked) editing_.Begin(view_.CurrentCamera());
   else editing_.End();
+  editDialog_->ShowSliders({});
   editDialog_->Show(checked);
 }
 
@@ -109,7 +98,7 @@ void ExportTools::AviSaveRequest(WPARAM command, LPARAM argument) {
   }
 }
 
-void ExportTools::ImageEditRequest(WPARAM command) {
+void ExportTools::ImageEditRequest(WPARAM command, LPARAM value) {
   const auto c = static_cast<ImageEditCommand>(command);
   if (c == ImageEditCommand::Save) {
     const int camera = view_.CurrentCamera();
@@ -122,8 +111,10 @@ void ExportTools::ImageEditRequest(WPARAM command) {
   } else if (c == ImageEditCommand::Print) {
     PrintAndRecord();
   } else if (view_.CurrentCamera() >= 0) {
-    editing_.Apply(c);
+    editing_.Apply(c, static_cast<int32_t>(value));
   }
+  // The sliders show the step they would adjust: the last one, when it is theirs.
+  if (editDialog_) editDialog_->ShowSliders(editing_.LastStep());
 }
 
 void ExportTools::EngineStopsRecording() {
@@ -175,7 +166,7 @@ std::vector<std::pair<std::string, std::string>> ExportTools::WithRegion(
 std::vector<std::string> ExportTools::EditsOf(int camera) const {
   std::vector<std::string> edits;
   if (editing_.Camera() == camera)
-    for (ImageEditCommand step : editing_.AppliedSteps()) edits.push_back(EditName(step));
+    for (const ImageEditStep& step : editing_.AppliedSteps()) edits.push_back(EditStepName(step));
   return edits;
 }
 

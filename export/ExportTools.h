@@ -68,7 +68,7 @@ class ExportTools final : private AviRecordingHost {
   void ImageEditToggle(bool checked);
   // WM_AVI_SAVE_REQUEST and WM_IMAGE_EDIT_REQUEST.
   void AviSaveRequest(WPARAM command, LPARAM argument);
-  void ImageEditRequest(WPARAM command);
+  void ImageEditRequest(WPARAM command, LPARAM value = 0);
   // The engine's panel call StopAviRecording (a pause while recording),
   // which may come on the loading thread: the file is completed at once and
   // the rest of the stop posted, as for the size limit. Any thread.

@@ -31,34 +31,55 @@ void ImageEditing::Begin(int camera) {
   applied_ = 0;
 }
 
-void ImageEditing::Filter(ImageEditCommand command, uint8_t* pixels, size_t bytes) {
+void ImageEditing::Filter(const ImageEditStep& step, uint8_t* pixels, size_t bytes) {
   const BITMAPINFOHEADER& h = originalInfo_.bmiHeader;
-  switch (command) {
+  switch (step.command) {
     case ImageEditCommand::Brighter: filter_.Brighten(h, pixels, bytes, +2); break;
     case ImageEditCommand::Darker: filter_.Brighten(h, pixels, bytes, -2); break;
     case ImageEditCommand::Sharpen: filter_.Sharpen(h, pixels, bytes); break;
     case ImageEditCommand::Blur: filter_.Blur(h, pixels, bytes); break;
     case ImageEditCommand::ContrastUp: filter_.AdjustContrast(h, pixels, bytes, +2); break;
     case ImageEditCommand::ContrastDown: filter_.AdjustContrast(h, pixels, bytes, -2); break;
+    case ImageEditCommand::Levels: {
+      const LevelsSetting l = LevelsSetting::FromPacked(step.value);
+      filter_.Levels(h, pixels, bytes, l.black, l.white, l.gammaHundredths);
+      break;
+    }
+    case ImageEditCommand::SharpenBy: filter_.UnsharpMask(h, pixels, bytes, step.value); break;
     default: break;
   }
 }
 
-bool ImageEditing::Apply(ImageEditCommand command) {
+bool ImageEditing::Apply(ImageEditCommand command, int32_t value) {
   if (command == ImageEditCommand::Undo) return Undo();
   if (command == ImageEditCommand::Redo) return Redo();
-  if (camera_ < 0 || command < ImageEditCommand::Brighter || command > ImageEditCommand::ContrastDown) return false;
+  const bool adjustable = command == ImageEditCommand::Levels || command == ImageEditCommand::SharpenBy;
+  if (camera_ < 0 || !(adjustable || (command >= ImageEditCommand::Brighter && command <= ImageEditCommand::ContrastDown)))
+    return false;
+  const ImageEditStep step{command, adjustable ? value : 0};
+  const bool neutral = (command == ImageEditCommand::Levels && LevelsSetting::FromPacked(value) == LevelsSetting{}) ||
+                       (command == ImageEditCommand::SharpenBy && value <= 0);
+  if (adjustable && applied_ > 0 && history_[applied_ - 1].command == command) {
+    // The slider moved again: its step is set anew, from the picture before it.
+    history_.resize(applied_);
+    if (neutral) history_.pop_back();
+    else history_.back() = step;
+    applied_ = history_.size();
+    Show(applied_);
+    return true;
+  }
+  if (neutral) return false;
   // The display's picture as it is now, so that the edit adds to what is shown.
   BITMAPINFO info{};
   if (!Fetch(camera_, info) || std::memcmp(&info.bmiHeader, &originalInfo_.bmiHeader, sizeof info.bmiHeader) != 0) return false;
-  Filter(command, work_.Data(), originalBytes_);
+  Filter(step, work_.Data(), originalBytes_);
   display_.PutCameraPicture(camera_, originalInfo_, work_.Data(), originalBytes_);
   if (command == ImageEditCommand::Brighter) lastBrightnessStep_ = 2;
   if (command == ImageEditCommand::Darker) lastBrightnessStep_ = -2;
   if (command == ImageEditCommand::ContrastUp) lastContrastStep_ = 2;
   if (command == ImageEditCommand::ContrastDown) lastContrastStep_ = -2;
   history_.resize(applied_);  // a new edit drops the steps that were undone
-  history_.push_back(command);
+  history_.push_back(step);
   ++applied_;
   return true;
 }

@@ -6,6 +6,7 @@
 #include "display/DisplayManager.h"
 #include "export/CFilter.h"
 #include "export/ExportMessages.h"
+#include "export/ImageEditStep.h"
 
 namespace varnel {
 
@@ -25,8 +26,11 @@ class ImageEditing {
   // Editing starts on camera's picture (-1: no camera shown alone, nothing
   // to edit). An edit still running is ended first.
   void Begin(int camera);
-  // Commands 1..6 (the filters) and the history; false when nothing changed.
-  bool Apply(ImageEditCommand command);
+  // The filters (Brighter..ContrastDown, Levels, SharpenBy with its
+  // setting) and the history; false when nothing changed. An adjustable
+  // filter right after one of its kind replaces it, so that a slider's
+  // moves make one step; its neutral setting then removes the step.
+  bool Apply(ImageEditCommand command, int32_t value = 0);
   bool Undo();
   bool Redo();
   // The picture put back as it was when editing began, on the camera it
@@ -37,16 +41,18 @@ class ImageEditing {
   int Camera() const { return camera_; }
   size_t Steps() const { return applied_; }
   // The filters the picture shows, in the order they were applied.
-  std::vector<ImageEditCommand> AppliedSteps() const {
+  std::vector<ImageEditStep> AppliedSteps() const {
     return {history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(applied_)};
   }
   bool CanUndo() const { return applied_ > 0; }
   bool CanRedo() const { return applied_ < history_.size(); }
+  // The step the picture shows last; a command of 0 for none.
+  ImageEditStep LastStep() const { return applied_ > 0 ? history_[applied_ - 1] : ImageEditStep{}; }
   int32_t LastBrightnessStep() const { return lastBrightnessStep_; }
   int32_t LastContrastStep() const { return lastContrastStep_; }
 
  private:
-  void Filter(ImageEditCommand command, uint8_t* pixels, size_t bytes);
+  void Filter(const ImageEditStep& step, uint8_t* pixels, size_t bytes);
   // The camera's picture into the work buffer, grown to hold it; false
   // when it holds no picture it can take.
   bool Fetch(int camera, BITMAPINFO& info);
@@ -62,7 +68,7 @@ class ImageEditing {
   size_t originalBytes_ = 0;
   // Each step one filter; undo and redo replay the original with fewer or
   // more of them, which keeps the history small whatever its length.
-  std::vector<ImageEditCommand> history_;
+  std::vector<ImageEditStep> history_;
   size_t applied_ = 0;
   int32_t lastBrightnessStep_ = 0;
   int32_t lastContrastStep_ = 0;

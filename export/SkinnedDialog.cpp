@@ -13,8 +13,8 @@ int32_t PointerY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0
 
 }  // namespace
 
-SkinnedDialog::SkinnedDialog(SkinResourceId background, DialogTemplate dialogTemplate)
-    : backgroundId_(background), template_(dialogTemplate) {}
+SkinnedDialog::SkinnedDialog(SkinResourceId background, DialogTemplate dialogTemplate, int32_t stripHeight)
+    : backgroundId_(background), template_(dialogTemplate), stripHeight_(stripHeight) {}
 
 SkinnedDialog::~SkinnedDialog() {
   if (window_) {
@@ -80,6 +80,29 @@ void SkinnedDialog::DrawNote(const RECT& area, std::u16string_view text) {
   Present(area);
 }
 
+void SkinnedDialog::LoadBackground() {
+  OwnedBitmap skin(SMAPI_GetResourceBitmapHandle(static_cast<unsigned short>(backgroundId_)));
+  RECT skinRect{};
+  SMAPI_GetResourceRect(static_cast<unsigned short>(backgroundId_), &skinRect);
+  const int32_t width = RectWidth(skinRect), height = RectHeight(skinRect);
+  rect_ = {0, 0, width, height + stripHeight_};
+  if (stripHeight_ <= 0 || !skin) {
+    background_ = std::move(skin);
+    return;
+  }
+  WindowDc window(window_);
+  background_.Reset(CreateCompatibleBitmap(window, width, height + stripHeight_));
+  MemoryDc original;
+  SelectedObject selectedSkin(original, skin.Get());
+  // Inside the skin's frame, below its last controls.
+  stripColour_ = GetPixel(original, width / 2, height - 4);
+  stripBrush_.Reset(CreateSolidBrush(stripColour_));
+  DrawIntoBackground([&](HDC dc) {
+    BitBlt(dc, 0, 0, width, height, original, 0, 0, SRCCOPY);
+    FillRect(dc, RECT{0, height, width, height + stripHeight_}, stripBrush_.Get());
+  });
+}
+
 void SkinnedDialog::Present(const RECT& rect) {
   if (!background_ || !window_) return;
   WindowDc dc(window_);
@@ -109,9 +132,7 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       OnInit();
-      background_.Reset(SMAPI_GetResourceBitmapHandle(static_cast<unsigned short>(backgroundId_)));
-      SMAPI_GetResourceRect(static_cast<unsigned short>(backgroundId_), &rect_);
-      rect_ = {0, 0, RectWidth(rect_), RectHeight(rect_)};
+      LoadBackground();
       MoveWindow(window_, 0, 0, RectWidth(rect_), RectHeight(rect_), false);
       DrawIntoBackground([this](HDC dc) { buttons_.Paint(dc); });
       Present(rect_);
@@ -164,6 +185,14 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
       return OnCommand(static_cast<uint32_t>(wParam & 0xFFFF), static_cast<uint16_t>(wParam >> 16)) ? 1 : 0;
+    case WM_CTLCOLORSTATIC:
+      if (!stripBrush_) return 0;
+      SetTextColor(HDC::FromRaw(wParam), RGB(150, 160, 170));
+      SetBkColor(HDC::FromRaw(wParam), stripColour_);
+      return static_cast<intptr_t>(stripBrush_.Get().Raw());
+    case WM_HSCROLL:
+      if (lParam) OnScroll(GetDlgCtrlID(HWND::FromRaw(static_cast<uintptr_t>(lParam))));
+      return 1;
     case WM_DESTROY:
       SetWindowLongPtr(window_, GWLP_USERDATA, 0);
       ReleaseWindowResources();

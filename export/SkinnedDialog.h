@@ -43,13 +43,18 @@ class SkinnedDialog {
   std::function<void()> onCloseRequest;
 
  protected:
-  SkinnedDialog(SkinResourceId background, DialogTemplate dialogTemplate);
+  // stripHeight: a strip below the skin's background, for controls the
+  // skin has no room for, in the colour of the skin's background near its
+  // bottom; the controls take that colour too.
+  SkinnedDialog(SkinResourceId background, DialogTemplate dialogTemplate, int32_t stripHeight = 0);
   // The window is made: create the buttons (AddButton) and fill the controls.
   virtual void OnInit() = 0;
   virtual void OnButtonClick(uint32_t id) = 0;
   virtual void OnButtonRepeatEnd(uint32_t /*id*/) {}
   // WM_COMMAND from a control; true when handled.
   virtual bool OnCommand(uint32_t /*id*/, uint16_t /*code*/) { return false; }
+  // WM_HSCROLL from a trackbar: the user moved it.
+  virtual void OnScroll(uint32_t /*id*/) {}
 
   // A visible, enabled push button with face and rectangle of skin id `id`,
   // appended to the dialog's list; repeatMs > 0 makes it repeat while held.
@@ -62,6 +67,8 @@ class SkinnedDialog {
  private:
   static intptr_t Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   intptr_t Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The skin's background, with the strip below it when there is one.
+  void LoadBackground();
   // Copies part of the back buffer to the window.
   void Present(const RECT& rect);
   template <typename F>
@@ -70,9 +77,12 @@ class SkinnedDialog {
 
   const SkinResourceId backgroundId_;
   const DialogTemplate template_;
+  const int32_t stripHeight_;
   HWND owner_{};
   HWND window_{};
   OwnedBitmap background_;
+  COLORREF stripColour_ = 0;
+  OwnedBrush stripBrush_;
   RECT rect_{};
   ButtonSet buttons_;
 };

@@ -56,6 +56,10 @@ bool ExaminerTools::OnKey(WPARAM key) {
     ShowRecordingInformation();
     return true;
   }
+  if (key == 'R' && !shift) {
+    WriteCaseReport();
+    return true;
+  }
   return false;
 }
 
@@ -116,7 +120,24 @@ void ExaminerTools::OpeningFinished() {
     f.size = error ? 0 : size;
   }
   exportTools_.RecordingOpened(std::move(files));
+  openPath_ = path;
   if (information_.IsShown()) ShowRecordingInformation();
+}
+
+void ExaminerTools::WriteCaseReport() {
+  if (openPath_.empty()) return note_(u"No case report: no recording is open");
+  const std::string folder = ExportFolder();
+  if (folder.empty()) return note_(u"No case report: no export folder (HOME is not set)");
+  CreateExportFolder(folder);
+  const std::filesystem::path recording(openPath_);
+  std::vector<std::string> arguments{openPath_, "--out",
+                                     (std::filesystem::path(folder) / (recording.stem().string() + "_report.pdf")).string(),
+                                     "--records", folder};
+  // The contact sheet shows the cameras at the picture on the display.
+  const RecTime shown = FrameTimeOf(engine_.State().frame);
+  if (shown.year > 0) arguments.insert(arguments.end(), {"--at", FormatRecTime(shown)});
+  const std::u16string problem = report_.Start(arguments);
+  note_(problem.empty() ? u"Writing the case report of " + ToUtf16(recording.filename().string()) + u" ..." : problem);
 }
 
 bool ExaminerTools::InInformationPanel(int32_t x, int32_t y) {
@@ -128,6 +149,7 @@ bool ExaminerTools::InInformationPanel(int32_t x, int32_t y) {
 }
 
 void ExaminerTools::Teardown() {
+  report_.Stop();
   KillTimer(panel_.Window(), kInformationTimerId);
   information_.Window().Hide();
 }

@@ -6,6 +6,7 @@
 
 #include "export/ExportTools.h"
 #include "playback/PlaybackEngine.h"
+#include "player/CaseReportRun.h"
 #include "platform/ui/Messages.h"
 #include "player/DisplayPanes.h"
 #include "player/PlayerGoTo.h"
@@ -17,7 +18,9 @@ namespace varnel {
 
 // The examiner's keys: lossless stills of the display and of each shown
 // camera (Ctrl+S, Ctrl+Shift+S), the recording information (Ctrl+I or a
-// click on the information panel) and the source hashes begun at each
+// click on the information panel), the case report of the open recording
+// into the export folder (Ctrl+R, by the tool's own report, with the
+// cameras' stills at the time shown) and the source hashes begun at each
 // opening for every export's record.
 //
 // Threads: user-interface thread only.
@@ -26,15 +29,20 @@ class ExaminerTools {
   // Chooses where a still goes, offered a path in the export folder: the
   // path, or nothing when cancelled. Empty: the system's save dialog.
   using SaveChooser = std::function<std::optional<std::string>(HWND owner, const std::string& suggested)>;
+  // reportTool: the varnel-tool that writes the case report (empty: the one
+  // beside the program); note: a line for the panel's free area, from any thread.
   ExaminerTools(PlayerPanel& panel, const DisplayPanes& panes, const RecordingOpener& opener, ExportTools& exportTools,
-                PlayerGoTo& goTo, PlaybackEngine& engine, SaveChooser chooseSaveFile)
+                PlayerGoTo& goTo, PlaybackEngine& engine, SaveChooser chooseSaveFile, std::string reportTool,
+                std::function<void(std::u16string)> note)
       : panel_(panel),
         panes_(panes),
         opener_(opener),
         exportTools_(exportTools),
         goTo_(goTo),
         engine_(engine),
-        chooseSaveFile_(std::move(chooseSaveFile)) {}
+        chooseSaveFile_(std::move(chooseSaveFile)),
+        note_(note),
+        report_(std::move(reportTool), note) {}
   ExaminerTools(const ExaminerTools&) = delete;
   ExaminerTools& operator=(const ExaminerTools&) = delete;
 
@@ -47,6 +55,9 @@ class ExaminerTools {
   void OnInformationTimer();
   // An opening has ended: the source hashes of the set it opened begin.
   void OpeningFinished();
+  // Ctrl+R: the report begins; the panel says where it went once written.
+  void WriteCaseReport();
+  // A report still being written is ended.
   void Teardown();
 
   RecordingInformationWindow& Information() { return information_; }
@@ -62,7 +73,11 @@ class ExaminerTools {
   PlayerGoTo& goTo_;
   PlaybackEngine& engine_;
   SaveChooser chooseSaveFile_;
+  std::function<void(std::u16string)> note_;
   RecordingInformationWindow information_;
+  // The recording open now: the last opening that succeeded.
+  std::string openPath_;
+  CaseReportRun report_;
 };
 
 }  // namespace varnel

@@ -52,7 +52,8 @@ PlayerScreenView::PlayerScreenView(Options options)
       sound_(panel_, engine_, steps_, [this] { panes_.ShowCurrentCameraAlone(); }),
       opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder}),
       pointer_(panel_, slider_, opener_),
-      examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile) {
+      examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile, options_.reportTool,
+                [this](std::u16string note) { ShowExportNote(note); }) {
   core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
   // Every pane shows its camera from the first screen on, not once the walk comes by it.
@@ -206,7 +207,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       exportTools_.AviSaveRequest(wParam, lParam);
       return 1;
     case WM_IMAGE_EDIT_REQUEST:
-      exportTools_.ImageEditRequest(wParam);
+      exportTools_.ImageEditRequest(wParam, lParam);
       return 1;
     case kViewCallMessage:
       (*reinterpret_cast<const std::function<void()>*>(wParam))();

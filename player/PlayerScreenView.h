@@ -66,6 +66,8 @@ class PlayerScreenView final : private ExportViewHost, private GoToHost {
     // Chooses where a still goes, offered a path in the export folder: the
     // path, or nothing when cancelled. Default: the system's save dialog.
     ExaminerTools::SaveChooser chooseSaveFile;
+    // The varnel-tool that writes Ctrl+R's case report; empty: the one beside the program.
+    std::string reportTool;
   };
 
   PlayerScreenView();

@@ -107,5 +107,25 @@ TEST(ReportCommandTest, AReportOfARecordingWithAGapAndAClockSetBack) {
             std::string::npos);
 }
 
+TEST(ReportCommandTest, TheFirstSecondsStillsAreTaken) {
+  // The first picture is where the opening left the pass: the seek to it
+  // loads the same record again, which is no end of the data.
+  SampleOptions options;
+  options.cameras = 4;
+  options.seconds = 4;
+  options.picturesPerSecond = 4;
+  options.start = RecTime{2011, 2, 0, 3, 4, 5, 6, 0};
+  const test::SampleFixture sample(options, "first.ajp");
+  ASSERT_TRUE(sample.Written());
+  test::ScratchDir scratch;
+  const std::string out = sample.Folder() + "/first.pdf";
+  const test::ToolOutcome made = RunTool(scratch, "report " + Quoted(sample.Path()) + " --at 04:05:06 --out " + Quoted(out));
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string json = test::Slurp(sample.Folder() + "/first.json");
+  for (const char* camera : {"1", "2", "3", "4"})
+    EXPECT_NE(json.find(std::string("{\"asked\": \"2011-02-03 04:05:06\", \"camera\": ") + camera + ", \"shown\": \"2011-02-03 04:05:06\"}"),
+              std::string::npos) << json;
+}
+
 }  // namespace
 }  // namespace varnel

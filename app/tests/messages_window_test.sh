@@ -19,7 +19,7 @@ grep -q "^varnel: no display" "$work/nodisplay.log" || fail "without a display n
 [ "$(wc -l <"$work/nodisplay.log")" = 1 ] || fail "without a display, more than one line: $(cat "$work/nodisplay.log")"
 
 "$varnel" --help >"$work/help.txt"
-for key in Ctrl+G Ctrl+T Ctrl+I Ctrl+S Ctrl+Shift+S; do
+for key in Ctrl+G Ctrl+T Ctrl+I Ctrl+S Ctrl+Shift+S Ctrl+R; do
   grep -q "$key" "$work/help.txt" || fail "--help does not name $key"
 done
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "export/CFilter.h"
@@ -48,6 +49,9 @@ const Filter kContrastDown = [](const CFilter& f, SmallPicture& p) {
 };
 const Filter kSharpen = [](const CFilter& f, SmallPicture& p) { f.Sharpen(p.header, p.bytes.data(), p.bytes.size()); };
 const Filter kBlur = [](const CFilter& f, SmallPicture& p) { f.Blur(p.header, p.bytes.data(), p.bytes.size()); };
+Filter Unsharp(int percent) {
+  return [percent](const CFilter& f, SmallPicture& p) { f.UnsharpMask(p.header, p.bytes.data(), p.bytes.size(), percent); };
+}
 
 struct PointCase {
   const char* name;
@@ -88,7 +92,7 @@ TEST(CFilterTest, NeighbourFiltersLeaveUniformPicturesUnchanged) {
   // Weights that add up to one must not move a flat area: the sharpening
   // used to lose one level at 128, the blur to gain 5 %.
   const CFilter filter;
-  for (const Filter& f : {kSharpen, kBlur})
+  for (const Filter& f : {kSharpen, kBlur, Unsharp(300)})
     for (uint8_t level : {0, 100, 128, 190, 200, 250, 255})
       for (uint16_t bits : {24, 32}) {
         SmallPicture p(4, 5, bits, level);
@@ -120,6 +124,69 @@ TEST(CFilterTest, NeighbourFiltersWeighTheNeighboursAsTheyWere) {
     EXPECT_EQ(p.At(2, 2), c.expected) << c.name;
     EXPECT_EQ(p.At(0, 2), c.around) << c.name << ": the first row keeps its values";
     EXPECT_EQ(p.At(4, 2), c.around) << c.name << ": the last row keeps its values";
+  }
+}
+
+TEST(CFilterTest, LevelsStretchTheInputRangeAndBendTheMidtones) {
+  struct Case {
+    const char* name;
+    int black, white, gammaHundredths;
+    uint8_t before, after;
+  };
+  // 255 x (v / 255)^(1 / gamma); 255 x ((v - black) / (white - black)) for the stretch.
+  const Case cases[] = {
+      {"gamma 2 lifts a dark grey to mid-grey", 0, 255, 200, 64, 128},
+      {"gamma 0.5 darkens mid-grey", 0, 255, 50, 128, 64},
+      {"gamma leaves black", 0, 255, 200, 0, 0},
+      {"gamma leaves white", 0, 255, 50, 255, 255},
+      {"the neutral setting changes nothing", 0, 255, 100, 77, 77},
+      {"the black point becomes black", 16, 235, 100, 16, 0},
+      {"below the black point stays black", 16, 235, 100, 10, 0},
+      {"the white point becomes white", 16, 235, 100, 235, 255},
+      {"above the white point stays white", 16, 235, 100, 240, 255},
+      {"between them the range is stretched", 16, 235, 100, 126, 128},
+      {"stretch and gamma together", 16, 235, 200, 71, 128},
+  };
+  const CFilter filter;
+  for (const Case& c : cases)
+    for (uint16_t bits : {24, 32}) {
+      SmallPicture p(3, 2, bits, c.before);
+      if (bits == 32) p.At(1, 1, 3) = 7;
+      filter.Levels(p.header, p.bytes.data(), p.bytes.size(), c.black, c.white, c.gammaHundredths);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(p.At(1, 2, k), c.after) << c.name << ", " << bits << " bits";
+      if (bits == 32) {
+        EXPECT_EQ(p.At(1, 1, 3), 7) << c.name;
+      }
+    }
+  // Settings that make no curve leave the picture as it is.
+  for (auto [black, white, gamma] : {std::tuple{100, 100, 100}, {0, 255, 0}, {-1, 255, 100}, {0, 256, 100}}) {
+    SmallPicture p(3, 2, 24, 90);
+    filter.Levels(p.header, p.bytes.data(), p.bytes.size(), black, white, gamma);
+    EXPECT_EQ(p.At(0, 0), 90) << black << " " << white << " " << gamma;
+  }
+}
+
+TEST(CFilterTest, UnsharpMaskRaisesTheContrastAtAnEdgeByItsStrength) {
+  // Columns 0..3 at 100, 4..7 at 150. Along a row the blur is
+  // (1 4 6 4 1) / 16: 115.625 left of the edge, 134.375 right of it; each
+  // side moves away from its blur by the strength, the far columns keep
+  // their level (their blur is their own).
+  struct Case {
+    int percent;
+    int left, right;
+  };
+  const Case cases[] = {{0, 100, 150}, {100, 84, 166}, {200, 69, 181}, {300, 53, 197}};
+  for (const Case& c : cases) {
+    SmallPicture p(8, 3, 24, 100);
+    for (int r = 0; r < 3; ++r)
+      for (int x = 4; x < 8; ++x) p.SetAll(r, x, 150);
+    Unsharp(c.percent)(CFilter{}, p);
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(p.FirstComponents()[r], (std::vector<int>{100, 100, p.At(r, 2), c.left, c.right, p.At(r, 5), 150, 150}))
+          << c.percent << "%, row " << r;
+      EXPECT_LE(p.At(r, 2), 100) << c.percent;
+      EXPECT_GE(p.At(r, 5), 150) << c.percent;
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "DisplayTestSupport.h"
 #include "ExportTestSupport.h"
 #include "export/ExportTools.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDc.h"
@@ -109,20 +110,43 @@ void ClickInDialog(HWND dialog, uint32_t id) {
 
 // The dialog's owner as the view is to it: its requests handed to the tools.
 LRESULT ForwardingOwner(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_AVI_SAVE_REQUEST) return DefWindowProc(hwnd, message, wParam, lParam);
-  reinterpret_cast<ExportTools*>(GetWindowLongPtr(hwnd, GWLP_USERDATA))->AviSaveRequest(wParam, lParam);
+  auto* tools = reinterpret_cast<ExportTools*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (message == WM_AVI_SAVE_REQUEST) tools->AviSaveRequest(wParam, lParam);
+  else if (message == WM_IMAGE_EDIT_REQUEST) tools->ImageEditRequest(wParam, lParam);
+  else return DefWindowProc(hwnd, message, wParam, lParam);
   return 0;
 }
 
-TEST_F(ExportToolsTest, ARefusedStartSaysWhyAndGivesTheChoicesBack) {
-  // The export folder's place is taken by a file: nothing can be made there.
-  std::ofstream(folder.Path("WEB_BACKUP")) << "a file";
+HWND MakeForwardingOwner(ExportTools& tools) {
   WNDCLASS c;
   c.lpfnWndProc = ForwardingOwner;
   c.lpszClassName = u"ExportToolsTestOwner";
   RegisterClass(c);
   const HWND owner = CreateWindow(u"ExportToolsTestOwner", u"", WS_POPUP, 0, 0, 10, 10, nullptr, 0, kModuleInstance, nullptr);
   SetWindowLongPtr(owner, GWLP_USERDATA, reinterpret_cast<intptr_t>(&tools));
+  return owner;
+}
+
+// The user's move of a slider of the edit dialog to position.
+void MoveSlider(HWND dialog, uint32_t id, int position) {
+  const HWND slider = GetDlgItem(dialog, id);
+  SendMessage(slider, TBM_SETPOS, 1, position);
+  SendMessage(dialog, WM_HSCROLL, MakeWParam(TB_THUMBTRACK, 0), static_cast<LPARAM>(slider.Raw()));
+}
+
+// The grey levels of a JPEG's row, as a viewer decodes them.
+std::vector<int> JpegRow(const std::string& path, int width, int row) {
+  const std::string grey = test::RunCommand("ffmpeg -v error -i " + test::Quote(path) + " -f rawvideo -pix_fmt gray -");
+  std::vector<int> levels;
+  for (int x = 0; x < width && size_t(row) * width + x < grey.size(); ++x)
+    levels.push_back(static_cast<uint8_t>(grey[size_t(row) * width + x]));
+  return levels;
+}
+
+TEST_F(ExportToolsTest, ARefusedStartSaysWhyAndGivesTheChoicesBack) {
+  // The export folder's place is taken by a file: nothing can be made there.
+  std::ofstream(folder.Path("WEB_BACKUP")) << "a file";
+  const HWND owner = MakeForwardingOwner(tools);
   tools.AviToggle(true);
   tools.AviDialog()->SetOwner(owner);
   const HWND dialog = tools.AviDialog()->Window();
@@ -254,6 +278,44 @@ TEST_F(ExportToolsTest, EditsAreSavedWithTheStillAndUndoneAtTheEnd) {
   tools.ImageEditToggle(false);
   EXPECT_EQ(Pixels(), original);
   EXPECT_FALSE(std::filesystem::exists(folder.Path("WEB_BACKUP/CAM01_20080314_090507_3.jpg")));
+}
+
+TEST_F(ExportToolsTest, TheSlidersEditTheSavedStillAndItsRecordNamesThem) {
+  // A dark half and a bright half: gamma 2 makes 64 mid-grey (128) and 192
+  // 221; the sharpening then overshoots on both sides of the edge.
+  test::Picture picture = test::GreyPicture(352, 288, 64);
+  for (int y = 0; y < 288; ++y)
+    for (int x = 176; x < 352; ++x)
+      for (int c = 0; c < 3; ++c) picture.pixels[(size_t(y) * 352 + x) * 4 + c] = 192;
+  test::ShowPicture(host.display, 0, picture);
+  const HWND owner = MakeForwardingOwner(tools);
+  tools.ImageEditToggle(true);
+  tools.EditDialog()->SetOwner(owner);
+  const HWND dialog = tools.EditDialog()->Window();
+  MoveSlider(dialog, ImageEditDlg::kGammaSlider, ImageEditDlg::GammaPositionOf(150));
+  MoveSlider(dialog, ImageEditDlg::kGammaSlider, ImageEditDlg::GammaPositionOf(200));
+  MoveSlider(dialog, ImageEditDlg::kSharpenSlider, 150);
+  EXPECT_EQ(tools.Editing().Steps(), 2u) << "the gamma slider's two moves are one step";
+  tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Save));
+  tools.EditDialog()->SetOwner(host.host);
+  DestroyWindow(owner);
+
+  const std::string still = folder.Path("WEB_BACKUP/CAM01_20080314_090507.jpg");
+  const std::vector<int> row = JpegRow(still, 352, 200);
+  ASSERT_EQ(row.size(), 352u);
+  EXPECT_NEAR(row[60], 128, 2) << "gamma 2 maps 64 to 128";
+  EXPECT_NEAR(row[300], 221, 2);
+  EXPECT_LT(row[175], row[60] - 20) << "darker than its side just before the edge";
+  EXPECT_GT(row[176], row[300] + 20) << "brighter than its side just after the edge";
+
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (tools.Records().Pending() > 0 || tools.Records().Written().empty())
+    ASSERT_LT(std::chrono::steady_clock::now(), end);
+  std::ifstream in(still + ".json");
+  const std::string record((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(record.find("\"edits\": [\"levels 0-255 gamma 2.00\", \"sharpen 150%\"]"), std::string::npos) << record;
+  // The dialog's labels say what is applied.
+  EXPECT_EQ(GetDlgItemText(dialog, ImageEditDlg::kSharpenLabel), u"Sharpen 150%");
 }
 
 TEST_F(ExportToolsTest, APrintedPageIsRecordedAsItsPdfWithTheOpeningsSources) {

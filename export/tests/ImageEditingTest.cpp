@@ -57,6 +57,40 @@ TEST_F(ImageEditingTest, EditsAddUpAndTheHistoryStepsThroughThem) {
   EXPECT_EQ(editing.LastContrastStep(), 2);
 }
 
+TEST_F(ImageEditingTest, ASlidersMovesInARowAreOneStepOfTheHistory) {
+  editing.Begin(1);
+  using C = ImageEditCommand;
+  auto gamma = [](int hundredths) { return LevelsSetting{0, 255, hundredths}.Packed(); };
+  struct Step {
+    C command;
+    int32_t value;
+    bool changes;
+    uint8_t blue;  // of the first pixel afterwards (100 before any edit)
+    size_t steps;
+  };
+  // 255 x (v / 255)^(1 / gamma): 100 -> 160 at gamma 2, 202 at gamma 4;
+  // stacked on the gamma 2 picture, gamma 4 would give 226.
+  const Step steps[] = {
+      {C::Levels, gamma(200), true, 160, 1},
+      {C::Levels, gamma(400), true, 202, 1},
+      {C::Brighter, 0, true, 204, 2},
+      {C::Levels, gamma(200), true, 228, 3},  // a new run of moves, on top of the others
+      {C::Levels, gamma(100), true, 204, 2},  // back to neutral: its step goes
+      {C::Levels, gamma(100), false, 204, 2},
+      {C::SharpenBy, 0, false, 204, 2},
+      {C::Undo, 0, true, 202, 1},
+      {C::Levels, gamma(200), true, 160, 1},  // the step shown last is the slider's again
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(editing.Apply(s.command, s.value), s.changes) << int(s.command) << " " << s.value;
+    EXPECT_EQ(Blue(1), s.blue) << "after " << int(s.command) << " " << s.value;
+    EXPECT_EQ(editing.Steps(), s.steps);
+  }
+  EXPECT_FALSE(editing.CanRedo()) << "the slider's move was a new edit";
+  EXPECT_EQ(editing.AppliedSteps(), (std::vector<ImageEditStep>{{C::Levels, gamma(200)}}));
+  EXPECT_EQ(editing.LastStep(), (ImageEditStep{C::Levels, gamma(200)}));
+}
+
 TEST_F(ImageEditingTest, EndingRestoresThePictureExactly) {
   editing.Begin(1);
   for (auto c : {ImageEditCommand::Sharpen, ImageEditCommand::Blur, ImageEditCommand::Brighter,

@@ -1,7 +1,7 @@
 #pragma once
 // The standard controls of the window layer: the classes "STATIC", "BUTTON",
-// "COMBOBOX" and "EDIT", registered for every instance while an Application
-// runs.
+// "COMBOBOX", "EDIT" and the trackbar, registered for every instance while an
+// Application runs.
 //
 // STATIC draws its text itself with the raster layer: before each paint it
 // asks its parent WM_CTLCOLORSTATIC (wParam its DC, lParam the control) and
@@ -13,7 +13,9 @@
 // the toolkit's own widgets; they ask WM_CTLCOLORSTATIC before they paint as
 // well and take the returned brush's colour as background and the text colour
 // for their text. Notifications reach the parent as WM_COMMAND, sent: wParam
-// MakeWParam(control id, code), lParam the control's window (Raw()).
+// MakeWParam(control id, code), lParam the control's window (Raw()); the
+// trackbar (a horizontal slider of whole positions) tells each move the user
+// makes as WM_HSCROLL instead, never the program's own TBM_SETPOS.
 // All controls keep WM_SETFONT / WM_GETFONT and draw with that font.
 #include <cstdint>
 
@@ -26,6 +28,7 @@ inline constexpr char16_t kStaticClass[] = u"STATIC";
 inline constexpr char16_t kButtonClass[] = u"BUTTON";
 inline constexpr char16_t kComboBoxClass[] = u"COMBOBOX";
 inline constexpr char16_t kEditClass[] = u"EDIT";
+inline constexpr char16_t kTrackbarClass[] = u"msctls_trackbar32";
 
 // STATIC styles (low bits: SS_LEFT 0, SS_CENTER 1, SS_RIGHT 2).
 inline constexpr uint32_t SS_LEFT = 0x0000;
@@ -72,11 +75,21 @@ inline constexpr UINT CB_SETCURSEL = 0x014E;
 inline constexpr LRESULT CB_ERR = -1;
 inline constexpr uint16_t CBN_SELCHANGE = 1;
 
+// Trackbar messages: the range's ends (lParam) and the position (TBM_SETPOS:
+// lParam, clamped to the range); WM_HSCROLL codes: a drag's moves, and a
+// move by key or click on the track.
+inline constexpr UINT TBM_GETPOS = WM_USER;
+inline constexpr UINT TBM_SETPOS = WM_USER + 5;
+inline constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
+inline constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
+inline constexpr uint16_t TB_THUMBPOSITION = 4;
+inline constexpr uint16_t TB_THUMBTRACK = 5;
+
 constexpr WPARAM MakeWParam(uint32_t low, uint32_t high) {
   return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
 
-// (UI) Registers the four classes; the Application does it at its start.
+// (UI) Registers the five classes; the Application does it at its start.
 void RegisterControlClasses();
 
 }  // namespace varnel

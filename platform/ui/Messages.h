@@ -30,6 +30,9 @@ inline constexpr UINT WM_CHAR = 0x0102;     // wParam: the UTF-16 unit typed
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+// From a trackbar to its parent, sent: wParam MakeWParam(TB_ code, position),
+// lParam the trackbar's window (Raw()).
+inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;

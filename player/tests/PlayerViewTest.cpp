@@ -30,6 +30,7 @@
 #include "platform/audio/tests/PrivateSoundServer.h"
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
+#include "records/RecTimeText.h"
 #include "platform/TextUnits.h"
 #include "tests/support/RecordingKinds.h"
 #include "tests/support/EngineEventLog.h"
@@ -708,6 +709,32 @@ TEST(PlayerView, CtrlSSavesTheDisplayAsTheWindowShowsIt) {
   // No camera of its own: numbered as every record numbers them, from 1.
   EXPECT_NE(record.find("\"camera\": null, \"cameras\": [1, 2, 3, 4]"), std::string::npos) << record;
   EXPECT_NE(record.find(HashEntry(png, png)), std::string::npos) << record;
+}
+
+TEST(PlayerView, CtrlRWritesTheCaseReportOfTheOpenRecordingIntoTheExportFolder) {
+  ScratchHome home;
+  ViewHost host([](PlayerScreenView::Options& o) {
+    o.reportTool = std::string(std::getenv("VARNEL_BINARY_DIR")) + "/app/varnel-tool";
+  });
+  // A window with no recording says why there is none, and writes nothing.
+  host.Key('R', MK_CONTROL);
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->FreeAreaText() == u"No case report: no recording is open"; }));
+  EXPECT_FALSE(std::filesystem::exists(home.Path("WEB_BACKUP")));
+
+  ASSERT_TRUE(host.Open(Four().Path()));
+  host.Settle();
+  host.Key('R', MK_CONTROL);
+  const std::string stem = std::filesystem::path(Four().Path()).stem().string();
+  const std::string pdf = home.Path("WEB_BACKUP/" + stem + "_report.pdf");
+  // The window goes on while the tool writes: the panel tells where it went at the end.
+  ASSERT_TRUE(host.RunUntil([&] { return host.view->FreeAreaText() == u"Case report: " + ToUtf16(pdf); }))
+      << ToUtf8(host.view->FreeAreaText());
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  const std::string json = Slurp(home.Path("WEB_BACKUP/" + stem + "_report.json"));
+  for (const auto& file : Four().Manifest().files)
+    EXPECT_NE(json.find(FileSha256(file.path).value_or("?")), std::string::npos) << file.path << "\n" << json;
+  // The contact sheet holds the cameras at the picture shown.
+  EXPECT_NE(json.find(FormatRecTime(FrameTimeOf(host.view->Engine().State().frame))), std::string::npos) << json;
 }
 
 TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <algorithm>
 
 #include "platform/ui/Gdi.h"
@@ -370,6 +371,45 @@ QWidget* MakeEdit(WindowRecord& record, QWidget* parent) {
   return edit;
 }
 
+LRESULT TrackbarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (CommonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
+  auto* slider = WidgetOf<QSlider>(hwnd);
+  if (!slider) return DefWindowProc(hwnd, message, wParam, lParam);
+  const int value = static_cast<int>(static_cast<intptr_t>(lParam));
+  switch (message) {
+    case TBM_GETPOS:
+      return slider->value();
+    case TBM_SETPOS:
+    case TBM_SETRANGEMIN:
+    case TBM_SETRANGEMAX: {
+      const bool blocked = slider->blockSignals(true);
+      if (message == TBM_SETPOS) slider->setValue(value);
+      else if (message == TBM_SETRANGEMIN) slider->setMinimum(value);
+      else slider->setMaximum(value);
+      slider->blockSignals(blocked);
+      return 0;
+    }
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+QWidget* MakeTrackbar(WindowRecord& record, QWidget* parent) {
+  const HWND hwnd = record.hwnd;
+  auto* slider = new Coloured<QSlider>(hwnd, parent);
+  slider->setOrientation(Qt::Horizontal);
+  slider->setRange(0, 100);
+  QObject::connect(slider, &QSlider::valueChanged, slider, [hwnd, slider](int position) {
+    HWND parentWindow = GetParent(hwnd);
+    if (!parentWindow) return;
+    const uint16_t code = slider->isSliderDown() ? TB_THUMBTRACK : TB_THUMBPOSITION;
+    UiCore::Get().Dispatch(parentWindow, WM_HSCROLL, MakeWParam(code, static_cast<uint32_t>(position)),
+                           static_cast<LPARAM>(hwnd.Raw()));
+  });
+  return slider;
+}
+
 void RegisterNative(std::u16string_view name, WNDPROC procedure, ui::WidgetFactory factory) {
   WNDCLASS c;
   c.lpfnWndProc = procedure;
@@ -391,6 +431,7 @@ void RegisterControlClasses() {
   RegisterNative(kButtonClass, ButtonProcedure, MakeButton);
   RegisterNative(kComboBoxClass, ComboBoxProcedure, MakeComboBox);
   RegisterNative(kEditClass, EditProcedure, MakeEdit);
+  RegisterNative(kTrackbarClass, TrackbarProcedure, MakeTrackbar);
 }
 
 }  // namespace varnel

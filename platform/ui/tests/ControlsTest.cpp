@@ -18,7 +18,7 @@ namespace {
 
 using test::TestApp;
 
-constexpr uint32_t kCheck = 10, kRadio1 = 11, kRadio2 = 12, kList = 13, kLabel = 14, kEdit = 15;
+constexpr uint32_t kCheck = 10, kRadio1 = 11, kRadio2 = 12, kList = 13, kLabel = 14, kEdit = 15, kSlider = 16;
 constexpr std::array<std::u16string_view, 4> kEntries = {u"pear", u"Apple", u"fig", u"banana"};
 const DialogItemTemplate kItems[] = {
     {kButtonClass, u"Check", kCheck, BS_AUTOCHECKBOX | BS_NOTIFY | WS_VISIBLE | WS_TABSTOP, {10, 10, 110, 30}},
@@ -29,11 +29,13 @@ const DialogItemTemplate kItems[] = {
     {kStaticClass, u"Label", kLabel, SS_CENTER | SS_CENTERIMAGE | WS_VISIBLE, {120, 40, 220, 70}},
     {kEditClass, u"10:00:00", kEdit, WS_VISIBLE | WS_TABSTOP, {120, 72, 180, 94}},
     {kButtonClass, u"OK", IDOK, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, {182, 72, 230, 94}},
+    {kTrackbarClass, u"", kSlider, WS_VISIBLE | WS_TABSTOP, {10, 100, 230, 124}},
 };
 
 // What the dialog procedure saw.
 struct Seen {
   std::vector<std::pair<uint32_t, uint16_t>> commands;  // id, code
+  std::vector<std::pair<uint32_t, int>> scrolls;        // id, position then
   int initDialogs = 0;
   LPARAM initParam = 0;
   HBRUSH labelBrush;
@@ -49,6 +51,11 @@ intptr_t Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       seen->commands.push_back({LoWord(wParam), HiWord(wParam)});
       return 1;
+    case WM_HSCROLL: {
+      const HWND slider = HWND::FromRaw(static_cast<uintptr_t>(lParam));
+      seen->scrolls.push_back({GetDlgCtrlID(slider), static_cast<int>(SendMessage(slider, TBM_GETPOS, 0, 0))});
+      return 1;
+    }
     case WM_CTLCOLORSTATIC:
       if (HWND::FromRaw(static_cast<uintptr_t>(lParam)) != GetDlgItem(hwnd, kLabel)) return 0;
       SetTextColor(HDC::FromRaw(wParam), RGB(255, 255, 0));
@@ -67,7 +74,7 @@ class ControlsTest : public ::testing::Test {
     DialogTemplate t;
     t.style = WS_POPUP | WS_VISIBLE;
     t.width = 240;
-    t.height = 100;
+    t.height = 130;
     t.items = kItems;
     dialog_ = CreateDialogIndirectParam(kModuleInstance, t, nullptr, Procedure, 77);
     ASSERT_TRUE(dialog_);
@@ -140,6 +147,23 @@ TEST_F(ControlsTest, ListKeepsItsEntriesSortedAndReportsTheUsersChoice) {
   EXPECT_EQ(Send(kList, CB_GETCURSEL), 3) << "the chosen entry stays chosen as others come";
   EXPECT_EQ(Send(kList, CB_SETCURSEL, 9), CB_ERR);
   EXPECT_TRUE(seen_.commands.empty()) << "CB_SETCURSEL does not notify";
+}
+
+TEST_F(ControlsTest, TrackbarTellsTheUsersMovesButNotTheProgramsOwn) {
+  Send(kSlider, TBM_SETRANGEMIN, 0, -10);
+  Send(kSlider, TBM_SETRANGEMAX, 0, 10);
+  Send(kSlider, TBM_SETPOS, 1, 4);
+  EXPECT_EQ(Send(kSlider, TBM_GETPOS), 4);
+  Send(kSlider, TBM_SETPOS, 1, 99);
+  EXPECT_EQ(Send(kSlider, TBM_GETPOS), 10) << "a position beyond the range is its end";
+  EXPECT_TRUE(seen_.scrolls.empty()) << "TBM_SETPOS does not notify";
+  // Clicks on the track left of the thumb move it a page (10) at a time;
+  // negative positions come through whole, the parent reads TBM_GETPOS.
+  const RECT leftEnd{12, 100, 16, 124};
+  ClickAt(leftEnd);
+  ClickAt(leftEnd);
+  EXPECT_EQ(seen_.scrolls, (std::vector<std::pair<uint32_t, int>>{{kSlider, 0}, {kSlider, -10}}));
+  EXPECT_EQ(Send(kSlider, TBM_GETPOS), -10);
 }
 
 TEST_F(ControlsTest, DialogKeysReachTheProcedureAsCommandsAndTabMovesTheFocus) {
