@@ -1,20 +1,36 @@
-// The render paths with their decodes spread over the decode pool's threads.
-//
-// What is shown stays what the one-thread paths show: the same decisions
-// are taken for each record when its slot is taken, in slot order (the
-// pacing's waits and drops included), and the pictures are stored and drawn
-// on this thread in that order. Only the decode of a picture already decided
-// runs on a worker while this thread decides the next ones, so the slots are
-// released as soon as their records are copied, and the loading thread runs
-// up to the pool's depth ahead of the display.
+#include "playback/DecodeAheadRenderPath.h"
+
+#include <utility>
+
 #include "display/BlockStreamChannels.h"
-#include "playback/PlaybackEngine.h"
-#include "platform/Sleep.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
 
-bool PlaybackEngine::TakeUnpaced(int index) {
+DecodeAheadRenderPath::DecodeAheadRenderPath(PlaybackState& state, const PlaybackSettings& settings,
+                                             FramePipeline& pipeline, PicturePacer& pacer, FrameRenderer& renderer,
+                                             const WalkerPanel& panel, DisplayStatistics& statistics,
+                                             SoundHeldPictures& heldPictures, const std::atomic<int32_t>& running,
+                                             std::function<void(int deciding)> fillPanes)
+    : state_(state),
+      settings_(settings),
+      pipeline_(pipeline),
+      pacer_(pacer),
+      renderer_(renderer),
+      panel_(panel),
+      statistics_(statistics),
+      heldPictures_(heldPictures),
+      running_(running),
+      fillPanes_(std::move(fillPanes)) {}
+
+void DecodeAheadRenderPath::MakePool(int32_t decoders) {
+  if (decoders <= 0) pool_.reset();
+  else if (!pool_ || pool_->Workers() != decoders) pool_ = std::make_unique<PictureDecodePool>(decoders, &renderer_);
+  // Without a worker that started, the display thread decodes.
+  if (pool_ && pool_->Workers() == 0) pool_.reset();
+}
+
+bool DecodeAheadRenderPath::TakeUnpaced(int index) {
   FrameSlot& slot = pipeline_.Slot(index);
   const bool recording = panel_.IsAviRecording();
   // As in the one-thread path: capture or the audio output sets the pace, else
@@ -25,12 +41,12 @@ bool PlaybackEngine::TakeUnpaced(int index) {
   // The workers take on some of the showing only while the display thread is
   // the one behind; with few workers it has time to spare, and the work would
   // only lengthen each decode.
-  decodePool_->Submit(slot.buffer.get(), slot.size, state_.playMode.load(), recording, decodePool_->OldestDone());
+  pool_->Submit(slot.buffer.get(), slot.size, state_.playMode.load(), recording, pool_->OldestDone());
   pipeline_.ReleaseSlot(index);
   return true;
 }
 
-void PlaybackEngine::ShowDecoded(const DecodedPicture& picture) {
+void DecodeAheadRenderPath::ShowDecoded(const DecodedPicture& picture) {
   if (picture.channel >= 0) {
     const bool shown = renderer_.ShowDecodedChannelPicture(picture.record, picture.channel, picture.firstOfBlock,
                                                            picture.info, picture.decoded ? picture.pixels : nullptr,
@@ -59,8 +75,8 @@ void PlaybackEngine::ShowDecoded(const DecodedPicture& picture) {
   pacer_.NoteUnpacedPicture(picture.mode);
 }
 
-void PlaybackEngine::ShowDecodedPictures(int waitMs) {
-  PictureDecodePool& pool = *decodePool_;
+void DecodeAheadRenderPath::ShowDecodedPictures(int waitMs) {
+  PictureDecodePool& pool = *pool_;
   while (const DecodedPicture* picture = pool.Oldest(waitMs)) {
     ShowDecoded(*picture);
     pool.PopOldest();
@@ -68,17 +84,22 @@ void PlaybackEngine::ShowDecodedPictures(int waitMs) {
   }
 }
 
-bool PlaybackEngine::MakeDecodeRoom() {
-  PictureDecodePool& pool = *decodePool_;
+bool DecodeAheadRenderPath::MakeRoom() {
+  PictureDecodePool& pool = *pool_;
   while (!pool.HasRoom()) {
-    if (!displayRunning_.load()) return false;
+    if (!running_.load()) return false;
     ShowDecodedPictures(1);
   }
-  return displayRunning_.load() != 0;
+  return running_.load() != 0;
 }
 
-void PlaybackEngine::DecodeAheadRenderPath(int index) {
-  PictureDecodePool& pool = *decodePool_;
+void DecodeAheadRenderPath::SubmitPicture(const uint8_t* record, int32_t size, PlayMode mode, bool recording,
+                                          bool paced) {
+  if (MakeRoom()) pool_->Submit(record, size, mode, recording, pool_->OldestDone(), paced);
+}
+
+void DecodeAheadRenderPath::UnpacedRun(int index) {
+  PictureDecodePool& pool = *pool_;
   // The settings may have changed since the caller looked: the slot then
   // stays filled for the paced path.
   if (!TakeUnpaced(index)) return;
@@ -86,7 +107,7 @@ void PlaybackEngine::DecodeAheadRenderPath(int index) {
   // before it are shown.
   bool pacedNext = false;
   while (!pool.Empty()) {
-    if (!displayRunning_.load()) {
+    if (!running_.load()) {
       pool.Discard();
       return;
     }
@@ -99,13 +120,13 @@ void PlaybackEngine::DecodeAheadRenderPath(int index) {
   }
 }
 
-void PlaybackEngine::PacedDecodeAheadRenderPath(int index) {
-  PictureDecodePool& pool = *decodePool_;
+void DecodeAheadRenderPath::Paced(int index) {
+  PictureDecodePool& pool = *pool_;
   FrameSlot& slot = pipeline_.Slot(index);
   // The pacing decides when this thread could take the picture, as it does
   // once the picture before is shown on one thread: a display behind its
   // workers is late, and drops and jumps as it would.
-  if (!MakeDecodeRoom()) {
+  if (!MakeRoom()) {
     pipeline_.ReleaseSlot(index);
     return;
   }
@@ -117,8 +138,8 @@ void PlaybackEngine::PacedDecodeAheadRenderPath(int index) {
         // The pictures decided before are shown while this one waits for its
         // tick, and the panes of a new division filled.
         ShowDecodedPictures(0);
-        FillPanesWhenAsked(index);
-        return displayRunning_.load() != 0 && state_.playMode.load() == mode;
+        fillPanes_(index);
+        return running_.load() != 0 && state_.playMode.load() == mode;
       });
   if (decision.skipFactor) {
     state_.skipFactor.store(decision.skipFactor);
@@ -130,8 +151,8 @@ void PlaybackEngine::PacedDecodeAheadRenderPath(int index) {
   pipeline_.ReleaseSlot(index);
 }
 
-void PlaybackEngine::BlockStreamDecodeAhead(int index, PlayMode mode, bool recording) {
-  PictureDecodePool& pool = *decodePool_;
+void DecodeAheadRenderPath::BlockStream(int index, PlayMode mode, bool recording) {
+  PictureDecodePool& pool = *pool_;
   FrameSlot& slot = pipeline_.Slot(index);
   const uint8_t* block = slot.buffer.get();
   BlockStreamChannelWalk walk(block, slot.size);
@@ -145,7 +166,7 @@ void PlaybackEngine::BlockStreamDecodeAhead(int index, PlayMode mode, bool recor
   bool have = walk.Next(channel);
   if (!have) statistics_.dropped.fetch_add(1);
   bool first = true;
-  while (have && MakeDecodeRoom()) {
+  while (have && MakeRoom()) {
     const bool last = !walk.Next(next);
     pool.SubmitChannel(block, block + channel.offset, channel.bytes, channel.channel, first, last, mode, recording,
                        alwaysWork || pool.OldestDone(), true);
