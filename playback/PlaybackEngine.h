@@ -73,12 +73,12 @@ class PlaybackEngine {
   // when stop (any thread) is set while the set is indexed: the recording
   // that plays is then left as it was. failure, when given, says why the
   // index was not built.
-  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr,
+  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const StopFlag& stop = {},
                           Error* failure = nullptr) {
     return opening_.OpenRecorderBackup(path, firstMode, stop, failure);
   }
   // kind is ClassifyBackupFile's answer; only kBlockStreamFile is opened. stop and failure as above.
-  bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr,
+  bool OpenBlockStreamRecording(const std::string& path, int kind, const StopFlag& stop = {},
                                 Error* failure = nullptr) {
     return opening_.OpenBlockStreamRecording(path, kind, stop, failure);
   }

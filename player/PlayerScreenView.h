@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/OpticalDrives.h"
+#include "platform/StopFlag.h"
 #include "display/AudioOutputs.h"
 #include "display/DisplayManager.h"
 #include "export/ExportTools.h"
@@ -66,6 +67,9 @@ class PlayerScreenView final : private ExportViewHost, private GoToHost {
     // Chooses where a still goes, offered a path in the export folder: the
     // path, or nothing when cancelled. Default: the system's save dialog.
     ExaminerTools::SaveChooser chooseSaveFile;
+    // Called on the "Open" thread before each look of an opening's index at
+    // its stop (tests hold the index there).
+    StopFlag::Watcher watchOpeningStop;
   };
 
   PlayerScreenView();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "player/tests/ViewHost.h"
 
 namespace varnel {
@@ -489,9 +491,18 @@ TEST(PlayerView, ClosingDuringALongIndexStopsIt) {
     const std::string path = dir.Path("TAIL" + std::filesystem::path(recording->Path()).extension().string());
     std::filesystem::copy_file(recording->Path(), path);
     std::filesystem::resize_file(path, 3'900'000'000);
-    ViewHost host;
+    // The index is held at its first look at the stop, inside its backward
+    // search, until the window's end has asked for the stop: however slow
+    // this thread is, the index cannot finish first.
+    std::atomic<bool> indexHeld{false};
+    ViewHost host([&](PlayerScreenView::Options& options) {
+      options.watchOpeningStop = [&](const std::atomic<bool>& stop) {
+        if (!indexHeld.exchange(true)) test::WaitUntil([&] { return stop.load(); });
+      };
+    });
     ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(path)}));
-    ASSERT_TRUE(host.RunUntil([&] { return host.view->IsOpening(); }));
+    ASSERT_TRUE(host.RunUntil([&] { return indexHeld.load(); }));
+    EXPECT_TRUE(host.view->IsOpening());
     DestroyWindow(host.view->Window());  // as closing the window or EXIT does
     EXPECT_FALSE(host.view->IsOpening());
     EXPECT_TRUE(host.opened.empty());
