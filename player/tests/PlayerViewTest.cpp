@@ -104,8 +104,19 @@ TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
   EXPECT_EQ(host.Button(button::kPlay).State(), ButtonState::Disabled) << "a disabled button keeps its face";
 }
 
+// Holds the loading thread at its hand-overs while held: a play of a short
+// recording cannot reach its end, and pause, before a window slowed down by
+// a sanitizer or a loaded machine has looked at it.
+class HeldWalk final : public LoadObserver {
+ public:
+  void OnHandOver(const FrameSlot&, int, uint32_t) override { test::WaitUntil([this] { return !held.load(); }); }
+  std::atomic<bool> held{false};
+};
+
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
+  HeldWalk walk;  // outlives the engine that tells it
   ViewHost host;
+  host.view->Engine().SetLoadObserver(&walk);
   ASSERT_TRUE(Sixteen().Written());
   host.answers.push_back(Sixteen().Path());
   host.Click(button::kFileOpen);
@@ -119,12 +130,14 @@ TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
   EXPECT_TRUE(host.Enabled(button::kDivision09));
   EXPECT_TRUE(host.RunUntil([&] { return host.Checked(button::kIconPause); }));
 
+  walk.held.store(true);
   host.Click(button::kPlay);
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
   EXPECT_TRUE(host.RunUntil([&] { return host.Checked(button::kIconPlay) && !host.Checked(button::kIconPause); }));
   EXPECT_TRUE(host.RunUntil([&] { return !host.Enabled(button::kFileOpen); })) << "no opening while playing";
   host.Click(button::kFileOpen);
   EXPECT_EQ(host.dialogs, 1);
+  walk.held.store(false);
 
   host.Click(button::kPause);
   EXPECT_EQ(host.Mode(), PlayMode::Pause);
