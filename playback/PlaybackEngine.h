@@ -54,6 +54,9 @@ class PlaybackEngine {
   PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
   void SetPlayMode(PlayMode mode);
+  // Pause, as SetPlayMode(Pause) would, only while the mode is still mode:
+  // the end of a pass in mode, on the loading thread.
+  void PauseIfStill(PlayMode mode);
   PlayMode GetPlayMode() const { return state_.playMode.load(); }
   int StartLoadThread();
   void StopLoadThread();
@@ -102,6 +105,8 @@ class PlaybackEngine {
   void SetAudioOutput(CAudioCodec* output) { loading_.SetAudioOutput(output); }
 
  private:
+  // What follows a change of mode from old: the panel, the loading thread's wake, the sound controls.
+  void ModeChanged(PlayMode old, PlayMode mode);
   uint32_t DisplayLoop();
   // The audio pass's picture of slot index kept until its sound is heard; the slot is freed at once.
   void HoldForItsSound(int index);
@@ -171,7 +176,7 @@ class PlaybackEngine {
   class EngineLoadingHost final : public LoadingThreadHost {
    public:
     explicit EngineLoadingHost(PlaybackEngine& engine) : engine_(engine) {}
-    void SetPlayMode(PlayMode mode) override { engine_.SetPlayMode(mode); }
+    void PauseIfStill(PlayMode mode) override { engine_.PauseIfStill(mode); }
     bool DisplayRunning() const override { return engine_.displayRunning_.load() != 0; }
     bool HandedPicturesShown() const override;
     bool HeldPicturesShown() const override { return engine_.heldPictures_.Empty(); }
