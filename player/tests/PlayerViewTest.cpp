@@ -34,6 +34,7 @@
 #include "platform/TextUnits.h"
 #include "tests/support/RecordingKinds.h"
 #include "tests/support/EngineEventLog.h"
+#include "tests/support/HeldWalk.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
@@ -104,17 +105,8 @@ TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
   EXPECT_EQ(host.Button(button::kPlay).State(), ButtonState::Disabled) << "a disabled button keeps its face";
 }
 
-// Holds the loading thread at its hand-overs while held: a play of a short
-// recording cannot reach its end, and pause, before a window slowed down by
-// a sanitizer or a loaded machine has looked at it.
-class HeldWalk final : public LoadObserver {
- public:
-  void OnHandOver(const FrameSlot&, int, uint32_t) override { test::WaitUntil([this] { return !held.load(); }); }
-  std::atomic<bool> held{false};
-};
-
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
-  HeldWalk walk;  // outlives the engine that tells it
+  test::HeldWalk walk;  // outlives the engine that tells it
   ViewHost host;
   host.view->Engine().SetLoadObserver(&walk);
   ASSERT_TRUE(Sixteen().Written());
