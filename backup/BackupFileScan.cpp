@@ -19,7 +19,7 @@ Error CannotOpen(const FileIO& reader) { return reader.LastOpenError().Prefixed(
 // of zero blocks before the last record.
 class BackwardBlocks {
  public:
-  BackwardBlocks(FileIO& reader, const std::atomic<bool>* stop)
+  BackwardBlocks(FileIO& reader, const StopFlag& stop)
       : reader_(reader), stop_(stop), chunk_(std::make_unique<uint8_t[]>(kChunkBytes)) {}
 
   bool Read(uint64_t at, uint8_t (&block)[kBlockSize]) {
@@ -36,12 +36,12 @@ class BackwardBlocks {
     std::memcpy(block, chunk_.get() + (at - chunkBase_), kBlockSize);
     return true;
   }
-  bool Stopped() const { return stop_ && stop_->load(); }
+  bool Stopped() const { return stop_.Requested(); }
 
  private:
   static constexpr uint64_t kChunkBytes = 128 * kBlockSize;
   FileIO& reader_;
-  const std::atomic<bool>* stop_;
+  const StopFlag& stop_;
   std::unique_ptr<uint8_t[]> chunk_;
   uint64_t chunkBase_ = 0, chunkBytes_ = 0;
 };
@@ -94,7 +94,7 @@ bool RecordsGoOn(FileIO& reader, const LastRecord& last, int cameraCount) {
 }  // namespace
 
 Result<void> ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine,
-                            const std::atomic<bool>* stop) {
+                            const StopFlag& stop) {
   FileIO reader;
   if (!reader.Open(path)) return CannotOpen(reader);
   const uint64_t size = reader.GetFullSize();

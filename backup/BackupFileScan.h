@@ -1,10 +1,10 @@
 #pragma once
-#include <atomic>
 #include <string>
 
 #include "backup/BackupFileInfo.h"
 #include "backup/EngineState.h"
 #include "backup/ScanFailure.h"
+#include "platform/StopFlag.h"
 
 namespace varnel {
 
@@ -19,6 +19,6 @@ inline constexpr uint32_t kFirstRecordSearchBlocks = 128;
 // tail is read for seconds: once stop (any thread) is set the scan gives up
 // (Stopped).
 Result<void> ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine,
-                            const std::atomic<bool>* stop = nullptr);
+                            const StopFlag& stop = {});
 
 }  // namespace varnel

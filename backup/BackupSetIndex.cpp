@@ -47,7 +47,7 @@ std::vector<std::string> CandidateParts(const std::vector<DirectoryEntry>& entri
 }  // namespace
 
 Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
-                           const std::atomic<bool>* stop) {
+                           const StopFlag& stop) {
   BackupSet& set = engine.set;
   set.fileCount = 0;
   set.leftOut.clear();
@@ -75,7 +75,7 @@ Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHo
   };
   if (partsFollow) {
     for (const auto& name : CandidateParts(entries, chosenName)) {
-      if (stop && stop->load()) break;
+      if (stop.Requested()) break;
       const std::string_view extension = ExtensionOf(name);
       if (extension != expected) {
         leaveOut(name,
@@ -99,7 +99,7 @@ Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHo
       else ++expected.back();
     }
   }
-  if (stop && stop->load()) return ScanError(ScanFailure::Stopped);
+  if (stop.Requested()) return ScanError(ScanFailure::Stopped);
   // Every other file of the recording's name, so that none goes unmentioned.
   for (const auto& entry : entries) {
     if (entry.name == chosenName || !MatchesPartPattern(entry.name) ||

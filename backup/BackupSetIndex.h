@@ -5,6 +5,7 @@
 #include "backup/EngineState.h"
 #include "backup/IndexHooks.h"
 #include "platform/Result.h"
+#include "platform/StopFlag.h"
 
 namespace varnel {
 
@@ -23,7 +24,7 @@ namespace varnel {
 // (ScanBackupFile's), or when stop (any thread) was set before the set was
 // complete (Stopped).
 Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
-                           const std::atomic<bool>* stop = nullptr);
+                           const StopFlag& stop = {});
 // The recording runs from the first file's start to the last file's end;
 // also totalLength. 0 when the set is empty.
 int SetRecordingTimes(EngineState& engine);

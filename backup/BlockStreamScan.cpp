@@ -16,7 +16,7 @@ uint64_t BlockStart(uint64_t offset) { return offset - offset % kBlockSize; }
 
 }  // namespace
 
-Result<void> ScanBlockStreamFile(const std::string& path, EngineState& engine, const std::atomic<bool>* stop) {
+Result<void> ScanBlockStreamFile(const std::string& path, EngineState& engine, const StopFlag& stop) {
   FileIO reader;
   if (!reader.Open(path)) return CannotOpen(reader);
   const uint64_t fileSize = reader.GetFullSize();
@@ -61,7 +61,7 @@ Result<void> ScanBlockStreamFile(const std::string& path, EngineState& engine, c
       engine.currentLength = static_cast<uint32_t>(fileSize - distance - 1'024);
       return {};
     }
-    if (stop && stop->load()) return Fail(ScanFailure::Stopped);
+    if (stop.Requested()) return Fail(ScanFailure::Stopped);
     distance += kBlockSize;
     if (distance > fileSize) return Fail(ScanFailure::NoLastRecord);
     at = BlockStart(fileSize - distance);

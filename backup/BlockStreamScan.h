@@ -5,6 +5,7 @@
 
 #include "backup/EngineState.h"
 #include "backup/ScanFailure.h"
+#include "platform/StopFlag.h"
 
 namespace varnel {
 
@@ -18,6 +19,6 @@ inline constexpr uint64_t kBlockStreamStartDistance = 1'024;
 // is changed only when the file is indexed; the error says why it is not
 // usable, as ScanBackupFile's. Once stop (any thread) is set the backward
 // search gives up.
-Result<void> ScanBlockStreamFile(const std::string& path, EngineState& engine, const std::atomic<bool>* stop = nullptr);
+Result<void> ScanBlockStreamFile(const std::string& path, EngineState& engine, const StopFlag& stop = {});
 
 }  // namespace varnel

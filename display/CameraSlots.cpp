@@ -43,7 +43,7 @@ CameraSlots::CameraSlots() {
 ChannelMask CameraSlots::StoreBlockPicture(const RecTime& time, const BITMAPINFO& info, const uint8_t* pixels,
                                            size_t pixelBytes, int camera, int halvings, int32_t wholeWidth,
                                            int32_t wholeHeight) {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   const ChannelMask mask = StorePicture(slots_, time, info, pixels, pixelBytes, camera);
   if (mask) {
     PictureSlot& slot = slots_[static_cast<size_t>(camera)];
@@ -56,7 +56,7 @@ ChannelMask CameraSlots::StoreBlockPicture(const RecTime& time, const BITMAPINFO
 
 ChannelMask CameraSlots::StoreSplitPicture(uint32_t layout, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                                            const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   ChannelMask mask = 0;
   switch (layout) {
     case 0: mask = StoreSingle(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
@@ -72,7 +72,7 @@ ChannelMask CameraSlots::StoreSplitPicture(uint32_t layout, bool ntsc, const Rec
 
 void CameraSlots::GetPicture(int camera, BITMAPINFO& info, uint8_t* pixels, size_t capacity) const {
   if (!ValidCamera(camera)) return;
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   const PictureSlot& slot = slots_[camera];
   info = slot.info;
   if (pixels) {
@@ -85,7 +85,7 @@ void CameraSlots::GetPicture(int camera, BITMAPINFO& info, uint8_t* pixels, size
 
 bool CameraSlots::HoldsPicture(int camera) const {
   if (!ValidCamera(camera)) return false;
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   return slots_[camera].hasPicture == 1;
 }
 
@@ -93,7 +93,7 @@ bool CameraSlots::PutPicture(int camera, const BITMAPINFO& info, const uint8_t* 
   if (!ValidCamera(camera) || !pixels) return false;
   const auto bytes = PictureBytes(info);
   if (!bytes || *bytes > pixelBytes) return false;
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   PictureSlot& slot = slots_[camera];
   if (!slot.pixels || !slot.pixels.Reserve(*bytes)) return false;
   slot.info = info;
@@ -103,7 +103,7 @@ bool CameraSlots::PutPicture(int camera, const BITMAPINFO& info, const uint8_t* 
 
 void CameraSlots::KeepCopy(int camera) {
   if (!ValidCamera(camera)) return;
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   const PictureSlot& slot = slots_[camera];
   const auto bytes = PictureBytes(slot.info);
   if (!bytes || !slot.pixels || *bytes > slot.pixels.Capacity()) return;
@@ -112,7 +112,7 @@ void CameraSlots::KeepCopy(int camera) {
 
 bool CameraSlots::RestoreCopy(int camera) {
   if (!ValidCamera(camera)) return false;
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   auto& kept = keptCopy_[camera];
   if (!kept) return false;
   PictureSlot& slot = slots_[camera];
@@ -122,7 +122,7 @@ bool CameraSlots::RestoreCopy(int camera) {
 }
 
 void CameraSlots::SetBackgroundLevel(uint8_t level) {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   backgroundLevel_ = level;
   // The slots were filled at construction, before the view chose its grey.
   for (PictureSlot& slot : slots_)
@@ -130,12 +130,12 @@ void CameraSlots::SetBackgroundLevel(uint8_t level) {
 }
 
 uint8_t CameraSlots::BackgroundLevel() const {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   return backgroundLevel_;
 }
 
 void CameraSlots::Clear() {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   for (PictureSlot& slot : slots_) {
     FillBackground(slot, backgroundLevel_);
     slot.hasPicture = 0;
@@ -143,7 +143,7 @@ void CameraSlots::Clear() {
 }
 
 void CameraSlots::Release() {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   for (PictureSlot& slot : slots_) slot = PictureSlot{};
   for (auto& kept : keptCopy_) kept.reset();
   backgroundLevel_ = kInitialBackgroundLevel;

@@ -2,12 +2,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "display/PictureSlot.h"
 #include "platform/Dib.h"
+#include "platform/ThreadSafety.h"
 #include "records/RecTime.h"
 #include "records/RecordRules.h"
 
@@ -61,31 +61,34 @@ class CameraSlots {
   // Any thread: frees every picture and copy; nothing can be stored afterwards.
   void Release();
 
-  // The slots, held for as long as the view lives: for drawing them.
+  // The slots, held for as long as the view lives: for drawing them. The
+  // analysis cannot follow a lock that an object holds from one call to the
+  // next, so the view's reads are not checked.
   class View {
    public:
-    const PictureSlot& operator[](int camera) const { return owner_.slots_[camera]; }
-    uint8_t BackgroundLevel() const { return owner_.backgroundLevel_; }
+    const PictureSlot& operator[](int camera) const NO_THREAD_SAFETY_ANALYSIS { return owner_.slots_[camera]; }
+    uint8_t BackgroundLevel() const NO_THREAD_SAFETY_ANALYSIS { return owner_.backgroundLevel_; }
+    ~View() NO_THREAD_SAFETY_ANALYSIS = default;
 
    private:
     friend class CameraSlots;
-    explicit View(const CameraSlots& owner) : hold_(owner.lock_), owner_(owner) {}
-    std::unique_lock<std::mutex> hold_;
+    explicit View(const CameraSlots& owner) NO_THREAD_SAFETY_ANALYSIS : hold_(owner.lock_), owner_(owner) {}
+    MutexLock hold_;
     const CameraSlots& owner_;
   };
   // Any thread; no other entry point of this object may be called while the view lives.
   View Lock() const { return View(*this); }
 
   // For inspection while no picture is being stored (tests).
-  const PictureSlot& Slot(int camera) const { return slots_[camera]; }
+  const PictureSlot& Slot(int camera) const NO_THREAD_SAFETY_ANALYSIS { return slots_[camera]; }
 
   static bool ValidCamera(int camera) { return camera >= 0 && camera < kCameraSlots; }
 
  private:
-  mutable std::mutex lock_;
-  PictureSlots slots_;
-  std::array<std::optional<std::vector<uint8_t>>, kCameraSlots> keptCopy_;
-  uint8_t backgroundLevel_ = kInitialBackgroundLevel;
+  mutable Mutex lock_;
+  PictureSlots slots_ GUARDED_BY(lock_);
+  std::array<std::optional<std::vector<uint8_t>>, kCameraSlots> keptCopy_ GUARDED_BY(lock_);
+  uint8_t backgroundLevel_ GUARDED_BY(lock_) = kInitialBackgroundLevel;
 };
 
 }  // namespace varnel

@@ -103,7 +103,7 @@ void DisplayManager::DrawOverlayText(HDC dc, int position, const RECT& area, int
 }
 
 void DisplayManager::NoteCellSizes(CellPreparation& work) const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   work.count = 0;  // nothing of an earlier picture may be found in it
   work.cellSizes.fill({});
   for (int c = 0; c < kCameraSlots; ++c) {
@@ -117,7 +117,7 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
   if (!CameraSlots::ValidCamera(camera)) return {};
   // The slots change only under this lock; the surface's is taken before
   // the slots' again, in the one order.
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   int32_t w = 0, h = 0, sourceWidth = 0, sourceHeight = 0;
   {
     const CameraSlots::View slots = cameras_.Lock();
@@ -132,6 +132,7 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
   }
   const int32_t H = std::abs(CameraBitmapHeight(w, h));
   return surface_.NewBitmap(w, H, [&](HDC memory) {
+    LockHeldByCaller();
     const CameraSlots::View slots = cameras_.Lock();
     const PictureSlot& slot = slots[camera];
     SetStretchBltMode(memory, HALFTONE);
@@ -142,7 +143,7 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera) {
 }
 
 OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera, const RECT& region) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   // Cut from the whole bitmap, so that the region's pixels are those of the
   // unzoomed still, and the overlay drawn at the region's size.
   OwnedBitmap whole = MakeCameraBitmap(0, camera);

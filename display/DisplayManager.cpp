@@ -16,12 +16,15 @@ DisplayManager::~DisplayManager() {
 // ---- Window ---------------------------------------------------------------
 
 bool DisplayManager::CreateDisplay(HWND parent, const RECT& rect, ScreenLayout initialLayout) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (!surface_.Create(parent, rect)) return false;
   windowedSize_ = {RectWidth(rect), RectHeight(rect)};
   layout_.Start(initialLayout, static_cast<uint32_t>(std::max(RectWidth(rect), 0)),
                 static_cast<uint32_t>(std::max(RectHeight(rect), 0)));
-  surface_.BuildBackBuffer([this](HDC memory) { DrawAllCells(memory, cameras_.Lock()); });
+  surface_.BuildBackBuffer([this](HDC memory) {
+    LockHeldByCaller();
+    DrawAllCells(memory, cameras_.Lock());
+  });
   return true;
 }
 
@@ -32,7 +35,7 @@ void DisplayManager::DestroyDisplay() { surface_.Destroy(); }
 void DisplayManager::OnDestroyed() { ReleaseResources(); }
 
 void DisplayManager::ReleaseResources() {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   surface_.Release();
   cameras_.Release();
   layout_.Release();
@@ -44,8 +47,11 @@ void DisplayManager::ReleaseResources() {
 }
 
 void DisplayManager::OnPaint(HDC dc) {
-  std::lock_guard guard(lock_);
-  surface_.Paint(dc, [this](HDC memory) { DrawAllCells(memory, cameras_.Lock()); });
+  RecursiveMutexLock guard(lock_);
+  surface_.Paint(dc, [this](HDC memory) {
+    LockHeldByCaller();
+    DrawAllCells(memory, cameras_.Lock());
+  });
 }
 
 void DisplayManager::DrawAllCells(HDC dc, const CameraSlots::View& slots) {
@@ -55,19 +61,19 @@ void DisplayManager::DrawAllCells(HDC dc, const CameraSlots::View& slots) {
 // ---- Settings and layout --------------------------------------------------
 
 void DisplayManager::SetBackgroundLevel(uint8_t level) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   cameras_.SetBackgroundLevel(level);
   RedrawLayout(false);
 }
 
 void DisplayManager::SetBorderColour(COLORREF colour) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   borderColour_ = colour;
   RedrawLayout(false);
 }
 
 void DisplayManager::SetOverlays(int32_t showTitle, int32_t showTime) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   showTitle_ = showTitle;
   showTime_ = showTime;
   RedrawLayout(false);
@@ -75,7 +81,7 @@ void DisplayManager::SetOverlays(int32_t showTitle, int32_t showTime) {
 
 void DisplayManager::SetLayout(ScreenLayout layout, std::span<const uint8_t> cameras) {
   if (!IsScreenLayout(layout)) return;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   const bool changed = layout != layout_.Code();
   if (changed) cameras_.Clear();
   layout_.Set(layout, cameras);
@@ -85,8 +91,8 @@ void DisplayManager::SetLayout(ScreenLayout layout, std::span<const uint8_t> cam
 }
 
 void DisplayManager::RedrawLayout(bool clearFirst) {
-  std::lock_guard guard(lock_);
   surface_.Update(true, [&](HDC memory, const RECT& whole) {
+    LockHeldByCaller();
     if (clearFirst) FillRect(memory, whole, GetStockBrush(StockBrush::Black));
     DrawAllCells(memory, cameras_.Lock());
     return whole;
@@ -94,16 +100,17 @@ void DisplayManager::RedrawLayout(bool clearFirst) {
 }
 
 void DisplayManager::ClearPictures(int32_t redraw) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   cameras_.Clear();
   if (redraw == 1) Refresh(0xFFFF);
 }
 
 void DisplayManager::Refresh(ChannelMask mask, const CellPreparation* prepared) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   // Only what the cells changed goes to the window: one camera's picture in
   // sixteen panes copies a sixteenth of the display, not all of it.
   surface_.Update(false, [&](HDC memory, const RECT&) {
+    LockHeldByCaller();
     const CameraSlots::View slots = cameras_.Lock();
     RECT changed{};
     for (int i = 0; i < kCameraSlots && mask; ++i) {
@@ -118,21 +125,21 @@ void DisplayManager::Refresh(ChannelMask mask, const CellPreparation* prepared) 
 
 void DisplayManager::PutCameraPicture(int camera, const BITMAPINFO& info, const uint8_t* pixels,
                                       size_t pixelBytes) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (cameras_.PutPicture(camera, info, pixels, pixelBytes)) Refresh(ChannelMask{1} << camera);
 }
 
 void DisplayManager::KeepPictureCopy(int camera) { cameras_.KeepCopy(camera); }
 
 void DisplayManager::RestorePictureCopy(int camera) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (cameras_.RestoreCopy(camera)) Refresh(ChannelMask{1} << camera);
 }
 
 // ---- Observers ------------------------------------------------------------
 
 CellLayout DisplayManager::Layout() const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return layout_;
 }
 

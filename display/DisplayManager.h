@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "display/DisplaySurface.h"
 #include "display/ZoomGeometry.h"
 #include "platform/Dib.h"
+#include "platform/ThreadSafety.h"
 #include "platform/ui/GdiObjects.h"
 #include "records/RecordRules.h"
 #include "records/RvdeBlockHeader.h"
@@ -147,26 +147,32 @@ class DisplayManager : private DisplaySurface::Events {
   void DrawSelection(HDC dc, int camera, const RECT& cell);
   // Frees the pictures, back buffer, font and layout tables. Safe to call again.
   void ReleaseResources();
-  void DrawAllCells(HDC dc, const CameraSlots::View& slots);
+  void DrawAllCells(HDC dc, const CameraSlots::View& slots) REQUIRES(lock_);
   // Every cell of the layout, empty ones too, and the whole back buffer to
   // the window; clearFirst also blackens the edge strips outside the cells.
-  void RedrawLayout(bool clearFirst);
+  void RedrawLayout(bool clearFirst) REQUIRES(lock_);
   // Cell k of the current layout into dc: picture, border, overlays. Returns
   // the part of dc it may have changed (empty when it drew nothing).
-  RECT DrawCell(HDC dc, int cell, const CameraSlots::View& slots, const CellPreparation* prepared = nullptr);
+  RECT DrawCell(HDC dc, int cell, const CameraSlots::View& slots, const CellPreparation* prepared = nullptr)
+      REQUIRES(lock_);
   void DrawCellPicture(HDC dc, const PictureSlot& slot, int camera, const RECT& cell, const CellPreparation* prepared);
-  void DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& area, int32_t points);
-  void DrawOverlayText(HDC dc, int position, const RECT& area, int32_t points, std::u16string_view text) const;
+  void DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& area, int32_t points) REQUIRES(lock_);
+  void DrawOverlayText(HDC dc, int position, const RECT& area, int32_t points, std::u16string_view text) const
+      REQUIRES(lock_);
+  // Said at the top of a drawing function that the surface runs while this
+  // display's caller holds its lock: the analysis cannot see through the call.
+  void LockHeldByCaller() const ASSERT_CAPABILITY(lock_) {}
 
-  mutable std::recursive_mutex lock_;
+  // The cameras and the surface have locks of their own, taken after this one.
+  mutable RecursiveMutex lock_;
   CameraSlots cameras_;
   DisplaySurface surface_{*this};
-  CellLayout layout_;
-  COLORREF outlineColour_ = RGB(0, 0, 0);
-  COLORREF textColour_ = RGB(255, 255, 255);
-  int32_t showTitle_ = 0;
-  int32_t showTime_ = 0;
-  COLORREF borderColour_ = RGB(255, 255, 255);
+  CellLayout layout_ GUARDED_BY(lock_);
+  COLORREF outlineColour_ GUARDED_BY(lock_) = RGB(0, 0, 0);
+  COLORREF textColour_ GUARDED_BY(lock_) = RGB(255, 255, 255);
+  int32_t showTitle_ GUARDED_BY(lock_) = 0;
+  int32_t showTime_ GUARDED_BY(lock_) = 0;
+  COLORREF borderColour_ GUARDED_BY(lock_) = RGB(255, 255, 255);
   PictureZoom zoom_;
   int selectionCamera_ = -1;
   RECT selection_{};

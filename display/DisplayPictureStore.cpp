@@ -10,7 +10,7 @@ namespace varnel {
 ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBlockHeader& block,
                                             const uint8_t* pixels, size_t pixelBytes, int camera,
                                             const CellPreparation* prepared) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (!surface_.Window() || camera < 0 || camera >= kRvdeChannels) return 0;
   RecTime time{};
   time.year = static_cast<uint16_t>(block.yearOffset + 1996);
@@ -31,7 +31,7 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
                                              const uint8_t* pixels, size_t pixelBytes,
                                              const CellPreparation* prepared) {
   if (!record || recordBytes <= sizeof(FrameHeader)) return 0;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   if (!surface_.Window()) return 0;
   const FrameHeader header = FrameHeader::FromBytes(record);
   RecTime time{};

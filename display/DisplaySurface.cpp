@@ -15,7 +15,7 @@ constexpr char16_t kClassName[] = u"DisplayManager";
 bool DisplaySurface::Create(HWND parent, const RECT& rect) {
   const HINSTANCE instance = HINSTANCE::FromRaw(static_cast<uintptr_t>(GetWindowLongPtr(parent, GWLP_HINSTANCE)));
   {
-    std::lock_guard guard(lock_);
+    MutexLock guard(lock_);
     instance_ = instance;
     area_ = rect;
   }
@@ -41,7 +41,7 @@ bool DisplaySurface::Create(HWND parent, const RECT& rect) {
   }
   const HFONT fontHandle = font.Get();
   {
-    std::lock_guard guard(lock_);
+    MutexLock guard(lock_);
     window_ = window;
     font_ = std::move(font);
   }
@@ -58,21 +58,21 @@ void DisplaySurface::Destroy() {
   HINSTANCE instance;
   HWND window;
   {
-    std::lock_guard guard(lock_);
+    MutexLock guard(lock_);
     instance = instance_;
     window = window_;
   }
   // Not under the lock: WM_DESTROY releases the resources on this thread.
   DestroyWindow(window);
   {
-    std::lock_guard guard(lock_);
+    MutexLock guard(lock_);
     window_ = nullptr;
   }
   UnregisterClass(kClassName, instance);
 }
 
 void DisplaySurface::Release() {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   window_ = nullptr;
   instance_ = nullptr;
   backBuffer_.Reset();
@@ -131,7 +131,7 @@ bool DisplaySurface::SetFullScreen(bool fullScreen) {
   if (!window || !SetWindowFullScreen(window, fullScreen)) return false;
   RECT client{};
   GetClientRect(window, &client);
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   if (fullScreen && !windowedArea_) {
     windowedArea_ = area_;
     area_ = client;
@@ -143,27 +143,27 @@ bool DisplaySurface::SetFullScreen(bool fullScreen) {
 }
 
 bool DisplaySurface::FullScreen() const {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   return windowedArea_.has_value();
 }
 
 HWND DisplaySurface::Window() const {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   return window_;
 }
 
 HFONT DisplaySurface::Font() const {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   return font_.Get();
 }
 
 RECT DisplaySurface::Area() const {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   return area_;
 }
 
 OwnedBitmap DisplaySurface::CopyBackBuffer() const {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   return OwnedBitmap(backBuffer_ ? CopyBitmap(backBuffer_.Get()) : HBITMAP{});
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include <optional>
 
+#include "platform/ThreadSafety.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Window.h"
@@ -92,19 +92,19 @@ class DisplaySurface {
 
  private:
   static LRESULT WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  RECT Whole() const { return {0, 0, RectWidth(area_), RectHeight(area_)}; }
+  RECT Whole() const REQUIRES(lock_) { return {0, 0, RectWidth(area_), RectHeight(area_)}; }
   template <typename DrawAll>
-  void BuildBackBufferLocked(HDC dc, DrawAll& drawAll);
+  void BuildBackBufferLocked(HDC dc, DrawAll& drawAll) REQUIRES(lock_);
 
   Events& events_;
-  mutable std::mutex lock_;
-  HWND window_{};
-  HINSTANCE instance_{};
-  RECT area_{};
+  mutable Mutex lock_;
+  HWND window_ GUARDED_BY(lock_){};
+  HINSTANCE instance_ GUARDED_BY(lock_){};
+  RECT area_ GUARDED_BY(lock_){};
   // The area in the parent while the window is full screen.
-  std::optional<RECT> windowedArea_;
-  OwnedBitmap backBuffer_;
-  OwnedFont font_;
+  std::optional<RECT> windowedArea_ GUARDED_BY(lock_);
+  OwnedBitmap backBuffer_ GUARDED_BY(lock_);
+  OwnedFont font_ GUARDED_BY(lock_);
 };
 
 template <typename DrawAll>
@@ -118,14 +118,14 @@ void DisplaySurface::BuildBackBufferLocked(HDC dc, DrawAll& drawAll) {
 
 template <typename DrawAll>
 void DisplaySurface::BuildBackBuffer(DrawAll drawAll) {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   WindowDc dc(window_);
   BuildBackBufferLocked(dc, drawAll);
 }
 
 template <typename DrawAll>
 void DisplaySurface::Paint(HDC dc, DrawAll drawAll) {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   if (!backBuffer_) BuildBackBufferLocked(dc, drawAll);
   const RECT whole = Whole();
   if (!backBuffer_) {
@@ -140,7 +140,7 @@ void DisplaySurface::Paint(HDC dc, DrawAll drawAll) {
 
 template <typename Draw>
 void DisplaySurface::Update(bool needsBackBuffer, Draw draw) {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   if (!window_ || (needsBackBuffer && !backBuffer_)) return;
   WindowDc dc(window_);
   MemoryDc memory(dc);
@@ -154,7 +154,7 @@ void DisplaySurface::Update(bool needsBackBuffer, Draw draw) {
 
 template <typename Draw>
 OwnedBitmap DisplaySurface::NewBitmap(int32_t width, int32_t height, Draw draw) const {
-  std::lock_guard guard(lock_);
+  MutexLock guard(lock_);
   WindowDc windowDc(window_);
   MemoryDc memory(windowDc);
   OwnedBitmap bitmap(CreateCompatibleBitmap(windowDc, width, height));

@@ -30,7 +30,7 @@ void DrawBox(HDC dc, const RECT& r, COLORREF colour) {
 }  // namespace
 
 void DisplayManager::SetZoom(int camera, const RECT& region) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   const int before = zoom_.camera;
   if (!CameraSlots::ValidCamera(camera) || IsRectEmpty(region)) zoom_ = {};
   else zoom_ = {camera, region};
@@ -43,7 +43,7 @@ void DisplayManager::SetZoom(int camera, const RECT& region) {
 void DisplayManager::EndZoom() { SetZoom(-1, {}); }
 
 void DisplayManager::MarkSelection(int camera, const RECT& selection) {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   const int before = std::exchange(selectionCamera_, IsRectEmpty(selection) ? -1 : camera);
   selection_ = selection;
   ChannelMask redraw = 0;
@@ -59,19 +59,19 @@ void DisplayManager::DrawSelection(HDC dc, int camera, const RECT& cell) {
 }
 
 PictureZoom DisplayManager::Zoom() const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   return zoom_;
 }
 
 RECT DisplayManager::ShownPartOf(int camera) const {
   if (!CameraSlots::ValidCamera(camera)) return {};
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   const CameraSlots::View slots = cameras_.Lock();
   return ShownPart(slots[camera].info, slots[camera].cropsAsBottomUp);
 }
 
 std::optional<PictureSpot> DisplayManager::SpotAt(POINT client) const {
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   for (int k = 0; k < layout_.DrawnCells(); ++k) {
     const LayoutCell* cell = layout_.Cell(k);
     if (!cell) continue;
@@ -113,7 +113,7 @@ void DisplayManager::DrawZoomedPicture(HDC dc, const PictureSlot& slot, const RE
 bool DisplayManager::SetFullScreen(bool fullScreen) {
   // The window layer paints and sends WM_SIZE on the way: no lock held.
   if (!surface_.SetFullScreen(fullScreen)) return false;
-  std::lock_guard guard(lock_);
+  RecursiveMutexLock guard(lock_);
   PlaceCells();
   const RECT area = surface_.Area();
   surface_.BuildBackBuffer([&](HDC memory) {

@@ -132,7 +132,7 @@ PassResult LoadingThread::RecorderPass(PlayMode mode, WalkDirection direction, b
 }
 
 void LoadingThread::PauseAfter(PlayMode mode, PassResult result) {
-  if (state_.playMode.load() == mode) host_.SetPlayMode(PlayMode::Pause);
+  host_.PauseIfStill(mode);
   // The observer hears of a pass that pauses once the pause is set.
   handOver_.PassEnded(mode, result);
 }

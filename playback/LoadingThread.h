@@ -28,8 +28,9 @@ namespace varnel {
 class LoadingThreadHost {
  public:
   virtual ~LoadingThreadHost() = default;
-  // A pass that ends pauses the engine, as a command would.
-  virtual void SetPlayMode(PlayMode mode) = 0;
+  // A pass of mode that ends pauses the engine, as a command would, unless
+  // a command has changed the mode meanwhile.
+  virtual void PauseIfStill(PlayMode mode) = 0;
   virtual bool DisplayRunning() const = 0;
   // The display thread has taken every slot handed over and shown every
   // picture on the decode workers.

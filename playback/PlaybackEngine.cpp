@@ -38,10 +38,23 @@ void PlaybackEngine::StopThreads() {
 }
 
 void PlaybackEngine::SetPlayMode(PlayMode mode) {
-  const PlayMode old = state_.playMode.load();
-  if (mode == old) return;
+  PlayMode old = state_.playMode.load();
+  do {
+    if (mode == old) return;
+  } while (!state_.playMode.compare_exchange_weak(old, mode));
+  ModeChanged(old, mode);
+}
+
+void PlaybackEngine::PauseIfStill(PlayMode mode) {
+  // One exchange: a command the user-interface thread gives while the pass
+  // ends is never overwritten by its pause.
+  PlayMode old = mode;
+  if (mode == PlayMode::Pause || !state_.playMode.compare_exchange_strong(old, PlayMode::Pause)) return;
+  ModeChanged(mode, PlayMode::Pause);
+}
+
+void PlaybackEngine::ModeChanged(PlayMode old, PlayMode mode) {
   if (HasIndicator(old)) panel_.ShowModeIndicator(IndicatorOf(old), false);
-  state_.playMode.store(mode);
   const bool recording = panel_.IsAviRecording();
   if (recording && mode == PlayMode::Pause) panel_.StopAviRecording();
   if (!IsIdleMode(mode)) loading_.Wake();

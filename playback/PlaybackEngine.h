@@ -45,6 +45,9 @@ class PlaybackEngine {
   PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
   void SetPlayMode(PlayMode mode);
+  // Pause, as SetPlayMode(Pause) would, only while the mode is still mode:
+  // the end of a pass in mode, on the loading thread.
+  void PauseIfStill(PlayMode mode);
   PlayMode GetPlayMode() const { return state_.playMode.load(); }
   int StartLoadThread();
   void StopLoadThread();
@@ -64,12 +67,12 @@ class PlaybackEngine {
   // when stop (any thread) is set while the set is indexed: the recording
   // that plays is then left as it was. failure, when given, says why the
   // index was not built.
-  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop = nullptr,
+  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const StopFlag& stop = {},
                           Error* failure = nullptr) {
     return opening_.OpenRecorderBackup(path, firstMode, stop, failure);
   }
   // kind is ClassifyBackupFile's answer; only kBlockStreamFile is opened. stop and failure as above.
-  bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop = nullptr,
+  bool OpenBlockStreamRecording(const std::string& path, int kind, const StopFlag& stop = {},
                                 Error* failure = nullptr) {
     return opening_.OpenBlockStreamRecording(path, kind, stop, failure);
   }
@@ -96,6 +99,8 @@ class PlaybackEngine {
   }
 
  private:
+  // What follows a change of mode from old: the panel, the loading thread's wake, the sound controls.
+  void ModeChanged(PlayMode old, PlayMode mode);
   // What the index asks on opening a file of the set: the outer hooks for the
   // audio outputs, the engine itself for the audio controls.
   class EngineIndexHooks final : public IndexHooks {
@@ -134,7 +139,7 @@ class PlaybackEngine {
   class EngineLoadingHost final : public LoadingThreadHost {
    public:
     explicit EngineLoadingHost(PlaybackEngine& engine) : engine_(engine) {}
-    void SetPlayMode(PlayMode mode) override { engine_.SetPlayMode(mode); }
+    void PauseIfStill(PlayMode mode) override { engine_.PauseIfStill(mode); }
     bool DisplayRunning() const override { return engine_.display_.Running(); }
     bool HandedPicturesShown() const override { return engine_.display_.HandedPicturesShown(); }
     bool HeldPicturesShown() const override { return engine_.display_.HeldPicturesShown(); }

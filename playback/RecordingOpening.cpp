@@ -72,7 +72,7 @@ void RecordingOpening::StartFirstPass(PlayMode firstMode) {
     sleep_(2);
 }
 
-bool RecordingOpening::OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop,
+bool RecordingOpening::OpenRecorderBackup(const std::string& path, PlayMode firstMode, const StopFlag& stop,
                                           Error* failure) {
   // Indexed once, into scratch: a file that cannot be used leaves the
   // recording that plays undisturbed, and a slow disc is not read twice.
@@ -83,7 +83,7 @@ bool RecordingOpening::OpenRecorderBackup(const std::string& path, PlayMode firs
     return false;
   }
   if (!SetRecordingTimes(indexed)) return false;
-  if (stop && stop->load()) return false;
+  if (stop.Requested()) return false;
   StopThreadsForOpening();
   // The loading thread may have been writing to them; a file refused above kept them.
   panel_.CloseAudioOutputs();
@@ -98,7 +98,7 @@ bool RecordingOpening::OpenRecorderBackup(const std::string& path, PlayMode firs
   return true;
 }
 
-bool RecordingOpening::OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop,
+bool RecordingOpening::OpenBlockStreamRecording(const std::string& path, int kind, const StopFlag& stop,
                                                 Error* failure) {
   if (path.empty() || kind != kBlockStreamFile) return false;
   EngineState indexed;
@@ -106,7 +106,7 @@ bool RecordingOpening::OpenBlockStreamRecording(const std::string& path, int kin
     if (failure) *failure = scanned.Failure();
     return false;
   }
-  if (stop && stop->load()) return false;
+  if (stop.Requested()) return false;
   StopThreadsForOpening();
   panel_.CloseAudioOutputs();
   state_.cameraCount = indexed.cameraCount;
@@ -126,11 +126,11 @@ bool RecordingOpening::OpenBlockStreamRecording(const std::string& path, int kin
 void RecordingOpening::OpenAndPlay(const std::string& path) {
   const int kind = ClassifyBackupFile(path);
   if (kind == kBlockStreamFile) {
-    if (!OpenBlockStreamRecording(path, kBlockStreamFile, nullptr, nullptr)) return;
+    if (!OpenBlockStreamRecording(path, kBlockStreamFile, {}, nullptr)) return;
     sleep_(kBlockStreamPlayDelayMs);
     host_.SetPlayMode(PlayMode::Play);
   } else if (kind == kRecorderBackup) {
-    OpenRecorderBackup(path, PlayMode::Play, nullptr, nullptr);
+    OpenRecorderBackup(path, PlayMode::Play, {}, nullptr);
   }
 }
 

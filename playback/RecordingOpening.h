@@ -8,6 +8,7 @@
 #include "backup/IndexHooks.h"
 #include "platform/Result.h"
 #include "platform/OpticalDrives.h"
+#include "platform/StopFlag.h"
 #include "platform/Thread.h"
 #include "playback/BlockStreamPacer.h"
 #include "playback/EnginePanel.h"
@@ -52,9 +53,9 @@ class RecordingOpening {
         host_(host) {}
 
   void OpenAndPlay(const std::string& path);
-  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const std::atomic<bool>* stop,
+  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const StopFlag& stop,
                           Error* failure);
-  bool OpenBlockStreamRecording(const std::string& path, int kind, const std::atomic<bool>* stop,
+  bool OpenBlockStreamRecording(const std::string& path, int kind, const StopFlag& stop,
                                 Error* failure);
   void AutoSearch(int32_t enabled, const OpticalDrives& drives);
 

@@ -50,7 +50,7 @@ PlayerScreenView::PlayerScreenView(Options options)
              [this](bool aviToggle) { return !sound_.On() && !panel_.DialogShown(!aviToggle); }),
       slider_(panel_, engine_, display_),
       sound_(panel_, engine_, steps_, [this] { panes_.ShowCurrentCameraAlone(); }),
-      opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder}),
+      opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder}, options_.watchOpeningStop),
       pointer_(panel_, slider_, opener_),
       examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile, options_.reportTool,
                 [this](std::u16string note) { ShowExportNote(note); }) {

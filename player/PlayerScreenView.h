@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/OpticalDrives.h"
+#include "platform/StopFlag.h"
 #include "display/AudioOutputs.h"
 #include "display/DisplayManager.h"
 #include "export/ExportTools.h"
@@ -68,6 +69,9 @@ class PlayerScreenView final : private ExportViewHost, private GoToHost {
     ExaminerTools::SaveChooser chooseSaveFile;
     // The varnel-tool that writes Ctrl+R's case report; empty: the one beside the program.
     std::string reportTool;
+    // Called on the "Open" thread before each look of an opening's index at
+    // its stop (tests hold the index there).
+    StopFlag::Watcher watchOpeningStop;
   };
 
   PlayerScreenView();

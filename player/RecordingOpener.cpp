@@ -61,13 +61,14 @@ void RecordingOpener::Start(HWND window, const std::string& path) {
   thread_.Start("Open", [this, window]() -> uint32_t {
     const Result<int> probe = ProbeRecording(path_);
     Error failure;  // no text: the index was built
+    const StopFlag stop(&stop_, watchStop_);
     bool opened = false;
     if (probe) {
       // The sound outputs close once the engine has accepted the new recording.
       if (*probe == kBlockStreamFile) {
-        opened = engine_.OpenBlockStreamRecording(path_, 2, &stop_, &failure);
+        opened = engine_.OpenBlockStreamRecording(path_, 2, stop, &failure);
       } else {
-        opened = engine_.OpenRecorderBackup(path_, PlayMode::FirstPosition, &stop_, &failure);
+        opened = engine_.OpenRecorderBackup(path_, PlayMode::FirstPosition, stop, &failure);
       }
     }
     if (!opened) problem_ = OpeningFailureText(path_, probe, failure);

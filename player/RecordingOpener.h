@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/StopFlag.h"
 #include "platform/Thread.h"
 #include "platform/ui/Messages.h"
 #include "playback/PlaybackEngine.h"
@@ -30,7 +31,9 @@ class RecordingOpener {
     std::function<void(const std::string&)> saveLastFolder;
   };
 
-  RecordingOpener(PlaybackEngine& engine, Choice choice) : engine_(engine), choice_(std::move(choice)) {}
+  // watchStop, when given, is called before each look of the index at the stop (see StopFlag).
+  RecordingOpener(PlaybackEngine& engine, Choice choice, StopFlag::Watcher watchStop = {})
+      : engine_(engine), choice_(std::move(choice)), watchStop_(std::move(watchStop)) {}
   RecordingOpener(const RecordingOpener&) = delete;
   RecordingOpener& operator=(const RecordingOpener&) = delete;
   ~RecordingOpener() { Wait(); }
@@ -64,6 +67,7 @@ class RecordingOpener {
  private:
   PlaybackEngine& engine_;
   Choice choice_;
+  StopFlag::Watcher watchStop_;
   std::atomic<bool> opening_{false};
   std::atomic<bool> succeeded_{false};
   // Set when the view goes away: an index still being read gives up.

@@ -13,6 +13,7 @@
 #include "backup/SetRecordWalk.h"
 #include "platform/TextUnits.h"
 #include "player/tests/ViewHost.h"
+#include "tests/support/HeldWalk.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 
@@ -135,10 +136,14 @@ TEST(PlayerMessages, TheInformationWindowListsTheAnomaliesAsInfoDoes) {
 // later opening through FILE OPEN waits at its first picture as before.
 TEST(PlayerMessages, ARecordingOpenedToPlayPlays) {
   ASSERT_TRUE(Four().Written());
+  test::HeldWalk walk;  // outlives the engine that tells it
   ViewHost host;
+  host.view->Engine().SetLoadObserver(&walk);
+  walk.held.store(true);
   ASSERT_TRUE(host.view->OpenAndPlay(Four().Path()));
   ASSERT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && host.Mode() == PlayMode::Play; }));
   EXPECT_TRUE(host.Checked(button::kIconPlay));
+  walk.held.store(false);
   host.Click(button::kPause);
   ASSERT_TRUE(host.RunUntil([&] { return host.Enabled(button::kFileOpen); }));
   host.opened.clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -34,9 +35,11 @@
 #include "platform/TextUnits.h"
 #include "tests/support/RecordingKinds.h"
 #include "tests/support/EngineEventLog.h"
+#include "tests/support/HeldWalk.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "player/tests/ViewHost.h"
 
 namespace varnel {
@@ -104,7 +107,9 @@ TEST(PlayerView, AHoveredButtonGoesBackWhenThePointerLeaves) {
 }
 
 TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
+  test::HeldWalk walk;  // outlives the engine that tells it
   ViewHost host;
+  host.view->Engine().SetLoadObserver(&walk);
   ASSERT_TRUE(Sixteen().Written());
   host.answers.push_back(Sixteen().Path());
   host.Click(button::kFileOpen);
@@ -118,12 +123,14 @@ TEST(PlayerView, OpeningArmsThePanelAndPlayChangesModeAndIndicators) {
   EXPECT_TRUE(host.Enabled(button::kDivision09));
   EXPECT_TRUE(host.RunUntil([&] { return host.Checked(button::kIconPause); }));
 
+  walk.held.store(true);
   host.Click(button::kPlay);
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
   EXPECT_TRUE(host.RunUntil([&] { return host.Checked(button::kIconPlay) && !host.Checked(button::kIconPause); }));
   EXPECT_TRUE(host.RunUntil([&] { return !host.Enabled(button::kFileOpen); })) << "no opening while playing";
   host.Click(button::kFileOpen);
   EXPECT_EQ(host.dialogs, 1);
+  walk.held.store(false);
 
   host.Click(button::kPause);
   EXPECT_EQ(host.Mode(), PlayMode::Pause);
@@ -490,9 +497,18 @@ TEST(PlayerView, ClosingDuringALongIndexStopsIt) {
     const std::string path = dir.Path("TAIL" + std::filesystem::path(recording->Path()).extension().string());
     std::filesystem::copy_file(recording->Path(), path);
     std::filesystem::resize_file(path, 3'900'000'000);
-    ViewHost host;
+    // The index is held at its first look at the stop, inside its backward
+    // search, until the window's end has asked for the stop: however slow
+    // this thread is, the index cannot finish first.
+    std::atomic<bool> indexHeld{false};
+    ViewHost host([&](PlayerScreenView::Options& options) {
+      options.watchOpeningStop = [&](const std::atomic<bool>& stop) {
+        if (!indexHeld.exchange(true)) test::WaitUntil([&] { return stop.load(); });
+      };
+    });
     ASSERT_TRUE(InjectDroppedFiles(host.Window(), {ToUtf16(path)}));
-    ASSERT_TRUE(host.RunUntil([&] { return host.view->IsOpening(); }));
+    ASSERT_TRUE(host.RunUntil([&] { return indexHeld.load(); }));
+    EXPECT_TRUE(host.view->IsOpening());
     DestroyWindow(host.view->Window());  // as closing the window or EXIT does
     EXPECT_FALSE(host.view->IsOpening());
     EXPECT_TRUE(host.opened.empty());
