@@ -153,6 +153,7 @@ OwnedBitmap DisplayManager::MakeCameraBitmap(int32_t overlay, int camera, const 
     return {};
   const int32_t w = RectWidth(region), h = RectHeight(region);
   return surface_.NewBitmap(w, h, [&](HDC memory) {
+    LockHeldByCaller();
     MemoryDc source(memory);
     SelectedObject selected(source, whole.Get());
     BitBlt(memory, 0, 0, w, h, source, region.left, region.top, SRCCOPY);

@@ -141,7 +141,7 @@ class DisplayManager : private DisplaySurface::Events {
   void OnDestroyed() override;
   bool OnInput(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The cells in the surface's area as it is now (windowed or full screen).
-  void PlaceCells();
+  void PlaceCells() REQUIRES(lock_);
   // The zoomed region of camera's picture into cell, with the locator.
   void DrawZoomedPicture(HDC dc, const PictureSlot& slot, const RECT& cell);
   void DrawSelection(HDC dc, int camera, const RECT& cell);

@@ -118,6 +118,7 @@ bool DisplayManager::SetFullScreen(bool fullScreen) {
   const RECT area = surface_.Area();
   surface_.BuildBackBuffer([&](HDC memory) {
     // Black where no cell lies: the edges of a screen of other proportions.
+    LockHeldByCaller();
     FillRect(memory, {0, 0, RectWidth(area), RectHeight(area)}, GetStockBrush(StockBrush::Black));
     DrawAllCells(memory, cameras_.Lock());
   });
