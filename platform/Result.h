@@ -17,6 +17,7 @@ enum class ErrorKind {
   Unavailable,  // a service that did not answer (the sound server)
   TimedOut,
   Stopped,  // given up on a stop request
+  Invalid,  // a request that describes nothing that can be made (bad options)
 };
 
 struct Error {

@@ -9,6 +9,7 @@
 #include "export/ExportRecordWriter.h"
 #include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel::test {
 namespace {
@@ -21,8 +22,7 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   options.seconds = 4;
   options.parts = 2;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
 
   const std::string at = FormatRecTime(manifest.files[1].startTime);
   const ToolOutcome exported = RunTool(folder, "export " + Quoted(options.outPath) + " --camera 2 --at '" + at +
@@ -105,9 +105,8 @@ TEST(ExportRecord, VerifyFindsTheFilesBesideAMovedRecordAndTellsMissingFromChang
   options.cameras = 4;
   options.seconds = 2;
   SampleManifest manifest;
-  std::string error;
   std::filesystem::create_directories(folder.Path("case"));
-  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
   const ToolOutcome exported =
       RunTool(folder, "export S.ajp --camera 1 --out out/still.jpg", folder.Path("case"));
   ASSERT_EQ(exported.status, 0) << exported.err;
