@@ -46,7 +46,7 @@ PageReading ReadPage(const std::string& path) {
   std::optional<File> file;
   if (Result<File> opened = File::Open(path, true, false)) file = std::move(*opened);
   else return {std::nullopt, "the page cannot be opened: " + opened.Failure().text};
-  if (file->Size().value_or(0) > kMaxPageBytes)
+  if (file->Size().ValueOr(0) > kMaxPageBytes)
     return {std::nullopt, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
                               std::to_string(kMaxPageBytes) + ")"};
   file.reset();

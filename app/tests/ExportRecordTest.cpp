@@ -39,7 +39,7 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   // The export and both parts, each with its own hash.
   for (const std::string& file : {written, manifest.files[0].path, manifest.files[1].path})
     EXPECT_NE(record.find("{\"path\": \"" + file + "\", \"relative\": \"" + std::filesystem::path(file).filename().string() +
-                          "\", \"sha256\": \"" + FileSha256(file).value_or("?") + "\"}"),
+                          "\", \"sha256\": \"" + FileSha256(file).ValueOr("?") + "\"}"),
               std::string::npos)
         << file << "\n" << record;
 
@@ -133,7 +133,7 @@ TEST(ExportRecord, VerifyFindsTheFilesBesideAMovedRecordAndTellsMissingFromChang
   std::ofstream(folder.Path("moved/S.ajp"), std::ios::binary) << "changed";
   std::ofstream(folder.Path("moved/old.json"))
       << "{\"tool\": \"varnel-tool\",\n \"export\": {\"path\": \"out/still.jpg\", \"sha256\": \""
-      << FileSha256(folder.Path("moved/out/still.jpg")).value_or("?") << "\"},\n \"sources\": [{\"path\": \"S.ajp\", \"sha256\": \""
+      << FileSha256(folder.Path("moved/out/still.jpg")).ValueOr("?") << "\"},\n \"sources\": [{\"path\": \"S.ajp\", \"sha256\": \""
       << std::string(64, '0') << "\"}]}\n";
   const ToolOutcome old = RunTool(folder, "verify " + Quoted(folder.Path("moved/old.json")));
   EXPECT_EQ(old.status, 1) << old.out;

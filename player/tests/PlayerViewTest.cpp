@@ -515,7 +515,7 @@ std::string HashEntry(const std::string& path, const std::string& exported) {
   const std::string relative =
       std::filesystem::path(path).lexically_relative(std::filesystem::path(exported).parent_path()).string();
   return "{\"path\": \"" + path + "\", \"relative\": \"" + relative + "\", \"sha256\": \"" +
-         FileSha256(path).value_or("?") + "\"}";
+         FileSha256(path).ValueOr("?") + "\"}";
 }
 
 // count records written and none waiting.
@@ -727,7 +727,7 @@ TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
     const std::string entry = file.path + "\n  Size:    " + std::to_string(std::filesystem::file_size(file.path)) +
                               " bytes\n";
     EXPECT_NE(text.find(entry), std::string::npos) << entry << "\n" << text;
-    EXPECT_NE(text.find("SHA-256: " + FileSha256(file.path).value_or("?")), std::string::npos) << text;
+    EXPECT_NE(text.find("SHA-256: " + FileSha256(file.path).ValueOr("?")), std::string::npos) << text;
   }
   info.Window().Copy();
   EXPECT_EQ(TextReportWindow::ClipboardText(), text);
@@ -742,7 +742,7 @@ TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
   host.answers.push_back(blocks.Path());
   host.Click(button::kFileOpen);
   ASSERT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && host.opened.back() == blocks.Path(); }));
-  const std::string hash = "SHA-256: " + FileSha256(blocks.Path()).value_or("?");
+  const std::string hash = "SHA-256: " + FileSha256(blocks.Path()).ValueOr("?");
   EXPECT_TRUE(host.RunUntil([&] { return info.Window().Text().find(hash) != std::string::npos; }, 60000))
       << info.Window().Text();
   const std::string after = info.Window().Text();
