@@ -119,7 +119,7 @@ TEST(ExportRecordWriter, RecordsWaitForTheHashesOnTheirOwnThreadAndNoneIsLost) {
       writer.Add(std::move(record), hashes);
     }
     ASSERT_TRUE(WaitFor([&] { return !writer.Written().empty(); }));
-    EXPECT_EQ(writer.Written()[0], outputs[0] + ".json");
+    EXPECT_EQ(writer.Written()[0].ValueOr(""), outputs[0] + ".json");
     // The second is written before the writer goes, after its hashes' owner let go.
     hashes.reset();
   }

@@ -658,7 +658,8 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   ClickInDialog(dialog->Window(), 267);  // "EDIT SAVE"
   host.Click(button::kImageEdit);
   ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 2); }));
-  const std::vector<std::string> records = host.view->Export().Records().Written();
+  std::vector<std::string> records;
+  for (const auto& record : host.view->Export().Records().Written()) records.push_back(record.ValueOr(""));
   const std::string pngRecord = Slurp(png + ".json");
   EXPECT_EQ(records[0], png + ".json");
   const std::string jpgRecord = Slurp(records[1]);
