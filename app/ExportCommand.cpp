@@ -311,7 +311,7 @@ int RunCameraExport(const ExportOptions& o) {
   }
   std::printf("{\"frames\":%u,%s\"path\":%s,\"sha256\":\"%s\"}\n", frames,
               still ? "" : (ClipJsonMembers(clip.Clip()) + ",").c_str(), JsonQuoted(written).c_str(),
-              FileSha256(written).value_or("").c_str());
+              FileSha256(written).ValueOr("").c_str());
   std::fflush(stdout);
   if (!cutShort.empty())
     return Fail("the export is short: " + cutShort.front() + " (it shrank while it was read)", kUnusableStatus);

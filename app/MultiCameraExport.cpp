@@ -158,7 +158,7 @@ int RunMultiCameraExport(const ExportOptions& o) {
   for (const ClipOutcome& clip : outcomes) {
     if (&clip != &outcomes.front()) json += ",";
     json += "{\"camera\":" + std::to_string(clip.camera + 1) + ",\"frames\":" + std::to_string(clip.frames) + "," +
-            ClipJsonMembers(clip.clip) + ",\"path\":" + JsonQuoted(clip.path) + ",\"sha256\":\"" + FileSha256(clip.path).value_or("") + "\"}";
+            ClipJsonMembers(clip.clip) + ",\"path\":" + JsonQuoted(clip.path) + ",\"sha256\":\"" + FileSha256(clip.path).ValueOr("") + "\"}";
   }
   std::printf("%s]}\n", json.c_str());
   std::fflush(stdout);

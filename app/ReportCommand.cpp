@@ -350,7 +350,7 @@ int RunReport(int argc, char** argv) {
     const std::string& file = engine.set.files[i].path;
     std::error_code error;
     report.files.push_back({fs::absolute(file).lexically_normal().string(), static_cast<uint64_t>(fs::file_size(file, error)),
-                            FileSha256(file).value_or("")});
+                            FileSha256(file).ValueOr("")});
   }
   const RecordingSurvey survey = SurveyRecording(engine.set, engine.cameraCount);
   report.coverage = survey.coverage;

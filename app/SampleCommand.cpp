@@ -172,7 +172,7 @@ int RunSampleCommand(int argc, char** argv) {
       if (std::find(given.begin(), given.end(), option) != given.end())
         return Usage(std::string(option) + " does not apply to a block-stream file");
   }
-  if (const std::string problem = CheckSampleOptions(o); !problem.empty()) return Usage(problem);
+  if (const auto checked = CheckSampleOptions(o); !checked) return Usage(checked.Failure().text);
 
   // The folder of the recording is made, as a recorder's copy would make it.
   if (const std::filesystem::path folder = std::filesystem::path(o.outPath).parent_path(); !folder.empty()) {
@@ -181,8 +181,7 @@ int RunSampleCommand(int argc, char** argv) {
     if (made) return Fail("cannot make " + folder.string() + ": " + made.message(), 1);
   }
   SampleManifest manifest;
-  std::string error;
-  if (!WriteSample(o, manifest, error)) return Fail(error, 1);
+  if (const auto written = WriteSample(o, manifest); !written) return Fail(written.Failure().text, 1);
   for (const auto& file : manifest.files)
     std::printf("%s: %d %s, %u bytes\n", file.path.c_str(), file.recordCount, o.blockStream ? "blocks" : "records",
                 file.fileSize);

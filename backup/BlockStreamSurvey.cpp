@@ -12,7 +12,7 @@ BlockStreamSurvey SurveyBlockStream(const std::string& path, uint32_t first, uin
   Result<File> file = File::Open(path, true, false);
   if (!file) return survey;
   CoverageBuilder coverage;
-  const uint64_t size = file->Size().value_or(0);
+  const uint64_t size = file->Size().ValueOr(0);
   uint64_t at = first / 512 * 512;
   uint8_t block[512];
   for (uint32_t seen = 0; at <= last && at + 512 <= size; ++seen) {

@@ -66,7 +66,7 @@ uint32_t FileIO::GetSize() const {
 
 uint64_t FileIO::GetFullSize() const {
   if (!file_) return 0;
-  return file_->Size().value_or(0);
+  return file_->Size().ValueOr(0);
 }
 
 uint32_t FileIO::ReadWindow(uint64_t base) {
@@ -194,7 +194,9 @@ void FileIO::EndMapping() {
   if (preloadEnabled_.load()) DisablePreload();
   StopPreloadThread();
   ClearPrefetch();
-  if (mapped_ && file_) file_->Seek(position_, SeekOrigin::Begin);  // direct reads go on from here
+  // Direct reads go on from here. lseek to an offset of an open regular file
+  // fails only on a bad descriptor, which the next read reports.
+  if (mapped_ && file_) static_cast<void>(file_->Seek(position_, SeekOrigin::Begin));
   mapped_ = 0;
 }
 
@@ -245,7 +247,10 @@ void FileIO::ClearPrefetch() {
 int FileIO::StartPreloadThread() {
   if (preloadRunning_.load()) StopPreloadThread();
   preloadEvent_ = OpenNamedEvent("PreLoad");
-  preloadFile_ = file_ ? file_->Duplicate() : std::nullopt;
+  preloadFile_.reset();
+  if (file_) {
+    if (Result<File> own = file_->Duplicate()) preloadFile_ = std::move(*own);
+  }
   preloadRunning_.store(1);
   if (!preloadThread_.Start("PreLoad", [this] { return PreloadLoop(); })) {
     preloadRunning_.store(0);

@@ -72,8 +72,8 @@ BenchFolder::~BenchFolder() {
 
 void WriteBenchSample(SampleOptions options) {
   SampleManifest manifest;
-  std::string error;
-  if (!WriteSample(options, manifest, error)) Abort("cannot write " + options.outPath + ": " + error);
+  if (const auto written = WriteSample(options, manifest); !written)
+    Abort("cannot write " + options.outPath + ": " + written.Failure().text);
 }
 
 const BenchRecordings& Recordings() {

@@ -27,8 +27,8 @@ LargeSet::LargeSet() {
   o.seconds = 600;
   o.picturesPerSecond = 8;
   SampleManifest manifest;
-  std::string error;
-  if (!WriteSample(o, manifest, error)) std::fprintf(stderr, "bench: %s\n", error.c_str());
+  if (const auto written = WriteSample(o, manifest); !written)
+    std::fprintf(stderr, "bench: %s\n", written.Failure().text.c_str());
   first = o.outPath;
   const int64_t partSeconds = static_cast<int64_t>(o.seconds) / o.parts;
   int64_t shift = 0;

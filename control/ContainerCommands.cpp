@@ -46,7 +46,7 @@ PageReading ReadPage(const std::string& path) {
   std::optional<File> file;
   if (Result<File> opened = File::Open(path, true, false)) file = std::move(*opened);
   else return {std::nullopt, "the page cannot be opened: " + opened.Failure().text};
-  if (file->Size().value_or(0) > kMaxPageBytes)
+  if (file->Size().ValueOr(0) > kMaxPageBytes)
     return {std::nullopt, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
                               std::to_string(kMaxPageBytes) + ")"};
   file.reset();
@@ -55,16 +55,14 @@ PageReading ReadPage(const std::string& path) {
   return FindEmbeddedObject(*html, CLSID_VarnelCtrl);
 }
 
-// Why the control would refuse the page's object (a path outside the
-// page's folder); empty when it would not.
-std::string PageStartProblem(const std::string& page, const EmbeddedObject& object) {
+// Whether the control would start on the page's object, or why it would
+// refuse it (a path outside the page's folder).
+Result<void> CheckPageStart(const std::string& page, const EmbeddedObject& object) {
   ControlStart start;
   ComPtr<IPropertyBag> bag = ComPtr<IPropertyBag>::Adopt(ParamPropertyBag::Create(object.params));
-  if (FAILED(LoadControlStart(start, bag.Get()))) return "the page's params cannot be read";
+  if (FAILED(LoadControlStart(start, bag.Get()))) return Error{ErrorKind::Malformed, "the page's params cannot be read"};
   std::error_code error;
-  std::string problem;
-  ResolveOnPage(start, fs::absolute(page, error).parent_path().string(), &problem);
-  return problem;
+  return ResolveOnPage(start, fs::absolute(page, error).parent_path().string());
 }
 
 // The control's class from the module the registry names, as a container
@@ -168,8 +166,8 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
       return 1;
     }
     // The control refuses such a page as well; the person is told why here.
-    if (const std::string problem = PageStartProblem(page, *reading.object); !problem.empty()) {
-      std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), problem.c_str());
+    if (const Result<void> starts = CheckPageStart(page, *reading.object); !starts) {
+      std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), starts.Failure().text.c_str());
       return 1;
     }
     // Without a registered control the disc still plays, with the program's own copy.

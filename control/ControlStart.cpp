@@ -55,16 +55,15 @@ HRESULT LoadControlStart(ControlStart& start, IPropertyBag* bag) {
   return S_OK;
 }
 
-bool ResolveOnPage(ControlStart& start, const std::optional<std::string>& pageFolder, std::string* problem) {
-  if (!pageFolder) return true;
+Result<void> ResolveOnPage(ControlStart& start, const std::optional<std::string>& pageFolder) {
+  if (!pageFolder) return {};
   std::error_code error;
   const fs::path folder = pageFolder->empty() ? fs::path() : fs::canonical(*pageFolder, error);
   for (auto [name, field] : {std::pair{"sFile", &start.file}, std::pair{"sSkin", &start.choices.skinFolder},
                              std::pair{"sDriveTable", &start.choices.driveTable}}) {
     if (field->empty()) continue;
     const auto refuse = [&, name = name, field = field](const std::string& why) {
-      if (problem) *problem = "the page's " + std::string(name) + " \"" + *field + "\" " + why;
-      return false;
+      return Error{ErrorKind::Invalid, "the page's " + std::string(name) + " \"" + *field + "\" " + why};
     };
     if (folder.empty()) return refuse("names a file, and the page has no folder to take it from");
     const fs::path named = fs::weakly_canonical(folder / *field, error);
@@ -72,7 +71,7 @@ bool ResolveOnPage(ControlStart& start, const std::optional<std::string>& pageFo
     if (!LiesIn(named, folder)) return refuse("lies outside the page's folder " + folder.string());
     *field = named.string();
   }
-  return true;
+  return {};
 }
 
 }  // namespace varnel

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "control/ControlView.h"
+#include "platform/Result.h"
 #include "platform/com/Persist.h"
 
 namespace varnel {
@@ -25,9 +26,9 @@ HRESULT LoadControlStart(ControlStart& start, IPropertyBag* bag);
 // taken from the page's folder and must lie inside it once symbolic links
 // are followed, so that a disc may bring its own skin or table but never
 // have the control read the machine's files; a page without a folder names
-// none. false, with the param and why in problem, when a path does not
-// lie there; the paths are made absolute otherwise. Off a page (a container
-// that is no browser) the values are the container's and stay as they are.
-bool ResolveOnPage(ControlStart& start, const std::optional<std::string>& pageFolder, std::string* problem);
+// none. An error naming the param and why when a path does not lie there;
+// the paths are made absolute otherwise. Off a page (a container that is no
+// browser) the values are the container's and stay as they are.
+Result<void> ResolveOnPage(ControlStart& start, const std::optional<std::string>& pageFolder);
 
 }  // namespace varnel

@@ -360,8 +360,8 @@ int VarnelCtrl::OnCreate(const CREATESTRUCT&) {
   }
   // A page's paths are checked only now, when the control knows for sure
   // whether it is on one.
-  if (std::string problem; !ResolveOnPage(start_, PageFolder(), &problem)) {
-    DebugPrint("the control refuses to start: %s\r\n", problem.c_str());
+  if (const Result<void> resolved = ResolveOnPage(start_, PageFolder()); !resolved) {
+    DebugPrint("the control refuses to start: %s\r\n", resolved.Failure().text.c_str());
     return -1;
   }
   // Held only so that others can see a player is running.

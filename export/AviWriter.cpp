@@ -18,7 +18,6 @@ struct AviWriter::Impl {
   std::optional<PendingFile> file;
   int fd = -1;
   std::string name;
-  std::string path;
   int rate = 0;
   std::string title;
   AVFormatContext* format = nullptr;
@@ -102,7 +101,7 @@ struct AviWriter::Impl {
 };
 
 AviWriter::AviWriter() : impl_(std::make_unique<Impl>()) {}
-AviWriter::~AviWriter() { Close(); }
+AviWriter::~AviWriter() { static_cast<void>(Close()); }  // nobody is left to tell
 
 bool AviWriter::Open(PendingFile file, std::string name, int framesPerSecond, const std::string& title) {
   if (IsOpen() || framesPerSecond < 1 || framesPerSecond > 1000) return false;
@@ -147,9 +146,9 @@ uint64_t AviWriter::RepeatLast(uint32_t count) {
   return grown;
 }
 
-bool AviWriter::Close() {
+Result<std::string> AviWriter::Close() {
   Impl& s = *impl_;
-  if (s.fd < 0) return true;
+  if (s.fd < 0) return Error{ErrorKind::Invalid, "no clip is open"};
   bool complete = true;
   if (s.headerWritten) {
     complete = av_write_trailer(s.format) == 0;
@@ -158,18 +157,16 @@ bool AviWriter::Close() {
   }
   s.Free();
   // Only a whole clip of at least one picture gets a name; anything else goes with its descriptor.
-  if (s.headerWritten && complete && s.frames > 0) {
-    s.path = s.file->Publish(s.name).ValueOr("");
-    complete = !s.path.empty();
-  }
+  Result<std::string> named = Error{ErrorKind::Invalid, "no picture was written"};
+  if (!complete) named = Error{ErrorKind::System, "the clip cannot be completed"};
+  else if (s.headerWritten && s.frames > 0) named = s.file->Publish(s.name);
   s.file.reset();
   s.fd = -1;
-  return complete;
+  return named;
 }
 
 int AviWriter::Width() const { return impl_->width; }
 int AviWriter::Height() const { return impl_->height; }
 uint32_t AviWriter::Frames() const { return impl_->frames; }
-const std::string& AviWriter::Path() const { return impl_->path; }
 
 }  // namespace varnel

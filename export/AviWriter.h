@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/PendingFile.h"
+#include "platform/Result.h"
 
 namespace varnel {
 
@@ -30,17 +31,15 @@ class AviWriter {
   // Appends the last picture again count times: a picture held while the
   // recording's time runs on. The bytes the file grew by, 0 on failure.
   uint64_t RepeatLast(uint32_t count);
-  // Writes the index and gives the file its name (Path(); "_2" ... when
-  // taken); a file that received no picture, or could not be completed, is
-  // removed instead. Nothing to do when none is open. false when the file
-  // could not be completed.
-  bool Close();
+  // Writes the index and gives the file its name ("_2" ... when taken): the
+  // path it got. A file that received no picture (Invalid), or could not be
+  // completed or named (the reason), is removed instead; Invalid too when
+  // none is open.
+  Result<std::string> Close();
 
   int Width() const;
   int Height() const;
   uint32_t Frames() const;
-  // The completed file's path; "" while open and after a failed close.
-  const std::string& Path() const;
 
  private:
   struct Impl;

@@ -107,16 +107,9 @@ unsigned CaptureLibrary::HoldLastPicture(unsigned count) {
 }
 
 int CaptureLibrary::CloseAvi() {
-  if (mp4_.IsOpen()) {
-    const bool hadPictures = mp4_.WrittenPictures() > 0;
-    const bool completed = mp4_.Close() && hadPictures;
-    if (completed) lastPath_ = mp4_.Path();
-    return completed ? 1 : 0;
-  }
-  if (!avi_.IsOpen()) return 0;
-  const bool hadFrames = avi_.Frames() > 0;
-  const bool completed = avi_.Close() && hadFrames;
-  if (completed) lastPath_ = avi_.Path();
+  if (!mp4_.IsOpen() && !avi_.IsOpen()) return 0;
+  const Result<std::string> completed = mp4_.IsOpen() ? mp4_.Close() : avi_.Close();
+  if (completed) lastPath_ = *completed;
   return completed ? 1 : 0;
 }
 

@@ -11,19 +11,20 @@ namespace varnel {
 namespace {
 
 // The PNG is written under no name of its own, then named (never over an
-// existing file, "_2" ... when taken); "" when it could not be.
-std::string WritePng(const std::string& path, const std::function<bool(const std::string&)>& save) {
+// existing file, "_2" ... when taken).
+Result<std::string> WritePng(const std::string& path, const std::function<bool(const std::string&)>& save) {
   const std::filesystem::path p(path);
   const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
   auto file = PendingFile::Create(folder);
-  if (!file || !save(file->WritePath())) return {};
-  return file->Publish(p.filename().string()).ValueOr("");
+  if (!file) return file.Failure();
+  if (!save(file->WritePath())) return Error{ErrorKind::System, "the PNG cannot be written"};
+  return file->Publish(p.filename().string());
 }
 
 }  // namespace
 
-std::string SaveDisplayPng(DisplayManager& display, const std::string& path) {
-  if (!display.Surface().Window()) return {};
+Result<std::string> SaveDisplayPng(DisplayManager& display, const std::string& path) {
+  if (!display.Surface().Window()) return Error{ErrorKind::Unavailable, "no display window"};
   return WritePng(path, [&](const std::string& to) { return SaveWindowPng(display.Surface().Window(), to); });
 }
 
@@ -36,8 +37,8 @@ std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string
     OwnedBitmap picture = ShownBitmap(display, camera, 0);
     if (!picture || !display.Cameras().HoldsPicture(camera)) continue;
     const std::string name = base + "_CAM" + std::to_string(101 + camera).substr(1) + ".png";
-    const std::string written = WritePng(name, [&](const std::string& to) { return SaveBitmapPng(picture.Get(), to); });
-    if (!written.empty()) saved.push_back({camera, written});
+    const auto written = WritePng(name, [&](const std::string& to) { return SaveBitmapPng(picture.Get(), to); });
+    if (written) saved.push_back({camera, *written});
   }
   return saved;
 }

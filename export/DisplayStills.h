@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display/DisplayManager.h"
+#include "platform/Result.h"
 
 namespace varnel {
 
@@ -11,9 +12,9 @@ namespace varnel {
 // User-interface thread.
 
 // The display window's pixels as a PNG at path ("_2" ... before the
-// extension when taken, never over an existing file): the path written, ""
-// when nothing could be.
-std::string SaveDisplayPng(DisplayManager& display, const std::string& path);
+// extension when taken, never over an existing file): the path written, or
+// why nothing could be.
+Result<std::string> SaveDisplayPng(DisplayManager& display, const std::string& path);
 
 struct CameraPng {
   int camera = 0;  // 0..15

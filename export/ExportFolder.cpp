@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -14,6 +15,15 @@
 
 namespace varnel {
 namespace {
+
+// Why a file cannot be made there before the system is asked.
+Result<void> CheckFolderAndName(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return Error{ErrorKind::Invalid, "no export folder"};
+  if (!IsPlainFileName(name)) return Error{ErrorKind::Invalid, "\"" + name + "\" is not a plain file name"};
+  return {};
+}
+
+Error AllNamesTaken() { return {ErrorKind::System, std::strerror(EEXIST)}; }
 
 std::string ConfiguredFolder(const std::string& configFile, const std::string& home) {
   // A line or two; anything far larger is not a setting.
@@ -59,19 +69,19 @@ bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name) {
-  if (folder.empty() || !IsPlainFileName(name)) return std::nullopt;
+Result<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name) {
+  if (auto checked = CheckFolderAndName(folder, name); !checked) return checked.Failure();
   for (int n = 1; n <= kMaxNameTries; ++n) {
     const std::string path = folder + "/" + NumberedName(name, n);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) return CreatedFile{fd, path};
-    if (errno != EEXIST) return std::nullopt;
+    if (errno != EEXIST) return Error{ErrorKind::System, std::strerror(errno)};
   }
-  return std::nullopt;
+  return AllNamesTaken();
 }
 
-std::optional<std::string> FreeFileName(const std::string& folder, const std::string& name) {
-  if (folder.empty() || !IsPlainFileName(name)) return std::nullopt;
+Result<std::string> FreeFileName(const std::string& folder, const std::string& name) {
+  if (auto checked = CheckFolderAndName(folder, name); !checked) return checked.Failure();
   // Free as an export's name is: neither it nor its record is there, not even as a dangling link.
   const auto absent = [](const std::string& path) {
     struct stat status {};
@@ -81,7 +91,7 @@ std::optional<std::string> FreeFileName(const std::string& folder, const std::st
     const std::string path = folder + "/" + NumberedName(name, n);
     if (absent(path) && absent(path + ".json")) return path;
   }
-  return std::nullopt;
+  return AllNamesTaken();
 }
 
 }  // namespace varnel

@@ -1,6 +1,7 @@
 #pragma once
-#include <optional>
 #include <string>
+
+#include "platform/Result.h"
 
 namespace varnel {
 
@@ -16,10 +17,6 @@ std::string ExportFolderFor(const char* home, const char* configHome);
 // could be made shows later, when a file is created in it.
 void CreateExportFolder(const std::string& folder);
 
-// A new file folder/name opened for writing, created exclusively: when the
-// name is taken, "_2", "_3", ... go before the extension, so that nothing
-// already there is ever overwritten. Nothing when the folder cannot take a
-// new file, or name is not a plain file name.
 // name, or with "_n" before its extension for n > 1.
 std::string NumberedName(const std::string& name, int n);
 // A name of a file in a folder: not empty, no "/", not "." or "..".
@@ -30,9 +27,14 @@ struct CreatedFile {
   int fd = -1;  // the caller owns it
   std::string path;
 };
-std::optional<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name);
+// A new file folder/name opened for writing, created exclusively: when the
+// name is taken, "_2", "_3", ... go before the extension, so that nothing
+// already there is ever overwritten. Invalid when there is no folder or name
+// is not a plain file name; else the system's reason the folder cannot take
+// a new file ("File exists" once every numbered name is taken).
+Result<CreatedFile> CreateUniqueFile(const std::string& folder, const std::string& name);
 // The path CreateUniqueFile would take now, without making anything: for a
 // dialog that is offered a name and writes the file itself.
-std::optional<std::string> FreeFileName(const std::string& folder, const std::string& name);
+Result<std::string> FreeFileName(const std::string& folder, const std::string& name);
 
 }  // namespace varnel

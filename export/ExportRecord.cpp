@@ -89,12 +89,12 @@ Result<std::string> WriteExportRecord(const ExportRecord& r) {
   const std::string path = r.output + ".json";
   const fs::path folder = Absolute(path).parent_path();
   std::string text = "{\"tool\": " + Quote(r.tool) + ", \"version\": " + Quote(VersionText());
-  text += ",\n \"export\": " + FileEntry(r.output, folder, FileSha256(r.output));
+  text += ",\n \"export\": " + FileEntry(r.output, folder, FileSha256(r.output).Optional());
   text += ",\n \"sources\": [";
   for (size_t i = 0; i < r.sources.size(); ++i) {
     const bool known = r.sourceDigests && i < r.sourceDigests->size() && (*r.sourceDigests)[i].path == r.sources[i];
     text += (i ? ",\n  " : "\n  ") +
-            FileEntry(r.sources[i], folder, known ? (*r.sourceDigests)[i].sha256 : FileSha256(r.sources[i]));
+            FileEntry(r.sources[i], folder, known ? (*r.sourceDigests)[i].sha256 : FileSha256(r.sources[i]).Optional());
   }
   text += "],\n \"camera\": " + (r.camera > 0 ? std::to_string(r.camera) : std::string("null"));
   if (!r.cameras.empty()) {

@@ -1,5 +1,7 @@
 #include "export/ExportRecordWriter.h"
 
+#include <utility>
+
 namespace varnel {
 
 ExportRecordWriter::ExportRecordWriter() {
@@ -38,16 +40,16 @@ void ExportRecordWriter::Run() {
       ++busy_;
     }
     if (job.sources) job.record.sourceDigests = job.sources->Wait();
-    const std::string path = WriteExportRecord(job.record).ValueOr("");
+    Result<std::string> path = WriteExportRecord(job.record);
     // The last share of an old opening's hashes may go here, off the user-interface thread.
     job.sources.reset();
     std::lock_guard guard(lock_);
     --busy_;
-    written_.push_back(path);
+    written_.push_back(std::move(path));
   }
 }
 
-std::vector<std::string> ExportRecordWriter::Written() const {
+std::vector<Result<std::string>> ExportRecordWriter::Written() const {
   std::lock_guard guard(lock_);
   return written_;
 }

@@ -9,6 +9,7 @@
 
 #include "export/ExportRecord.h"
 #include "export/SourceHashes.h"
+#include "platform/Result.h"
 #include "platform/Thread.h"
 
 namespace varnel {
@@ -28,9 +29,9 @@ class ExportRecordWriter {
   // Any thread; never waits for a hash. sources: the opening's hashes, or
   // null to hash the record's sources while writing.
   void Add(ExportRecord record, std::shared_ptr<SourceHashes> sources);
-  // Any thread: the records written so far (their paths; "" for one that
-  // could not be written), and how many are still queued.
-  std::vector<std::string> Written() const;
+  // Any thread: the records written so far (their paths, or why one could
+  // not be written), and how many are still queued.
+  std::vector<Result<std::string>> Written() const;
   size_t Pending() const;
 
  private:
@@ -45,7 +46,7 @@ class ExportRecordWriter {
   std::deque<Job> queue_;
   size_t busy_ = 0;
   bool ending_ = false;
-  std::vector<std::string> written_;
+  std::vector<Result<std::string>> written_;
   Thread thread_;
 };
 

@@ -209,10 +209,10 @@ void ExportTools::AddRecord(const std::string& output, int camera, const RecTime
 
 std::vector<std::string> ExportTools::SaveDisplayStill(const std::string& path, ChannelMask shown,
                                                        const RecTime& frameTime) {
-  const std::string written = SaveDisplayPng(display_, path);
-  if (written.empty()) return {};
-  AddRecord(written, -1, frameTime, frameTime, 1, {{"format", "png"}}, {}, CameraList(shown));
-  return {written};
+  const Result<std::string> written = SaveDisplayPng(display_, path);
+  if (!written) return {};
+  AddRecord(*written, -1, frameTime, frameTime, 1, {{"format", "png"}}, {}, CameraList(shown));
+  return {*written};
 }
 
 std::vector<std::string> ExportTools::SaveCameraStills(const std::string& base, ChannelMask shown,

@@ -27,7 +27,6 @@ struct Mp4Writer::Impl {
   std::optional<PendingFile> file;
   int fd = -1;
   std::string name;
-  std::string path;
   int crf = kDefaultCrf;
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
@@ -130,7 +129,7 @@ struct Mp4Writer::Impl {
 void Mp4Writer::QuietLibraryMessages() { av_log_set_level(AV_LOG_ERROR); }
 
 Mp4Writer::Mp4Writer() : impl_(std::make_unique<Impl>()) {}
-Mp4Writer::~Mp4Writer() { Close(); }
+Mp4Writer::~Mp4Writer() { static_cast<void>(Close()); }  // nobody is left to tell
 
 bool Mp4Writer::Open(PendingFile file, std::string name, int crf) {
   if (IsOpen() || crf < 0 || crf > 51) return false;
@@ -189,9 +188,9 @@ uint64_t Mp4Writer::WriteFrame(const uint8_t* bgrx, int width, int height, int64
   return s.Grown();
 }
 
-bool Mp4Writer::Close() {
+Result<std::string> Mp4Writer::Close() {
   Impl& s = *impl_;
-  if (s.fd < 0) return true;
+  if (s.fd < 0) return Error{ErrorKind::Invalid, "no clip is open"};
   bool complete = !s.failed;
   if (s.headerWritten) {
     complete = complete && avcodec_send_frame(s.encoder, nullptr) >= 0 && s.Drain();
@@ -200,18 +199,17 @@ bool Mp4Writer::Close() {
     complete = complete && s.io->error >= 0;
   }
   s.Free();
-  if (s.headerWritten && complete && s.pictures > 0) {
-    s.path = s.file->Publish(s.name).ValueOr("");
-    complete = !s.path.empty();
-  }
+  // Only a whole clip of at least one picture gets a name; anything else goes with its descriptor.
+  Result<std::string> named = Error{ErrorKind::Invalid, "no picture was written"};
+  if (!complete) named = Error{ErrorKind::System, "the clip cannot be completed"};
+  else if (s.headerWritten && s.pictures > 0) named = s.file->Publish(s.name);
   s.file.reset();
   s.fd = -1;
-  return complete;
+  return named;
 }
 
 uint32_t Mp4Writer::WrittenPictures() const { return impl_->pictures; }
 int Mp4Writer::Width() const { return impl_->width; }
 int Mp4Writer::Height() const { return impl_->height; }
-const std::string& Mp4Writer::Path() const { return impl_->path; }
 
 }  // namespace varnel

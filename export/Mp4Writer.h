@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/PendingFile.h"
+#include "platform/Result.h"
 
 namespace varnel {
 
@@ -40,14 +41,15 @@ class Mp4Writer {
   // WrittenPictures says it was taken), and false in ok on failure.
   uint64_t WriteFrame(const uint8_t* bgrx, int width, int height, int64_t ms, const std::string& title,
                       const std::string& comment, const std::string& creationTime, bool& ok);
-  // Drains the encoder, writes the index and names the file (Path()); a file
-  // that received no picture, or could not be completed, is removed instead.
-  bool Close();
+  // Drains the encoder, writes the index and names the file: the path it
+  // got. A file that received no picture (Invalid), or could not be
+  // completed or named (the reason), is removed instead; Invalid too when
+  // none is open.
+  Result<std::string> Close();
 
   uint32_t WrittenPictures() const;
   int Width() const;
   int Height() const;
-  const std::string& Path() const;
 
  private:
   struct Impl;

@@ -35,8 +35,8 @@ void SourceHashes::HashFile(size_t i, const std::atomic<bool>* stop) {
   });
   std::lock_guard guard(lock_);
   // A stopped read says nothing about the file: it stays for the finisher.
-  if (!digest && stop && stop->load()) return;
-  files_[i].sha256 = digest;
+  if (!digest && digest.Failure().kind == ErrorKind::Stopped) return;
+  files_[i].sha256 = digest.Optional();
   files_[i].finished = true;
   ++filesHashed_;
   changed_.notify_all();

@@ -57,10 +57,10 @@ Result<File> File::Open(const std::string& path, bool wantRead, bool wantWrite) 
   return File(fd);
 }
 
-std::optional<File> File::Duplicate() const {
-  if (fd_ < 0) return std::nullopt;
+Result<File> File::Duplicate() const {
+  if (fd_ < 0) return SystemError(EBADF);
   const int dup = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (dup < 0) return std::nullopt;
+  if (dup < 0) return SystemError(errno);
   return File(dup);
 }
 
@@ -96,24 +96,25 @@ long File::ReadAt(uint64_t offset, void* buffer, size_t count) const {
   return static_cast<long>(done);
 }
 
-std::optional<uint64_t> File::Seek(int64_t distance, SeekOrigin origin) {
-  if (fd_ < 0) return std::nullopt;
+Result<uint64_t> File::Seek(int64_t distance, SeekOrigin origin) {
+  if (fd_ < 0) return SystemError(EBADF);
   const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::End ? SEEK_END : SEEK_CUR;
   const off_t at = ::lseek(fd_, static_cast<off_t>(distance), whence);
-  if (at < 0) return std::nullopt;
+  if (at < 0) return SystemError(errno);
   return static_cast<uint64_t>(at);
 }
 
-std::optional<uint64_t> File::Tell() const {
-  if (fd_ < 0) return std::nullopt;
+Result<uint64_t> File::Tell() const {
+  if (fd_ < 0) return SystemError(EBADF);
   const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) return std::nullopt;
+  if (at < 0) return SystemError(errno);
   return static_cast<uint64_t>(at);
 }
 
-std::optional<uint64_t> File::Size() const {
+Result<uint64_t> File::Size() const {
+  if (fd_ < 0) return SystemError(EBADF);
   struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  if (::fstat(fd_, &st) != 0) return SystemError(errno);
   return static_cast<uint64_t>(st.st_size);
 }
 
@@ -127,7 +128,7 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
   Result<File> file = File::Open(path, true, false);
   if (!file) return file.Failure();
   // The size is only a first guess: the file may grow while it is read.
-  if (const std::optional<uint64_t> size = file->Size(); size && *size > maxBytes) return tooLarge;
+  if (const Result<uint64_t> size = file->Size(); size && *size > maxBytes) return tooLarge;
   std::string content;
   char chunk[65536];
   for (;;) {

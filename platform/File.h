@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/Result.h"
@@ -27,8 +26,9 @@ class File {
   // system's words ("No such file or directory") or "not a regular file".
   static Result<File> Open(const std::string& path, bool wantRead, bool wantWrite);
 
-  // A second handle on the same open file, with its own lifetime.
-  std::optional<File> Duplicate() const;
+  // A second handle on the same open file, with its own lifetime. The errors
+  // of these calls carry the system's reason (EBADF on a closed file).
+  Result<File> Duplicate() const;
 
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
@@ -37,10 +37,10 @@ class File {
   // Bytes read at offset, without moving the file offset: fewer at the end of
   // the file or when an error follows some data; -1 on an error before any.
   long ReadAt(uint64_t offset, void* buffer, size_t count) const;
-  // New offset, or nothing on an error (the offset is then unchanged).
-  std::optional<uint64_t> Seek(int64_t distance, SeekOrigin origin);
-  std::optional<uint64_t> Tell() const;
-  std::optional<uint64_t> Size() const;
+  // New offset; on an error the offset is unchanged.
+  Result<uint64_t> Seek(int64_t distance, SeekOrigin origin);
+  Result<uint64_t> Tell() const;
+  Result<uint64_t> Size() const;
   void Close();
 
  private:

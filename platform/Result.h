@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -17,6 +18,7 @@ enum class ErrorKind {
   Unavailable,  // a service that did not answer (the sound server)
   TimedOut,
   Stopped,  // given up on a stop request
+  Invalid,  // a request that describes nothing that can be made (bad options)
 };
 
 struct Error {
@@ -46,6 +48,9 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &std::get<0>(state_); }
 
   T ValueOr(T fallback) const& { return Ok() ? std::get<0>(state_) : std::move(fallback); }
+  // For a value kept as data that may be missing (a hash of an unreadable
+  // file): the reason is dropped here, so only where nobody asks for it.
+  std::optional<T> Optional() const& { return Ok() ? std::optional<T>(std::get<0>(state_)) : std::nullopt; }
   const Error& Failure() const { return std::get<1>(state_); }
 
  private:

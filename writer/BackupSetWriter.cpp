@@ -162,7 +162,7 @@ void ReverseRange(std::vector<uint8_t>& bytes, size_t from, size_t to) { Reverse
 
 }  // namespace
 
-bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFiles& written, std::string& error) {
+Result<void> WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFiles& written) {
   std::vector<PlannedRecord> records = Plan(o);
 
   std::mt19937 rng(o.seed);
@@ -189,9 +189,9 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
   size_t cursor = 0;
   for (int part = 0; part < o.parts; ++part) {
     OutputFile file;
-    if (!file.Create(paths[static_cast<size_t>(part)], error)) return false;
+    if (auto created = file.Create(paths[static_cast<size_t>(part)]); !created) return created;
     const uint32_t lead = kLeadingArea + (part == 0 ? 0u : (rng() % 4) * kBlockSize);
-    if (!file.WriteZeros(lead, error)) return false;
+    if (auto zeros = file.WriteZeros(lead); !zeros) return zeros;
     SampleFile info;
     info.path = paths[static_cast<size_t>(part)];
     info.firstRecord = lead;
@@ -211,10 +211,7 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
         if (r.type != SampleRecordType::Picture) return true;
         return EncodePicture(o, kind, StampedTime(o, r.at), r);
       });
-      if (!encoded) {
-        error = "cannot encode a picture";
-        return false;
-      }
+      if (!encoded) return Error{ErrorKind::System, "cannot encode a picture"};
 
       for (; cursor < end; ++cursor) {
         PlannedRecord& r = records[cursor];
@@ -296,10 +293,8 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
         h.ToBytes(bytes.data());
 
         const uint64_t offset = file.Position();
-        if (offset + bytes.size() > UINT32_MAX) {
-          error = "recording too large for one file: use more parts or fewer seconds";
-          return false;
-        }
+        if (offset + bytes.size() > UINT32_MAX)
+          return Error{ErrorKind::TooLarge, "recording too large for one file: use more parts or fewer seconds"};
         m.fileIndex = part;
         m.offset = static_cast<uint32_t>(offset);
         m.recordKind = h.recordKind;
@@ -313,7 +308,7 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
         m.prevBlockLow = h.prevBlockLow;
         m.audioInfo = h.audioInfo;
         m.audioSequence = h.audioSequence;
-        if (!file.Write(bytes.data(), bytes.size(), error)) return false;
+        if (auto wrote = file.Write(bytes.data(), bytes.size()); !wrote) return wrote;
         r.codestream = {};
         manifest.records.push_back(m);
 
@@ -326,10 +321,10 @@ bool WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, WrittenFil
         blockNumber += h.blockCount;
       }
     }
-    if (!FinishSampleFile(file, o.tail, rng, info, written, manifest, error)) return false;
+    if (auto finished = FinishSampleFile(file, o.tail, rng, info, written, manifest); !finished) return finished;
     blockNumber += 64 + rng() % 1024;  // the recorder's disk moved on between parts
   }
-  return true;
+  return {};
 }
 
 }  // namespace varnel

@@ -9,7 +9,6 @@ namespace varnel {
 
 // Writes a recorder backup set (the chosen ".ajp" file and its parts) as the
 // options describe and fills the manifest. Options are taken as checked.
-bool WriteBackupSet(const SampleOptions& options, SampleManifest& manifest, WrittenFiles& written,
-                    std::string& error);
+Result<void> WriteBackupSet(const SampleOptions& options, SampleManifest& manifest, WrittenFiles& written);
 
 }  // namespace varnel

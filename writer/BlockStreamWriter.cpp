@@ -67,7 +67,7 @@ std::vector<uint8_t> StoreChannelJpeg(const std::vector<uint8_t>& jpeg, JpegStar
   return s;
 }
 
-bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenFiles& written, std::string& error) {
+Result<void> WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenFiles& written) {
   const int64_t count = static_cast<int64_t>(std::floor(o.seconds * o.picturesPerSecond));
   std::mt19937 rng(o.seed);
   const int width = o.pictureWidth > 0 ? o.pictureWidth : o.ntsc ? 352 : 720;
@@ -95,7 +95,7 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
   manifest.cameras = 4;
   manifest.ntsc = o.ntsc;
   OutputFile file;
-  if (!file.Create(o.outPath, error)) return false;
+  if (auto created = file.Create(o.outPath); !created) return created;
   SampleFile info;
   info.path = o.outPath;
   info.firstRecord = 0;
@@ -115,10 +115,7 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
       b.jpegBytes[c] = static_cast<uint32_t>(jpeg->size());
       return true;
     });
-    if (!encoded) {
-      error = "cannot encode a picture";
-      return false;
-    }
+    if (!encoded) return Error{ErrorKind::System, "cannot encode a picture"};
     for (size_t i = from; i < to; ++i) {
       PlannedBlock& b = blocks[i];
       const RecTime time = AddSeconds(o.start, static_cast<int64_t>(std::floor(b.at)));
@@ -149,11 +146,9 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
       uint8_t header[kBlockSize];
       h.ToBytes(header);
       const uint64_t size = (nextData - blockNumber) * kBlockSize;
-      if (file.Position() + size > UINT32_MAX) {
-        error = "recording too large for one file: give fewer seconds";
-        return false;
-      }
-      if (!file.Write(header, sizeof header, error)) return false;
+      if (file.Position() + size > UINT32_MAX)
+        return Error{ErrorKind::TooLarge, "recording too large for one file: give fewer seconds"};
+      if (auto wrote = file.Write(header, sizeof header); !wrote) return wrote;
       for (int c = 0; c < 4; ++c) {
         if (b.stored[c].empty()) continue;
         const uint64_t at = file.Position();
@@ -163,7 +158,7 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
           while (d9 > 0 && b.stored[c][d9 - 1] != 0xD9) --d9;
           info.lastPictureEndBlock = static_cast<uint32_t>((at + d9 - 1) / kBlockSize * kBlockSize);
         }
-        if (!file.Write(b.stored[c].data(), b.stored[c].size(), error)) return false;
+        if (auto wrote = file.Write(b.stored[c].data(), b.stored[c].size()); !wrote) return wrote;
         b.stored[c] = {};
       }
       blockNumber = nextData;
@@ -174,7 +169,7 @@ bool WriteBlockStream(const SampleOptions& o, SampleManifest& manifest, WrittenF
       manifest.blocks.push_back(m);
     }
   }
-  return FinishSampleFile(file, o.tail, rng, info, written, manifest, error);
+  return FinishSampleFile(file, o.tail, rng, info, written, manifest);
 }
 
 }  // namespace varnel

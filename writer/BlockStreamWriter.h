@@ -9,8 +9,7 @@ namespace varnel {
 
 // Writes a block-stream file of "RVDE" blocks with the JPEG pictures of four
 // channels and fills the manifest. Options are taken as checked.
-bool WriteBlockStream(const SampleOptions& options, SampleManifest& manifest, WrittenFiles& written,
-                      std::string& error);
+Result<void> WriteBlockStream(const SampleOptions& options, SampleManifest& manifest, WrittenFiles& written);
 
 // A channel's JPEG as the recorder stores it: its start irregularity applied,
 // the channel number in the low two bits of byte 10, the end marker (when

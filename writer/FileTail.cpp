@@ -4,11 +4,11 @@
 
 namespace varnel {
 
-bool WriteFileTail(OutputFile& file, std::mt19937& rng, std::string& error) {
+Result<void> WriteFileTail(OutputFile& file, std::mt19937& rng) {
   const uint64_t end = file.Position();
   uint64_t boundary = (end + kScanUnit - 1) / kScanUnit * kScanUnit;
   if (boundary < 2ull * kScanUnit) boundary = 2ull * kScanUnit;
-  if (!file.WriteZeros(boundary - end, error)) return false;
+  if (auto zeros = file.WriteZeros(boundary - end); !zeros) return zeros;
   const uint32_t partialBlocks = 1 + rng() % (kScanUnit / 512 - 1);
   std::vector<uint8_t> stale(kScanUnit + partialBlocks * 512u);
   for (size_t i = 0; i < stale.size(); ++i) {
@@ -17,22 +17,22 @@ bool WriteFileTail(OutputFile& file, std::mt19937& rng, std::string& error) {
     if (i % 512 == 0) byte = 0;     // no record kind, no "RVDE"
     stale[i] = byte;
   }
-  if (file.Position() + stale.size() > UINT32_MAX) {
-    error = "recording too large for one file: use more parts or fewer seconds";
-    return false;
-  }
-  return file.Write(stale.data(), stale.size(), error);
+  if (file.Position() + stale.size() > UINT32_MAX)
+    return Error{ErrorKind::TooLarge, "recording too large for one file: use more parts or fewer seconds"};
+  return file.Write(stale.data(), stale.size());
 }
 
-bool FinishSampleFile(OutputFile& file, bool tail, std::mt19937& rng, SampleFile& info, WrittenFiles& written,
-                      SampleManifest& manifest, std::string& error) {
+Result<void> FinishSampleFile(OutputFile& file, bool tail, std::mt19937& rng, SampleFile& info, WrittenFiles& written,
+                              SampleManifest& manifest) {
   info.recordsEnd = static_cast<uint32_t>(file.Position());
-  if (tail && !WriteFileTail(file, rng, error)) return false;
+  if (tail) {
+    if (auto written = WriteFileTail(file, rng); !written) return written;
+  }
   info.fileSize = static_cast<uint32_t>(file.Position());
-  if (!file.Finish(error)) return false;
+  if (auto finished = file.Finish(); !finished) return finished;
   written.Add(info.path);
   manifest.files.push_back(info);
-  return true;
+  return {};
 }
 
 }  // namespace varnel

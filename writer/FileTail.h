@@ -15,11 +15,11 @@ inline constexpr uint32_t kScanUnit = 655'360;  // the 640 KB unit readers scan 
 // stale bytes and a partial unit of them. The stale bytes never look like a
 // record, a block header or a picture end, and the backward scans, which
 // start before the last whole unit, meet only zeros before the records.
-bool WriteFileTail(OutputFile& file, std::mt19937& rng, std::string& error);
+Result<void> WriteFileTail(OutputFile& file, std::mt19937& rng);
 
 // After the last record of a file: its tail (when tail), its closing and its
 // entry in the manifest.
-bool FinishSampleFile(OutputFile& file, bool tail, std::mt19937& rng, SampleFile& info, WrittenFiles& written,
-                      SampleManifest& manifest, std::string& error);
+Result<void> FinishSampleFile(OutputFile& file, bool tail, std::mt19937& rng, SampleFile& info, WrittenFiles& written,
+                              SampleManifest& manifest);
 
 }  // namespace varnel

@@ -10,51 +10,49 @@ OutputFile::~OutputFile() {
   if (!path_.empty() && !finished_) std::remove(path_.c_str());
 }
 
-bool OutputFile::Fail(const char* what, int code, std::string& error) {
-  error = std::string("cannot ") + what + " " + path_ + ": " + std::strerror(code);
-  return false;
+Error OutputFile::Fail(const char* what, int code) const {
+  return {ErrorKind::System, std::string("cannot ") + what + " " + path_ + ": " + std::strerror(code)};
 }
 
-bool OutputFile::Create(const std::string& path, std::string& error) {
+Result<void> OutputFile::Create(const std::string& path) {
   path_ = path;
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) {
     const int code = errno;
     path_.clear();  // nothing of ours to remove
-    error = "cannot create " + path + ": " + std::strerror(code);
-    return false;
+    return Error{ErrorKind::System, "cannot create " + path + ": " + std::strerror(code)};
   }
-  return true;
+  return {};
 }
 
-bool OutputFile::Write(const void* data, size_t count, std::string& error) {
-  if (!file_) return Fail("write", EBADF, error);
-  if (count != 0 && std::fwrite(data, 1, count, file_) != count) return Fail("write", errno ? errno : EIO, error);
+Result<void> OutputFile::Write(const void* data, size_t count) {
+  if (!file_) return Fail("write", EBADF);
+  if (count != 0 && std::fwrite(data, 1, count, file_) != count) return Fail("write", errno ? errno : EIO);
   position_ += count;
-  return true;
+  return {};
 }
 
-bool OutputFile::WriteZeros(size_t count, std::string& error) {
+Result<void> OutputFile::WriteZeros(size_t count) {
   static constexpr uint8_t kZeros[4096] = {};
   while (count > 0) {
     const size_t n = count < sizeof kZeros ? count : sizeof kZeros;
-    if (!Write(kZeros, n, error)) return false;
+    if (auto written = Write(kZeros, n); !written) return written;
     count -= n;
   }
-  return true;
+  return {};
 }
 
-bool OutputFile::Finish(std::string& error) {
-  if (!file_) return Fail("write", EBADF, error);
+Result<void> OutputFile::Finish() {
+  if (!file_) return Fail("write", EBADF);
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;
   const bool flushed = std::fflush(file) == 0;
   const int flushError = errno;
   const bool closed = std::fclose(file) == 0;
-  if (!flushed || !closed) return Fail("write", flushError ? flushError : (errno ? errno : EIO), error);
+  if (!flushed || !closed) return Fail("write", flushError ? flushError : (errno ? errno : EIO));
   finished_ = true;
-  return true;
+  return {};
 }
 
 WrittenFiles::~WrittenFiles() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace varnel {
 
 // A file being written from scratch. Every write is checked (a full disk shows
@@ -16,16 +18,17 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates or truncates path. False with a one-line reason in error.
-  bool Create(const std::string& path, std::string& error);
-  bool Write(const void* data, size_t count, std::string& error);
-  bool WriteZeros(size_t count, std::string& error);
+  // Creates or truncates path. The error's text is a one-line reason that
+  // names the path and carries the system's.
+  Result<void> Create(const std::string& path);
+  Result<void> Write(const void* data, size_t count);
+  Result<void> WriteZeros(size_t count);
   uint64_t Position() const { return position_; }
   // Flushes and closes; the file then stays.
-  bool Finish(std::string& error);
+  Result<void> Finish();
 
  private:
-  bool Fail(const char* what, int code, std::string& error);
+  Error Fail(const char* what, int code) const;
   std::FILE* file_ = nullptr;
   std::string path_;
   uint64_t position_ = 0;

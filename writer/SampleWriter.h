@@ -1,17 +1,18 @@
 #pragma once
-#include <string>
+#include "platform/Result.h"
 
 #include "writer/SampleManifest.h"
 #include "writer/SampleOptions.h"
 
 namespace varnel {
 
-// Empty when the options describe a recording that can be written, else a
-// one-line reason.
-std::string CheckSampleOptions(const SampleOptions& options);
+// Whether the options describe a recording that can be written; if not, an
+// Invalid error with a one-line reason naming the option.
+Result<void> CheckSampleOptions(const SampleOptions& options);
 
 // Writes the recording: a recorder backup set, or a block-stream file. On
-// failure returns false with a one-line reason and leaves no file behind.
-bool WriteSample(const SampleOptions& options, SampleManifest& manifest, std::string& error);
+// failure the error's text is a one-line reason, no file is left behind and
+// the manifest is empty.
+Result<void> WriteSample(const SampleOptions& options, SampleManifest& manifest);
 
 }  // namespace varnel

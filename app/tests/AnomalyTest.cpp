@@ -9,6 +9,7 @@
 #include "app/tests/ToolRun.h"
 #include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel::test {
 namespace {
@@ -50,8 +51,7 @@ TEST(InfoAnomalies, TheClockAndTheDamageOfWriterMadeRecordings) {
     options.clockJumpAt = c.jumpAt;
     options.clockJumpSeconds = c.jumpSeconds;
     SampleManifest manifest;
-    std::string error;
-    ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+    ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
     uint32_t damagedAt = 0;
     if (c.damage) {
       damagedAt = manifest.records[manifest.records.size() / 2].offset;
@@ -94,8 +94,7 @@ TEST(InfoAnomalies, TheFilesOfTheRecordingLeftOutOfTheSetAreNamed) {
   ScratchDir folder;
   const SampleOptions options = SmallSet(folder, 12);
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
   std::filesystem::copy_file(folder.Path("S.AJ3"), folder.Path("S.aj3"));
   const ToolOutcome run = RunTool(folder, "info " + Quoted(options.outPath));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -122,8 +121,7 @@ TEST(InfoAnomalies, APartThatCannotBeReadIsNamedAndTheToolsExitOne) {
     ScratchDir folder;
     const SampleOptions options = SmallSet(folder, 3);
     SampleManifest manifest;
-    std::string error;
-    ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+    ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
     const std::string part = folder.Path("S.AJ0");
     std::string reason;
     if (what == kinds[0]) {
@@ -165,8 +163,7 @@ TEST(InfoAnomalies, ARecordCutShortByTheEndOfTheFile) {
   options.seconds = 3;
   options.tail = false;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
   const SampleRecord& last = manifest.records.back();
   const uint32_t held = last.blockCount * 512 / 2 + 100;
   std::filesystem::resize_file(options.outPath, last.offset + held);

@@ -6,6 +6,7 @@
 #include "app/tests/ToolRun.h"
 #include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel::test {
 namespace {
@@ -19,8 +20,7 @@ class AtOptionTest : public ::testing::Test {
     options.cameras = 4;
     options.seconds = 12;
     options.parts = 2;
-    std::string error;
-    ASSERT_TRUE(WriteSample(options, manifest_, error)) << error;
+    ASSERT_TRUE(Succeeded(WriteSample(options, manifest_)));
   }
   // The first picture at or after t, as the walk prints it.
   std::string ExpectedLine(const RecTime& t) const {
@@ -113,8 +113,7 @@ class BlockStreamAtTest : public ::testing::Test {
     options.blockStream = true;
     options.seconds = 10;
     options.picturesPerSecond = 4;
-    std::string error;
-    ASSERT_TRUE(WriteSample(options, manifest_, error)) << error;
+    ASSERT_TRUE(Succeeded(WriteSample(options, manifest_)));
     ASSERT_FALSE(manifest_.blocks.empty());
   }
   // The first block at or after t (holding the channel's picture when channel >= 0).

@@ -9,6 +9,7 @@
 #include "export/ExportRecordWriter.h"
 #include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel::test {
 namespace {
@@ -21,8 +22,7 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   options.seconds = 4;
   options.parts = 2;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
 
   const std::string at = FormatRecTime(manifest.files[1].startTime);
   const ToolOutcome exported = RunTool(folder, "export " + Quoted(options.outPath) + " --camera 2 --at '" + at +
@@ -39,7 +39,7 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   // The export and both parts, each with its own hash.
   for (const std::string& file : {written, manifest.files[0].path, manifest.files[1].path})
     EXPECT_NE(record.find("{\"path\": \"" + file + "\", \"relative\": \"" + std::filesystem::path(file).filename().string() +
-                          "\", \"sha256\": \"" + FileSha256(file).value_or("?") + "\"}"),
+                          "\", \"sha256\": \"" + FileSha256(file).ValueOr("?") + "\"}"),
               std::string::npos)
         << file << "\n" << record;
 
@@ -105,9 +105,8 @@ TEST(ExportRecord, VerifyFindsTheFilesBesideAMovedRecordAndTellsMissingFromChang
   options.cameras = 4;
   options.seconds = 2;
   SampleManifest manifest;
-  std::string error;
   std::filesystem::create_directories(folder.Path("case"));
-  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
   const ToolOutcome exported =
       RunTool(folder, "export S.ajp --camera 1 --out out/still.jpg", folder.Path("case"));
   ASSERT_EQ(exported.status, 0) << exported.err;
@@ -134,7 +133,7 @@ TEST(ExportRecord, VerifyFindsTheFilesBesideAMovedRecordAndTellsMissingFromChang
   std::ofstream(folder.Path("moved/S.ajp"), std::ios::binary) << "changed";
   std::ofstream(folder.Path("moved/old.json"))
       << "{\"tool\": \"varnel-tool\",\n \"export\": {\"path\": \"out/still.jpg\", \"sha256\": \""
-      << FileSha256(folder.Path("moved/out/still.jpg")).value_or("?") << "\"},\n \"sources\": [{\"path\": \"S.ajp\", \"sha256\": \""
+      << FileSha256(folder.Path("moved/out/still.jpg")).ValueOr("?") << "\"},\n \"sources\": [{\"path\": \"S.ajp\", \"sha256\": \""
       << std::string(64, '0') << "\"}]}\n";
   const ToolOutcome old = RunTool(folder, "verify " + Quoted(folder.Path("moved/old.json")));
   EXPECT_EQ(old.status, 1) << old.out;

@@ -13,6 +13,7 @@
 #include "player/WalkSession.h"
 #include "tests/support/ScratchDir.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -25,8 +26,7 @@ SampleManifest WriteBlockStream(const std::string& path, double seconds, bool ta
   o.picturesPerSecond = 4;
   o.tail = tail;
   SampleManifest manifest;
-  std::string error;
-  EXPECT_TRUE(WriteSample(o, manifest, error)) << error;
+  EXPECT_TRUE(test::Succeeded(WriteSample(o, manifest)));
   return manifest;
 }
 

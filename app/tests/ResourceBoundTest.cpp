@@ -13,11 +13,13 @@
 #include "records/RecordRules.h"
 #include "tests/support/ChildResources.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
 
 using test::ScratchDir;
+using test::Succeeded;
 
 // Far above what any command needs for a recording of a few megabytes.
 constexpr long kResidentBoundKb = 400 * 1024;
@@ -88,8 +90,7 @@ TEST(ResourceBound, PicturesClaimingHugeSizesCostNoMoreThanTheirBytes) {
   o.cameras = 4;
   o.seconds = 6;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(o, manifest)));
   DeclarePictureSize(manifest, 65535, 65535);
 
   const std::vector<std::vector<std::string>> commands = {
@@ -113,8 +114,7 @@ TEST(ResourceBound, BlockStreamPicturesClaimingHugeSizesStayBounded) {
     o.blockStream = true;
     o.seconds = 3;
     SampleManifest manifest;
-    std::string error;
-    ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+    ASSERT_TRUE(Succeeded(WriteSample(o, manifest)));
     DeclareJpegSize(o.outPath, side, side);
     std::vector<std::vector<std::string>> commands = {{"play", o.outPath, "--seconds", "2", "--threads", "4"},
                                                       {"render", o.outPath, "--out", folder.Path("r.png")}};

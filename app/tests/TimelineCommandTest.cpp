@@ -4,6 +4,7 @@
 
 #include "app/tests/ToolRun.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel::test {
 namespace {
@@ -36,8 +37,7 @@ TEST(TimelineCommand, GapsOfEveryCameraInTheJsonAndThePlot) {
     options.gapAt = c.gapAt;
     options.gapSeconds = c.gapSeconds;
     SampleManifest manifest;
-    std::string error;
-    ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+    ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
     const ToolOutcome run =
         RunTool(folder, "timeline " + Quoted(options.outPath) + " --json --png " + Quoted(folder.Path("t.png")));
     ASSERT_EQ(run.status, 0) << run.err;

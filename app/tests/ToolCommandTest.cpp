@@ -8,6 +8,7 @@
 
 #include "app/tests/ToolRun.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -16,6 +17,7 @@ using test::FixtureFile;
 using test::Quoted;
 using test::RunTool;
 using test::ScratchDir;
+using test::Succeeded;
 using test::ToolOutcome;
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -102,8 +104,7 @@ TEST(BenchCommand, ExtractMakesItsFolderAndSaysWhyItCannotWrite) {
   options.cameras = 4;
   options.seconds = 3;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(options, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
 
   const std::string into = folder.Path("new/pictures");
   const ToolOutcome made = RunTool(folder, "bench " + Quoted(options.outPath) + " --extract " + Quoted(into));

@@ -15,6 +15,7 @@
 #include "platform/com/tests/ScopedEnvironment.h"
 #include "records/RecTimeText.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -22,12 +23,12 @@ namespace {
 using test::Quoted;
 using test::RunTool;
 using test::ScratchDir;
+using test::Succeeded;
 using test::ToolOutcome;
 
 std::string WriteRecording(const SampleOptions& options) {
   SampleManifest manifest;
-  std::string error;
-  EXPECT_TRUE(WriteSample(options, manifest, error)) << error;
+  EXPECT_TRUE(Succeeded(WriteSample(options, manifest)));
   return options.outPath;
 }
 
@@ -107,8 +108,7 @@ TEST(RenderCommand, DrawsWhatTheWalkReachesAndFailsWhenNothingIsDrawn) {
   const auto damaged = [&](const std::string& name, const std::function<bool(const SampleRecord&)>& pick) {
     o.outPath = folder.Path(name);
     SampleManifest manifest;
-    std::string error;
-    EXPECT_TRUE(WriteSample(o, manifest, error)) << error;
+    EXPECT_TRUE(Succeeded(WriteSample(o, manifest)));
     EXPECT_TRUE(test::ZeroPayloads(manifest, pick));
     return o.outPath;
   };
@@ -206,8 +206,7 @@ TEST(PlayCommand, TellsTheTimesOfTheFirstAndLastPictureShownAndNothingOfTheSound
   o.picturesPerSecond = 1;
   o.audio = true;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(o, manifest)));
   std::vector<RecTime> pictures;
   for (const SampleRecord& r : manifest.records)
     if (r.type == SampleRecordType::Picture) pictures.push_back(r.time);

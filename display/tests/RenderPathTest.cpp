@@ -23,6 +23,7 @@
 #include "platform/ui/Gdi.h"
 #include "records/RecordRules.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -39,8 +40,7 @@ Recording Write(SampleOptions options, const std::string& name) {
   test::ScratchDir dir;
   options.outPath = dir.Path(name);
   Recording r;
-  std::string error;
-  EXPECT_TRUE(WriteSample(options, r.manifest, error)) << error;
+  EXPECT_TRUE(test::Succeeded(WriteSample(options, r.manifest)));
   std::ifstream in(options.outPath, std::ios::binary);
   r.bytes.assign(std::istreambuf_iterator<char>(in), {});
   return r;

@@ -66,8 +66,14 @@ TEST(ExportFolderTest, TakenNamesGetANumberBeforeTheExtension) {
     }
   }
   ScratchDir folder;
-  for (const char* bad : {"", "..", "../x.jpg", "sub/x.jpg"}) EXPECT_FALSE(CreateUniqueFile(folder.Path(), bad)) << bad;
-  EXPECT_FALSE(CreateUniqueFile(folder.Path("missing"), "x.jpg"));
+  for (const char* bad : {"", "..", "../x.jpg", "sub/x.jpg"}) {
+    const auto refused = CreateUniqueFile(folder.Path(), bad);
+    ASSERT_FALSE(refused) << bad;
+    EXPECT_EQ(refused.Failure().kind, ErrorKind::Invalid) << bad;
+  }
+  const auto noFolder = CreateUniqueFile(folder.Path("missing"), "x.jpg");
+  ASSERT_FALSE(noFolder);
+  EXPECT_EQ(noFolder.Failure().text, "No such file or directory");
 }
 
 std::string ReadText(const std::string& path) {
@@ -161,11 +167,11 @@ TEST(ExportFolderTest, ARecordIsWrittenWholeOrNotAtAll) {
 // would have the dialog ask whether to replace it).
 TEST(ExportFolderTest, AFreeNameIsFoundWithoutMakingAFile) {
   test::ScratchDir folder;
-  EXPECT_EQ(FreeFileName(folder.Path(), "page.pdf"), folder.Path("page.pdf"));
+  EXPECT_EQ(FreeFileName(folder.Path(), "page.pdf").ValueOr(""), folder.Path("page.pdf"));
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
   std::ofstream(folder.Path("page.pdf")) << "kept";
   std::filesystem::create_symlink("nowhere", folder.Path("page_2.pdf"));  // a dangling link is a taken name too
-  EXPECT_EQ(FreeFileName(folder.Path(), "page.pdf"), folder.Path("page_3.pdf"));
+  EXPECT_EQ(FreeFileName(folder.Path(), "page.pdf").ValueOr(""), folder.Path("page_3.pdf"));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("page_3.pdf")));
   EXPECT_FALSE(FreeFileName(folder.Path(), "sub/x.pdf"));
 }

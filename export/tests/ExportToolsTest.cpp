@@ -331,7 +331,9 @@ TEST_F(ExportToolsTest, APrintedPageIsRecordedAsItsPdfWithTheOpeningsSources) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (tools.Records().Pending() > 0 || tools.Records().Written().empty())
     ASSERT_LT(std::chrono::steady_clock::now(), end);
-  ASSERT_EQ(tools.Records().Written(), std::vector<std::string>{pdf + ".json"});
+  const auto written = tools.Records().Written();
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(written[0].ValueOr(""), pdf + ".json");
   std::ifstream in(pdf + ".json");
   const std::string record((std::istreambuf_iterator<char>(in)), {});
   for (const std::string& part : std::vector<std::string>{"\"camera\": 1,", "\"from\": \"2008-03-14 09:05:07\"", "\"format\": \"printed page\"",

@@ -58,12 +58,25 @@ TEST(FileSha256, KnownDigestsAcrossPiecesAndWhatIsNotAHash) {
   };
   for (const Case& c : cases) {
     const std::string path = Write(dir, c.name, c.bytes);
-    EXPECT_EQ(FileSha256(path), c.digest) << c.name;
+    EXPECT_EQ(FileSha256(path).ValueOr(""), c.digest) << c.name;
   }
-  EXPECT_FALSE(FileSha256(dir.Path("missing")));
-  EXPECT_FALSE(FileSha256(dir.Path("")));  // a folder
   std::atomic<bool> stop{true};
-  EXPECT_FALSE(FileSha256(dir.Path("abc"), &stop)) << "a stopped read is no digest";
+  // Why there is no digest, as the caller tells the user (or, when stopped, keeps the file for later).
+  const struct Refused {
+    const char* name;
+    Result<std::string> digest;
+    ErrorKind kind;
+    const char* text;
+  } refused[] = {
+      {"missing", FileSha256(dir.Path("missing")), ErrorKind::System, "No such file or directory"},
+      {"a folder", FileSha256(dir.Path("")), ErrorKind::System, "Is a directory"},
+      {"stopped", FileSha256(dir.Path("abc"), &stop), ErrorKind::Stopped, "stopped"},
+  };
+  for (const Refused& r : refused) {
+    ASSERT_FALSE(r.digest) << r.name;
+    EXPECT_EQ(r.digest.Failure().kind, r.kind) << r.name;
+    EXPECT_EQ(r.digest.Failure().text, r.text) << r.name;
+  }
 }
 
 TEST(SourceHashes, AStoppedRunIsFinishedByItsWaiterReadingEachFileOnce) {
@@ -74,8 +87,8 @@ TEST(SourceHashes, AStoppedRunIsFinishedByItsWaiterReadingEachFileOnce) {
   hashes.Stop();
   const std::vector<SourceDigest> digests = hashes.Wait();
   ASSERT_EQ(digests.size(), 3u);
-  EXPECT_EQ(digests[0].sha256, FileSha256(a));
-  EXPECT_EQ(digests[1].sha256, FileSha256(b));
+  EXPECT_EQ(digests[0].sha256, FileSha256(a).Optional());
+  EXPECT_EQ(digests[1].sha256, FileSha256(b).Optional());
   EXPECT_FALSE(digests[2].sha256) << "unreadable: no hash, and the wait still ends";
   EXPECT_EQ(hashes.FilesHashed(), 3u);
   EXPECT_TRUE(hashes.Finished());
@@ -106,7 +119,7 @@ TEST(ExportRecordWriter, RecordsWaitForTheHashesOnTheirOwnThreadAndNoneIsLost) {
       writer.Add(std::move(record), hashes);
     }
     ASSERT_TRUE(WaitFor([&] { return !writer.Written().empty(); }));
-    EXPECT_EQ(writer.Written()[0], outputs[0] + ".json");
+    EXPECT_EQ(writer.Written()[0].ValueOr(""), outputs[0] + ".json");
     // The second is written before the writer goes, after its hashes' owner let go.
     hashes.reset();
   }

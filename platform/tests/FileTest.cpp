@@ -24,8 +24,8 @@ TEST(File, SeekAndShortReadAtTheEnd) {
   const auto path = WriteFile("varnel_file_test.bin", 1000);
   auto file = File::Open(path, true, false);
   ASSERT_TRUE(file);
-  EXPECT_EQ(file->Size(), 1000u);
-  EXPECT_EQ(file->Seek(-10, SeekOrigin::End), 990u);
+  EXPECT_EQ(file->Size().ValueOr(0), 1000u);
+  EXPECT_EQ(file->Seek(-10, SeekOrigin::End).ValueOr(0), 990u);
   char buffer[64];
   EXPECT_EQ(file->Read(buffer, sizeof buffer), 10);
   // A positioned read leaves the offset where it was.
@@ -33,7 +33,27 @@ TEST(File, SeekAndShortReadAtTheEnd) {
   EXPECT_EQ(buffer[0], static_cast<char>(500 % 251));
   EXPECT_EQ(file->ReadAt(980, buffer, sizeof buffer), 20);
   EXPECT_EQ(file->ReadAt(5000, buffer, sizeof buffer), 0);
-  EXPECT_EQ(file->Tell(), 1000u);
+  EXPECT_EQ(file->Tell().ValueOr(0), 1000u);
+  std::remove(path.c_str());
+}
+
+TEST(File, FailedCallsSayTheSystemsReasonAndLeaveTheOffset) {
+  const auto path = WriteFile("varnel_file_errors.bin", 100);
+  auto file = File::Open(path, true, false);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->Seek(40, SeekOrigin::Begin));
+  const Result<uint64_t> before = file->Seek(-50, SeekOrigin::Current);
+  ASSERT_FALSE(before);
+  EXPECT_EQ(before.Failure().text, "Invalid argument");
+  EXPECT_EQ(file->Tell().ValueOr(0), 40u);
+
+  File closed = std::move(*file);
+  closed.Close();
+  const std::string reasons[] = {closed.Size() ? "" : closed.Size().Failure().text,
+                                 closed.Tell() ? "" : closed.Tell().Failure().text,
+                                 closed.Seek(0, SeekOrigin::Begin) ? "" : closed.Seek(0, SeekOrigin::Begin).Failure().text,
+                                 closed.Duplicate() ? "" : closed.Duplicate().Failure().text};
+  for (const std::string& reason : reasons) EXPECT_EQ(reason, "Bad file descriptor");
   std::remove(path.c_str());
 }
 

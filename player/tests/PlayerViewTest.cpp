@@ -532,7 +532,7 @@ std::string HashEntry(const std::string& path, const std::string& exported) {
   const std::string relative =
       std::filesystem::path(path).lexically_relative(std::filesystem::path(exported).parent_path()).string();
   return "{\"path\": \"" + path + "\", \"relative\": \"" + relative + "\", \"sha256\": \"" +
-         FileSha256(path).value_or("?") + "\"}";
+         FileSha256(path).ValueOr("?") + "\"}";
 }
 
 // count records written and none waiting.
@@ -675,7 +675,8 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   ClickInDialog(dialog->Window(), 267);  // "EDIT SAVE"
   host.Click(button::kImageEdit);
   ASSERT_TRUE(host.RunUntil([&] { return RecordsDone(host, 2); }));
-  const std::vector<std::string> records = host.view->Export().Records().Written();
+  std::vector<std::string> records;
+  for (const auto& record : host.view->Export().Records().Written()) records.push_back(record.ValueOr(""));
   const std::string pngRecord = Slurp(png + ".json");
   EXPECT_EQ(records[0], png + ".json");
   const std::string jpgRecord = Slurp(records[1]);
@@ -770,7 +771,7 @@ TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
     const std::string entry = file.path + "\n  Size:    " + std::to_string(std::filesystem::file_size(file.path)) +
                               " bytes\n";
     EXPECT_NE(text.find(entry), std::string::npos) << entry << "\n" << text;
-    EXPECT_NE(text.find("SHA-256: " + FileSha256(file.path).value_or("?")), std::string::npos) << text;
+    EXPECT_NE(text.find("SHA-256: " + FileSha256(file.path).ValueOr("?")), std::string::npos) << text;
   }
   info.Window().Copy();
   EXPECT_EQ(TextReportWindow::ClipboardText(), text);
@@ -785,7 +786,7 @@ TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
   host.answers.push_back(blocks.Path());
   host.Click(button::kFileOpen);
   ASSERT_TRUE(host.RunUntil([&] { return !host.view->IsOpening() && host.opened.back() == blocks.Path(); }));
-  const std::string hash = "SHA-256: " + FileSha256(blocks.Path()).value_or("?");
+  const std::string hash = "SHA-256: " + FileSha256(blocks.Path()).ValueOr("?");
   EXPECT_TRUE(host.RunUntil([&] { return info.Window().Text().find(hash) != std::string::npos; }, 60000))
       << info.Window().Text();
   const std::string after = info.Window().Text();

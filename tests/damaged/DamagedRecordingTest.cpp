@@ -21,6 +21,7 @@
 #include "tests/support/RecordingKinds.h"
 #include "tests/support/ScratchDir.h"
 #include "writer/SampleWriter.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -145,13 +146,12 @@ class DamagedRecording : public testing::Test {
     backup.seed = 31;
     backup.threads = 4;
     backup.outPath = (root_ / "pristine" / "REC.ajp").string();
-    std::string error;
-    ASSERT_TRUE(WriteSample(backup, backupManifest_, error)) << error;
+    ASSERT_TRUE(test::Succeeded(WriteSample(backup, backupManifest_)));
     SampleOptions stream = test::ShortBlockStream();
     stream.seed = 32;
     stream.threads = 4;
     stream.outPath = (root_ / "pristine" / "REC.rvd").string();
-    ASSERT_TRUE(WriteSample(stream, streamManifest_, error)) << error;
+    ASSERT_TRUE(test::Succeeded(WriteSample(stream, streamManifest_)));
   }
   static void TearDownTestSuite() { scratch_.reset(); }
 

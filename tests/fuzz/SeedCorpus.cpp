@@ -78,9 +78,8 @@ Bytes Compacted(const Bytes& file, const SampleManifest& manifest, int fileIndex
 bool Write(SampleOptions options, const fs::path& scratch, SampleManifest& manifest) {
   options.outPath = (scratch / (options.blockStream ? "SEED.rvd" : "SEED.ajp")).string();
   options.threads = 4;
-  std::string error;
-  if (!WriteSample(options, manifest, error)) {
-    std::fprintf(stderr, "seed recording: %s\n", error.c_str());
+  if (const auto written = WriteSample(options, manifest); !written) {
+    std::fprintf(stderr, "seed recording: %s\n", written.Failure().text.c_str());
     return false;
   }
   return true;

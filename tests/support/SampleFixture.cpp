@@ -6,15 +6,16 @@
 
 #include "backup/BackupSetIndex.h"
 #include "backup/IndexHooks.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel::test {
 
 SampleFixture::SampleFixture(SampleOptions options, const std::string& name) {
   options.outPath = dir_.Path(name);
   options.threads = 2;
-  std::string error;
-  written_ = WriteSample(options, manifest_, error);
-  EXPECT_TRUE(written_) << error;
+  const auto written = WriteSample(options, manifest_);
+  written_ = written.Ok();
+  EXPECT_TRUE(Succeeded(written));
   path_ = options.outPath;
   if (written_ && !options.blockStream) {
     IndexHooks hooks;

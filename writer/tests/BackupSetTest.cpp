@@ -15,12 +15,14 @@
 #include "writer/SceneDrawing.h"
 #include "tests/support/RecordingKinds.h"
 #include "writer/tests/RecordingChecks.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
 
 using test::ReadWholeFile;
 using test::ScratchDir;
+using test::Succeeded;
 
 constexpr uint32_t kUnit = 655'360;
 
@@ -42,8 +44,7 @@ TEST_P(BackupSetTest, RecordsWalkAndMatchTheManifest) {
   const Case& c = GetParam();
   ScratchDir dir;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(OptionsFor(c, dir), manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(OptionsFor(c, dir), manifest)));
   ASSERT_EQ(manifest.files.size(), static_cast<size_t>(c.parts));
   EXPECT_EQ(manifest.files[0].path, dir.Path("REC.ajp"));
   if (c.parts > 1) {
@@ -192,8 +193,7 @@ TEST(BackupPictures, DecodedPicturesCarryTheirCameraAndSize) {
     o.cameras = type == 2 ? 8 : 16;
     o.ntsc = type == 2;
     SampleManifest manifest;
-    std::string error;
-    ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+    ASSERT_TRUE(Succeeded(WriteSample(o, manifest)));
     const auto bytes = ReadWholeFile(manifest.files[0].path);
     const FrameKind kind = ClassifyFrameKind(&bytes[manifest.files[0].firstRecord]);
     int decoded = 0;
@@ -245,8 +245,7 @@ TEST(SampleWriter, SameOptionsGiveSameBytesAndSeedsDiffer) {
     o.threads = threads;
     o.seconds = 6;
     SampleManifest manifest;
-    std::string error;
-    EXPECT_TRUE(WriteSample(o, manifest, error)) << error;
+    EXPECT_TRUE(Succeeded(WriteSample(o, manifest)));
     std::vector<uint64_t> result;
     for (const auto& f : manifest.files) result.push_back(test::Fnv1a(ReadWholeFile(f.path)));
     return result;
@@ -260,17 +259,21 @@ TEST(SampleWriter, SameOptionsGiveSameBytesAndSeedsDiffer) {
 TEST(SampleWriter, FailuresSayWhyAndLeaveNoFiles) {
   ScratchDir dir;
   SampleManifest manifest;
-  std::string error;
   SampleOptions o = OptionsFor(Kind("type1_4cams_single"), dir);
 
   o.outPath = dir.Path("missing/REC.ajp");
-  EXPECT_FALSE(WriteSample(o, manifest, error));
-  EXPECT_NE(error.find("missing/REC.ajp"), std::string::npos) << error;
+  auto written = WriteSample(o, manifest);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.Failure().kind, ErrorKind::System);
+  EXPECT_NE(written.Failure().text.find("missing/REC.ajp: No such file or directory"), std::string::npos)
+      << written.Failure().text;
 
   o = OptionsFor(Kind("type1_4cams_single"), dir);
   o.audio = true;  // type 1 has no sound
-  EXPECT_FALSE(WriteSample(o, manifest, error));
-  EXPECT_FALSE(error.empty());
+  written = WriteSample(o, manifest);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.Failure().kind, ErrorKind::Invalid);
+  EXPECT_FALSE(written.Failure().text.empty());
   EXPECT_FALSE(std::filesystem::exists(o.outPath));
 
   // The second part cannot be created: the first, already written, goes too.
@@ -278,8 +281,9 @@ TEST(SampleWriter, FailuresSayWhyAndLeaveNoFiles) {
   o.parts = 2;
   o.seconds = 6;
   std::filesystem::create_directory(dir.Path("REC.AJ0"));
-  EXPECT_FALSE(WriteSample(o, manifest, error));
-  EXPECT_NE(error.find("REC.AJ0"), std::string::npos) << error;
+  written = WriteSample(o, manifest);
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.Failure().text.find("REC.AJ0"), std::string::npos) << written.Failure().text;
   EXPECT_FALSE(std::filesystem::exists(dir.Path("REC.ajp")));
   EXPECT_TRUE(manifest.files.empty());
 }

@@ -11,12 +11,14 @@
 #include "writer/BlockStreamWriter.h"
 #include "writer/SampleWriter.h"
 #include "writer/tests/RecordingChecks.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
 
 using test::ReadWholeFile;
 using test::ScratchDir;
+using test::Succeeded;
 
 constexpr uint32_t kUnit = 655'360;
 const uint8_t kSoi[4] = {0xFF, 0xD8, 0xFF, 0xE0};
@@ -42,8 +44,7 @@ TEST_P(BlockStreamTest, BlocksHoldTheirChannelsAsTheRenderPathWalksThem) {
   o.picturesPerSecond = 3;
   o.seed = 5;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteSample(o, manifest)));
   ASSERT_EQ(manifest.files.size(), 1u);
   const SampleFile& info = manifest.files[0];
   const auto bytes = ReadWholeFile(info.path);

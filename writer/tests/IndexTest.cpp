@@ -7,6 +7,7 @@
 #include "records/RvdeBlockHeader.h"
 #include "writer/SampleWriter.h"
 #include "writer/tests/RecordingChecks.h"
+#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -22,8 +23,7 @@ TEST(WrittenRecordings, IndexFindsFirstAndLastRecordsOfEveryPart) {
   o.seconds = 5;
   o.picturesPerSecond = 4;
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+  ASSERT_TRUE(test::Succeeded(WriteSample(o, manifest)));
   for (const SampleFile& f : manifest.files) {
     BackupFileInfo info;
     EngineState engine;
@@ -54,8 +54,7 @@ TEST(WrittenRecordings, IndexFindsTheLastBlockOfABlockStream) {
   test::ScratchDir dir;
   const SampleOptions o = BlockStream(dir, 2, true);
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+  ASSERT_TRUE(test::Succeeded(WriteSample(o, manifest)));
   EngineState engine;
   ASSERT_TRUE(ScanBlockStreamFile(o.outPath, engine));
   EXPECT_EQ(engine.currentFirst, 0u);
@@ -70,8 +69,7 @@ TEST(WrittenRecordings, AFileWithoutItsTailIsReadToItsLastBlockInMappedMode) {
   test::ScratchDir dir;
   const SampleOptions o = BlockStream(dir, 8, false);
   SampleManifest manifest;
-  std::string error;
-  ASSERT_TRUE(WriteSample(o, manifest, error)) << error;
+  ASSERT_TRUE(test::Succeeded(WriteSample(o, manifest)));
   const SampleFile& file = manifest.files[0];
   const SampleBlock& last = manifest.blocks.back();
   uint32_t lastBytes = 512;
