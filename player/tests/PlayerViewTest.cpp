@@ -749,7 +749,7 @@ TEST(PlayerView, CtrlRWritesTheCaseReportOfTheOpenRecordingIntoTheExportFolder) 
   EXPECT_TRUE(std::filesystem::exists(pdf));
   const std::string json = Slurp(home.Path("WEB_BACKUP/" + stem + "_report.json"));
   for (const auto& file : Four().Manifest().files)
-    EXPECT_NE(json.find(FileSha256(file.path).value_or("?")), std::string::npos) << file.path << "\n" << json;
+    EXPECT_NE(json.find(FileSha256(file.path).ValueOr("?")), std::string::npos) << file.path << "\n" << json;
   // The contact sheet holds the cameras at the picture shown.
   EXPECT_NE(json.find(FormatRecTime(FrameTimeOf(host.view->Engine().State().frame))), std::string::npos) << json;
 }
