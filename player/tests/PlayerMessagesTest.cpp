@@ -115,8 +115,13 @@ TEST(PlayerMessages, TheInformationWindowListsTheAnomaliesAsInfoDoes) {
   host.Key('I', MK_CONTROL);
   RecordingInformationWindow& info = host.view->Information();
   ASSERT_TRUE(info.IsShown());
-  ASSERT_TRUE(host.RunUntil([&] { return !info.Waiting(); }));
-  host.Settle();
+  // The window's text follows the survey and the hashes on a timer: its
+  // last refresh comes after both have finished.
+  ASSERT_TRUE(host.RunUntil([&] {
+    const std::string shown = info.Window().Text();
+    return !info.Waiting() && shown.find("(computing") == std::string::npos &&
+           shown.find("still being surveyed") == std::string::npos;
+  }));
   const std::string text = info.Window().Text();
   EXPECT_NE(text.find("\nAnomalies: " + std::to_string(finder.Found().size()) + "\n"), std::string::npos) << text;
   int clockBack = 0, damaged = 0;
