@@ -149,18 +149,9 @@ uint64_t AviWriter::RepeatLast(uint32_t count) {
 Result<std::string> AviWriter::Close() {
   Impl& s = *impl_;
   if (s.fd < 0) return Error{ErrorKind::Invalid, "no clip is open"};
-  bool complete = true;
-  if (s.headerWritten) {
-    complete = av_write_trailer(s.format) == 0;
-    avio_flush(s.io);
-    complete = complete && s.io->error >= 0;
-  }
+  const bool complete = !s.headerWritten || FinishMuxedOutput(s.format, s.io);
   s.Free();
-  // Only a whole clip of at least one picture gets a name; anything else goes with its descriptor.
-  Result<std::string> named = Error{ErrorKind::Invalid, "no picture was written"};
-  if (!complete) named = Error{ErrorKind::System, "the clip cannot be completed"};
-  else if (s.headerWritten && s.frames > 0) named = s.file->Publish(s.name);
-  s.file.reset();
+  Result<std::string> named = PublishWholeClip(complete, s.headerWritten && s.frames > 0, s.file, s.name);
   s.fd = -1;
   return named;
 }

@@ -61,4 +61,19 @@ void FreeDescriptorAvio(AVIOContext*& io) {
   avio_context_free(&io);
 }
 
+bool FinishMuxedOutput(AVFormatContext* format, AVIOContext* io) {
+  const bool trailer = av_write_trailer(format) == 0;
+  avio_flush(io);
+  return trailer && io->error >= 0;
+}
+
+Result<std::string> PublishWholeClip(bool complete, bool anyPicture, std::optional<PendingFile>& file,
+                                     const std::string& name) {
+  Result<std::string> named = Error{ErrorKind::Invalid, "no picture was written"};
+  if (!complete) named = Error{ErrorKind::System, "the clip cannot be completed"};
+  else if (anyPicture && file) named = file->Publish(name);
+  file.reset();
+  return named;
+}
+
 }  // namespace varnel

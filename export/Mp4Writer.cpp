@@ -194,16 +194,10 @@ Result<std::string> Mp4Writer::Close() {
   bool complete = !s.failed;
   if (s.headerWritten) {
     complete = complete && avcodec_send_frame(s.encoder, nullptr) >= 0 && s.Drain();
-    complete = av_write_trailer(s.format) == 0 && complete;
-    avio_flush(s.io);
-    complete = complete && s.io->error >= 0;
+    complete = FinishMuxedOutput(s.format, s.io) && complete;
   }
   s.Free();
-  // Only a whole clip of at least one picture gets a name; anything else goes with its descriptor.
-  Result<std::string> named = Error{ErrorKind::Invalid, "no picture was written"};
-  if (!complete) named = Error{ErrorKind::System, "the clip cannot be completed"};
-  else if (s.headerWritten && s.pictures > 0) named = s.file->Publish(s.name);
-  s.file.reset();
+  Result<std::string> named = PublishWholeClip(complete, s.headerWritten && s.pictures > 0, s.file, s.name);
   s.fd = -1;
   return named;
 }
