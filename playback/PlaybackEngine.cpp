@@ -58,10 +58,19 @@ void PlaybackEngine::ModeChanged(PlayMode old, PlayMode mode) {
   const bool recording = panel_.IsAviRecording();
   if (recording && mode == PlayMode::Pause) panel_.StopAviRecording();
   if (!IsIdleMode(mode)) loading_.Wake();
-  const bool continuous = mode >= PlayMode::Play && mode <= PlayMode::Rewind;
-  panel_.SetFileOpenEnabled(!continuous && !panel_.IsAviRecording());
+  ShowModeOnPanel();
   if (HasIndicator(mode)) panel_.ShowModeIndicator(IndicatorOf(mode), true);
   if (state_.recorderKind != kBlockStreamKind) UpdateAudioControls();
+}
+
+void PlaybackEngine::ShowModeOnPanel() {
+  // From the mode as it is now, not the one this change made: when the
+  // loading thread's pause and a click meet, the last to tell the panel may
+  // not be the last to change the mode, and must not leave its stale view.
+  MutexLock lock(panelStateMutex_);
+  const PlayMode mode = state_.playMode.load();
+  const bool continuous = mode >= PlayMode::Play && mode <= PlayMode::Rewind;
+  panel_.SetFileOpenEnabled(!continuous && !panel_.IsAviRecording());
 }
 
 void PlaybackEngine::EngineIndexHooks::UpdateAudioControls() {
@@ -74,6 +83,7 @@ void PlaybackEngine::EngineIndexHooks::UpdateAudioControls() {
 }
 
 void PlaybackEngine::UpdateAudioControls() {
+  MutexLock lock(panelStateMutex_);  // as ShowModeOnPanel
   const PlayMode mode = state_.playMode.load();
   const bool hasAudio = state_.currentHasAudio.load() != 0;
   const bool enable = IsAudioRecorderKind(state_.recorderKind) && hasAudio && mode != PlayMode::ReversePlay &&

@@ -9,6 +9,7 @@
 #include "backup/IndexHooks.h"
 #include "platform/Result.h"
 #include "platform/Thread.h"
+#include "platform/ThreadSafety.h"
 #include "playback/EnginePanel.h"
 #include "playback/FramePipeline.h"
 #include "display/FrameRenderer.h"
@@ -101,6 +102,8 @@ class PlaybackEngine {
  private:
   // What follows a change of mode from old: the panel, the loading thread's wake, the sound controls.
   void ModeChanged(PlayMode old, PlayMode mode);
+  // The file button as the current mode wants it.
+  void ShowModeOnPanel();
   // What the index asks on opening a file of the set: the outer hooks for the
   // audio outputs, the engine itself for the audio controls.
   class EngineIndexHooks final : public IndexHooks {
@@ -149,6 +152,10 @@ class PlaybackEngine {
   };
 
   EnginePanel& panel_;
+  // Orders what the mode's changes tell the panel, so that the last word
+  // follows the last mode. Calls to the panel under it never block on
+  // another thread.
+  Mutex panelStateMutex_;
   EngineIndexHooks hooks_;
   SleepFunction sleep_;
 

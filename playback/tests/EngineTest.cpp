@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 #include <chrono>
 
@@ -342,6 +343,50 @@ TEST(Engine, PlayModeIndicatorsAndTheFileButton) {
       "avi stop",  "file-open on",  "check 1",
   };
   EXPECT_EQ(panel.Calls(), expected);
+}
+
+// A panel whose first "on" for the file button is slow to arrive, as a
+// loading thread's can be on a loaded machine: it arrives only after the
+// user has pressed Play.
+class SlowFileButtonPanel final : public EnginePanel {
+ public:
+  void ShowModeIndicator(PlayMode, bool) override {}
+  void SetFileOpenEnabled(bool enabled) override {
+    if (enabled && slowOnce.exchange(false)) WaitUntil([&] { return engine->GetPlayMode() == PlayMode::Play; });
+    fileOpenEnabled.store(enabled);
+  }
+  void EnableAudioControls(bool) override {}
+  void PlaceThumb(uint64_t, uint64_t) override {}
+  void ClearPictures() override {}
+  void StopAviRecording() override {}
+  bool IsAviRecording() const override { return false; }
+  void ShowRecordingTimes(const RecTime&, const RecTime&) override {}
+  void EnablePlayerControls() override {}
+  void CloseAudioOutputs() override {}
+
+  PlaybackEngine* engine = nullptr;
+  std::atomic<bool> slowOnce{false};
+  std::atomic<bool> fileOpenEnabled{true};
+};
+
+TEST(Engine, TheFileButtonFollowsTheModeThatCameLastWhenAPauseAndAClickMeet) {
+  SlowFileButtonPanel panel;
+  PlayerCore core({.panel = &panel,
+                   .clock = std::make_unique<ManualMillisecondClock>(),
+                   .renderer = [](DisplayFrameRenderer&) { return Counting(); },
+                   .decodeWorkers = 0});
+  PlaybackEngine& engine = core.Engine();
+  panel.engine = &engine;
+  engine.SetPlayMode(PlayMode::Play);
+  ASSERT_FALSE(panel.fileOpenEnabled.load());
+
+  panel.slowOnce.store(true);
+  std::thread endOfPass([&] { engine.PauseIfStill(PlayMode::Play); });
+  ASSERT_TRUE(WaitUntil([&] { return engine.GetPlayMode() == PlayMode::Pause; }));
+  engine.SetPlayMode(PlayMode::Play);
+  endOfPass.join();
+  EXPECT_EQ(engine.GetPlayMode(), PlayMode::Play);
+  EXPECT_FALSE(panel.fileOpenEnabled.load()) << "no opening while playing";
 }
 
 }  // namespace
