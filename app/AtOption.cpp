@@ -8,8 +8,8 @@
 #include "backup/EngineState.h"
 #include "backup/GoToTime.h"
 #include "backup/RecordSeek.h"
-#include "player/WalkSession.h"
 #include "playback/PlaybackEngine.h"
+#include "player/WalkSession.h"
 #include "records/RecTimeText.h"
 #include "records/RvdeBlockHeader.h"
 
@@ -18,7 +18,9 @@ namespace {
 
 AtTarget Outside(const char* command, const RecTime& wanted, TimePlace place, const EngineState& engine) {
   std::fprintf(stderr, "varnel-tool %s: %s is %s the recording (%s to %s)\n", command, FormatRecTime(wanted).c_str(),
-               place == TimePlace::Before ? "before" : place == TimePlace::After ? "after" : "outside",
+               place == TimePlace::Before  ? "before"
+               : place == TimePlace::After ? "after"
+                                           : "outside",
                FormatRecTime(engine.startTime).c_str(), FormatRecTime(engine.endTime).c_str());
   AtTarget out;
   out.status = kUsageStatus;
@@ -95,7 +97,7 @@ void OnRecordingDayOf(const std::string& path, std::optional<RecTime>& time) {
   EngineState engine;
   IndexHooks hooks;
   const int kind = ClassifyBackupFile(path);
-  const bool indexed = kind == kBlockStreamFile   ? ScanBlockStreamFile(path, engine).Ok()
+  const bool indexed = kind == kBlockStreamFile  ? ScanBlockStreamFile(path, engine).Ok()
                        : kind == kRecorderBackup ? OpenBackupSet(path, engine, hooks) && SetRecordingTimes(engine)
                                                  : false;
   if (indexed) time = OnRecordingDay(*time, engine.startTime, engine.endTime);

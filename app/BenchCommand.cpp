@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,11 +17,11 @@
 
 #include "app/Commands.h"
 #include "app/ToolInput.h"
-#include "player/PlayThrough.h"
 #include "display/BlockStreamChannels.h"
 #include "display/CImageCodec.h"
 #include "display/ForwardingFrameRenderer.h"
 #include "player/HeadlessPlayer.h"
+#include "player/PlayThrough.h"
 #include "records/RecordRules.h"
 
 namespace {
@@ -75,8 +75,8 @@ class TimedRenderer final : public ForwardingFrameRenderer {
   // A block is noted once, as its first picture is done.
   bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
                                  const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
-    const bool shown =
-        ForwardingFrameRenderer::ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
+    const bool shown = ForwardingFrameRenderer::ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels,
+                                                                          pixelBytes, work);
     if (firstOfBlock) Note(shown);
     return shown;
   }
@@ -250,8 +250,9 @@ int RunBench(int argc, char** argv) {
   if (!extractTo.empty()) return Extract(path, extractTo);
   if (ClassifyToolInput("bench", path) == kNotABackup) return kUsageStatus;
 
-  HeadlessPlayer host({.renderer = [](DisplayFrameRenderer& display) { return std::make_unique<TimedRenderer>(display, 1u << 20); },
-                       .decodeWorkers = static_cast<int32_t>(threads)});
+  HeadlessPlayer host(
+      {.renderer = [](DisplayFrameRenderer& display) { return std::make_unique<TimedRenderer>(display, 1u << 20); },
+       .decodeWorkers = static_cast<int32_t>(threads)});
   if (!host.Create(672, 504, kSixteenPanes, true)) {
     std::fputs("varnel-tool bench: the display window cannot be made\n", stderr);
     return 1;

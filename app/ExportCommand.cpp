@@ -217,10 +217,11 @@ int RunCameraExport(const ExportOptions& o) {
 
   std::atomic<AviRecording*> recording{nullptr};
   const std::optional<int64_t> end = o.to ? std::optional<int64_t>(CalendarSeconds(*o.to)) : std::nullopt;
-  ExportPass pass({.isRecording = [&] {
-                     const AviRecording* r = recording.load();
-                     return r && r->IsRecording();
-                   },
+  ExportPass pass({.isRecording =
+                       [&] {
+                         const AviRecording* r = recording.load();
+                         return r && r->IsRecording();
+                       },
                    .renderer = [end](DisplayFrameRenderer& shown) -> std::unique_ptr<FrameRenderer> {
                      return std::make_unique<TimeWindowRenderer>(std::make_unique<CapturingFrameRenderer>(shown), end);
                    }});
@@ -299,8 +300,15 @@ int RunCameraExport(const ExportOptions& o) {
   }
   // The record of the export's origin, once the export itself is complete;
   // an export without its record is not kept.
-  ExportRecord record{written, pass.Sources(path), o.camera, {}, o.from ? FormatRecTime(*o.from) : "",
-                      o.to ? FormatRecTime(*o.to) : "", frames, {}, LocalTimeText()};
+  ExportRecord record{written,
+                      pass.Sources(path),
+                      o.camera,
+                      {},
+                      o.from ? FormatRecTime(*o.from) : "",
+                      o.to ? FormatRecTime(*o.to) : "",
+                      frames,
+                      {},
+                      LocalTimeText()};
   if (!still) record.settings = ClipRecordSettings(clip.Clip());
   const std::vector<std::string> cutShort = pass.SourcesCutShort(path);
   for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});

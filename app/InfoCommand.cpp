@@ -147,7 +147,8 @@ int RunInfo(int argc, char** argv) {
     }
     // As the player opens it: the first file becomes the current one.
     FileIO reader;
-    if (!OpenCurrentFile(engine, reader, 0, FileIO::Sharing::Exclusive, hooks)) engine.recorderKind = engine.set.files[0].recorderKind;
+    if (!OpenCurrentFile(engine, reader, 0, FileIO::Sharing::Exclusive, hooks))
+      engine.recorderKind = engine.set.files[0].recorderKind;
     for (int i = 0; i < engine.set.fileCount; ++i) {
       if (i) files += ", ";
       files += FileObject(engine.set.files[i], hash);
@@ -174,9 +175,10 @@ int RunInfo(int argc, char** argv) {
     totalLength = engine.currentLength;  // the slider's whole track
   }
 
-  std::printf("{\"kind\": %d, \"recorderKind\": %d, \"cameras\": %d, \"start\": %s, \"end\": %s, "
-              "\"totalLength\": %llu, \"files\": [%s], \"anomalies\": %s}\n",
-              kind, engine.recorderKind.load(), engine.cameraCount, TimeText(engine.startTime).c_str(),
-              TimeText(engine.endTime).c_str(), static_cast<unsigned long long>(totalLength), files.c_str(), anomalies.c_str());
+  std::printf(
+      "{\"kind\": %d, \"recorderKind\": %d, \"cameras\": %d, \"start\": %s, \"end\": %s, "
+      "\"totalLength\": %llu, \"files\": [%s], \"anomalies\": %s}\n",
+      kind, engine.recorderKind.load(), engine.cameraCount, TimeText(engine.startTime).c_str(),
+      TimeText(engine.endTime).c_str(), static_cast<unsigned long long>(totalLength), files.c_str(), anomalies.c_str());
   return ReportUnreadableParts("info", engine.set);
 }

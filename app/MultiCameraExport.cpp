@@ -9,11 +9,11 @@
 
 #include "app/ExportOptions.h"
 #include "app/ExportPass.h"
-#include "export/ExportRecord.h"
 #include "app/ToolInput.h"
 #include "backup/FileSha256.h"
 #include "export/EvidenceNames.h"
 #include "export/ExportFolder.h"
+#include "export/ExportRecord.h"
 #include "export/MultiCameraCapture.h"
 #include "export/SourceHashes.h"
 #include "platform/TerminationSignals.h"
@@ -52,10 +52,11 @@ int RunMultiCameraExport(const ExportOptions& o) {
 
   std::atomic<MultiCameraCapture*> capture{nullptr};
   const auto decoders = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-  ExportPass pass({.isRecording = [&] {
-                     const MultiCameraCapture* c = capture.load();
-                     return c && c->IsRecording();
-                   },
+  ExportPass pass({.isRecording =
+                       [&] {
+                         const MultiCameraCapture* c = capture.load();
+                         return c && c->IsRecording();
+                       },
                    .renderer = [](DisplayFrameRenderer& shown) -> std::unique_ptr<FrameRenderer> {
                      return std::make_unique<MultiCameraCapture>(shown);
                    },
@@ -158,7 +159,8 @@ int RunMultiCameraExport(const ExportOptions& o) {
   for (const ClipOutcome& clip : outcomes) {
     if (&clip != &outcomes.front()) json += ",";
     json += "{\"camera\":" + std::to_string(clip.camera + 1) + ",\"frames\":" + std::to_string(clip.frames) + "," +
-            ClipJsonMembers(clip.clip) + ",\"path\":" + JsonQuoted(clip.path) + ",\"sha256\":\"" + FileSha256(clip.path).ValueOr("") + "\"}";
+            ClipJsonMembers(clip.clip) + ",\"path\":" + JsonQuoted(clip.path) + ",\"sha256\":\"" +
+            FileSha256(clip.path).ValueOr("") + "\"}";
   }
   std::printf("%s]}\n", json.c_str());
   std::fflush(stdout);

@@ -85,14 +85,14 @@ void Collect(std::vector<Job>& jobs) {
       auto [job, isOut] = owners[i];
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) (isOut ? job->outText : job->errText).append(buffer, static_cast<size_t>(n));
-      else if (n == 0 || errno != EINTR) CloseFd(isOut ? job->out : job->err);
+      else if (n == 0 || errno != EINTR)
+        CloseFd(isOut ? job->out : job->err);
     }
   }
   for (Job& job : jobs) {
     if (job.done || job.pid < 0 || job.out >= 0 || job.err >= 0) continue;
     int raw = 0;
-    while (::waitpid(job.pid, &raw, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(job.pid, &raw, 0) < 0 && errno == EINTR) {}
     job.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : 1;
     job.done = true;
   }

@@ -279,8 +279,8 @@ int RunPlay(int argc, char** argv) {
   engine.SetLoadObserver(&span);
 
   const auto started = std::chrono::steady_clock::now();
-  const bool opened = kind == 2 ? engine.OpenBlockStreamRecording(path, 2)
-                                : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
+  const bool opened =
+      kind == 2 ? engine.OpenBlockStreamRecording(path, 2) : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
   if (!opened) {
     std::fprintf(stderr, "varnel-tool play: %s: cannot be indexed\n", path.c_str());
     return kUnusableStatus;
@@ -339,8 +339,8 @@ int RunPlay(int argc, char** argv) {
     due = ",\"due\":" + std::to_string(count.count) +
           ",\"shownOfDue\":" + std::to_string(stats.shown.load() - shownBefore);
   }
-  std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s%s%s}\n",
-              stats.shown.load(), stats.dropped.load(), stats.skipJumps.load(), elapsed, ended ? "true" : "false",
-              due.c_str(), shownTimes.Json().c_str());
+  std::printf("{\"shown\":%u,\"dropped\":%u,\"skipJumps\":%u,\"seconds\":%.3f,\"ended\":%s%s%s}\n", stats.shown.load(),
+              stats.dropped.load(), stats.skipJumps.load(), elapsed, ended ? "true" : "false", due.c_str(),
+              shownTimes.Json().c_str());
   return partsStatus;
 }

@@ -10,10 +10,14 @@ inline bool ParsePlayModeName(const std::string& name, PlayMode& mode) {
   static const struct {
     const char* name;
     PlayMode mode;
-  } kModes[] = {{"play", PlayMode::Play},           {"reverse", PlayMode::ReversePlay},
-                {"fast-forward", PlayMode::FastForward}, {"rewind", PlayMode::Rewind},
-                {"first", PlayMode::FirstPosition}, {"last", PlayMode::LastPosition},
-                {"step-forward", PlayMode::StepForward}, {"step-backward", PlayMode::StepBackward}};
+  } kModes[] = {{"play", PlayMode::Play},
+                {"reverse", PlayMode::ReversePlay},
+                {"fast-forward", PlayMode::FastForward},
+                {"rewind", PlayMode::Rewind},
+                {"first", PlayMode::FirstPosition},
+                {"last", PlayMode::LastPosition},
+                {"step-forward", PlayMode::StepForward},
+                {"step-backward", PlayMode::StepBackward}};
   for (const auto& entry : kModes)
     if (name == entry.name) {
       mode = entry.mode;

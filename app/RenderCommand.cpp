@@ -101,14 +101,16 @@ int ParseArguments(int argc, char** argv, RenderOptions& o) {
       o.out = argv[++i];
     } else if (arg == "--layout" && hasValue) {
       o.layout = static_cast<ScreenLayout>(std::strtol(argv[++i], &end, 10));
-      if (*end || !IsScreenLayout(o.layout)) return std::fputs("varnel-tool render: the layout must be 0..10\n", stderr), 2;
+      if (*end || !IsScreenLayout(o.layout))
+        return std::fputs("varnel-tool render: the layout must be 0..10\n", stderr), 2;
     } else if (arg == "--cameras" && hasValue) {
       if (!ParseCameras(argv[++i], o.cameras))
         return std::fprintf(stderr, "varnel-tool render: bad camera list '%s'\n", argv[i]), 2;
       o.haveCameras = true;
     } else if (arg == "--records" && hasValue) {
       o.records = std::strtol(argv[++i], &end, 10);
-      if (*end || o.records <= 0) return std::fputs("varnel-tool render: --records needs a positive number\n", stderr), 2;
+      if (*end || o.records <= 0)
+        return std::fputs("varnel-tool render: --records needs a positive number\n", stderr), 2;
     } else if (arg == "--fraction" && hasValue) {
       o.fraction = std::strtod(argv[++i], &end);
       if (*end || !(o.fraction >= 0 && o.fraction <= 1))
@@ -116,12 +118,13 @@ int ParseArguments(int argc, char** argv, RenderOptions& o) {
     } else if (arg == "--at" && hasValue) {
       o.at = argv[++i];
     } else if (arg == "--size" && hasValue) {
-      if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width < 1 || o.height < 1 ||
-          o.width > 4096 || o.height > 4096)
+      if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width < 1 || o.height < 1 || o.width > 4096 ||
+          o.height > 4096)
         return std::fprintf(stderr, "varnel-tool render: bad size '%s' (WxH)\n", argv[i]), 2;
     } else if (arg == "--camera" && hasValue) {
       const long c = std::strtol(argv[++i], &end, 10);
-      if (*end || c < 1 || c > kCameraSlots) return std::fputs("varnel-tool render: the camera must be 1..25\n", stderr), 2;
+      if (*end || c < 1 || c > kCameraSlots)
+        return std::fputs("varnel-tool render: the camera must be 1..25\n", stderr), 2;
       o.camera = static_cast<int>(c - 1);
     } else if (arg == "--no-overlay") {
       o.overlay = false;
@@ -185,7 +188,6 @@ class CountingDisplayRenderer final : public FrameRenderer {
   std::string first_, last_;
 };
 
-
 }  // namespace
 
 int RunRender(int argc, char** argv) {
@@ -221,8 +223,8 @@ int RunRender(int argc, char** argv) {
       if (o.cameras[k] != kNoCamera) wanted |= ChannelMask{1} << o.cameras[k];
   }
   HeadlessPlayer host({.renderer = [&](DisplayFrameRenderer& display) {
-                         return std::make_unique<CountingDisplayRenderer>(display, wanted, o.records);
-                       }});
+    return std::make_unique<CountingDisplayRenderer>(display, wanted, o.records);
+  }});
   if (!host.Create(o.width, o.height, o.layout, o.overlay))
     return std::fputs("varnel-tool render: the display window cannot be made\n", stderr), 1;
   DisplayManager& display = host.Display();
@@ -241,7 +243,8 @@ int RunRender(int argc, char** argv) {
   // Without a seek the walk goes on from the opening's picture, which is then
   // the first one drawn.
   if (walk.fraction < 0) counting.Arm();
-  else walk.onOpened = [&] { counting.Arm(); };
+  else
+    walk.onOpened = [&] { counting.Arm(); };
   walk.enough = [&] { return counting.Enough(); };
   walk.sleep = [](uint32_t ms) { SleepHandlingSentMessages(ms); };
   const WalkOutcome outcome = WalkRecording(host.Engine(), o.path, walk);
@@ -252,9 +255,11 @@ int RunRender(int argc, char** argv) {
 
   // A display the walk drew none of its cameras into is no rendering of the recording.
   if ((counting.Shown() & wanted) == 0)
-    return std::fprintf(stderr, "varnel-tool render: no picture of %s could be drawn\n", o.path.c_str()), kUnusableStatus;
+    return std::fprintf(stderr, "varnel-tool render: no picture of %s could be drawn\n", o.path.c_str()),
+           kUnusableStatus;
 
-  OwnedBitmap out = o.camera >= 0 ? display.MakeCameraBitmap(o.overlay ? 1 : 0, o.camera) : display.Surface().CopyBackBuffer();
+  OwnedBitmap out =
+      o.camera >= 0 ? display.MakeCameraBitmap(o.overlay ? 1 : 0, o.camera) : display.Surface().CopyBackBuffer();
   if (!out || !SaveBitmapPng(out.Get(), o.out))
     return std::fprintf(stderr, "varnel-tool render: %s cannot be written\n", o.out.c_str()), 1;
   std::printf("{\"records\":%ld,\"shown\":\"0x%X\",\"first\":\"%s\",\"last\":\"%s\"}\n", counting.Records(),

@@ -127,7 +127,8 @@ std::vector<ReportStill> TakeStills(const std::string& path, int kind, const Eng
         display.Cameras().GetPicture(camera, info);
         const OwnedBitmap bitmap = display.MakeCameraBitmap(1, camera);
         // Half size is plenty for a sheet of sixteen and keeps the file small.
-        const int32_t w = std::max(1, info.bmiHeader.biWidth / 2), h = std::max(1, std::abs(info.bmiHeader.biHeight) / 2);
+        const int32_t w = std::max(1, info.bmiHeader.biWidth / 2),
+                      h = std::max(1, std::abs(info.bmiHeader.biHeight) / 2);
         const std::vector<uint8_t> bytes = bitmap ? CapturePixels(bitmap.Get(), w, h) : std::vector<uint8_t>{};
         if (bytes.empty()) continue;
         ReportStill still{Seconds(time), camera, Seconds(pass.Now()), {}};
@@ -190,7 +191,8 @@ void FindExports(const fs::path& folder, std::vector<ReportExport>& exports) {
 std::string Quoted(const std::string& text) { return JsonQuoted(text); }
 
 std::string Json(const CaseReport& r) {
-  std::string out = "{\"tool\": \"varnel-tool\", \"version\": " + Quoted(r.version) + ", \"madeAt\": " + Quoted(r.madeAt);
+  std::string out =
+      "{\"tool\": \"varnel-tool\", \"version\": " + Quoted(r.version) + ", \"madeAt\": " + Quoted(r.madeAt);
   out += ",\n \"recording\": " + Quoted(r.path) + ", \"start\": " + Quoted(r.start) + ", \"end\": " + Quoted(r.end);
   out += ",\n \"files\": [";
   for (size_t i = 0; i < r.files.size(); ++i)
@@ -203,7 +205,8 @@ std::string Json(const CaseReport& r) {
            ", \"pictures\": " + std::to_string(row.pictures) + ", \"gaps\": [";
     for (size_t g = 0; g < row.gaps.size(); ++g)
       out += std::string(g ? ", " : "") + "{\"from\": " + Quoted(Seconds(row.gaps[g].from)) +
-             ", \"to\": " + Quoted(Seconds(row.gaps[g].to)) + ", \"seconds\": " + std::to_string(row.gaps[g].to - row.gaps[g].from) + "}";
+             ", \"to\": " + Quoted(Seconds(row.gaps[g].to)) +
+             ", \"seconds\": " + std::to_string(row.gaps[g].to - row.gaps[g].from) + "}";
     out += "]}";
   }
   out += "],\n \"anomalies\": [";
@@ -213,14 +216,15 @@ std::string Json(const CaseReport& r) {
   out += "],\n \"stills\": [";
   for (size_t i = 0; i < r.stills.size(); ++i)
     out += std::string(i ? ",\n  " : "\n  ") + "{\"asked\": " + Quoted(r.stills[i].asked) +
-           ", \"camera\": " + std::to_string(r.stills[i].camera + 1) + ", \"shown\": " + Quoted(r.stills[i].shown) + "}";
+           ", \"camera\": " + std::to_string(r.stills[i].camera + 1) + ", \"shown\": " + Quoted(r.stills[i].shown) +
+           "}";
   out += "],\n \"exports\": [";
   for (size_t i = 0; i < r.exports.size(); ++i) {
     const ReportExport& e = r.exports[i];
-    out += std::string(i ? ",\n  " : "\n  ") + "{\"record\": " + Quoted(e.record) + ", \"output\": " + Quoted(e.output) +
-           ", \"camera\": " + (e.camera.empty() ? "null" : e.camera) + ", \"from\": " + Quoted(e.from) +
-           ", \"to\": " + Quoted(e.to) + ", \"span\": " + Quoted(e.span) + ", \"sha256\": " + Quoted(e.sha256) +
-           ", \"verified\": " + (e.verified ? "true" : "false") +
+    out += std::string(i ? ",\n  " : "\n  ") + "{\"record\": " + Quoted(e.record) +
+           ", \"output\": " + Quoted(e.output) + ", \"camera\": " + (e.camera.empty() ? "null" : e.camera) +
+           ", \"from\": " + Quoted(e.from) + ", \"to\": " + Quoted(e.to) + ", \"span\": " + Quoted(e.span) +
+           ", \"sha256\": " + Quoted(e.sha256) + ", \"verified\": " + (e.verified ? "true" : "false") +
            (e.problem.empty() ? "" : ", \"problem\": " + Quoted(e.problem)) + "}";
   }
   return out + "]}\n";
@@ -349,8 +353,8 @@ int RunReport(int argc, char** argv) {
   for (int i = 0; i < engine.set.fileCount; ++i) {
     const std::string& file = engine.set.files[i].path;
     std::error_code error;
-    report.files.push_back({fs::absolute(file).lexically_normal().string(), static_cast<uint64_t>(fs::file_size(file, error)),
-                            FileSha256(file).ValueOr("")});
+    report.files.push_back({fs::absolute(file).lexically_normal().string(),
+                            static_cast<uint64_t>(fs::file_size(file, error)), FileSha256(file).ValueOr("")});
   }
   const RecordingSurvey survey = SurveyRecording(engine.set, engine.cameraCount);
   report.coverage = survey.coverage;
@@ -365,9 +369,9 @@ int RunReport(int argc, char** argv) {
   if (!times.empty() && report.stills.empty()) return Fail("no picture at or after the --at times", 1);
 
   int32_t plotHeight = 0;
-  const OwnedBitmap plot = DrawTimelineBitmap(report.coverage, report.anomalies,
-                                              fs::path(path).filename().string() + "   " + report.start + " to " + report.end,
-                                              1000, &plotHeight);
+  const OwnedBitmap plot = DrawTimelineBitmap(
+      report.coverage, report.anomalies,
+      fs::path(path).filename().string() + "   " + report.start + " to " + report.end, 1000, &plotHeight);
   PageImage timeline;
   if (const auto bytes = plot ? CapturePixels(plot.Get(), 1000, plotHeight) : std::vector<uint8_t>{}; !bytes.empty()) {
     timeline.width = 1000;
@@ -376,14 +380,14 @@ int RunReport(int argc, char** argv) {
     std::memcpy(timeline.pixels.data(), bytes.data(), bytes.size());
   }
   const std::string pdf = WriteNamed(out, [&](const std::string& into, PendingFile&) {
-    return WritePdfDocument(into, "Case report " + fs::path(path).filename().string(), [&](double w, double h) {
-             return Layout(report, timeline, w, h);
-           }) == PrintResult::Printed;
+    return WritePdfDocument(into, "Case report " + fs::path(path).filename().string(),
+                            [&](double w, double h) { return Layout(report, timeline, w, h); }) == PrintResult::Printed;
   });
   if (pdf.empty()) return Fail("cannot write " + out, 1);
   const std::string text = Json(report);
-  const std::string json = WriteNamed(fs::path(pdf).replace_extension(".json").string(),
-                                      [&](const std::string&, PendingFile& file) { return file.WriteAll(text.data(), text.size()).Ok(); });
+  const std::string json =
+      WriteNamed(fs::path(pdf).replace_extension(".json").string(),
+                 [&](const std::string&, PendingFile& file) { return file.WriteAll(text.data(), text.size()).Ok(); });
   if (json.empty()) return Fail("cannot write the JSON beside " + pdf, 1);
   std::printf("{\"pdf\":%s,\"json\":%s}\n", JsonQuoted(pdf).c_str(), JsonQuoted(json).c_str());
   return ReportUnreadableParts("report", engine.set);

@@ -67,7 +67,8 @@ void ReportPages::PictureRow(std::vector<PageImage> images, const std::vector<st
 
 std::vector<PageContent> ReportPages::Finish(const std::function<std::string(size_t, size_t)>& footer) {
   for (size_t i = 0; i < pages_.size(); ++i)
-    pages_[i].texts.push_back(Text({0, height_ - kFooterMm + 2, width_, kFooterMm - 2}, footer(i + 1, pages_.size()), 7));
+    pages_[i].texts.push_back(
+        Text({0, height_ - kFooterMm + 2, width_, kFooterMm - 2}, footer(i + 1, pages_.size()), 7));
   return std::move(pages_);
 }
 

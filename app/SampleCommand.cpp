@@ -83,8 +83,8 @@ int Fail(const std::string& message, int status) {
 int Usage(const std::string& message) { return Fail(message, 2); }
 
 // Options that describe a recorder backup only.
-constexpr std::string_view kRecorderOnly[] = {"--type", "--cameras", "--grouping", "--parts", "--audio",
-                                              "--payload-long", "--gap", "--clock-jump"};
+constexpr std::string_view kRecorderOnly[] = {"--type",  "--cameras",      "--grouping", "--parts",
+                                              "--audio", "--payload-long", "--gap",      "--clock-jump"};
 
 }  // namespace
 
@@ -98,14 +98,29 @@ int RunSampleCommand(int argc, char** argv) {
       return 0;
     }
     given.push_back(option);
-    if (option == "--block-stream") { o.blockStream = true; continue; }
-    if (option == "--audio") { o.audio = true; continue; }
-    if (option == "--ntsc") { o.ntsc = true; continue; }
-    if (option == "--payload-long") { o.payloadLong = true; continue; }
-    if (option == "--no-tail") { o.tail = false; continue; }
-    static constexpr std::string_view kValued[] = {"--out",   "--type", "--cameras", "--grouping", "--seconds",
-                                                   "--fps",   "--parts", "--start",  "--seed",     "--threads",
-                                                   "--gap",   "--clock-jump", "--picture"};
+    if (option == "--block-stream") {
+      o.blockStream = true;
+      continue;
+    }
+    if (option == "--audio") {
+      o.audio = true;
+      continue;
+    }
+    if (option == "--ntsc") {
+      o.ntsc = true;
+      continue;
+    }
+    if (option == "--payload-long") {
+      o.payloadLong = true;
+      continue;
+    }
+    if (option == "--no-tail") {
+      o.tail = false;
+      continue;
+    }
+    static constexpr std::string_view kValued[] = {"--out", "--type",       "--cameras", "--grouping", "--seconds",
+                                                   "--fps", "--parts",      "--start",   "--seed",     "--threads",
+                                                   "--gap", "--clock-jump", "--picture"};
     if (std::find(std::begin(kValued), std::end(kValued), option) == std::end(kValued))
       return Usage("unknown option " + std::string(option) + " (see --help)");
     if (i + 1 >= argc) return Usage("option " + std::string(option) + " needs a value (see --help)");
@@ -121,8 +136,10 @@ int RunSampleCommand(int argc, char** argv) {
       o.cameras = static_cast<int>(n);
     } else if (option == "--grouping") {
       if (value == "mixed") o.grouping = SampleGrouping::Mixed;
-      else if (ParseInt(value, 0, 2, n)) o.grouping = static_cast<SampleGrouping>(n);
-      else return Usage("--grouping must be 0, 1, 2 or mixed");
+      else if (ParseInt(value, 0, 2, n))
+        o.grouping = static_cast<SampleGrouping>(n);
+      else
+        return Usage("--grouping must be 0, 1, 2 or mixed");
     } else if (option == "--seconds") {
       if (!ParseDouble(value, o.seconds)) return Usage("--seconds needs a number");
     } else if (option == "--fps") {
@@ -157,7 +174,8 @@ int RunSampleCommand(int argc, char** argv) {
       const std::string text(value);
       const size_t x = text.find('x');
       long w = 0, h = 0;
-      if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, 4096, w) || !ParseInt(text.substr(x + 1), 1, 4096, h))
+      if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, 4096, w) ||
+          !ParseInt(text.substr(x + 1), 1, 4096, h))
         return Usage("--picture must be WIDTHxHEIGHT, each from 1 to 4096");
       o.pictureWidth = static_cast<int>(w);
       o.pictureHeight = static_cast<int>(h);

@@ -1,6 +1,6 @@
 // varnel: the player in a window of its own.
-#include <atomic>
 #include <time.h>
+#include <atomic>
 
 #include <cstdio>
 #include <cstring>
@@ -8,16 +8,16 @@
 #include <string>
 
 #include "app/NoSoundNotice.h"
-#include "control/PlayerSettings.h"
-#include "control/ContainerCommands.h"
 #include "backup/RecordingProbe.h"
+#include "control/ContainerCommands.h"
+#include "control/PlayerSettings.h"
+#include "platform/ModuleVersion.h"
+#include "platform/TerminationSignals.h"
+#include "platform/TextUnits.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "platform/ModuleVersion.h"
-#include "platform/TerminationSignals.h"
 #include "player/PlayerScreenView.h"
-#include "platform/TextUnits.h"
 #include "skin/SkinApi.h"
 
 namespace {
@@ -66,9 +66,7 @@ uint64_t MonotonicNanoseconds() {
 LRESULT MainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PLAYER_EXIT:
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_TIMER: {
       auto* view = reinterpret_cast<PlayerScreenView*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
       if (wParam == kFirstPictureTimer && view && view->Engine().Statistics().shown.load() > 0) {
@@ -80,11 +78,8 @@ LRESULT MainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

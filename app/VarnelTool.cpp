@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/Commands.h"
-#include "export/Mp4Writer.h"
 #include "app/NoSoundNotice.h"
+#include "export/Mp4Writer.h"
 #include "platform/ModuleVersion.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/Commands.h"
-#include "export/ExportRecord.h"
 #include "app/ToolInput.h"
+#include "export/ExportRecord.h"
 #include "platform/File.h"
 
 namespace {
@@ -16,15 +16,16 @@ constexpr int kNotFoundStatus = 3;
 int RunVerify(int argc, char** argv) {
   using namespace varnel;
   if (argc != 2 || std::string_view(argv[1]) == "--help") {
-    std::fputs("usage: varnel-tool verify FILE.json\n\n"
-               "Hashes again the export and the source files an export record names and\n"
-               "prints one JSON line per file: {\"path\": P, \"match\": B, \"status\": S}, S being\n"
-               "\"match\", \"changed\" (P holds other bytes) or \"not found\". Each file is\n"
-               "looked for beside the record first (where it was relative to the record),\n"
-               "then at its absolute path, so a record moved with its files still checks.\n"
-               "Exit status: 0 all match, 1 some changed, 3 some not found (none changed),\n"
-               "2 no export record.\n",
-               argc == 2 ? stdout : stderr);
+    std::fputs(
+        "usage: varnel-tool verify FILE.json\n\n"
+        "Hashes again the export and the source files an export record names and\n"
+        "prints one JSON line per file: {\"path\": P, \"match\": B, \"status\": S}, S being\n"
+        "\"match\", \"changed\" (P holds other bytes) or \"not found\". Each file is\n"
+        "looked for beside the record first (where it was relative to the record),\n"
+        "then at its absolute path, so a record moved with its files still checks.\n"
+        "Exit status: 0 all match, 1 some changed, 3 some not found (none changed),\n"
+        "2 no export record.\n",
+        argc == 2 ? stdout : stderr);
     return argc == 2 ? 0 : kUsageStatus;
   }
   // A record is a few kilobytes; a backup given by mistake is not read whole,
@@ -47,7 +48,9 @@ int RunVerify(int argc, char** argv) {
   const std::vector<VerifiedFile>& files = *verified;
   bool changed = false, missing = false;
   for (const VerifiedFile& f : files) {
-    const char* status = f.check == FileCheck::Match ? "match" : f.check == FileCheck::Changed ? "changed" : "not found";
+    const char* status = f.check == FileCheck::Match     ? "match"
+                         : f.check == FileCheck::Changed ? "changed"
+                                                         : "not found";
     std::printf("{\"path\": %s, \"match\": %s, \"status\": \"%s\"}\n", JsonQuoted(f.path).c_str(),
                 f.match ? "true" : "false", status);
     changed = changed || f.check == FileCheck::Changed;

@@ -28,7 +28,8 @@ class BackwardBlocks {
       const uint64_t end = at + kBlockSize;
       chunkBase_ = end > kChunkBytes ? end - kChunkBytes : 0;
       chunkBytes_ = 0;
-      if (end > UINT32_MAX || !reader_.Seek(SeekOrigin::Begin, static_cast<int32_t>(static_cast<uint32_t>(chunkBase_))) ||
+      if (end > UINT32_MAX ||
+          !reader_.Seek(SeekOrigin::Begin, static_cast<int32_t>(static_cast<uint32_t>(chunkBase_))) ||
           reader_.Read(chunk_.get(), static_cast<uint32_t>(end - chunkBase_)) != end - chunkBase_)
         return false;
       chunkBytes_ = end - chunkBase_;
@@ -93,8 +94,7 @@ bool RecordsGoOn(FileIO& reader, const LastRecord& last, int cameraCount) {
 
 }  // namespace
 
-Result<void> ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine,
-                            const StopFlag& stop) {
+Result<void> ScanBackupFile(const std::string& path, BackupFileInfo& info, EngineState& engine, const StopFlag& stop) {
   FileIO reader;
   if (!reader.Open(path)) return CannotOpen(reader);
   const uint64_t size = reader.GetFullSize();

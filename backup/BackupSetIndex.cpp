@@ -46,8 +46,7 @@ std::vector<std::string> CandidateParts(const std::vector<DirectoryEntry>& entri
 
 }  // namespace
 
-Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
-                           const StopFlag& stop) {
+Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks, const StopFlag& stop) {
   BackupSet& set = engine.set;
   set.fileCount = 0;
   set.leftOut.clear();
@@ -96,7 +95,8 @@ Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHo
         leaveOut(name, part.Failure().text, true);
       }
       if (expected.back() == '9') expected = "after .AJ9";
-      else ++expected.back();
+      else
+        ++expected.back();
     }
   }
   if (stop.Requested()) return ScanError(ScanFailure::Stopped);
@@ -111,14 +111,14 @@ Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHo
                                          (IsPartExtension(extension) && extension < ownExtension));
     leaveOut(entry.name, before ? "comes before the file chosen" : "not named as a part (.AJ0 to .AJ9)", false);
   }
-  std::sort(leftOut.begin(), leftOut.end(),
-            [](const LeftOutFile& a, const LeftOutFile& b) { return a.path < b.path; });
+  std::sort(leftOut.begin(), leftOut.end(), [](const LeftOutFile& a, const LeftOutFile& b) { return a.path < b.path; });
   set.leftOut = std::move(leftOut);
 
   hooks.ResetAudioControls();
   const RecorderKind kind = set.files[0].recorderKind;
   if (kind >= 6 && kind <= 8) hooks.OpenAudioOutputs(7);
-  else if (kind >= 10 && kind <= 12) hooks.OpenAudioOutputs(1);
+  else if (kind >= 10 && kind <= 12)
+    hooks.OpenAudioOutputs(1);
   return {};
 }
 

@@ -23,8 +23,7 @@ namespace varnel {
 // kind calls for. An error only when the chosen file itself is not usable
 // (ScanBackupFile's), or when stop (any thread) was set before the set was
 // complete (Stopped).
-Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks,
-                           const StopFlag& stop = {});
+Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHooks& hooks, const StopFlag& stop = {});
 // The recording runs from the first file's start to the last file's end;
 // also totalLength. 0 when the set is empty.
 int SetRecordingTimes(EngineState& engine);

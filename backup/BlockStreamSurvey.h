@@ -12,9 +12,9 @@ namespace varnel {
 
 // A block of a block-stream file as the engine's forward walk meets it.
 struct SurveyedBlock {
-  uint32_t offset = 0;    // of its header
-  int64_t time = 0;       // calendar seconds
-  uint8_t channels = 0;   // bit c: channel c has a picture in it
+  uint32_t offset = 0;   // of its header
+  int64_t time = 0;      // calendar seconds
+  uint8_t channels = 0;  // bit c: channel c has a picture in it
 };
 
 // What one forward walk over a block-stream file tells an examiner: its

@@ -15,7 +15,7 @@ struct CoverageSpan {
 struct CameraCoverageRow {
   int camera = 0;  // 0-based
   uint64_t pictures = 0;
-  double picturesPerSecond = 0;  // over the seconds its spans cover
+  double picturesPerSecond = 0;     // over the seconds its spans cover
   std::vector<CoverageSpan> spans;  // with pictures, in recording order
   std::vector<CoverageSpan> gaps;   // between spans, where time moved on
 };

@@ -230,8 +230,7 @@ void FileIO::RequestNextWindow() {
 bool FileIO::WaitForPrefetch() {
   while (!prefetchDone_.load(std::memory_order_acquire)) {
     // A thread that is gone will never finish the fetch.
-    if (!preloadRunning_.load() || preloadThread_.HasEnded())
-      return prefetchDone_.load(std::memory_order_acquire) != 0;
+    if (!preloadRunning_.load() || preloadThread_.HasEnded()) return prefetchDone_.load(std::memory_order_acquire) != 0;
     YieldProcessor();
   }
   return true;

@@ -41,8 +41,9 @@ std::optional<RecTime> ParseAtTime(const std::string& text) {
     return std::nullopt;
   }
   if (h > 23 || mi > 59 || s > 59) return std::nullopt;
-  return RecTime{static_cast<uint16_t>(y),  static_cast<uint16_t>(mo), 0, static_cast<uint16_t>(d),
-                 static_cast<uint16_t>(h), static_cast<uint16_t>(mi), static_cast<uint16_t>(s), 0};
+  return RecTime{
+      static_cast<uint16_t>(y),  static_cast<uint16_t>(mo), 0, static_cast<uint16_t>(d), static_cast<uint16_t>(h),
+      static_cast<uint16_t>(mi), static_cast<uint16_t>(s),  0};
 }
 
 RecTime OnRecordingDay(RecTime wanted, const RecTime& recordingStart, const RecTime& recordingEnd) {

@@ -8,7 +8,8 @@
 namespace varnel {
 
 std::string DescribeAnomaly(const Anomaly& a) {
-  if (a.kind == AnomalyKind::NotOpened) return std::string(AnomalyKindName(a.kind)) + ": " + a.path + " (" + a.reason + ")";
+  if (a.kind == AnomalyKind::NotOpened)
+    return std::string(AnomalyKindName(a.kind)) + ": " + a.path + " (" + a.reason + ")";
   std::string line = std::string(AnomalyKindName(a.kind)) + ": file " + std::to_string(a.file) + ", offset " +
                      std::to_string(a.offset);
   if (a.kind == AnomalyKind::Damaged) return line + ", " + std::to_string(a.bytes) + " bytes";
@@ -58,7 +59,8 @@ bool AnomalyFinder::OnRecord(const SetRecord& record) {
   if (h.camera < 32) {
     CameraClock& clock = cameras_[h.camera];
     if (clock.seen && IsEarlier(time, clock.last))
-      note(AnomalyKind::ClockBack, clock.last, (value - CalendarSeconds(clock.last)) * 1000, static_cast<int>(h.camera));
+      note(AnomalyKind::ClockBack, clock.last, (value - CalendarSeconds(clock.last)) * 1000,
+           static_cast<int>(h.camera));
     clock.seen = true;
     clock.last = time;
   }

@@ -22,14 +22,14 @@ const char* AnomalyKindName(AnomalyKind kind);
 struct Anomaly {
   AnomalyKind kind = AnomalyKind::Damaged;
   int file = 0;
-  uint32_t offset = 0;   // of the record it was seen at, or of the damaged run
-  int camera = -1;       // 0-based, ClockBack only
+  uint32_t offset = 0;  // of the record it was seen at, or of the damaged run
+  int camera = -1;      // 0-based, ClockBack only
   // The times on each side; of a damaged run, the pictures before and after
   // it (zero where it begins or ends the set).
   RecTime before{}, at{};
-  int64_t deltaMs = 0;   // stamped minus counted (FieldCounter), stamped step (others)
-  uint32_t bytes = 0;    // Damaged: the run's length; CutShort: the record's
-  uint32_t held = 0;     // CutShort: the bytes of the record the file holds
+  int64_t deltaMs = 0;       // stamped minus counted (FieldCounter), stamped step (others)
+  uint32_t bytes = 0;        // Damaged: the run's length; CutShort: the record's
+  uint32_t held = 0;         // CutShort: the bytes of the record the file holds
   std::string path, reason;  // NotOpened (file is -1)
 };
 

@@ -57,18 +57,15 @@ int SwitchFile(EngineState& engine, FileIO& reader, IndexHooks& hooks, FileStep 
   BackupSet& set = engine.set;
   const int last = set.fileCount - 1;
   switch (step) {
-    case FileStep::Next:
-      return SwitchToAdjacentFile(engine, reader, hooks, false);
-    case FileStep::Previous:
-      return SwitchToAdjacentFile(engine, reader, hooks, true);
+    case FileStep::Next: return SwitchToAdjacentFile(engine, reader, hooks, false);
+    case FileStep::Previous: return SwitchToAdjacentFile(engine, reader, hooks, true);
     case FileStep::First:
       if (set.currentFile == 0) return 0;
       return OpenAndPlace(engine, reader, 0, false, hooks);
     case FileStep::Last:
       if (set.currentFile == last) return 0;
       return OpenAndPlace(engine, reader, last, false, hooks);
-    case FileStep::Current:
-      break;
+    case FileStep::Current: break;
   }
   return OpenAndPlace(engine, reader, set.currentFile, false, hooks);
 }
@@ -83,7 +80,8 @@ uint32_t SeekTargetOfFraction(EngineState& engine, FileIO& reader, double fracti
     sum += set.files[index].dataLength;
     if (sum >= target) break;
   }
-  if (index < count && index != set.currentFile) OpenCurrentFile(engine, reader, index, FileIO::Sharing::SharedRead, hooks);
+  if (index < count && index != set.currentFile)
+    OpenCurrentFile(engine, reader, index, FileIO::Sharing::SharedRead, hooks);
   // The distance into the file's data counts from its first record, as the
   // thumb does; the walks find the record at or after it (before it going
   // backward), so the right end is the file's last record.

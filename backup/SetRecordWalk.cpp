@@ -26,8 +26,8 @@ void FindCutShort(FileIO& reader, int file, uint64_t at, uint64_t size, int came
 
 }  // namespace
 
-bool WalkSetRecords(const BackupSet& set, int cameraCount, SetRecordVisitor& visitor, int fromFile,
-                    uint32_t fromOffset, const std::atomic<bool>* stop) {
+bool WalkSetRecords(const BackupSet& set, int cameraCount, SetRecordVisitor& visitor, int fromFile, uint32_t fromOffset,
+                    const std::atomic<bool>* stop) {
   const int count = set.fileCount < kMaxSetFiles ? set.fileCount : kMaxSetFiles;
   bool complete = true;
   for (const LeftOutFile& file : set.leftOut) visitor.OnLeftOut(file);

@@ -65,7 +65,8 @@ TimeLookup TimeIndex::Find(const RecTime& t) const {
   std::optional<TimeLookup> best;
   for (size_t r = 0; r < runs_.size(); ++r) {
     const auto begin = entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r]);
-    const auto end = r + 1 < runs_.size() ? entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1]) : entries_.end();
+    const auto end =
+        r + 1 < runs_.size() ? entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1]) : entries_.end();
     // The last entry before the time; the answer lies between it and the next.
     const auto after = std::partition_point(begin, end, [wanted](const Entry& e) { return e.time < wanted; });
     const Entry& from = after == begin ? *begin : *(after - 1);

@@ -15,7 +15,7 @@ enum class TimePlace { Inside, Before, After, Empty };
 
 struct TimeLookup {
   TimePlace place = TimePlace::Empty;
-  int file = 0;         // the first picture at or after the time, when Inside
+  int file = 0;  // the first picture at or after the time, when Inside
   uint32_t offset = 0;
   RecTime time{};
 };

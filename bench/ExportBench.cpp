@@ -7,9 +7,9 @@
 #include <fstream>
 #include <memory>
 
+#include "backup/FileSha256.h"
 #include "bench/BenchRecordings.h"
 #include "export/CaptureLibrary.h"
-#include "backup/FileSha256.h"
 #include "export/StillPicture.h"
 #include "platform/codec/J2KDecoder.h"
 #include "player/HeadlessPlayer.h"

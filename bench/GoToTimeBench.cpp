@@ -39,7 +39,8 @@ struct OpenView {
     c.lpszClassName = u"GoToBenchHost";
     RegisterClass(c);
     const SIZE panel = PlayerScreenView::PanelSize();
-    host = CreateWindow(u"GoToBenchHost", u"", WS_POPUP, 0, 0, panel.cx, panel.cy, nullptr, 0, kModuleInstance, nullptr);
+    host =
+        CreateWindow(u"GoToBenchHost", u"", WS_POPUP, 0, 0, panel.cx, panel.cy, nullptr, 0, kModuleInstance, nullptr);
     PlayerScreenView::Options options;
     options.tell = [](const std::u16string&) {};
     view = std::make_unique<PlayerScreenView>(options);

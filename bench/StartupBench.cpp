@@ -121,8 +121,8 @@ void BM_PausedPlayerProcessorTime(benchmark::State& state) {
     wait4(pid, &status, 0, &usage);
     close(out);
     if (opened < 0 || paused < 0) return state.SkipWithError("the player's processor time cannot be read");
-    const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                       usage.ru_stime.tv_usec / 1e6;
+    const double cpu =
+        usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     state.counters["cpu_seconds_in_15s"] = cpu;
     state.counters["paused_percent_of_a_core"] = (paused - opened) / 10 * 100;
     state.SetIterationTime(15);

@@ -32,7 +32,8 @@ void BM_TimeIndexFind(benchmark::State& state) {
   const LargeSet& set = Set();
   EngineState engine;
   IndexHooks hooks;
-  if (!OpenBackupSet(set.first, engine, hooks) || !SetRecordingTimes(engine)) return state.SkipWithError("the set cannot be indexed");
+  if (!OpenBackupSet(set.first, engine, hooks) || !SetRecordingTimes(engine))
+    return state.SkipWithError("the set cannot be indexed");
   const TimeIndex index = TimeIndex::Build(engine.set, engine.cameraCount);
   std::mt19937 rng(7);
   std::vector<RecTime> times;

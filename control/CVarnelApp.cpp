@@ -63,8 +63,7 @@ bool CVarnelApp::UpdateControlRegistry(bool registering) {
     ListClassInCategory(CLSID_VarnelCtrl, CATID_SafeForScripting);
   if (SUCCEEDED(RegisterCategory(CATID_SafeForInitializing, kSafeForInitializingDescription)))
     ListClassInCategory(CLSID_VarnelCtrl, CATID_SafeForInitializing);
-  if (!registering)
-    return UpdateRegistryFile([](Registry& r) { RemoveClass(r, CLSID_VarnelCtrl, kVarnelCtrlProgId); });
+  if (!registering) return UpdateRegistryFile([](Registry& r) { RemoveClass(r, CLSID_VarnelCtrl, kVarnelCtrlProgId); });
   const ControlClassAttributes attributes{
       .clsid = CLSID_VarnelCtrl,
       .progId = kVarnelCtrlProgId,

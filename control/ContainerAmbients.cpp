@@ -1,9 +1,9 @@
 #include "control/ContainerAmbients.h"
 
+#include <optional>
 #include "control/VarnelIds.h"
 #include "platform/TextUnits.h"
 #include "platform/com/ComPtr.h"
-#include <optional>
 
 namespace varnel {
 
@@ -27,16 +27,13 @@ HRESULT AmbientProperties::Invoke(DISPID member, uint16_t flags, const VARIANT*,
     return S_OK;
   };
   switch (member) {
-    case kDispIdAmbientSkinFolder:
-      return text(choices.skinFolder);
-    case kDispIdAmbientDriveTable:
-      return text(choices.driveTable);
+    case kDispIdAmbientSkinFolder: return text(choices.skinFolder);
+    case kDispIdAmbientDriveTable: return text(choices.driveTable);
     case kDispIdAmbientDecodeWorkers:
       if (choices.decodeWorkers < 0) return DISP_E_MEMBERNOTFOUND;
       *result = VARIANT::Int(choices.decodeWorkers);
       return S_OK;
-    default:
-      return DISP_E_MEMBERNOTFOUND;
+    default: return DISP_E_MEMBERNOTFOUND;
   }
 }
 
@@ -53,8 +50,8 @@ ViewChoices ReadAmbients(IOleClientSite* site) {
   };
   if (auto skin = get(kDispIdAmbientSkinFolder, VT_BSTR)) choices.skinFolder = ToUtf8(skin->bstrVal);
   if (auto table = get(kDispIdAmbientDriveTable, VT_BSTR)) choices.driveTable = ToUtf8(table->bstrVal);
-  if (auto workers = get(kDispIdAmbientDecodeWorkers, VT_I4); workers && workers->lVal >= 0 &&
-                                                              workers->lVal <= kMostDecodeWorkers)
+  if (auto workers = get(kDispIdAmbientDecodeWorkers, VT_I4);
+      workers && workers->lVal >= 0 && workers->lVal <= kMostDecodeWorkers)
     choices.decodeWorkers = workers->lVal;
   return choices;
 }

@@ -10,12 +10,12 @@
 
 #include "backup/RecordingProbe.h"
 #include "control/CVarnelApp.h"
-#include "control/PlayerControlView.h"
 #include "control/ControlPage.h"
 #include "control/ControlStart.h"
 #include "control/ModuleExports.h"
 #include "control/PageContainer.h"
 #include "control/PlainContainer.h"
+#include "control/PlayerControlView.h"
 #include "control/PlayerViewFactory.h"
 #include "control/RegisteredControlClass.h"
 #include "control/VarnelIds.h"
@@ -23,11 +23,11 @@
 #include "platform/File.h"
 #include "platform/OpticalDrives.h"
 #include "platform/TerminationSignals.h"
+#include "platform/TextUnits.h"
 #include "platform/com/AtomicFile.h"
 #include "platform/com/Registry.h"
-#include "platform/TextUnits.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 
 namespace varnel {
 
@@ -45,7 +45,8 @@ bool IsPagePath(const fs::path& path) {
 PageReading ReadPage(const std::string& path) {
   std::optional<File> file;
   if (Result<File> opened = File::Open(path, true, false)) file = std::move(*opened);
-  else return {std::nullopt, "the page cannot be opened: " + opened.Failure().text};
+  else
+    return {std::nullopt, "the page cannot be opened: " + opened.Failure().text};
   if (file->Size().ValueOr(0) > kMaxPageBytes)
     return {std::nullopt, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
                               std::to_string(kMaxPageBytes) + ")"};
@@ -60,7 +61,8 @@ PageReading ReadPage(const std::string& path) {
 Result<void> CheckPageStart(const std::string& page, const EmbeddedObject& object) {
   ControlStart start;
   ComPtr<IPropertyBag> bag = ComPtr<IPropertyBag>::Adopt(ParamPropertyBag::Create(object.params));
-  if (FAILED(LoadControlStart(start, bag.Get()))) return Error{ErrorKind::Malformed, "the page's params cannot be read"};
+  if (FAILED(LoadControlStart(start, bag.Get())))
+    return Error{ErrorKind::Malformed, "the page's params cannot be read"};
   std::error_code error;
   return ResolveOnPage(start, fs::absolute(page, error).parent_path().string());
 }

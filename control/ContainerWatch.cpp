@@ -62,7 +62,8 @@ LRESULT ContainerWatch::WatchedWindowProc(HWND hwnd, UINT message, WPARAM wParam
     for (ContainerWatch* watch : watches) {
       auto now = WatchTable().find(hwnd);
       if (now == WatchTable().end()) break;
-      if (std::ranges::find(now->second.watches, watch) != now->second.watches.end() && watch->onMove_) watch->onMove_();
+      if (std::ranges::find(now->second.watches, watch) != now->second.watches.end() && watch->onMove_)
+        watch->onMove_();
     }
   }
   if (message == WM_NCDESTROY) {

@@ -44,10 +44,10 @@ HRESULT ReadInt(IPropertyBag* bag, std::u16string_view name, int32_t& out) {
 
 HRESULT SaveProperties(const ControlProperties& p, IPropertyBag* bag) {
   if (!bag) return E_POINTER;
-  for (HRESULT hr : {bag->Write(kVersionName, VARIANT::Int(static_cast<int32_t>(kPropertyExchangeVersion))),
-                     bag->Write(kExtentXName, VARIANT::Int(p.extentX)),
-                     bag->Write(kExtentYName, VARIANT::Int(p.extentY)),
-                     bag->Write(kAutoPlayName, VARIANT::String(p.sAutoPlay))})
+  for (HRESULT hr :
+       {bag->Write(kVersionName, VARIANT::Int(static_cast<int32_t>(kPropertyExchangeVersion))),
+        bag->Write(kExtentXName, VARIANT::Int(p.extentX)), bag->Write(kExtentYName, VARIANT::Int(p.extentY)),
+        bag->Write(kAutoPlayName, VARIANT::String(p.sAutoPlay))})
     if (FAILED(hr)) return hr;
   return S_OK;
 }
@@ -105,8 +105,8 @@ HRESULT LoadProperties(ControlProperties& properties, IStream* stream) {
   std::string raw(2 * static_cast<size_t>(units), '\0');
   if (units && !ReadExact(stream, raw.data(), static_cast<uint32_t>(raw.size()))) return E_FAIL;
   for (uint32_t i = 0; i < units; ++i)
-    text[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                    static_cast<unsigned char>(raw[2 * i + 1]) << 8);
+    text[i] =
+        static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) | static_cast<unsigned char>(raw[2 * i + 1]) << 8);
   properties.extentX = static_cast<int32_t>(GetU32(head + 4));
   properties.extentY = static_cast<int32_t>(GetU32(head + 8));
   properties.sAutoPlay = std::move(text);

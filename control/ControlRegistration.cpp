@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/TextUnits.h"
 #include "platform/com/ClassContext.h"
 #include "platform/com/ComPtr.h"
-#include "platform/TextUnits.h"
 
 namespace varnel {
 

@@ -10,8 +10,8 @@ ControlClassSource ClassesOf(CVarnelApp& module) {
   return [&module](REFCLSID clsid, REFIID iid, void** object) { return module.DllGetClassObject(clsid, iid, object); };
 }
 
-HRESULT HostedControl::Create(const ControlClassSource& classes, IOleClientSite* site, ParamPropertyBag::Params params, HWND parent,
-                              const RECT& place) {
+HRESULT HostedControl::Create(const ControlClassSource& classes, IOleClientSite* site, ParamPropertyBag::Params params,
+                              HWND parent, const RECT& place) {
   Close();
   ComPtr<IClassFactory> factory;
   HRESULT hr = classes(CLSID_VarnelCtrl, IID_IClassFactory, factory.PutVoid());

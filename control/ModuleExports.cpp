@@ -32,7 +32,7 @@ __attribute__((visibility("default"))) int32_t DllRegisterServer() { return theA
 __attribute__((visibility("default"))) int32_t DllUnregisterServer() { return theApp.DllUnregisterServer(); }
 
 __attribute__((visibility("default"))) int32_t DllGetClassObject(const varnel::CLSID* clsid, const varnel::IID* iid,
-                                                                  void** object) {
+                                                                 void** object) {
   if (!clsid || !iid) {
     if (object) *object = nullptr;
     return varnel::E_POINTER;
@@ -41,5 +41,4 @@ __attribute__((visibility("default"))) int32_t DllGetClassObject(const varnel::C
 }
 
 __attribute__((visibility("default"))) int32_t DllCanUnloadNow() { return theApp.DllCanUnloadNow(); }
-
 }

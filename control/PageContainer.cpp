@@ -68,8 +68,8 @@ bool PageContainer::Open(const std::string& pagePath, const EmbeddedObject& obje
   menuBar_ = MakeBar(&menuText_);
   toolBar_ = MakeBar(&toolText_);
   addressBar_ = MakeBar(&address_);
-  page_ = CreateWindowEx(0, kPageClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, width, pageSize_.cy + 2 * kMargin,
-                         window_, 0, kModuleInstance, nullptr);
+  page_ = CreateWindowEx(0, kPageClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, width, pageSize_.cy + 2 * kMargin, window_, 0,
+                         kModuleInstance, nullptr);
   if (!menuBar_ || !toolBar_ || !addressBar_ || !page_) {
     DestroyWindow(window_);
     return false;
@@ -91,9 +91,9 @@ void PageContainer::Layout() {
   GetClientRect(window_, &client);
   const int32_t width = client.right;
   int32_t top = 0;
-  for (auto [bar, shown, height] : {std::tuple{menuBar_, menuBarShown_, kMenuHeight},
-                                    std::tuple{toolBar_, toolBarShown_, kToolHeight},
-                                    std::tuple{addressBar_, addressBarShown_, kAddressHeight}}) {
+  for (auto [bar, shown, height] :
+       {std::tuple{menuBar_, menuBarShown_, kMenuHeight}, std::tuple{toolBar_, toolBarShown_, kToolHeight},
+        std::tuple{addressBar_, addressBarShown_, kAddressHeight}}) {
     ShowWindow(bar, shown ? SW_SHOWNA : SW_HIDE);
     if (!shown) continue;
     MoveWindow(bar, 0, top, width, height, true);

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "control/ControlPage.h"
 #include "control/ContainerAmbients.h"
+#include "control/ControlPage.h"
 #include "control/HostedControl.h"
 #include "platform/com/RefCount.h"
 #include "platform/com/ServiceProvider.h"

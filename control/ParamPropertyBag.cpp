@@ -63,8 +63,7 @@ HRESULT ParamPropertyBag::Write(std::u16string_view name, const VARIANT& value) 
     const std::string digits = std::to_string(value.lVal);
     text.assign(digits.begin(), digits.end());
   }
-  if (auto it = Find(name); it != params_.end())
-    it->second = std::move(text);
+  if (auto it = Find(name); it != params_.end()) it->second = std::move(text);
   else
     params_.emplace_back(std::u16string(name), std::move(text));
   return S_OK;

@@ -13,7 +13,7 @@ namespace varnel {
 namespace {
 constexpr const char16_t* kClassName = u"VarnelPlainContainer";
 constexpr uint32_t kPropertiesCommand = 1;
-}
+}  // namespace
 
 PlainContainer::~PlainContainer() {
   onClosed_ = nullptr;

@@ -27,7 +27,8 @@ ControlViewFactory PlayerViewFactory(PlayerViewSettings settings) {
     // A bad skin is reported by the skin's loader; the built-in one shows instead.
     const bool skinned = !choices.skinFolder.empty() && UseSkinFolder(choices.skinFolder);
     DebugPrint("player view of %s: %d decode workers, drive table %s, skin %s\r\n", CodeFile(),
-               chosen.view.decodeThreads, chosen.mountTable.c_str(), skinned ? choices.skinFolder.c_str() : "as before");
+               chosen.view.decodeThreads, chosen.mountTable.c_str(),
+               skinned ? choices.skinFolder.c_str() : "as before");
     return std::make_unique<PlayerControlView>(chosen);
   };
 }

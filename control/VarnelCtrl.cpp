@@ -36,8 +36,7 @@ bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-HRESULT VarnelCtrl::CreateInstance(ModuleLockCount& module, ControlViewFactory viewFactory, REFIID iid,
-                                   void** object) {
+HRESULT VarnelCtrl::CreateInstance(ModuleLockCount& module, ControlViewFactory viewFactory, REFIID iid, void** object) {
   if (!object) return E_POINTER;
   auto* control = new VarnelCtrl(module, std::move(viewFactory));
   HRESULT hr = control->QueryInterface(iid, object);
@@ -61,8 +60,7 @@ VarnelCtrl::~VarnelCtrl() {
 HRESULT VarnelCtrl::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
   void* found = nullptr;
-  if (iid == IID_IUnknown || iid == IID_IOleObject)
-    found = static_cast<IOleObject*>(this);
+  if (iid == IID_IUnknown || iid == IID_IOleObject) found = static_cast<IOleObject*>(this);
   else if (iid == IID_IOleWindow)
     found = static_cast<IOleWindow*>(this);
   else if (iid == IID_IDispatch || iid == DIID__DVarnel)
@@ -111,11 +109,8 @@ HRESULT VarnelCtrl::DoVerb(int32_t verb, IOleClientSite* site, HWND parent, cons
       if (SUCCEEDED(hr) && verb == OLEIVERB_UIACTIVATE) ActivateInPlaceWithUi();
       return hr;
     }
-    case OLEIVERB_PROPERTIES:
-      ShowPropertyPage();
-      return S_OK;
-    default:
-      return E_NOTIMPL;
+    case OLEIVERB_PROPERTIES: ShowPropertyPage(); return S_OK;
+    default: return E_NOTIMPL;
   }
 }
 
@@ -299,9 +294,7 @@ LRESULT VarnelCtrl::ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
 LRESULT VarnelCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND hwnd = window_;
   switch (message) {
-    case WM_DESTROY:
-      OnDestroy();
-      return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
     case WM_NCDESTROY:
       // The view's window, a child, is gone by now: its object can go too.
       ownedView_.reset();
@@ -311,15 +304,10 @@ LRESULT VarnelCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
       if (hostBrowser) ActivateInPlaceWithUi();
       return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PLAYER_EXIT:
-      return OnPlayerExit();
-    case WM_PLAYER_OPENED:
-      return OnPlayerOpened(lParam);
-    case WM_PAINT:
-      OnDraw();
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_PLAYER_EXIT: return OnPlayerExit();
+    case WM_PLAYER_OPENED: return OnPlayerOpened(lParam);
+    case WM_PAINT: OnDraw(); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -392,8 +380,7 @@ int VarnelCtrl::OnCreate(const CREATESTRUCT&) {
 std::optional<std::string> VarnelCtrl::PageFolder() const {
   if (!hostBrowser) return std::nullopt;
   std::u16string location;
-  if (FAILED(hostBrowser->get_LocationURL(&location)) || location.empty() || location[0] != u'/')
-    return std::string{};
+  if (FAILED(hostBrowser->get_LocationURL(&location)) || location.empty() || location[0] != u'/') return std::string{};
   return std::filesystem::path(ToUtf8(location)).parent_path().string();
 }
 
@@ -408,8 +395,7 @@ void VarnelCtrl::OnDestroy() {
 }
 
 LRESULT VarnelCtrl::OnPlayerExit() {
-  if (browserWindow)
-    PostMessage(browserWindow, WM_CLOSE, 0, 0);
+  if (browserWindow) PostMessage(browserWindow, WM_CLOSE, 0, 0);
   else
     SendMessage(GetParent(window_), WM_PLAYER_EXIT, 0, 0);
   return 0;

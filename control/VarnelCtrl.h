@@ -115,7 +115,7 @@ class VarnelCtrl final : public IOleObject,
   HWND window_;
   bool uiActive_ = false;
   bool dirty_ = false;
-  bool destroying_ = false;  // set by the destructor: its window's last messages take no reference
+  bool destroying_ = false;       // set by the destructor: its window's last messages take no reference
   ControlProperties properties_;  // sAutoPlay and the base properties
   ControlStart start_;            // this run's file and a page's choices, never saved
   std::unique_ptr<ContainerWatch> watch_;

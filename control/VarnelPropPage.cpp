@@ -26,9 +26,9 @@ LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     GetClientRect(hwnd, &client);
     client.bottom -= kButtonRow;
     if (FAILED(page->Activate(hwnd, client))) return -1;
-    HWND apply = CreateWindowEx(0, kButtonClass, u"Apply", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                client.right - 88, client.bottom + 4, 80, kButtonRow - 8, hwnd,
-                                kPropertyFrameApplyId, kModuleInstance, nullptr);
+    HWND apply =
+        CreateWindowEx(0, kButtonClass, u"Apply", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, client.right - 88,
+                       client.bottom + 4, 80, kButtonRow - 8, hwnd, kPropertyFrameApplyId, kModuleInstance, nullptr);
     return apply ? 0 : -1;
   }
   if (message == WM_COMMAND && LoWord(wParam) == kPropertyFrameApplyId && HiWord(wParam) == BN_CLICKED) {

@@ -15,7 +15,9 @@ const TypeLibDescription& VarnelTypeLibrary() {
       .flags = LIBFLAG_FCONTROL,
       .dispInterfaces =
           {
-              {"_DVarnel", DIID__DVarnel, "Dispatch interface for Varnel Control",
+              {"_DVarnel",
+               DIID__DVarnel,
+               "Dispatch interface for Varnel Control",
                {{"sAutoPlay", "BSTR", kDispIdAutoPlay}}},
               {"_DVarnelEvents", DIID__DVarnelEvents, "Event interface for Varnel Control", {}},
           },

@@ -87,9 +87,8 @@ const uint8_t* CImageCodec::NormaliseJpeg(const uint8_t* source, int32_t& length
   return out;
 }
 
-bool CImageCodec::DecodeJpeg(const uint8_t* source, int32_t length, uint8_t* destination,
-                             int32_t& width, int32_t& height, BITMAPINFO& outInfo,
-                             size_t destinationSize) {
+bool CImageCodec::DecodeJpeg(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
+                             int32_t& height, BITMAPINFO& outInfo, size_t destinationSize) {
   return Decode(source, length, destination, width, height, outInfo, destinationSize, false);
 }
 
@@ -100,20 +99,19 @@ bool CImageCodec::DecodeJpegTopDown32(const uint8_t* source, int32_t length, uin
 
 bool CImageCodec::DecodeJpegTopDown32(const uint8_t* source, int32_t length, PixelBuffer& destination, int32_t& width,
                                       int32_t& height, BITMAPINFO& outInfo) {
-  return Decode(source, length, destination.Data(), width, height, outInfo, destination.Capacity(), true,
-                &destination);
+  return Decode(source, length, destination.Data(), width, height, outInfo, destination.Capacity(), true, &destination);
 }
 
 bool CImageCodec::DecodeJpegTopDown32(const uint8_t* source, int32_t length, PixelBuffer& destination, int32_t& width,
                                       int32_t& height, BITMAPINFO& outInfo, HalvingsFor halvingsFor,
                                       const void* context) {
-  return Decode(source, length, destination.Data(), width, height, outInfo, destination.Capacity(), true,
-                &destination, halvingsFor, context);
+  return Decode(source, length, destination.Data(), width, height, outInfo, destination.Capacity(), true, &destination,
+                halvingsFor, context);
 }
 
-bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
-                         int32_t& height, BITMAPINFO& outInfo, size_t destinationSize, bool topDown32,
-                         PixelBuffer* growing, HalvingsFor halvingsFor, const void* context) {
+bool CImageCodec::Decode(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width, int32_t& height,
+                         BITMAPINFO& outInfo, size_t destinationSize, bool topDown32, PixelBuffer* growing,
+                         HalvingsFor halvingsFor, const void* context) {
   if (!destination && !growing) return false;
   int32_t normalisedLength = length;
   const uint8_t* stream = NormaliseJpeg(source, normalisedLength);

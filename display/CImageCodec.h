@@ -31,14 +31,13 @@ class CImageCodec {
   // On success fills destination, outInfo (a copy of info), width and height
   // and returns true. On failure returns false and leaves the three outputs
   // alone; destination may be partly written when the picture data was bad.
-  bool DecodeJpeg(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
-                  int32_t& height, BITMAPINFO& outInfo,
-                  size_t destinationSize = kDestinationBytes);
+  bool DecodeJpeg(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width, int32_t& height,
+                  BITMAPINFO& outInfo, size_t destinationSize = kDestinationBytes);
   // As DecodeJpeg, but grey and colour pictures come out top-down in 32 bits
   // (blue, green, red, unused): the layout the display stores and scales in
   // place, so that no copy to 32 bits follows each picture.
-  bool DecodeJpegTopDown32(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width,
-                           int32_t& height, BITMAPINFO& outInfo, size_t destinationSize = kDestinationBytes);
+  bool DecodeJpegTopDown32(const uint8_t* source, int32_t length, uint8_t* destination, int32_t& width, int32_t& height,
+                           BITMAPINFO& outInfo, size_t destinationSize = kDestinationBytes);
   // As DecodeJpegTopDown32, into destination grown to the picture's size
   // first (and kept as it was when the picture is refused before decoding).
   bool DecodeJpegTopDown32(const uint8_t* source, int32_t length, PixelBuffer& destination, int32_t& width,

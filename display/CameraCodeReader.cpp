@@ -48,12 +48,13 @@ int TypeTwoCamera(FrameKind kind, int t) {
 int ReadCameraCode(const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   if (info.bmiHeader.biBitCount != 32 || info.bmiHeader.biWidth <= 0 || !pixels) return 0;
   if (kind >= 0 && kind <= 8) {
-    static constexpr int kWide[4] = {268, 300, 332, 364};    // kinds 0..5, row 1
-    static constexpr int kNarrow[4] = {64, 80, 96, 112};     // kinds 6..8, row 0
+    static constexpr int kWide[4] = {268, 300, 332, 364};  // kinds 0..5, row 1
+    static constexpr int kNarrow[4] = {64, 80, 96, 112};   // kinds 6..8, row 0
     const int* columns = kind <= 5 ? kWide : kNarrow;
     const int row = kind <= 5 ? 1 : 0;
     int code = 0;
-    for (int bit = 0; bit < 4; ++bit) code = code << 1 | (ColourBlock(info, pixels, pixelBytes, row, columns[bit]) ? 1 : 0);
+    for (int bit = 0; bit < 4; ++bit)
+      code = code << 1 | (ColourBlock(info, pixels, pixelBytes, row, columns[bit]) ? 1 : 0);
     return code;
   }
   int v = 0;

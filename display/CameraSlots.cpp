@@ -77,7 +77,8 @@ void CameraSlots::GetPicture(int camera, BITMAPINFO& info, uint8_t* pixels, size
   info = slot.info;
   if (pixels) {
     const auto bytes = PictureBytes(slot.info);
-    if (bytes && slot.pixels) std::memcpy(pixels, slot.pixels.Data(), std::min({*bytes, capacity, slot.pixels.Capacity()}));
+    if (bytes && slot.pixels)
+      std::memcpy(pixels, slot.pixels.Data(), std::min({*bytes, capacity, slot.pixels.Capacity()}));
     return;
   }
   info.bmiHeader.biHeight = CaptureHeight(info.bmiHeader.biWidth, info.bmiHeader.biHeight);

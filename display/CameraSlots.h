@@ -29,9 +29,8 @@ class CameraSlots {
   // Display thread: a block-stream channel picture into slot camera (see
   // PictureStore), decoded 2^halvings times smaller than its whole
   // wholeWidth x wholeHeight (0: whole); the cameras stored, or 0.
-  ChannelMask StoreBlockPicture(const RecTime& time, const BITMAPINFO& info, const uint8_t* pixels,
-                                size_t pixelBytes, int camera, int halvings = 0, int32_t wholeWidth = 0,
-                                int32_t wholeHeight = 0);
+  ChannelMask StoreBlockPicture(const RecTime& time, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
+                                int camera, int halvings = 0, int32_t wholeWidth = 0, int32_t wholeHeight = 0);
   // Display thread: a recorder picture split by layout (its record's layout
   // flags & 3) into the slots its camera code names; the cameras stored, or 0.
   ChannelMask StoreSplitPicture(uint32_t layout, bool ntsc, const RecTime& time, const BITMAPINFO& info,

@@ -9,8 +9,7 @@
 
 namespace varnel {
 
-const PreparedCell* CellPreparation::Find(int camera, int32_t width, int32_t height,
-                                          const BITMAPINFO& slotInfo) const {
+const PreparedCell* CellPreparation::Find(int camera, int32_t width, int32_t height, const BITMAPINFO& slotInfo) const {
   for (int i = 0; i < count; ++i) {
     const PreparedCell& cell = cells[static_cast<size_t>(i)];
     if (cell.camera == camera && cell.width == width && cell.height == height &&
@@ -40,8 +39,8 @@ void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, co
     const uint8_t* at = part.first + static_cast<size_t>(source.top - part.firstRow) * part.stride +
                         static_cast<size_t>(source.left) * 4;
     PreparedCell& out = work.cells[static_cast<size_t>(work.count)];
-    if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), part.stride, cell.cx, cell.cy,
-                            out.pixels.get(), static_cast<size_t>(cell.cx) * 4, kSlotBytes))
+    if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), part.stride, cell.cx, cell.cy, out.pixels.get(),
+                        static_cast<size_t>(cell.cx) * 4, kSlotBytes))
       continue;
     out.camera = part.camera;
     out.width = cell.cx;
@@ -72,7 +71,7 @@ void PrepareChannelCell(CellPreparation& work, int channel, const BITMAPINFO& in
   const uint8_t* at = pixels + static_cast<size_t>(source.top) * stride + static_cast<size_t>(source.left) * 4;
   PreparedCell& out = work.cells[0];
   if (!HalftoneReduce(at, RectWidth(source), RectHeight(source), stride, cell.cx, cell.cy, out.pixels.get(),
-                          static_cast<size_t>(cell.cx) * 4, kSlotBytes))
+                      static_cast<size_t>(cell.cx) * 4, kSlotBytes))
     return;
   out.camera = channel;
   out.width = cell.cx;

@@ -16,9 +16,9 @@ namespace varnel {
 // the stored part, so the display thread only copies it into place.
 struct PreparedCell {
   int camera = -1;
-  int32_t width = 0;   // the cell's
+  int32_t width = 0;  // the cell's
   int32_t height = 0;
-  int32_t partWidth = 0;   // the stored part it was made from (biWidth, biHeight)
+  int32_t partWidth = 0;  // the stored part it was made from (biWidth, biHeight)
   int32_t partHeight = 0;
   std::unique_ptr<uint8_t[]> pixels{new uint8_t[kSlotBytes]};  // top-down, 32 bits, width * 4 a row
 };

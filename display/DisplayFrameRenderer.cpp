@@ -14,8 +14,8 @@ bool DisplayFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t si
   const uint32_t p = PictureOffset(FrameHeader::FromBytes(record));
   if (static_cast<uint32_t>(size) <= p) return false;
   int width = 0, height = 0;
-  if (decoder_.DecodeBuf(record + p, size - static_cast<int32_t>(p), picture_.Pixels(), width, height,
-                         &picture_.Info(), picture_.Capacity()) != kJ2KOk)
+  if (decoder_.DecodeBuf(record + p, size - static_cast<int32_t>(p), picture_.Pixels(), width, height, &picture_.Info(),
+                         picture_.Capacity()) != kJ2KOk)
     return false;
   const ChannelMask mask = display_.ShowSplitPicture(picture_.Info(), record, static_cast<size_t>(size),
                                                      picture_.Pixels(), picture_.Capacity());
@@ -120,7 +120,8 @@ void DisplayFrameRenderer::ShowWholePictures() {
 
 void DisplayFrameRenderer::AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info,
                                               const uint8_t* pixels, size_t pixelBytes) {
-  if (auto* cells = dynamic_cast<CellPreparation*>(&work)) PrepareChannelCell(*cells, channel, info, pixels, pixelBytes);
+  if (auto* cells = dynamic_cast<CellPreparation*>(&work))
+    PrepareChannelCell(*cells, channel, info, pixels, pixelBytes);
 }
 
 }  // namespace varnel

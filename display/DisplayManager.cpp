@@ -123,8 +123,7 @@ void DisplayManager::Refresh(ChannelMask mask, const CellPreparation* prepared) 
 
 // ---- Pictures -------------------------------------------------------------
 
-void DisplayManager::PutCameraPicture(int camera, const BITMAPINFO& info, const uint8_t* pixels,
-                                      size_t pixelBytes) {
+void DisplayManager::PutCameraPicture(int camera, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes) {
   RecursiveMutexLock guard(lock_);
   if (cameras_.PutPicture(camera, info, pixels, pixelBytes)) Refresh(ChannelMask{1} << camera);
 }

@@ -125,8 +125,8 @@ class DisplayManager : private DisplaySurface::Events {
   // record's grouping name; the cameras stored and drawn, or 0. record holds
   // the FrameHeader and at least the first payload byte.
   // prepared: what PrepareCells made of this picture, or null.
-  ChannelMask ShowSplitPicture(const BITMAPINFO& info, const uint8_t* record, size_t recordBytes,
-                               const uint8_t* pixels, size_t pixelBytes, const CellPreparation* prepared = nullptr);
+  ChannelMask ShowSplitPicture(const BITMAPINFO& info, const uint8_t* record, size_t recordBytes, const uint8_t* pixels,
+                               size_t pixelBytes, const CellPreparation* prepared = nullptr);
   // Each camera's cell size in the layout in use, for cells prepared ahead.
   void NoteCellSizes(CellPreparation& work) const;
 

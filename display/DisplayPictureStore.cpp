@@ -7,9 +7,8 @@
 
 namespace varnel {
 
-ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBlockHeader& block,
-                                            const uint8_t* pixels, size_t pixelBytes, int camera,
-                                            const CellPreparation* prepared) {
+ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBlockHeader& block, const uint8_t* pixels,
+                                            size_t pixelBytes, int camera, const CellPreparation* prepared) {
   RecursiveMutexLock guard(lock_);
   if (!surface_.Window() || camera < 0 || camera >= kRvdeChannels) return 0;
   RecTime time{};
@@ -19,10 +18,10 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
   time.hour = block.hour;
   time.minute = block.minute;
   time.second = block.second;
-  const ChannelMask mask =
-      prepared ? cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera, prepared->halvings,
-                                            prepared->wholeWidth, prepared->wholeHeight)
-               : cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera);
+  const ChannelMask mask = prepared
+                               ? cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera, prepared->halvings,
+                                                            prepared->wholeWidth, prepared->wholeHeight)
+                               : cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera);
   if (mask) Refresh(mask, prepared);
   return mask;
 }
@@ -45,7 +44,8 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
   const bool ntsc = header.ntscMarker == kNtscMarker;
   const FrameKind kind = ClassifyFrameKind(record);
 
-  const ChannelMask mask = cameras_.StoreSplitPicture(header.layoutFlags & 3, ntsc, time, info, pixels, pixelBytes, kind);
+  const ChannelMask mask =
+      cameras_.StoreSplitPicture(header.layoutFlags & 3, ntsc, time, info, pixels, pixelBytes, kind);
   if (!IsDrawnWhenStored(record)) return 0;
   if (mask) Refresh(mask, prepared);
   return mask;

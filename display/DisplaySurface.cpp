@@ -45,8 +45,7 @@ bool DisplaySurface::Create(HWND parent, const RECT& rect) {
     window_ = window;
     font_ = std::move(font);
   }
-  if (fontHandle)
-    SendMessage(window, WM_SETFONT, fontHandle.Raw(), 1);
+  if (fontHandle) SendMessage(window, WM_SETFONT, fontHandle.Raw(), 1);
   else
     DebugPrint("===>>> Fail CreateFont  0x%08X \r\n", static_cast<unsigned>(errno));
   return true;
@@ -96,17 +95,13 @@ LRESULT DisplaySurface::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, 
       surface->events_.OnDestroyed();
       SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
       return 0;
-    case WM_ENABLE:
-      DebugPrint("===>>> Display Manager WM_ENABLE \r\n");
-      return 0;
+    case WM_ENABLE: DebugPrint("===>>> Display Manager WM_ENABLE \r\n"); return 0;
     case WM_PAINT: {
       PaintScope paint(hwnd);
       surface->events_.OnPaint(paint.Dc());
       return 0;
     }
-    case WM_ERASEBKGND:
-      surface->events_.OnPaint(HDC::FromRaw(wParam));
-      return 1;
+    case WM_ERASEBKGND: surface->events_.OnPaint(HDC::FromRaw(wParam)); return 1;
     case WM_GETFONT:
       DebugPrint("===>>> Display Manager WM_GETFONT \r\n");
       return static_cast<LRESULT>(surface->Font().Raw());
@@ -115,13 +110,9 @@ LRESULT DisplaySurface::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, 
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEWHEEL:
-    case WM_CAPTURECHANGED:
-      surface->events_.OnInput(message, wParam, lParam);
-      return 0;
-    case WM_KEYDOWN:
-      return surface->events_.OnInput(message, wParam, lParam) ? 0 : 1;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CAPTURECHANGED: surface->events_.OnInput(message, wParam, lParam); return 0;
+    case WM_KEYDOWN: return surface->events_.OnInput(message, wParam, lParam) ? 0 : 1;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

@@ -33,7 +33,8 @@ void DisplayManager::SetZoom(int camera, const RECT& region) {
   RecursiveMutexLock guard(lock_);
   const int before = zoom_.camera;
   if (!CameraSlots::ValidCamera(camera) || IsRectEmpty(region)) zoom_ = {};
-  else zoom_ = {camera, region};
+  else
+    zoom_ = {camera, region};
   ChannelMask redraw = 0;
   if (CameraSlots::ValidCamera(before)) redraw |= ChannelMask{1} << before;
   if (zoom_.camera >= 0) redraw |= ChannelMask{1} << zoom_.camera;
@@ -91,9 +92,8 @@ void DisplayManager::DrawZoomedPicture(HDC dc, const PictureSlot& slot, const RE
   const RECT source = RegionSource(slot.info, zoom_.region);
   if (IsRectEmpty(source)) return;
   SetStretchBltMode(dc, HALFTONE);
-  StretchDIBits(dc, cell.left, cell.top, RectWidth(cell), RectHeight(cell), source.left, source.top,
-                RectWidth(source), RectHeight(source), slot.pixels.Data(), &slot.info, DIB_RGB_COLORS, SRCCOPY,
-                slot.pixels.Capacity());
+  StretchDIBits(dc, cell.left, cell.top, RectWidth(cell), RectHeight(cell), source.left, source.top, RectWidth(source),
+                RectHeight(source), slot.pixels.Data(), &slot.info, DIB_RGB_COLORS, SRCCOPY, slot.pixels.Capacity());
   const SIZE picture = CameraBitmapSize(slot.info);
   const int32_t w = std::max<int32_t>(RectWidth(cell) / kLocatorShare, 16);
   const int32_t h = std::max<int32_t>(w * picture.cy / std::max<int32_t>(picture.cx, 1), 8);

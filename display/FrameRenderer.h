@@ -59,8 +59,8 @@ class FrameRenderer {
   // AfterDecodeChannel is their AfterDecode.
   virtual bool CanShowDecodedChannels() const { return false; }
   virtual bool ShowDecodedChannelPicture(const uint8_t* /*header*/, int /*channel*/, bool /*firstOfBlock*/,
-                                         const BITMAPINFO& /*info*/, const uint8_t* /*pixels*/,
-                                         size_t /*pixelBytes*/, const DecodedPictureWork* /*work*/) {
+                                         const BITMAPINFO& /*info*/, const uint8_t* /*pixels*/, size_t /*pixelBytes*/,
+                                         const DecodedPictureWork* /*work*/) {
     return false;
   }
   virtual void AfterDecodeChannel(DecodedPictureWork& /*work*/, int /*channel*/, const BITMAPINFO& /*info*/,

@@ -9,8 +9,7 @@ std::optional<size_t> PictureBytes(const BITMAPINFO& info) {
   if (h.biCompression != BI_RGB || (h.biBitCount != 24 && h.biBitCount != 32)) return std::nullopt;
   // 16384 is the largest bitmap side the raster layer makes; far beyond any recorder picture.
   constexpr int32_t kMaxSide = 16384;
-  if (h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 || h.biHeight < -kMaxSide ||
-      h.biHeight > kMaxSide)
+  if (h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 || h.biHeight < -kMaxSide || h.biHeight > kMaxSide)
     return std::nullopt;
   return size_t{DibRowBytes(h.biWidth, h.biBitCount)} * static_cast<size_t>(std::abs(h.biHeight));
 }

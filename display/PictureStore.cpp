@@ -13,11 +13,11 @@ constexpr int kCodeRows = 3;
 // The geometry of a split picture, once it is known to be readable.
 struct SplitSource {
   const uint8_t* pixels;
-  size_t bytes;      // rows x S, all inside the caller's buffer
-  int32_t rows;      // |biHeight|
-  size_t rowBytes;   // S
-  int32_t halfWidth; // w2
-  size_t halfBytes;  // S2
+  size_t bytes;       // rows x S, all inside the caller's buffer
+  int32_t rows;       // |biHeight|
+  size_t rowBytes;    // S
+  int32_t halfWidth;  // w2
+  size_t halfBytes;   // S2
 };
 
 bool ReadableSplit(const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, SplitSource& s) {
@@ -118,8 +118,8 @@ void StepPair(uint8_t* left, uint8_t* right, size_t slotRow, const SplitSource& 
 
 }  // namespace
 
-ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info,
-                         const uint8_t* pixels, size_t pixelBytes, int camera) {
+ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info, const uint8_t* pixels,
+                         size_t pixelBytes, int camera) {
   const auto bytes = PictureBytes(info);
   if (!pixels || !bytes || *bytes > pixelBytes || !SlotsWritable(slots, camera, 1, *bytes)) return 0;
   PictureSlot& slot = slots[camera];
@@ -132,7 +132,9 @@ ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPI
 ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                         const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   SplitPlan p;
-  if (!PlanSingle(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 1, size_t(p.rows) * p.s.rowBytes)) return 0;
+  if (!PlanSingle(ntsc, info, pixels, pixelBytes, kind, p) ||
+      !SlotsWritable(slots, p.camera, 1, size_t(p.rows) * p.s.rowBytes))
+    return 0;
   const SplitSource& s = p.s;
   const int32_t h = p.rows;
   const int c = p.camera;
@@ -152,7 +154,9 @@ ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, con
 ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                         const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   SplitPlan p;
-  if (!PlanHalves(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 2, size_t(p.rows) * p.s.halfBytes)) return 0;
+  if (!PlanHalves(ntsc, info, pixels, pixelBytes, kind, p) ||
+      !SlotsWritable(slots, p.camera, 2, size_t(p.rows) * p.s.halfBytes))
+    return 0;
   const SplitSource& s = p.s;
   const int32_t h = p.rows;
   const int c = p.camera;
@@ -178,7 +182,9 @@ ChannelMask StoreHalves(PictureSlots& slots, bool ntsc, const RecTime& time, con
 ChannelMask StoreQuarters(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                           const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   SplitPlan p;
-  if (!PlanQuarters(ntsc, info, pixels, pixelBytes, kind, p) || !SlotsWritable(slots, p.camera, 4, size_t(p.rows) * p.s.halfBytes)) return 0;
+  if (!PlanQuarters(ntsc, info, pixels, pixelBytes, kind, p) ||
+      !SlotsWritable(slots, p.camera, 4, size_t(p.rows) * p.s.halfBytes))
+    return 0;
   const SplitSource& s = p.s;
   const int32_t hq = p.rows;
   const int c = p.camera;

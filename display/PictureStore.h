@@ -20,8 +20,8 @@ namespace varnel {
 // pictures drop them, the others cover them with copies of row 3.
 
 // A whole picture into slot `camera`, rows unchanged.
-ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info,
-                         const uint8_t* pixels, size_t pixelBytes, int camera);
+ChannelMask StorePicture(PictureSlots& slots, const RecTime& time, const BITMAPINFO& info, const uint8_t* pixels,
+                         size_t pixelBytes, int camera);
 // One camera.
 ChannelMask StoreSingle(PictureSlots& slots, bool ntsc, const RecTime& time, const BITMAPINFO& info,
                         const uint8_t* pixels, size_t pixelBytes, FrameKind kind);

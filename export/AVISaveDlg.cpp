@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "export/ExportMessages.h"
-#include "platform/ui/MessageQueue.h"
 #include "platform/TextUnits.h"
+#include "platform/ui/MessageQueue.h"
 #include "skin/SkinApi.h"
 
 namespace varnel {
@@ -93,7 +93,8 @@ AviChoices AVISaveDlg::GetChoices() const {
 void AVISaveDlg::EnableChoices(bool enable) {
   if (!Window()) return;
   if (startButton_) startButton_->SetEnabled(enable, enable ? ButtonState::Normal : ButtonState::Disabled);
-  for (uint32_t list : {kCameraList, kNumberList, kSizeList, kFormatList}) EnableWindow(GetDlgItem(Window(), list), enable);
+  for (uint32_t list : {kCameraList, kNumberList, kSizeList, kFormatList})
+    EnableWindow(GetDlgItem(Window(), list), enable);
 }
 
 void AVISaveDlg::ShowDestination(const std::string& folder) {
@@ -115,8 +116,7 @@ bool AVISaveDlg::OnCommand(uint32_t id, uint16_t code) {
   if (code != CBN_SELCHANGE) return false;
   if (id == kCameraList) {
     const int camera = Selection(kCameraList);
-    if (camera >= 0)
-      SendMessage(Owner(), WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::SelectCamera), camera);
+    if (camera >= 0) SendMessage(Owner(), WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::SelectCamera), camera);
   }
   return id == kCameraList || id == kNumberList || id == kSizeList || id == kFormatList;
 }

@@ -15,15 +15,15 @@ struct AviSizeEntry {
   uint32_t megabytes;
 };
 inline constexpr std::array<AviSizeEntry, 10> kAviSizes{{{u" 10 MB", 10},
-                                                          {u" 30 MB", 30},
-                                                          {u" 50 MB", 50},
-                                                          {u" 80 MB", 80},
-                                                          {u"100 MB", 100},
-                                                          {u"150 MB", 150},
-                                                          {u"200 MB", 200},
-                                                          {u"300 MB", 300},
-                                                          {u"450 MB", 450},
-                                                          {u"650 MB", 650}}};
+                                                         {u" 30 MB", 30},
+                                                         {u" 50 MB", 50},
+                                                         {u" 80 MB", 80},
+                                                         {u"100 MB", 100},
+                                                         {u"150 MB", 150},
+                                                         {u"200 MB", 200},
+                                                         {u"300 MB", 300},
+                                                         {u"450 MB", 450},
+                                                         {u"650 MB", 650}}};
 
 // The AVI recording's dialog: the camera, the pictures per second and the
 // size limit, and the start and stop buttons. It tells its owner (the player

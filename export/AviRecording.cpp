@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "export/EvidenceNames.h"
@@ -40,8 +40,7 @@ std::string ClipJsonMembers(const AviClip& clip) {
          ",\"timing\":\"" + (clip.keepsRecordingTime ? "recording" : "as-shown") + "\"";
 }
 
-AviRecording::AviRecording(AviCapture& library, DisplayManager& display, AviRecordingHost& host,
-                           std::string folder)
+AviRecording::AviRecording(AviCapture& library, DisplayManager& display, AviRecordingHost& host, std::string folder)
     : library_(library), display_(display), host_(host), folder_(std::move(folder)) {}
 
 AviRecording::~AviRecording() { Close(); }
@@ -107,14 +106,14 @@ bool AviRecording::Start(const AviChoices& choices) {
     startProblem_ = std::move(why);
     return false;
   };
-  if (choices.camera < 0 || choices.camera >= 16 || choices.number < 1 || choices.number > 30 ||
-      choices.sizeMb == 0 || choices.sizeMb > 4095)
+  if (choices.camera < 0 || choices.camera >= 16 || choices.number < 1 || choices.number > 30 || choices.sizeMb == 0 ||
+      choices.sizeMb > 4095)
     return refuse("the camera, rate or size chosen is out of range");
   if (folder_.empty()) return refuse("there is no export folder (HOME is not set)");
   CreateExportFolder(folder_);
   const AnsiText folder = AnsiText::FromUtf8(folder_);
-  AnsiText name =
-      choices.fileName.empty() ? AviFileName(choices.camera, host_.CurrentFrameTime()) : AnsiText::FromUtf8(choices.fileName);
+  AnsiText name = choices.fileName.empty() ? AviFileName(choices.camera, host_.CurrentFrameTime())
+                                           : AnsiText::FromUtf8(choices.fileName);
   if (choices.fileName.empty() && choices.mp4) {
     std::string named(name.view());
     name = AnsiText::FromUtf8(named.substr(0, named.size() - 4) + ".mp4");
@@ -137,7 +136,8 @@ bool AviRecording::Start(const AviChoices& choices) {
     clip_ = AviClip{{}, choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
     clip_.keepsRecordingTime = choices.keepRecordingTime;
     if (choices.keepRecordingTime) clock_.emplace(1000 / choices.number);
-    else clock_.reset();
+    else
+      clock_.reset();
     nextSlot_ = 0;
     withOverlay_ = choices.withOverlay;
     errno = 0;

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "playback/PlayMode.h"
 #include "display/DisplayManager.h"
-#include "playback/PlaybackState.h"
 #include "export/CaptureLibrary.h"
 #include "export/ClipClock.h"
+#include "playback/PlayMode.h"
+#include "playback/PlaybackState.h"
 #include "records/RecTime.h"
 
 namespace varnel {
@@ -58,7 +58,7 @@ struct AviChoices {
 // A clip as it was completed: what its export record tells.
 struct AviClip {
   std::string path;
-  int camera = 0;  // 0..15
+  int camera = 0;           // 0..15
   RecTime first{}, last{};  // the times of its first and last picture
   uint32_t frames = 0;
   int rate = 0;          // pictures per second

@@ -8,9 +8,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
-#include <cstring>
 
 namespace varnel {
 
@@ -27,7 +27,7 @@ struct AviWriter::Impl {
   bool failed = false;
   int width = 0, height = 0;
   uint32_t frames = 0;
-  int64_t fileEnd = 0;  // the furthest byte written so far: the file's size
+  int64_t fileEnd = 0;        // the furthest byte written so far: the file's size
   std::vector<uint8_t> last;  // the last picture, for RepeatLast
 
   // One packet of jpeg at the next frame: the bytes the file grew by, 0 on failure.
@@ -117,8 +117,7 @@ bool AviWriter::Open(PendingFile file, std::string name, int framesPerSecond, co
 
 bool AviWriter::IsOpen() const { return impl_->fd >= 0; }
 
-uint64_t AviWriter::WriteFrame(const uint8_t* jpeg, size_t bytes, int width, int height,
-                               const std::string& comment) {
+uint64_t AviWriter::WriteFrame(const uint8_t* jpeg, size_t bytes, int width, int height, const std::string& comment) {
   Impl& s = *impl_;
   if (s.fd < 0 || s.failed || !jpeg || bytes == 0 || bytes > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE) return 0;
   if (!s.headerWritten) {

@@ -17,8 +17,8 @@ struct Geometry {
 // The rows that lie wholly inside the buffer; nothing for other depths.
 Geometry GeometryOf(const BITMAPINFOHEADER& h, size_t bytes) {
   Geometry g;
-  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 || h.biWidth > 65536 ||
-      h.biHeight == INT32_MIN || h.biCompression != BI_RGB)
+  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 || h.biWidth > 65536 || h.biHeight == INT32_MIN ||
+      h.biCompression != BI_RGB)
     return g;
   g.width = h.biWidth;
   g.pixel = h.biBitCount / 8;
@@ -76,9 +76,7 @@ void BinomialLine(const int* in, int* out, int32_t n, size_t stride) {
 // Rounds n / 20 to nearest for any sign.
 int DivideBy20(int n) { return n >= 0 ? (n + 10) / 20 : -((-n + 10) / 20); }
 
-int RoundedDivide(int64_t n, int64_t d) {
-  return static_cast<int>(n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d));
-}
+int RoundedDivide(int64_t n, int64_t d) { return static_cast<int>(n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d)); }
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -77,8 +77,7 @@ unsigned CaptureLibrary::WriteMp4(HBITMAP picture, int width, int height, const 
   return ok ? static_cast<unsigned>(std::max<uint64_t>(grown, 1)) : 0;
 }
 
-unsigned CaptureLibrary::CapScr2Avi(HDC, HBITMAP picture, int width, int height, const char* text, int,
-                                    int camera) {
+unsigned CaptureLibrary::CapScr2Avi(HDC, HBITMAP picture, int width, int height, const char* text, int, int camera) {
   if (!IsAnsiArgument(text)) return 0;
   std::lock_guard guard(lock_);
   if (mp4_.IsOpen()) return WriteMp4(picture, width, height, text, camera);
@@ -201,7 +200,8 @@ int CaptureLibrary::ImagePrint(HWND owner, HDC, HBITMAP picture, int, int camera
   std::lock_guard guard(lock_);
   // The file the page went into; none when it went to a printer.
   if (target.destination == PrintDestination::PdfFile) lastPath_ = target.pdfPath;
-  else lastPath_ = reservedUsed ? reserved : std::string();
+  else
+    lastPath_ = reservedUsed ? reserved : std::string();
   return 1;
 }
 

@@ -16,7 +16,8 @@ namespace varnel {
 class AviCapture {
  public:
   virtual ~AviCapture() = default;
-  virtual int CreateNewBackupFile(const char* folder, const char* name, unsigned char number, unsigned long reserved) = 0;
+  virtual int CreateNewBackupFile(const char* folder, const char* name, unsigned char number,
+                                  unsigned long reserved) = 0;
   virtual unsigned CapScr2Avi(HDC dc, HBITMAP picture, int width, int height, const char* text, int reserved,
                               int camera) = 0;
   virtual int CapCloseAvi() = 0;

@@ -24,10 +24,10 @@ class ClipClock {
   bool started_ = false;
   int64_t originSecond_ = 0;  // the second at originMs_
   int64_t originMs_ = 0;
-  int64_t current_ = 0;       // the second of the picture before
-  bool currentWhole_ = false; // whether current_ is seen from its start
-  int64_t inCurrent_ = 0;     // pictures of current_ so far
-  int64_t perSecond_ = 0;     // pictures in the last whole second; 0 = none yet
+  int64_t current_ = 0;        // the second of the picture before
+  bool currentWhole_ = false;  // whether current_ is seen from its start
+  int64_t inCurrent_ = 0;      // pictures of current_ so far
+  int64_t perSecond_ = 0;      // pictures in the last whole second; 0 = none yet
   int64_t lastMs_ = 0;
 };
 

@@ -40,9 +40,9 @@ std::string Unquote(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\' || i + 1 >= text.size()) {
       out += text[i];
-    } else if (unsigned code = 0; text[i + 1] == 'u' && i + 5 < text.size() &&
-                                  std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16).ptr ==
-                                      text.data() + i + 6) {
+    } else if (unsigned code = 0;
+               text[i + 1] == 'u' && i + 5 < text.size() &&
+               std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16).ptr == text.data() + i + 6) {
       // (A \u without four hex digits is read as any other escape.)
       out += static_cast<char>(code);
       i += 5;
@@ -62,8 +62,8 @@ fs::path Absolute(const std::string& path) {
 
 std::string FileEntry(const std::string& path, const fs::path& recordFolder, const std::optional<std::string>& digest) {
   const fs::path absolute = Absolute(path);
-  return "{\"path\": " + Quote(absolute.string()) + ", \"relative\": " +
-         Quote(absolute.lexically_relative(recordFolder).string()) +
+  return "{\"path\": " + Quote(absolute.string()) +
+         ", \"relative\": " + Quote(absolute.lexically_relative(recordFolder).string()) +
          ", \"sha256\": " + (digest ? Quote(*digest) : std::string("null")) + "}";
 }
 
@@ -123,7 +123,8 @@ Result<std::string> WriteExportRecord(const ExportRecord& r) {
 
 Result<std::vector<VerifiedFile>> VerifyExportRecord(const std::string& text, const std::string& recordPath) {
   const Error notARecord{ErrorKind::Malformed, "not an export record"};
-  if (text.find("\"tool\": \"varnel-tool\"") == std::string::npos && text.find("\"tool\": \"varnel\"") == std::string::npos)
+  if (text.find("\"tool\": \"varnel-tool\"") == std::string::npos &&
+      text.find("\"tool\": \"varnel\"") == std::string::npos)
     return notARecord;
   std::vector<VerifiedFile> files;
   static const std::regex entry(

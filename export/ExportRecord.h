@@ -19,9 +19,9 @@ struct ExportRecord {
   std::string from, to;              // the time range asked for ("" = the recording's ends)
   uint32_t frames = 0;
   std::vector<std::pair<std::string, std::string>> settings;  // name, value as given
-  std::string exportedAt;            // local time of the export
-  std::string tool = "varnel-tool";  // the program that exported
-  std::vector<std::string> edits{};  // the picture's edits in the order applied
+  std::string exportedAt;                                     // local time of the export
+  std::string tool = "varnel-tool";                           // the program that exported
+  std::vector<std::string> edits{};                           // the picture's edits in the order applied
   // The sources' hashes when already known (one per source, in order); else
   // each source is hashed while the record is written.
   std::optional<std::vector<SourceDigest>> sourceDigests{};

@@ -4,8 +4,7 @@
 
 namespace varnel {
 
-ImageEditing::ImageEditing(DisplayManager& display)
-    : display_(display), work_(kWorkBufferBytes) {}
+ImageEditing::ImageEditing(DisplayManager& display) : display_(display), work_(kWorkBufferBytes) {}
 
 bool ImageEditing::Fetch(int camera, BITMAPINFO& info) {
   display_.Cameras().GetPicture(camera, info, work_.Data(), work_.Capacity());
@@ -54,7 +53,8 @@ bool ImageEditing::Apply(ImageEditCommand command, int32_t value) {
   if (command == ImageEditCommand::Undo) return Undo();
   if (command == ImageEditCommand::Redo) return Redo();
   const bool adjustable = command == ImageEditCommand::Levels || command == ImageEditCommand::SharpenBy;
-  if (camera_ < 0 || !(adjustable || (command >= ImageEditCommand::Brighter && command <= ImageEditCommand::ContrastDown)))
+  if (camera_ < 0 ||
+      !(adjustable || (command >= ImageEditCommand::Brighter && command <= ImageEditCommand::ContrastDown)))
     return false;
   const ImageEditStep step{command, adjustable ? value : 0};
   const bool neutral = (command == ImageEditCommand::Levels && LevelsSetting::FromPacked(value) == LevelsSetting{}) ||
@@ -63,7 +63,8 @@ bool ImageEditing::Apply(ImageEditCommand command, int32_t value) {
     // The slider moved again: its step is set anew, from the picture before it.
     history_.resize(applied_);
     if (neutral) history_.pop_back();
-    else history_.back() = step;
+    else
+      history_.back() = step;
     applied_ = history_.size();
     Show(applied_);
     return true;
@@ -71,7 +72,8 @@ bool ImageEditing::Apply(ImageEditCommand command, int32_t value) {
   if (neutral) return false;
   // The display's picture as it is now, so that the edit adds to what is shown.
   BITMAPINFO info{};
-  if (!Fetch(camera_, info) || std::memcmp(&info.bmiHeader, &originalInfo_.bmiHeader, sizeof info.bmiHeader) != 0) return false;
+  if (!Fetch(camera_, info) || std::memcmp(&info.bmiHeader, &originalInfo_.bmiHeader, sizeof info.bmiHeader) != 0)
+    return false;
   Filter(step, work_.Data(), originalBytes_);
   display_.PutCameraPicture(camera_, originalInfo_, work_.Data(), originalBytes_);
   if (command == ImageEditCommand::Brighter) lastBrightnessStep_ = 2;

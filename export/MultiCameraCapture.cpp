@@ -49,9 +49,9 @@ MultiCameraCapture::MultiCameraCapture(DisplayFrameRenderer& display) : display_
 
 MultiCameraCapture::~MultiCameraCapture() { Close(); }
 
-bool MultiCameraCapture::Start(DisplayManager& display, const std::string& folder,
-                               const std::vector<CameraClip>& clips, int rate, uint32_t limitMb,
-                               std::optional<int64_t> from, std::optional<int64_t> to, const AviChoices& style) {
+bool MultiCameraCapture::Start(DisplayManager& display, const std::string& folder, const std::vector<CameraClip>& clips,
+                               int rate, uint32_t limitMb, std::optional<int64_t> from, std::optional<int64_t> to,
+                               const AviChoices& style) {
   if (armed_.load()) return false;
   from_ = from;
   to_ = to;

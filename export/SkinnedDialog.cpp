@@ -28,8 +28,8 @@ SkinnedDialog::~SkinnedDialog() {
 bool SkinnedDialog::Create(HWND owner) {
   if (window_) return true;
   owner_ = owner;
-  return static_cast<bool>(CreateDialogIndirectParam(kModuleInstance, template_, owner, Procedure,
-                                                     reinterpret_cast<LPARAM>(this)));
+  return static_cast<bool>(
+      CreateDialogIndirectParam(kModuleInstance, template_, owner, Procedure, reinterpret_cast<LPARAM>(this)));
 }
 
 void SkinnedDialog::PlaceBesideOwner() {
@@ -143,9 +143,7 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Present(rect_);
       return 1;
     }
-    case WM_ERASEBKGND:
-      Present(rect_);
-      return 1;
+    case WM_ERASEBKGND: Present(rect_); return 1;
     case WM_SHOWWINDOW:
       if (wParam) PlaceBesideOwner();
       return 0;
@@ -155,8 +153,10 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const int32_t x = PointerX(lParam), y = PointerY(lParam);
       DrawIntoBackground([&](HDC dc) {
         if (message == WM_LBUTTONDOWN) buttons_.ButtonDown(dc, kPointerLeft, x, y);
-        else if (message == WM_LBUTTONUP) buttons_.ButtonUp(dc, kPointerLeft, x, y);
-        else buttons_.MouseMove(dc, PointerButtonCodeFromKeys(wParam), x, y);
+        else if (message == WM_LBUTTONUP)
+          buttons_.ButtonUp(dc, kPointerLeft, x, y);
+        else
+          buttons_.MouseMove(dc, PointerButtonCodeFromKeys(wParam), x, y);
       });
       return 1;
     }
@@ -170,14 +170,9 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Present(button->Rect());
       }
       return 1;
-    case WM_TIMER:
-      return buttons_.OnTimer(wParam) ? 1 : 0;
-    case WM_BUTTON_CLICK:
-      OnButtonClick(static_cast<uint32_t>(wParam));
-      return 1;
-    case WM_BUTTON_REPEAT_END:
-      OnButtonRepeatEnd(static_cast<uint32_t>(wParam));
-      return 1;
+    case WM_TIMER: return buttons_.OnTimer(wParam) ? 1 : 0;
+    case WM_BUTTON_CLICK: OnButtonClick(static_cast<uint32_t>(wParam)); return 1;
+    case WM_BUTTON_REPEAT_END: OnButtonRepeatEnd(static_cast<uint32_t>(wParam)); return 1;
     case WM_COMMAND:
       if ((wParam & 0xFFFF) == IDCANCEL && lParam == 0) {
         // The system's close command (or Escape): the owner decides.
@@ -197,8 +192,7 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtr(window_, GWLP_USERDATA, 0);
       ReleaseWindowResources();
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

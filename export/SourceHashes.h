@@ -22,7 +22,7 @@ struct SourceFile {
 struct SourceFileState {
   SourceFile file;
   uint64_t bytesDone = 0;
-  bool finished = false;              // hashed, or found unreadable
+  bool finished = false;                // hashed, or found unreadable
   std::optional<std::string> sha256{};  // set once hashed
 };
 

@@ -69,8 +69,8 @@ int SaveCameraStill(CaptureLibrary& library, DisplayManager& display, const std:
                              folderText.c_str());
 }
 
-int PrintCameraStill(CaptureLibrary& library, DisplayManager& display, HWND view, const std::string& folder,
-                     int camera, const RecTime& frameTime, const RecTime& start, const RecTime& end,
+int PrintCameraStill(CaptureLibrary& library, DisplayManager& display, HWND view, const std::string& folder, int camera,
+                     const RecTime& frameTime, const RecTime& start, const RecTime& end,
                      std::u16string_view versionText) {
   if (camera < 0 || !display.Cameras().HoldsPicture(camera)) return 0;
   CreateExportFolder(folder);
@@ -81,9 +81,9 @@ int PrintCameraStill(CaptureLibrary& library, DisplayManager& display, HWND view
   library.SetTextShadow(0, 0xFFFFFF);
   const AnsiText startText = PrintTimeText(start), endText = PrintTimeText(end), frameText = PrintTimeText(frameTime);
   const AnsiText version = AnsiText::FromUtf16(versionText);
-  const int printed = library.ImagePrint(view, picture.Dc(), picture.Bitmap(), 1, camera, picture.Area(),
-                                         startText.c_str(), endText.c_str(), frameText.c_str(), kPrintCaption,
-                                         version.c_str());
+  const int printed =
+      library.ImagePrint(view, picture.Dc(), picture.Bitmap(), 1, camera, picture.Area(), startText.c_str(),
+                         endText.c_str(), frameText.c_str(), kPrintCaption, version.c_str());
   library.BPrintChTime(0, 0);
   return printed;
 }

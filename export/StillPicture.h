@@ -34,8 +34,8 @@ int SaveCameraStill(CaptureLibrary& library, DisplayManager& display, const std:
 // One page: the picture without its overlay, the recording's start and end
 // and the picture's time as captions, the heading and the version text.
 // 1 when printed.
-int PrintCameraStill(CaptureLibrary& library, DisplayManager& display, HWND view, const std::string& folder,
-                     int camera, const RecTime& frameTime, const RecTime& start, const RecTime& end,
+int PrintCameraStill(CaptureLibrary& library, DisplayManager& display, HWND view, const std::string& folder, int camera,
+                     const RecTime& frameTime, const RecTime& start, const RecTime& end,
                      std::u16string_view versionText);
 
 }  // namespace varnel

@@ -26,8 +26,7 @@ void Event::Wait() {
 
 bool Event::WaitFor(uint32_t milliseconds) {
   std::unique_lock lock(mutex_);
-  if (!changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return signalled_; }))
-    return false;
+  if (!changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return signalled_; })) return false;
   signalled_ = false;
   return true;
 }

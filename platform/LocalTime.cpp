@@ -9,14 +9,14 @@
 namespace varnel {
 
 SystemTime GetLocalTime() {
-  timeval now {};
+  timeval now{};
   ::gettimeofday(&now, nullptr);
-  std::tm local {};
+  std::tm local{};
   ::localtime_r(&now.tv_sec, &local);
   return SystemTime{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
-                    static_cast<uint16_t>(local.tm_wday), static_cast<uint16_t>(local.tm_mday),
-                    static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
-                    static_cast<uint16_t>(local.tm_sec), static_cast<uint16_t>(now.tv_usec / 1000)};
+                    static_cast<uint16_t>(local.tm_wday),        static_cast<uint16_t>(local.tm_mday),
+                    static_cast<uint16_t>(local.tm_hour),        static_cast<uint16_t>(local.tm_min),
+                    static_cast<uint16_t>(local.tm_sec),         static_cast<uint16_t>(now.tv_usec / 1000)};
 }
 
 std::string GetCurrentDirectory() {

@@ -49,8 +49,7 @@ bool IsOpticalDevice(std::string_view source) {
   if (!StartsWith(source, "/dev/")) return false;
   const std::string_view node = source.substr(5);
   for (std::string_view prefix : {"sr", "scd"})
-    if (StartsWith(node, prefix) && node.size() > prefix.size() && AllDigits(node.substr(prefix.size())))
-      return true;
+    if (StartsWith(node, prefix) && node.size() > prefix.size() && AllDigits(node.substr(prefix.size()))) return true;
   for (std::string_view prefix : {"cdrom", "cdrw", "dvd", "dvdrw"})
     if (StartsWith(node, prefix) && AllDigits(node.substr(prefix.size()))) return true;
   return false;

@@ -14,15 +14,14 @@ namespace {
 // The handler's only link to the watch: the write end of its pipe.
 std::atomic<int> signalPipe{-1};
 int readEnd = -1;
-struct sigaction previousInt {}, previousTerm {};
+struct sigaction previousInt {
+}, previousTerm{};
 
 void OnSignal(int signal) {
   const int saved = errno;
   const int fd = signalPipe.load();
   const unsigned char byte = static_cast<unsigned char>(signal);
-  if (fd >= 0) {
-    [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
-  }
+  if (fd >= 0) { [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1); }
   errno = saved;
 }
 

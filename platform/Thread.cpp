@@ -20,9 +20,7 @@ bool Thread::Start(const std::string& name, Body body) {
       if (!state->abandoned.load()) state->exitCode.store(code);
       state->ended.store(true, std::memory_order_release);
     });
-  } catch (const std::system_error&) {
-    return false;
-  }
+  } catch (const std::system_error&) { return false; }
   state_ = std::move(state);
   return true;
 }
@@ -42,8 +40,7 @@ void Thread::Join() {
   state_.reset();
 }
 
-uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread,
-                             const SleepFunction& sleep) {
+uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread, const SleepFunction& sleep) {
   runFlag.store(0);
   wake.Set();
   sleep(10);

@@ -57,8 +57,7 @@ using SleepFunction = std::function<void(uint32_t milliseconds)>;
 // The sleep is injectable so that a user-interface thread can go on handling
 // sent messages while it waits, and tests need not wait in real time.
 // Returns the thread's exit code (kAbandonedExitCode when abandoned).
-uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread,
-                             const SleepFunction& sleep);
+uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread, const SleepFunction& sleep);
 uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread);
 
 }  // namespace varnel

@@ -159,8 +159,7 @@ PassResult BlockStreamLoader::PlayBlockStream(WalkDirection direction) {
         if (loaded != kPassNothing) return kPassError;
       }
     }
-    case WalkDirection::None:
-      break;
+    case WalkDirection::None: break;
   }
   return kPassError;
 }

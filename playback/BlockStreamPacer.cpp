@@ -28,8 +28,8 @@ bool BlockStreamPacer::IsGap(int64_t distanceMs) const {
   return distanceMs >= 1000 && distanceMs > int64_t{PicturePacer::kGapToPeriod} * periodMs_;
 }
 
-void BlockStreamPacer::Wait(int64_t timeValue, uint32_t averagePerSecond, PlayMode mode, int delayIndex,
-                            int speedIndex, const std::function<bool()>& keepWaiting) {
+void BlockStreamPacer::Wait(int64_t timeValue, uint32_t averagePerSecond, PlayMode mode, int delayIndex, int speedIndex,
+                            const std::function<bool()>& keepWaiting) {
   const bool fast = IsFastMode(mode);
   if (mode != PlayMode::Play && mode != PlayMode::ReversePlay && !fast) {
     lastMode_ = mode;

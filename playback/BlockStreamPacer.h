@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "playback/PlayMode.h"
 #include "playback/MillisecondClock.h"
+#include "playback/PlayMode.h"
 
 namespace varnel {
 

@@ -25,7 +25,8 @@ DecodeAheadRenderPath::DecodeAheadRenderPath(PlaybackState& state, const Playbac
 
 void DecodeAheadRenderPath::MakePool(int32_t decoders) {
   if (decoders <= 0) pool_.reset();
-  else if (!pool_ || pool_->Workers() != decoders) pool_ = std::make_unique<PictureDecodePool>(decoders, &renderer_);
+  else if (!pool_ || pool_->Workers() != decoders)
+    pool_ = std::make_unique<PictureDecodePool>(decoders, &renderer_);
   // Without a worker that started, the display thread decodes.
   if (pool_ && pool_->Workers() == 0) pool_.reset();
 }
@@ -58,8 +59,9 @@ void DecodeAheadRenderPath::ShowDecoded(const DecodedPicture& picture) {
     if (blockDrawn_ && picture.recording) renderer_.CaptureCameraPicture();
     return;
   }
-  const bool shown = picture.decoded && renderer_.ShowDecodedRecorderPicture(picture.record, picture.size, picture.info,
-                                                                             picture.pixels, picture.pixelBytes, picture.work);
+  const bool shown =
+      picture.decoded && renderer_.ShowDecodedRecorderPicture(picture.record, picture.size, picture.info,
+                                                              picture.pixels, picture.pixelBytes, picture.work);
   // The pictures held for their sound are released by how long this takes.
   if (shown && !picture.paced) heldPictures_.NoteShowingTime(std::chrono::steady_clock::now() - picture.handedIn);
   (shown ? statistics_.shown : statistics_.dropped).fetch_add(1);
@@ -132,22 +134,23 @@ void DecodeAheadRenderPath::Paced(int index) {
   }
   const PlayMode mode = state_.playMode.load();
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
-  const PaceDecision decision = pacer_.Decide(
-      {header.fieldCounter, header.camera, header.ntscMarker == kNtscMarker}, mode, settings_.delayIndex.load(),
-      settings_.speedIndex.load(), [this, mode, index] {
-        // The pictures decided before are shown while this one waits for its
-        // tick, and the panes of a new division filled.
-        ShowDecodedPictures(0);
-        fillPanes_(index);
-        return running_.load() != 0 && state_.playMode.load() == mode;
-      });
+  const PaceDecision decision =
+      pacer_.Decide({header.fieldCounter, header.camera, header.ntscMarker == kNtscMarker}, mode,
+                    settings_.delayIndex.load(), settings_.speedIndex.load(), [this, mode, index] {
+                      // The pictures decided before are shown while this one waits for its
+                      // tick, and the panes of a new division filled.
+                      ShowDecodedPictures(0);
+                      fillPanes_(index);
+                      return running_.load() != 0 && state_.playMode.load() == mode;
+                    });
   if (decision.skipFactor) {
     state_.skipFactor.store(decision.skipFactor);
     state_.skipRequested.store(1, std::memory_order_release);
     statistics_.skipJumps.fetch_add(1);
   }
   if (decision.show) pool.Submit(slot.buffer.get(), slot.size, mode, false, pool.OldestDone(), true);
-  else statistics_.dropped.fetch_add(1);
+  else
+    statistics_.dropped.fetch_add(1);
   pipeline_.ReleaseSlot(index);
 }
 

@@ -119,7 +119,8 @@ uint32_t DisplayThread::Loop() {
     // An event set twice before a wait counts once: look at the slots as well.
     if (!pipeline_.Slot(0).IsFilled() && !pipeline_.Slot(1).IsFilled()) continue;
     if (state_.recorderKind == kBlockStreamKind) BlockStreamRenderPath();
-    else RecorderRenderPath();
+    else
+      RecorderRenderPath();
     YieldProcessor();
   }
   heldPictures_.Clear();
@@ -152,7 +153,8 @@ int DisplayThread::ShowHeldPictures(bool all) {
   const uint64_t heard = waitForSound ? output->HeardSamples() + lead : UINT64_MAX;
   const auto now = std::chrono::steady_clock::now();
   int shown = 0;
-  while (const SoundHeldPictures::Picture* picture = waitForSound ? heldPictures_.Due(heard, now) : heldPictures_.Oldest()) {
+  while (const SoundHeldPictures::Picture* picture =
+             waitForSound ? heldPictures_.Due(heard, now) : heldPictures_.Oldest()) {
     ShowUnpacedRecorderPicture(picture->record.data(), static_cast<int32_t>(picture->record.size()), picture->mode);
     heldPictures_.PopOldest();
     ++shown;
@@ -201,7 +203,8 @@ void DisplayThread::RecorderRenderPath() {
   const bool unpaced = recording || (IsAudioRecorderKind(state_.recorderKind) && settings_.audioOn.load());
   if (decodeAhead_.TakesRecorderPictures()) {
     if (unpaced || settings_.pacingOff.load()) decodeAhead_.UnpacedRun(index);
-    else decodeAhead_.Paced(index);
+    else
+      decodeAhead_.Paced(index);
     return;
   }
   if (unpaced) {
@@ -221,20 +224,21 @@ void DisplayThread::RecorderRenderPath() {
     (decoded ? statistics_.shown : statistics_.dropped).fetch_add(1);
     pacer_.NoteUnpacedPicture(mode);
   } else {
-    const PaceDecision decision = pacer_.Decide(
-        {header.fieldCounter, header.camera, header.ntscMarker == kNtscMarker}, mode, settings_.delayIndex.load(),
-        settings_.speedIndex.load(), [this, mode, index] {
-          // The panes of a new division are filled while the picture waits for its time.
-          FillPanesWhenAsked(index);
-          return running_.load() != 0 && state_.playMode.load() == mode;
-        });
+    const PaceDecision decision =
+        pacer_.Decide({header.fieldCounter, header.camera, header.ntscMarker == kNtscMarker}, mode,
+                      settings_.delayIndex.load(), settings_.speedIndex.load(), [this, mode, index] {
+                        // The panes of a new division are filled while the picture waits for its time.
+                        FillPanesWhenAsked(index);
+                        return running_.load() != 0 && state_.playMode.load() == mode;
+                      });
     if (decision.skipFactor) {
       state_.skipFactor.store(decision.skipFactor);
       state_.skipRequested.store(1, std::memory_order_release);
       statistics_.skipJumps.fetch_add(1);
     }
     if (decision.show && renderer_.ShowRecorderPicture(slot.buffer.get(), slot.size)) statistics_.shown.fetch_add(1);
-    else statistics_.dropped.fetch_add(1);
+    else
+      statistics_.dropped.fetch_add(1);
   }
   pipeline_.ReleaseSlot(index);
 }

@@ -33,8 +33,12 @@ struct FrameSlot {
   std::atomic<uint32_t> fillNumber{0};
   std::unique_ptr<uint8_t[]> buffer{new uint8_t[kFrameSlotCapacity]()};
 
-  bool IsFree() const { return ready.load(std::memory_order_acquire) == 0 && empty.load(std::memory_order_acquire) == 1; }
-  bool IsFilled() const { return ready.load(std::memory_order_acquire) == 1 && empty.load(std::memory_order_acquire) == 0; }
+  bool IsFree() const {
+    return ready.load(std::memory_order_acquire) == 0 && empty.load(std::memory_order_acquire) == 1;
+  }
+  bool IsFilled() const {
+    return ready.load(std::memory_order_acquire) == 1 && empty.load(std::memory_order_acquire) == 0;
+  }
 };
 
 }  // namespace varnel

@@ -74,8 +74,8 @@ uint32_t LoadingThread::Loop() {
 
     // With sound the output, not the display, keeps the time at the end.
     bool drainFirst = true;
-    const PassResult result =
-        state_.recorderKind == kBlockStreamKind ? BlockStreamPass(direction) : RecorderPass(mode, direction, drainFirst);
+    const PassResult result = state_.recorderKind == kBlockStreamKind ? BlockStreamPass(direction)
+                                                                      : RecorderPass(mode, direction, drainFirst);
 
     if (result == kPassNothing) continue;
     if (result != kPassShown) {
@@ -102,7 +102,8 @@ void LoadingThread::FollowReadAhead() {
   const bool readAhead = settings_.audioOn.load() != 0;
   if (reader_.IsMapped() && readAhead != reader_.IsPreloadEnabled()) {
     if (readAhead) reader_.EnablePreload();
-    else reader_.DisablePreload();
+    else
+      reader_.DisablePreload();
   }
 }
 

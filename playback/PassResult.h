@@ -20,8 +20,12 @@ enum class WalkDirection { None, Forward, Backward, First, Last };
 // None for the idle modes.
 constexpr WalkDirection DirectionOf(PlayMode mode) {
   switch (mode) {
-    case PlayMode::Play: case PlayMode::FastForward: case PlayMode::StepForward: return WalkDirection::Forward;
-    case PlayMode::ReversePlay: case PlayMode::Rewind: case PlayMode::StepBackward: return WalkDirection::Backward;
+    case PlayMode::Play:
+    case PlayMode::FastForward:
+    case PlayMode::StepForward: return WalkDirection::Forward;
+    case PlayMode::ReversePlay:
+    case PlayMode::Rewind:
+    case PlayMode::StepBackward: return WalkDirection::Backward;
     case PlayMode::FirstPosition: return WalkDirection::First;
     case PlayMode::LastPosition: return WalkDirection::Last;
     default: return WalkDirection::None;

@@ -63,9 +63,8 @@ int Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& 
     int32_t width = 0, height = 0;
     HalvingsQuestion question{renderer, work, &p};
     const bool ask = renderer && work && !p.recording;
-    p.decoded = p.size > header &&
-                codec->DecodeJpegTopDown32(p.record + header, p.size - header, pixels, width, height, p.info,
-                                           ask ? &AskHalvings : nullptr, &question);
+    p.decoded = p.size > header && codec->DecodeJpegTopDown32(p.record + header, p.size - header, pixels, width, height,
+                                                              p.info, ask ? &AskHalvings : nullptr, &question);
     p.pixels = pixels.Data();
     p.pixelBytes = pixels.Capacity();
     return p.decoded ? question.answer : 0;
@@ -76,8 +75,8 @@ int Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& 
   int width = 0, height = 0;
   p.pixels = pixels.Data();
   p.pixelBytes = pixels.Capacity();
-  p.decoded = decoder.DecodeBuf(p.record + offset, p.size - static_cast<int32_t>(offset),
-                                pixels.Data(), width, height, &p.info, p.pixelBytes) == kJ2KOk;
+  p.decoded = decoder.DecodeBuf(p.record + offset, p.size - static_cast<int32_t>(offset), pixels.Data(), width, height,
+                                &p.info, p.pixelBytes) == kJ2KOk;
   return 0;
 }
 
@@ -171,7 +170,8 @@ void PictureDecodePool::Submit(const uint8_t* record, int32_t size, PlayMode mod
 }
 
 void PictureDecodePool::SubmitChannel(const uint8_t* header, const uint8_t* data, int32_t bytes, int channel,
-                                      bool firstOfBlock, bool lastOfBlock, PlayMode mode, bool recording, bool withWork, bool paced) {
+                                      bool firstOfBlock, bool lastOfBlock, PlayMode mode, bool recording, bool withWork,
+                                      bool paced) {
   Job* job = NextJob();
   if (!job) return;
   constexpr int32_t kHeader = static_cast<int32_t>(sizeof(RvdeBlockHeader));
@@ -187,9 +187,8 @@ void PictureDecodePool::SubmitChannel(const uint8_t* header, const uint8_t* data
 
 const DecodedPicture* PictureDecodePool::Oldest(int waitMs) {
   MutexLock lock(mutex_);
-  const auto ready = [&]() REQUIRES(mutex_) {
-    return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done;
-  };
+  const auto ready = [&]()
+                         REQUIRES(mutex_) { return collected_ < submitted_ && jobs_[collected_ % jobs_.size()]->done; };
   if (!done_.wait_for(lock.Native(), std::chrono::milliseconds(waitMs), ready)) return nullptr;
   return &jobs_[collected_ % jobs_.size()]->picture;
 }
@@ -226,7 +225,8 @@ uint32_t PictureDecodePool::WorkerLoop() {
     p.work = job.prepare || halvings > 0 ? job.work.get() : nullptr;
     if (job.prepare && p.decoded) {
       if (p.channel >= 0) renderer_->AfterDecodeChannel(*p.work, p.channel, p.info, p.pixels, p.pixelBytes);
-      else renderer_->AfterDecode(*p.work, p.record, p.size, p.info, p.pixels, p.pixelBytes);
+      else
+        renderer_->AfterDecode(*p.work, p.record, p.size, p.info, p.pixels, p.pixelBytes);
     }
     lock.Lock();
     job.done = true;

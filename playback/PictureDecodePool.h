@@ -1,18 +1,18 @@
 #pragma once
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "playback/PlayMode.h"
 #include "display/FrameRenderer.h"
 #include "platform/Dib.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "platform/ThreadSafety.h"
+#include "playback/PlayMode.h"
 
 namespace varnel {
 
@@ -33,10 +33,10 @@ struct DecodedPicture {
   // The pacing decided it before it was handed in (nothing left to note when
   // it is shown); else it is shown as it comes.
   bool paced = false;
-  int channel = -1;  // 0..3 for a block-stream channel picture, else -1
+  int channel = -1;           // 0..3 for a block-stream channel picture, else -1
   bool firstOfBlock = false;  // the first and the last channel picture handed in of its block
   bool lastOfBlock = false;
-  DecodedPictureWork* work = nullptr;  // the renderer's, done after the decode; or null
+  DecodedPictureWork* work = nullptr;              // the renderer's, done after the decode; or null
   std::chrono::steady_clock::time_point handedIn;  // when it was submitted
 };
 
@@ -49,8 +49,8 @@ struct DecodedPicture {
 //
 // Threads: Submit, SubmitChannel, Oldest, PopOldest and Discard belong to one
 // thread (the display thread); HasRoom, Empty and OldestDone answer any
-// thread; the workers touch only the jobs handed to them. The renderer's work beside the decode (FrameRenderer::AfterDecode,
-// AfterDecodeChannel) runs on the workers, its BeforeDecode in the submit.
+// thread; the workers touch only the jobs handed to them. The renderer's work beside the decode
+// (FrameRenderer::AfterDecode, AfterDecodeChannel) runs on the workers, its BeforeDecode in the submit.
 class PictureDecodePool {
  public:
   // renderer (may be null) outlives the pool.
@@ -64,8 +64,7 @@ class PictureDecodePool {
   bool Empty() const;
   // Copies the record (at most the frame-slot capacity) and queues it, with
   // the renderer's work beside the decode when withWork. Only while HasRoom.
-  void Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording, bool withWork,
-              bool paced = false);
+  void Submit(const uint8_t* record, int32_t size, PlayMode mode, bool recording, bool withWork, bool paced = false);
   // One channel picture of a block-stream block (header: the block's 512
   // bytes; data: the channel's bytes), likewise.
   void SubmitChannel(const uint8_t* header, const uint8_t* data, int32_t bytes, int channel, bool firstOfBlock,
@@ -100,7 +99,7 @@ class PictureDecodePool {
   // Cleared by the stop handshake; the workers look at it under mutex_.
   std::atomic<int32_t> running_{1};
   int endedWorkers_ GUARDED_BY(mutex_) = 0;
-  Event stopEvent_;       // the handshake's; the workers wait on work_ instead
+  Event stopEvent_;                               // the handshake's; the workers wait on work_ instead
   std::vector<std::unique_ptr<Thread>> threads_;  // last: joined before the jobs go
 };
 

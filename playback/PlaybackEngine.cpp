@@ -17,8 +17,8 @@ SleepFunction OrRealSleep(SleepFunction sleep) {
 
 }  // namespace
 
-PlaybackEngine::PlaybackEngine(EnginePanel& panel, FrameRenderer& renderer, IndexHooks& hooks,
-                               MillisecondClock& clock, SleepFunction sleep)
+PlaybackEngine::PlaybackEngine(EnginePanel& panel, FrameRenderer& renderer, IndexHooks& hooks, MillisecondClock& clock,
+                               SleepFunction sleep)
     : panel_(panel),
       hooks_(*this, hooks),
       sleep_(OrRealSleep(std::move(sleep))),
@@ -86,8 +86,8 @@ void PlaybackEngine::UpdateAudioControls() {
   MutexLock lock(panelStateMutex_);  // as ShowModeOnPanel
   const PlayMode mode = state_.playMode.load();
   const bool hasAudio = state_.currentHasAudio.load() != 0;
-  const bool enable = IsAudioRecorderKind(state_.recorderKind) && hasAudio && mode != PlayMode::ReversePlay &&
-                      !IsFastMode(mode);
+  const bool enable =
+      IsAudioRecorderKind(state_.recorderKind) && hasAudio && mode != PlayMode::ReversePlay && !IsFastMode(mode);
   panel_.EnableAudioControls(enable);
 }
 

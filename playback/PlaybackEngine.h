@@ -5,24 +5,24 @@
 #include <string>
 
 #include "backup/FileIO.h"
-#include "platform/OpticalDrives.h"
 #include "backup/IndexHooks.h"
+#include "display/FrameRenderer.h"
+#include "platform/OpticalDrives.h"
 #include "platform/Result.h"
 #include "platform/Thread.h"
 #include "platform/ThreadSafety.h"
+#include "playback/BlockStreamPacer.h"
+#include "playback/DisplayStatistics.h"
+#include "playback/DisplayThread.h"
 #include "playback/EnginePanel.h"
 #include "playback/FramePipeline.h"
-#include "display/FrameRenderer.h"
+#include "playback/LoadObserver.h"
+#include "playback/LoadingThread.h"
 #include "playback/MillisecondClock.h"
 #include "playback/PassResult.h"
 #include "playback/PicturePacer.h"
 #include "playback/PlaybackState.h"
 #include "playback/RecordingOpening.h"
-#include "playback/BlockStreamPacer.h"
-#include "playback/LoadObserver.h"
-#include "playback/DisplayStatistics.h"
-#include "playback/DisplayThread.h"
-#include "playback/LoadingThread.h"
 
 namespace varnel {
 

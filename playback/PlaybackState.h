@@ -37,8 +37,8 @@ struct FrameInformation {
 // the user-interface thread writes them.
 struct PlaybackSettings {
   std::atomic<ChannelMask> selectedCameras{0xFFFF};
-  std::atomic<int32_t> delayIndex{0};  // 0..5
-  std::atomic<int32_t> speedIndex{2};  // 0..6
+  std::atomic<int32_t> delayIndex{0};      // 0..5
+  std::atomic<int32_t> speedIndex{2};      // 0..6
   std::atomic<int32_t> singleDivision{0};  // the view shows one camera at a time
   std::atomic<int32_t> currentCamera{0};   // the camera shown alone
   std::atomic<int32_t> audioOn{0};

@@ -25,14 +25,14 @@ FileStep FileStepOf(PlayMode mode) {
   return FileStep::Current;
 }
 
-
 }  // namespace
 
 int RecordLoader::CameraCount() const { return state_.cameraCount; }
 
 void RecordLoader::ThumbToEnd(bool right) {
   if (right) panel_.ThumbToEnd();
-  else panel_.ThumbToStart();
+  else
+    panel_.ThumbToStart();
 }
 
 bool RecordLoader::PerformSeek() {
@@ -161,15 +161,9 @@ PassResult RecordLoader::FindNextRecord() {
     const FrameHeader header = FrameHeader::FromBytes(block);
     if (!IsValidHeader(header, CameraCount()) || !FitsInFile(offset, header, reader.GetSize())) continue;
     switch (Judge(header, ClassifyFrameKind(block), mask)) {
-      case Verdict::ReadFailed:
-        ThumbToEnd(true);
-        return kPassError;
-      case Verdict::PassOver:
-        SkipRecordBody(header);
-        continue;
-      case Verdict::Show:
-        Found(header, offset);
-        return kPassShown;
+      case Verdict::ReadFailed: ThumbToEnd(true); return kPassError;
+      case Verdict::PassOver: SkipRecordBody(header); continue;
+      case Verdict::Show: Found(header, offset); return kPassShown;
     }
   }
 }
@@ -229,16 +223,14 @@ PassResult RecordLoader::FindPreviousRecord() {
       continue;
     }
     switch (Judge(header, ClassifyFrameKind(block), mask)) {
-      case Verdict::ReadFailed:
-        return failed();
-      case Verdict::Show:
-        Found(header, at);
-        return kPassShown;
+      case Verdict::ReadFailed: return failed();
+      case Verdict::Show: Found(header, at); return kPassShown;
       case Verdict::PassOver: {
         // A record that links to itself is the first of its file.
         const auto previous = PreviousRecordOffset(at, header);
         if (previous && *previous >= s.currentFirst) at = *previous;
-        else if (!intoPreviousFile()) return failed();
+        else if (!intoPreviousFile())
+          return failed();
         break;
       }
     }
@@ -302,12 +294,9 @@ PassResult RecordLoader::PlayRecorderBackup(WalkDirection direction) {
       if (found == kPassNothing) return kPassNothing;
       return found == kPassShown ? LoadFrame() : kPassError;
     }
-    case WalkDirection::First:
-      return PlayFromFirst();
-    case WalkDirection::Last:
-      return PlayFromLast();
-    case WalkDirection::None:
-      break;
+    case WalkDirection::First: return PlayFromFirst();
+    case WalkDirection::Last: return PlayFromLast();
+    case WalkDirection::None: break;
   }
   return kPassError;
 }

@@ -6,8 +6,8 @@
 
 #include "backup/FileIO.h"
 #include "backup/IndexHooks.h"
-#include "platform/Result.h"
 #include "platform/OpticalDrives.h"
+#include "platform/Result.h"
 #include "platform/StopFlag.h"
 #include "platform/Thread.h"
 #include "playback/BlockStreamPacer.h"
@@ -53,10 +53,8 @@ class RecordingOpening {
         host_(host) {}
 
   void OpenAndPlay(const std::string& path);
-  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const StopFlag& stop,
-                          Error* failure);
-  bool OpenBlockStreamRecording(const std::string& path, int kind, const StopFlag& stop,
-                                Error* failure);
+  bool OpenRecorderBackup(const std::string& path, PlayMode firstMode, const StopFlag& stop, Error* failure);
+  bool OpenBlockStreamRecording(const std::string& path, int kind, const StopFlag& stop, Error* failure);
   void AutoSearch(int32_t enabled, const OpticalDrives& drives);
 
  private:

@@ -49,7 +49,8 @@ void SoundHeldPictures::PopOldest() {
   if (held_.empty()) return;
   Picture& oldest = held_.front();
   heldBytes_ -= oldest.record.size();
-  if (spare_.size() < kMaxSpareBuffers && oldest.record.capacity() <= kMaxSpareBufferBytes) spare_.push_back(std::move(oldest.record));
+  if (spare_.size() < kMaxSpareBuffers && oldest.record.capacity() <= kMaxSpareBufferBytes)
+    spare_.push_back(std::move(oldest.record));
   held_.pop_front();
   count_.store(held_.size(), std::memory_order_release);
 }

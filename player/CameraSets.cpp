@@ -20,9 +20,19 @@ CameraList Run(int c, int count, int wrap) {
 
 CameraClass ClassOfRecorderKind(RecorderKind kind) {
   switch (kind) {
-    case 2: case 6: case 10: case 14: case 17: return CameraClass::Four;
-    case 3: case 7: case 11: case 15: return CameraClass::Eight;
-    case 4: case 8: case 12: case 16: return CameraClass::Sixteen;
+    case 2:
+    case 6:
+    case 10:
+    case 14:
+    case 17: return CameraClass::Four;
+    case 3:
+    case 7:
+    case 11:
+    case 15: return CameraClass::Eight;
+    case 4:
+    case 8:
+    case 12:
+    case 16: return CameraClass::Sixteen;
     default: return CameraClass::Other;
   }
 }

@@ -41,7 +41,8 @@ std::string LastComplaint(const std::string& printed) {
     if (end == std::string::npos) end = printed.size();
     const std::string line = printed.substr(start, end - start);
     if (line.rfind(kToolPrefix, 0) == 0) last = line.substr(kToolPrefix.size());
-    else if (!line.empty() && line[0] != '{') last = line;
+    else if (!line.empty() && line[0] != '{')
+      last = line;
     start = end + 1;
   }
   return last;
@@ -98,7 +99,8 @@ void CaseReportRun::Wait(int output) {
   for (;;) {
     const ssize_t n = ::read(output, buffer, sizeof buffer);
     if (n > 0) printed.append(buffer, static_cast<size_t>(n));
-    else if (n == 0 || errno != EINTR) break;
+    else if (n == 0 || errno != EINTR)
+      break;
   }
   ::close(output);
   pid_t pid;
@@ -109,15 +111,13 @@ void CaseReportRun::Wait(int output) {
   // Waited for without reaping it first: until pid_ is cleared, Stop may
   // still signal it, and a reaped id could be another process's by then.
   siginfo_t ended{};
-  while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-  }
+  while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
   {
     std::lock_guard guard(pidLock_);
     pid_ = -1;
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   running_.store(false);
   done_(Outcome(printed, code));
@@ -134,8 +134,7 @@ void CaseReportRun::Stop() {
 std::u16string CaseReportRun::Outcome(const std::string& printed, int status) {
   const std::string pdf = JsonString(printed, "pdf");
   const std::string complaint = LastComplaint(printed);
-  if (!pdf.empty())
-    return u"Case report: " + ToUtf16(pdf) + (status == 0 ? u"" : u" (" + ToUtf16(complaint) + u")");
+  if (!pdf.empty()) return u"Case report: " + ToUtf16(pdf) + (status == 0 ? u"" : u" (" + ToUtf16(complaint) + u")");
   if (!complaint.empty()) return u"No case report: " + ToUtf16(complaint);
   return u"No case report: the tool ended with status " + ToUtf16(std::to_string(status));
 }

@@ -21,9 +21,8 @@ void DisplayPanes::CreateDisplay(HWND window) {
   display_.SetBorderColour(RGB(255, 255, 255));
   display_.SetOverlays(1, 1);
   display_.ShowDisplay(1);
-  display_.SetInputHandler([this](UINT message, WPARAM wParam, LPARAM lParam) {
-    return OnDisplayInput(message, wParam, lParam);
-  });
+  display_.SetInputHandler(
+      [this](UINT message, WPARAM wParam, LPARAM lParam) { return OnDisplayInput(message, wParam, lParam); });
 }
 
 void DisplayPanes::ShowAllCameras() {
@@ -114,7 +113,9 @@ void DisplayPanes::ShowCameraAlone(int camera) {
   SelectDivision(0, SingleCamera(camera));
 }
 
-void DisplayPanes::ShowCurrentCameraAlone() { SelectDivision(0, SingleCamera(currentCamera_ < 0 ? 0 : currentCamera_)); }
+void DisplayPanes::ShowCurrentCameraAlone() {
+  SelectDivision(0, SingleCamera(currentCamera_ < 0 ? 0 : currentCamera_));
+}
 
 bool DisplayPanes::ShowRecording() {
   // Nothing of the recording before is looked at closer.
@@ -144,8 +145,10 @@ void DisplayPanes::UpdateScreenOrigin(HWND window) {
 bool DisplayPanes::OnKey(WPARAM key) {
   if (key == VK_ESCAPE) {
     if (zoom_.Zoomed()) zoom_.End();
-    else if (FullScreen()) SetFullScreen(false);
-    else return false;
+    else if (FullScreen())
+      SetFullScreen(false);
+    else
+      return false;
     return true;
   }
   if (key == VK_F11) {
@@ -218,20 +221,13 @@ bool DisplayPanes::OnDisplayInput(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (wParam & MK_LBUTTON) zoom_.Move(p);
       return true;
-    case WM_CAPTURECHANGED:
-      zoom_.CancelPress();
-      return true;
-    case WM_LBUTTONDBLCLK:
-      DoubleClick(p);
-      return true;
-    case WM_MOUSEWHEEL:
-      zoom_.Wheel(p, GetWheelDelta(wParam));
-      return true;
+    case WM_CAPTURECHANGED: zoom_.CancelPress(); return true;
+    case WM_LBUTTONDBLCLK: DoubleClick(p); return true;
+    case WM_MOUSEWHEEL: zoom_.Wheel(p, GetWheelDelta(wParam)); return true;
     case WM_KEYDOWN:
       // Full screen, the display has the keyboard: the panel's keys still work.
       return SendMessage(panel_.Window(), WM_KEYDOWN, wParam, lParam) != 0;
-    default:
-      return false;
+    default: return false;
   }
 }
 

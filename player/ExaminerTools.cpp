@@ -130,9 +130,9 @@ void ExaminerTools::WriteCaseReport() {
   if (folder.empty()) return note_(u"No case report: no export folder (HOME is not set)");
   CreateExportFolder(folder);
   const std::filesystem::path recording(openPath_);
-  std::vector<std::string> arguments{openPath_, "--out",
-                                     (std::filesystem::path(folder) / (recording.stem().string() + "_report.pdf")).string(),
-                                     "--records", folder};
+  std::vector<std::string> arguments{
+      openPath_, "--out", (std::filesystem::path(folder) / (recording.stem().string() + "_report.pdf")).string(),
+      "--records", folder};
   // The contact sheet shows the cameras at the picture on the display.
   const RecTime shown = FrameTimeOf(engine_.State().frame);
   if (shown.year > 0) arguments.insert(arguments.end(), {"--at", FormatRecTime(shown)});

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "export/ExportTools.h"
+#include "platform/ui/Messages.h"
 #include "playback/PlaybackEngine.h"
 #include "player/CaseReportRun.h"
-#include "platform/ui/Messages.h"
 #include "player/DisplayPanes.h"
 #include "player/PlayerGoTo.h"
 #include "player/PlayerPanel.h"

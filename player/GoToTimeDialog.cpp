@@ -11,8 +11,11 @@ namespace {
 
 constexpr int32_t kWidth = 330, kHeight = 96;
 const DialogItemTemplate kItems[] = {
-    {kStaticClass, u"Date and time (YYYY-MM-DD hh:mm:ss), or a time of the recording's first day:", 100,
-     SS_LEFT | WS_VISIBLE, {10, 8, 320, 40}},
+    {kStaticClass,
+     u"Date and time (YYYY-MM-DD hh:mm:ss), or a time of the recording's first day:",
+     100,
+     SS_LEFT | WS_VISIBLE,
+     {10, 8, 320, 40}},
     {kEditClass, u"", GoToTimeDialog::kTimeLine, WS_VISIBLE | WS_TABSTOP, {10, 42, 320, 62}},
     {kButtonClass, u"Go", IDOK, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, {170, 68, 242, 90}},
     {kButtonClass, u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, {248, 68, 320, 90}},

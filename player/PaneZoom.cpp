@@ -66,8 +66,7 @@ bool PaneZoom::ZoomTo(int camera, const RECT& region) {
   display_.Cameras().GetPicture(camera, info);
   const SIZE picture = CameraBitmapSize(info);
   const RECT cut = IntersectRect(region, {0, 0, picture.cx, picture.cy});
-  if (RectWidth(cut) < kSmallestSide ||
-      RectHeight(cut) < kSmallestSide) {
+  if (RectWidth(cut) < kSmallestSide || RectHeight(cut) < kSmallestSide) {
     End();
     return false;
   }

@@ -24,6 +24,7 @@ constexpr char16_t kCameraNames[16][11] = {
     u"CAMERA 09", u"CAMERA 10", u"CAMERA 11", u"CAMERA 12", u"CAMERA 13", u"CAMERA 14", u"CAMERA 15", u"CAMERA 16"};
 
 // The panel in creation order; the first kListedButtonCount are the list.
+// clang-format off
 constexpr ButtonSpec kButtons[kPanelButtonCount] = {
     {u"AVI SAVE", button::kAviSave, Kind::Toggle, true, false, 0, false},
     {u"IMAGE EDIT", button::kImageEdit, Kind::Toggle, true, false, 0, false},
@@ -59,6 +60,7 @@ constexpr ButtonSpec kButtons[kPanelButtonCount] = {
     {u"ICON FAST FORWARD", button::kIconFastForward, Kind::Indicator, true, false, 0, false},
     {u"ICON LAST POSITION", button::kIconLastPosition, Kind::Indicator, true, false, 0, false},
 };
+// clang-format on
 
 }  // namespace
 

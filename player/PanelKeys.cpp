@@ -25,10 +25,14 @@ PanelKey PanelKeyOf(WPARAM key, bool control, PlayMode mode) {
     case VK_RIGHT: return {PanelKey::Action::Step, 0, PlayMode::StepForward};
     case VK_HOME: return Click(button::kFirstPosition);
     case VK_END: return Click(button::kLastPosition);
-    case '1': case VK_F1: return Click(button::kDivision01);
-    case '4': case VK_F1 + 1: return Click(button::kDivision04);
-    case '9': case VK_F1 + 2: return Click(button::kDivision09);
-    case '0': case VK_F1 + 3: return Click(button::kDivision16);
+    case '1':
+    case VK_F1: return Click(button::kDivision01);
+    case '4':
+    case VK_F1 + 1: return Click(button::kDivision04);
+    case '9':
+    case VK_F1 + 2: return Click(button::kDivision09);
+    case '0':
+    case VK_F1 + 3: return Click(button::kDivision16);
     default: return {};
   }
 }

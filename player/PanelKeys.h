@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "playback/PlaybackEngine.h"
 #include "platform/ui/Messages.h"
+#include "playback/PlaybackEngine.h"
 
 namespace varnel {
 

@@ -33,8 +33,9 @@ PlayerCore::PlayerCore(PlayerCoreSeams seams)
       ownPanel_(seams.panel ? nullptr : std::make_unique<DisplayPanel>(display_)),
       panel_(seams.panel ? *seams.panel : *ownPanel_),
       clock_(seams.clock ? std::move(seams.clock) : std::make_unique<MonotonicMillisecondClock>()),
-      engine_(panel_, Renderer(), seams.hooks ? *seams.hooks : ownHooks_, *clock_,
-              seams.sleep ? std::move(seams.sleep) : SleepFunction([](uint32_t ms) { SleepHandlingSentMessages(ms); })) {
+      engine_(
+          panel_, Renderer(), seams.hooks ? *seams.hooks : ownHooks_, *clock_,
+          seams.sleep ? std::move(seams.sleep) : SleepFunction([](uint32_t ms) { SleepHandlingSentMessages(ms); })) {
   engine_.Settings().decodeThreads.store(seams.decodeWorkers);
 }
 

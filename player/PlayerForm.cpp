@@ -6,12 +6,13 @@ namespace varnel {
 namespace {
 
 constexpr std::array<std::u16string_view, 11> kSkipEntries = {u"00", u"01", u"02", u"03", u"04", u"05",
-                                                                u"06", u"07", u"08", u"09", u"10"};
+                                                              u"06", u"07", u"08", u"09", u"10"};
 
 constexpr uint32_t kCentredLabel = SS_CENTER | SS_CENTERIMAGE | WS_VISIBLE;
 constexpr uint32_t kRadio = BS_AUTORADIOBUTTON | BS_NOTIFY | WS_DISABLED | WS_VISIBLE | WS_TABSTOP;
 
 // Positions are placeholders: the layout step moves every control onto the skin.
+// clang-format off
 const DialogItemTemplate kItems[] = {
     {kStaticClass, u"delay", control::kDelayLabel, kCentredLabel, {0, 0, 52, 22}},
     {kStaticClass, u"speed", control::kSpeedLabel, kCentredLabel, {0, 0, 52, 22}},
@@ -27,6 +28,7 @@ const DialogItemTemplate kItems[] = {
     {kButtonClass, u"CH 03", control::kChannel1 + 2, kRadio, {0, 0, 72, 20}},
     {kButtonClass, u"CH 04", control::kChannel4, kRadio, {0, 0, 72, 20}},
 };
+// clang-format on
 
 }  // namespace
 

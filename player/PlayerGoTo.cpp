@@ -103,9 +103,9 @@ void PlayerGoTo::OnIndexMessage() {
     host_.ShowGoToStatus(u"");
     return;
   }
-  drawing_ = std::make_shared<TimelineDrawing>(survey_->survey.coverage, survey_->survey.anomalies,
-                                               FormatRecTime(host_.RecordingStart()) + " to " +
-                                                   FormatRecTime(host_.RecordingEnd()));
+  drawing_ = std::make_shared<TimelineDrawing>(
+      survey_->survey.coverage, survey_->survey.anomalies,
+      FormatRecTime(host_.RecordingStart()) + " to " + FormatRecTime(host_.RecordingEnd()));
   timeline_.SetDrawing(drawing_);
   // Taller with its rows than with its progress line: placed again to stay whole on the screen.
   if (timeline_.IsShown()) {
@@ -222,7 +222,8 @@ bool PlayerGoTo::OnTimer(uintptr_t id) {
 bool PlayerGoTo::OnStatusClick(bool leftHalf) {
   if (!survey_ || !host_.TransportTakesInput()) return false;
   if (leftHalf) AskForTime();
-  else ToggleTimeline();
+  else
+    ToggleTimeline();
   return true;
 }
 
@@ -241,8 +242,9 @@ void PlayerGoTo::ToggleTimeline() {
   timeline_.SetProgress(index_.Progress());
   const int32_t width = view.right - view.left;
   const POINT at = PlaceBesideWindow(host_.GoToOwner(), SIZE{width, timeline_.Height()});
-  timeline_.Show(host_.GoToOwner(), at.x, at.y, width,
-                 [this](const RecTime& t) { GoTo(t); }, [this]() -> std::optional<RecTime> { return host_.CurrentFrameTime(); });
+  timeline_.Show(
+      host_.GoToOwner(), at.x, at.y, width, [this](const RecTime& t) { GoTo(t); },
+      [this]() -> std::optional<RecTime> { return host_.CurrentFrameTime(); });
 }
 
 }  // namespace varnel

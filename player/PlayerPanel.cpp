@@ -21,8 +21,8 @@ namespace {
 constexpr COLORREF kPanelKey = RGB(0, 0, 255);
 
 // The indicators lit for each play mode, in PlayMode's order.
-constexpr uint32_t kIndicatorOfMode[8] = {button::kIconPause,       button::kIconPause,   button::kIconPlay,
-                                          button::kIconReversePlay, button::kIconFastForward, button::kIconRewind,
+constexpr uint32_t kIndicatorOfMode[8] = {button::kIconPause,         button::kIconPause,       button::kIconPlay,
+                                          button::kIconReversePlay,   button::kIconFastForward, button::kIconRewind,
                                           button::kIconFirstPosition, button::kIconLastPosition};
 
 // The holders of the panel's lock, one per dialog.
@@ -40,11 +40,11 @@ constexpr bool IsFormControl(uint32_t id) { return id >= control::kAudioOn && id
 std::vector<PanelLock::Item> DialogHolds(bool aviDialog) {
   std::vector<PanelLock::Item> items{{aviDialog ? button::kAviSave : button::kImageEdit, true},
                                      {aviDialog ? button::kImageEdit : button::kAviSave, false}};
-  for (uint32_t id : {button::kFileOpen, button::kExit, button::kFirstPosition, button::kRewind, button::kReversePlay,
-                      button::kPause, button::kPlay, button::kFastForward, button::kLastPosition, button::kDivision01,
-                      button::kDivision04, button::kDivision09, button::kDivision16, control::kAudioOn,
-                      control::kChannel1, control::kChannel1 + 1, control::kChannel1 + 2, control::kChannel4,
-                      control::kSkipList})
+  for (uint32_t id :
+       {button::kFileOpen, button::kExit, button::kFirstPosition, button::kRewind, button::kReversePlay, button::kPause,
+        button::kPlay, button::kFastForward, button::kLastPosition, button::kDivision01, button::kDivision04,
+        button::kDivision09, button::kDivision16, control::kAudioOn, control::kChannel1, control::kChannel1 + 1,
+        control::kChannel1 + 2, control::kChannel4, control::kSkipList})
     items.push_back({id, false});
   if (!aviDialog) {
     items.push_back({button::kSlideThumb, false});
@@ -63,9 +63,12 @@ SIZE PlayerPanel::Size() {
 void PlayerPanel::Layout() {
   buttons_.Create(window_);
   constexpr std::pair<uint32_t, SkinResourceId> kFormControls[] = {
-      {control::kAudioOn, skinid::kAudioOnCheck},   {control::kSkipLabel, skinid::kSkipLabel},
-      {control::kSkipList, skinid::kSkipList},      {control::kChannel1, skinid::kAudioChannel1},
-      {control::kChannel1 + 1, skinid::kAudioChannel1 + 1}, {control::kChannel1 + 2, skinid::kAudioChannel1 + 2},
+      {control::kAudioOn, skinid::kAudioOnCheck},
+      {control::kSkipLabel, skinid::kSkipLabel},
+      {control::kSkipList, skinid::kSkipList},
+      {control::kChannel1, skinid::kAudioChannel1},
+      {control::kChannel1 + 1, skinid::kAudioChannel1 + 1},
+      {control::kChannel1 + 2, skinid::kAudioChannel1 + 2},
       {control::kChannel4, skinid::kAudioChannel4},
   };
   for (auto [id, skin] : kFormControls) {
@@ -147,8 +150,8 @@ intptr_t PlayerPanel::LabelColours(HDC dc, HWND control, bool stepLabel) {
   };
   if (!control) return 0;
   if (stepLabel) return answer(labelBrush_);
-  constexpr uint32_t kFormControls[] = {control::kAudioOn,     control::kChannel1,  control::kChannel1 + 1,
-                                        control::kChannel1 + 2, control::kChannel4, control::kSkipLabel,
+  constexpr uint32_t kFormControls[] = {control::kAudioOn,        control::kChannel1, control::kChannel1 + 1,
+                                        control::kChannel1 + 2,   control::kChannel4, control::kSkipLabel,
                                         control::kMultilayerLabel};
   for (uint32_t id : kFormControls)
     if (control == GetDlgItem(window_, id)) return answer(formControlBrush_);
@@ -186,28 +189,20 @@ void PlayerPanel::ShowModeIndicator(int mode) {
 }
 
 void PlayerPanel::PointerDown(int32_t x, int32_t y) {
-  DrawOnBuffer([&](HDC dc) {
-    buttons_.ButtonDown(dc, kPointerLeft, x, y);
-  });
+  DrawOnBuffer([&](HDC dc) { buttons_.ButtonDown(dc, kPointerLeft, x, y); });
 }
 
 void PlayerPanel::PointerMove(WPARAM keys, int32_t x, int32_t y) {
-  DrawOnBuffer([&](HDC dc) {
-    buttons_.MouseMove(dc, PointerButtonCodeFromKeys(keys), x, y);
-  });
+  DrawOnBuffer([&](HDC dc) { buttons_.MouseMove(dc, PointerButtonCodeFromKeys(keys), x, y); });
 }
 
 void PlayerPanel::PointerUp(int32_t x, int32_t y) {
-  DrawOnBuffer([&](HDC dc) {
-    buttons_.ButtonUp(dc, kPointerLeft, x, y);
-  });
+  DrawOnBuffer([&](HDC dc) { buttons_.ButtonUp(dc, kPointerLeft, x, y); });
 }
 
 void PlayerPanel::PointerLeft() {
   // A hovered button goes back to its normal face.
-  DrawOnBuffer([&](HDC dc) {
-    buttons_.MouseMove(dc, kPointerNone, -1, -1);
-  });
+  DrawOnBuffer([&](HDC dc) { buttons_.MouseMove(dc, kPointerNone, -1, -1); });
 }
 
 void PlayerPanel::CapturePointer() {

@@ -50,7 +50,8 @@ PlayerScreenView::PlayerScreenView(Options options)
              [this](bool aviToggle) { return !sound_.On() && !panel_.DialogShown(!aviToggle); }),
       slider_(panel_, engine_, display_),
       sound_(panel_, engine_, steps_, [this] { panes_.ShowCurrentCameraAlone(); }),
-      opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder}, options_.watchOpeningStop),
+      opener_(engine_, {options_.chooseFile, options_.loadLastFolder, options_.saveLastFolder},
+              options_.watchOpeningStop),
       pointer_(panel_, slider_, opener_),
       examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile, options_.reportTool,
                 [this](std::u16string note) { ShowExportNote(note); }) {
@@ -120,17 +121,13 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       panel_.Attach(nullptr);
       return 0;
     case WM_MOVE:
-    case WM_MOVING:
-      panes_.UpdateScreenOrigin(window);
-      return message == WM_MOVING ? 1 : 0;
+    case WM_MOVING: panes_.UpdateScreenOrigin(window); return message == WM_MOVING ? 1 : 0;
     case WM_PAINT: {
       PaintScope paint(window);
       panel_.Paint(paint.Dc());
       return 1;
     }
-    case WM_ERASEBKGND:
-      panel_.Paint(HDC::FromRaw(wParam));
-      return 1;
+    case WM_ERASEBKGND: panel_.Paint(HDC::FromRaw(wParam)); return 1;
     case WM_COMMAND:
       if (!opening) sound_.OnCommand(LoWord(wParam), HiWord(wParam));
       // A form control clicked keeps the keyboard (space would toggle the
@@ -153,17 +150,10 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         pointer_.Down(x, y);
       return 1;
     }
-    case WM_LBUTTONUP:
-      pointer_.Up(GetXLParam(lParam), GetYLParam(lParam));
-      return 1;
-    case WM_MOUSELEAVE:
-      panel_.PointerLeft();
-      return 1;
-    case WM_CAPTURECHANGED:
-      panel_.CaptureChanged();
-      return 1;
-    case WM_KEYDOWN:
-      return OnKey(wParam) ? 1 : 0;
+    case WM_LBUTTONUP: pointer_.Up(GetXLParam(lParam), GetYLParam(lParam)); return 1;
+    case WM_MOUSELEAVE: panel_.PointerLeft(); return 1;
+    case WM_CAPTURECHANGED: panel_.CaptureChanged(); return 1;
+    case WM_KEYDOWN: return OnKey(wParam) ? 1 : 0;
     case WM_DROPFILES: {
       const HDROP drop = HDROP::FromRaw(wParam);
       std::u16string path(DragQueryFileW(drop, 0, nullptr, 0), u'\0');
@@ -174,13 +164,14 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       if (wParam == kSeekTimerId) slider_.FinishSeek();
-      else if (wParam == kInformationTimerId) examiner_.OnInformationTimer();
-      else if (panel_.Buttons().OnTimer(wParam)) {}  // a held auto-repeat button
-      else goTo_.OnTimer(wParam);
+      else if (wParam == kInformationTimerId)
+        examiner_.OnInformationTimer();
+      else if (panel_.Buttons().OnTimer(wParam)) {
+      }  // a held auto-repeat button
+      else
+        goTo_.OnTimer(wParam);
       return 1;
-    case PlayerGoTo::kIndexMessage:
-      goTo_.OnIndexMessage();
-      return 1;
+    case PlayerGoTo::kIndexMessage: goTo_.OnIndexMessage(); return 1;
     case WM_BUTTON_CLICK:
       if (!opening || wParam == button::kExit) OnButtonClick(static_cast<uint32_t>(wParam), HiWord(lParam) != 0);
       return 0;
@@ -190,9 +181,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_BUTTON_DRAWN:
       if (lParam) panel_.CopyToWindow(*reinterpret_cast<const RECT*>(lParam));
       return 0;
-    case WM_BUTTON_REDRAW:
-      panel_.RedrawButton(reinterpret_cast<ImageButton*>(wParam));
-      return 0;
+    case WM_BUTTON_REDRAW: panel_.RedrawButton(reinterpret_cast<ImageButton*>(wParam)); return 0;
     case WM_BUTTON_PRESS:
       if (wParam == button::kSlideThumb) pointer_.ThumbPressed();
       return 1;
@@ -203,18 +192,10 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       exportTools_.PlaceDialogs();
       return 1;
     }
-    case WM_AVI_SAVE_REQUEST:
-      exportTools_.AviSaveRequest(wParam, lParam);
-      return 1;
-    case WM_IMAGE_EDIT_REQUEST:
-      exportTools_.ImageEditRequest(wParam, lParam);
-      return 1;
-    case kViewCallMessage:
-      (*reinterpret_cast<const std::function<void()>*>(wParam))();
-      return 1;
-    case kViewSyncMessage:
-      requests_.ApplyPending();
-      return 1;
+    case WM_AVI_SAVE_REQUEST: exportTools_.AviSaveRequest(wParam, lParam); return 1;
+    case WM_IMAGE_EDIT_REQUEST: exportTools_.ImageEditRequest(wParam, lParam); return 1;
+    case kViewCallMessage: (*reinterpret_cast<const std::function<void()>*>(wParam))(); return 1;
+    case kViewSyncMessage: requests_.ApplyPending(); return 1;
     case kPanelNoteMessage: {
       const std::u16string note = panelNote_.Take();
       if (!opening && panel_.Drawn()) panel_.ShowFreeAreaText(note);
@@ -222,11 +203,8 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       exportTools_.ShowNote(note);
       return 1;
     }
-    case kOpeningDoneMessage:
-      OnOpeningDone();
-      return 1;
-    default:
-      return 0;
+    case kOpeningDoneMessage: OnOpeningDone(); return 1;
+    default: return 0;
   }
 }
 
@@ -250,8 +228,10 @@ void PlayerScreenView::OnButtonClick(uint32_t id, bool checked) {
     case button::kDivision09:
     case button::kDivision16: panes_.DivisionButton(static_cast<int>(id - button::kDivision01)); break;
     default:
-      if (id >= button::kCamera01 && id <= button::kCamera16) panes_.CameraButton(static_cast<int>(id - button::kCamera01));
-      else steps_.Step(id);  // the step buttons act on each repetition too
+      if (id >= button::kCamera01 && id <= button::kCamera16)
+        panes_.CameraButton(static_cast<int>(id - button::kCamera01));
+      else
+        steps_.Step(id);  // the step buttons act on each repetition too
       break;
   }
 }
@@ -302,14 +282,14 @@ bool PlayerScreenView::OnKey(WPARAM key) {
 
 void PlayerScreenView::ArmForRecording() {
   panel_.SetEnabled({button::kAviSave, button::kImageEdit, button::kFirstPosition, button::kRewind,
-                     button::kReversePlay, button::kPause, button::kPlay, button::kFastForward,
-                     button::kLastPosition, button::kDelayUp, button::kDelayDown, button::kSpeedUp,
-                     button::kSpeedDown, button::kSlideThumb},
+                     button::kReversePlay, button::kPause, button::kPlay, button::kFastForward, button::kLastPosition,
+                     button::kDelayUp, button::kDelayDown, button::kSpeedUp, button::kSpeedDown, button::kSlideThumb},
                     true);
   // Exports take one camera: a recording that opens in several panes offers none.
   if (panes_.ShowRecording()) panel_.SetEnabled({button::kAviSave, button::kImageEdit}, false);
   if (engine_.State().recorderKind.load() != kBlockStreamKind) sound_.CheckFileAudio();
-  else sound_.ShowSoundless();
+  else
+    sound_.ShowSoundless();
 }
 
 // ---- Opening -------------------------------------------------------------
@@ -355,8 +335,7 @@ void PlayerScreenView::OnOpeningDone() {
   } else {
     // The set's files are the opening's and stay as they are while it is open.
     const PlaybackState& state = engine_.State();
-    if (state.recorderKind.load() != kBlockStreamKind)
-      goTo_.RecordingOpened(state.set, state.cameraCount);
+    if (state.recorderKind.load() != kBlockStreamKind) goTo_.RecordingOpened(state.set, state.cameraCount);
     else
       goTo_.BlockStreamOpened(opener_.Path(), state.currentFirst, state.currentLast, state.currentLength);
     if (options_.onOpened) options_.onOpened(opener_.Path());
@@ -399,7 +378,8 @@ void PlayerScreenView::DialogCloseRequested(bool aviDialog) {
   if (!toggle || !toggle->Checked()) return;
   toggle->SetChecked(false);
   if (aviDialog) AviToggle(false);
-  else ImageEditToggle(false);
+  else
+    ImageEditToggle(false);
 }
 
 RecTime PlayerScreenView::CurrentFrameTime() const { return FrameTimeOf(engine_.State().frame); }
@@ -408,7 +388,9 @@ void PlayerScreenView::PostAviStop() {
   PostMessage(Window(), WM_AVI_SAVE_REQUEST, static_cast<WPARAM>(AviCommand::Stop), 0);
 }
 
-void PlayerScreenView::ShowExportNote(const std::u16string& text) { panelNote_.Post(Window(), kPanelNoteMessage, text); }
+void PlayerScreenView::ShowExportNote(const std::u16string& text) {
+  panelNote_.Post(Window(), kPanelNoteMessage, text);
+}
 
 void PlayerScreenView::ShowGoToStatus(std::u16string_view text) {
   if (!opener_.Opening() && panel_.Drawn()) panel_.ShowFreeAreaText(text);
@@ -416,7 +398,8 @@ void PlayerScreenView::ShowGoToStatus(std::u16string_view text) {
 
 void PlayerScreenView::Tell(const std::u16string& text) {
   if (options_.tell) options_.tell(text);
-  else MessageBoxW(Window(), text, u"Varnel", MB_OK | MB_ICONINFORMATION);
+  else
+    MessageBoxW(Window(), text, u"Varnel", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace varnel

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/OpticalDrives.h"
-#include "platform/StopFlag.h"
 #include "display/AudioOutputs.h"
 #include "display/DisplayManager.h"
 #include "export/ExportTools.h"
+#include "platform/OpticalDrives.h"
+#include "platform/StopFlag.h"
 #include "platform/ui/Messages.h"
 #include "playback/PlaybackEngine.h"
 #include "player/DisplayPanes.h"

@@ -35,8 +35,8 @@ void RecordingInformationWindow::Refresh() {
     return;
   }
   const int percent = total ? static_cast<int>(done * 100 / total) : 0;
-  window_.SetProgress(percent, "SHA-256: " + std::to_string(finished) + " of " + std::to_string(files.size()) +
-                                   " files");
+  window_.SetProgress(percent,
+                      "SHA-256: " + std::to_string(finished) + " of " + std::to_string(files.size()) + " files");
 }
 
 std::string RecordingInformationWindow::ReportText(const std::string& recordingName,
@@ -52,9 +52,12 @@ std::string RecordingInformationWindow::ReportText(const std::string& recordingN
     text += "  End:     " + FormatRecTime(f.file.end) + "\n";
     std::string hash;
     if (f.sha256) hash = *f.sha256;
-    else if (f.finished) hash = "(cannot be read)";
-    else if (f.file.size) hash = "(computing, " + std::to_string(f.bytesDone * 100 / f.file.size) + " %)";
-    else hash = "(computing)";
+    else if (f.finished)
+      hash = "(cannot be read)";
+    else if (f.file.size)
+      hash = "(computing, " + std::to_string(f.bytesDone * 100 / f.file.size) + " %)";
+    else
+      hash = "(computing)";
     text += "  SHA-256: " + hash + "\n";
   }
   if (!anomalies) return text + "\nAnomalies: (the recording is still being surveyed)\n";

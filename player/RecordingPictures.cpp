@@ -29,8 +29,9 @@ class CopyingRenderer final : public FrameRenderer {
 
 bool CollectRecordingPictures(const std::string& path, RecordingPictures& pictures) {
   pictures.records.clear();
-  PlayerCore core({.renderer = [&](DisplayFrameRenderer&) { return std::make_unique<CopyingRenderer>(pictures.records); },
-                   .decodeWorkers = 0});
+  PlayerCore core(
+      {.renderer = [&](DisplayFrameRenderer&) { return std::make_unique<CopyingRenderer>(pictures.records); },
+       .decodeWorkers = 0});
   CopyingRenderer& renderer = core.RendererAs<CopyingRenderer>();
   const PlayThroughResult result = PlayThrough(path, core, [&] { renderer.Arm(); });
   pictures.kind = result.kind;

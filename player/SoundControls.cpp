@@ -13,7 +13,7 @@
 namespace varnel {
 namespace {
 
-constexpr uint32_t kAudioControls[] = {control::kAudioOn, control::kSkipList, control::kChannel1,
+constexpr uint32_t kAudioControls[] = {control::kAudioOn,      control::kSkipList,     control::kChannel1,
                                        control::kChannel1 + 1, control::kChannel1 + 2, control::kChannel4};
 
 }  // namespace
@@ -59,12 +59,11 @@ void SoundControls::OnCommand(uint32_t id, uint16_t code) {
 void SoundControls::SetSoundMode(bool on) {
   // Sound plays forward at normal speed in one pane, with no export over it.
   panel_.SetEnabled({button::kDivision01, button::kDivision04, button::kDivision09, button::kDivision16,
-                     button::kAviSave, button::kImageEdit, button::kRewind, button::kReversePlay,
-                     button::kFastForward, button::kDelayUp, button::kDelayDown, button::kSpeedUp,
-                     button::kSpeedDown},
+                     button::kAviSave, button::kImageEdit, button::kRewind, button::kReversePlay, button::kFastForward,
+                     button::kDelayUp, button::kDelayDown, button::kSpeedUp, button::kSpeedDown},
                     !on);
-  for (uint32_t id : {control::kSkipList, control::kChannel1, control::kChannel1 + 1, control::kChannel1 + 2,
-                      control::kChannel4})
+  for (uint32_t id :
+       {control::kSkipList, control::kChannel1, control::kChannel1 + 1, control::kChannel1 + 2, control::kChannel4})
     panel_.SetEnabled(id, on);
   if (on) steps_.ResetDelayAndSpeed();
 }

@@ -17,8 +17,7 @@ namespace varnel {
 class SoundControls {
  public:
   // showCameraAlone: the single pane that sound mode plays in.
-  SoundControls(PlayerPanel& panel, PlaybackEngine& engine, StepControls& steps,
-                std::function<void()> showCameraAlone)
+  SoundControls(PlayerPanel& panel, PlaybackEngine& engine, StepControls& steps, std::function<void()> showCameraAlone)
       : panel_(panel), engine_(engine), steps_(steps), showCameraAlone_(std::move(showCameraAlone)) {}
   SoundControls(const SoundControls&) = delete;
   SoundControls& operator=(const SoundControls&) = delete;

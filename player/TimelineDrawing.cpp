@@ -38,14 +38,14 @@ int64_t TimelineAxis::TimeAt(int32_t x) const {
   return std::min(first + int64_t{into} * (last - first) / std::max(width, 1), last - 1);
 }
 
-TimelineDrawing::TimelineDrawing(std::vector<CameraCoverageRow> rows, std::vector<Anomaly> anomalies,
-                                 std::string title)
+TimelineDrawing::TimelineDrawing(std::vector<CameraCoverageRow> rows, std::vector<Anomaly> anomalies, std::string title)
     : rows_(std::move(rows)), anomalies_(std::move(anomalies)), title_(std::move(title)) {}
 
 bool TimelineDrawing::HasClockRow() const { return std::any_of(anomalies_.begin(), anomalies_.end(), IsClockWarning); }
 
 bool TimelineDrawing::HasDamageRow() const {
-  return std::any_of(anomalies_.begin(), anomalies_.end(), [](const Anomaly& a) { return a.kind == AnomalyKind::Damaged; });
+  return std::any_of(anomalies_.begin(), anomalies_.end(),
+                     [](const Anomaly& a) { return a.kind == AnomalyKind::Damaged; });
 }
 
 std::vector<CoverageSpan> TimelineDrawing::RecordedTwice(const CameraCoverageRow& row) {
@@ -65,7 +65,8 @@ std::vector<CoverageSpan> TimelineDrawing::RecordedTwice(const CameraCoverageRow
     if (before < 2 && open >= 2) since = at;
     if (before >= 2 && open < 2 && at > since) {
       if (!twice.empty() && twice.back().to == since) twice.back().to = at;
-      else twice.push_back({since, at});
+      else
+        twice.push_back({since, at});
     }
   }
   return twice;  // [from, to) here
@@ -108,10 +109,13 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
   TextOut(dc, 8, 6, Wide(title_));
   {
     // The legend: a swatch and its meaning each.
-    const std::pair<COLORREF, const char16_t*> legend[] = {
-        {kPictures, u"pictures"},        {kTwice, u"recorded twice (clock set back)"}, {kGap, u"gap"},
-        {kClockBack, u"clock went back"}, {kDamaged, u"damaged"},  {kPartJump, u"part jump"},
-        {kFieldCounter, u"field counter"}};
+    const std::pair<COLORREF, const char16_t*> legend[] = {{kPictures, u"pictures"},
+                                                           {kTwice, u"recorded twice (clock set back)"},
+                                                           {kGap, u"gap"},
+                                                           {kClockBack, u"clock went back"},
+                                                           {kDamaged, u"damaged"},
+                                                           {kPartJump, u"part jump"},
+                                                           {kFieldCounter, u"field counter"}};
     int32_t at = 8;
     for (const auto& [colour, text] : legend) {
       Fill(dc, at, 25, at + 10, 35, colour);
@@ -170,7 +174,8 @@ void TimelineDrawing::Draw(HDC dc, int32_t width) const {
       // From the picture before to the one after; at the set's ends, from or to the axis' end.
       const int32_t from = a.before.year ? x(CalendarSeconds(a.before)) : axis.left;
       const int32_t to = a.at.year ? x(CalendarSeconds(a.at)) : axis.left + axis.width;
-      Fill(dc, std::min(from, to), top + 3, std::max({from, to, std::min(from, to) + 3}), top + kRowHeight - 3, kDamaged);
+      Fill(dc, std::min(from, to), top + 3, std::max({from, to, std::min(from, to) + 3}), top + kRowHeight - 3,
+           kDamaged);
     }
   }
 }

@@ -33,8 +33,8 @@ class TimelineDrawing {
   static constexpr int32_t kLeft = 80, kRight = 20, kTop = 62, kRowHeight = 26, kBottom = 16;
   // The colours, for the legend and for tests.
   static constexpr COLORREF kPictures = RGB(40, 160, 70), kTwice = RGB(40, 90, 220), kGap = RGB(220, 60, 60),
-                            kClockBack = RGB(255, 150, 0), kDamaged = RGB(110, 110, 110),
-                            kPartJump = RGB(150, 60, 200), kFieldCounter = RGB(230, 200, 0);
+                            kClockBack = RGB(255, 150, 0), kDamaged = RGB(110, 110, 110), kPartJump = RGB(150, 60, 200),
+                            kFieldCounter = RGB(230, 200, 0);
 
   TimelineDrawing(std::vector<CameraCoverageRow> rows, std::vector<Anomaly> anomalies, std::string title);
   int32_t Height() const;

@@ -134,8 +134,7 @@ LRESULT TimelineWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Paint(paint.Dc());
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_TIMER:
       if (wParam == kPositionTimer && IsWindowVisible(hwnd_)) FollowPosition();
       return 0;
@@ -148,11 +147,8 @@ LRESULT TimelineWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) Hide();
       return 0;
-    case WM_CLOSE:
-      Hide();
-      return 0;
-    default:
-      return DefWindowProc(hwnd_, message, wParam, lParam);
+    case WM_CLOSE: Hide(); return 0;
+    default: return DefWindowProc(hwnd_, message, wParam, lParam);
   }
 }
 

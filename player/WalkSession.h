@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "playback/PlayMode.h"
 #include "platform/Thread.h"
+#include "playback/PlayMode.h"
 #include "records/RecordRules.h"
 
 namespace varnel {
@@ -45,7 +45,7 @@ struct WalkOptions {
 };
 
 struct WalkOutcome {
-  int kind = 0;        // ClassifyBackupFile's answer
+  int kind = 0;  // ClassifyBackupFile's answer
   bool opened = false;
   bool timedOut = false;
   bool limitReached = false;

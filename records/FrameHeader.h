@@ -17,7 +17,7 @@ inline constexpr uint32_t kLongPayloadVersion = 0xFFF70401u;
 inline constexpr uint32_t kAudioTrailerFlag = 0x8000;  // last 1,024 bytes are audio
 inline constexpr uint32_t kAudioOnlyFlag = 0x4000;     // a three-block record of audio only
 inline constexpr uint32_t kAudioBlockBytes = 1024;
-inline constexpr uint32_t kLoadableBlockLimit = 128;   // records must be shorter than this
+inline constexpr uint32_t kLoadableBlockLimit = 128;  // records must be shorter than this
 
 // The 512-byte header at the start of every record of a recorder backup.
 // Decoded with one memcpy: the fields are little-endian and so is every host we build for.

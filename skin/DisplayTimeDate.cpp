@@ -68,8 +68,9 @@ void DisplayTimeDate::Render() {
   if (!clockImage_ || !digitStrip_) return;
   const SystemTime now = timeSource_();
   const int hour = now.hour % 24, minute = now.minute % 60, second = now.second % 60;
-  const Glyph glyphs[9] = {Digit(hour / 10), Digit(hour % 10), kColon, Digit(minute / 10), Digit(minute % 10),
-                           kColon, Digit(second / 10), Digit(second % 10), hour < 12 ? kMorning : kAfternoon};
+  const Glyph glyphs[9] = {Digit(hour / 10),   Digit(hour % 10),   kColon,
+                           Digit(minute / 10), Digit(minute % 10), kColon,
+                           Digit(second / 10), Digit(second % 10), hour < 12 ? kMorning : kAfternoon};
   HDC stripDc = CreateCompatibleDC(nullptr);
   HDC imageDc = CreateCompatibleDC(nullptr);
   HDC glyphDc = CreateCompatibleDC(nullptr);
@@ -121,9 +122,7 @@ LRESULT DisplayTimeDate::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       CopyTo(paint.Dc());
       return 0;
     }
-    case WM_ERASEBKGND:
-      CopyTo(HDC::FromRaw(wParam));
-      break;
+    case WM_ERASEBKGND: CopyTo(HDC::FromRaw(wParam)); break;
     case WM_TIMER:
       if (wParam == kTimerId) {
         Render();
@@ -131,8 +130,7 @@ LRESULT DisplayTimeDate::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (dc.Get()) CopyTo(dc);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return previous_ ? CallWindowProc(previous_, window_, message, wParam, lParam)
                    : DefWindowProc(window_, message, wParam, lParam);

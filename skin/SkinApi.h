@@ -17,11 +17,11 @@ HBITMAP SMAPI_GetResourceBitmapHandle(unsigned short id);
 // The four state bitmaps of a button's face, in the order normal, hover,
 // pressed, disabled; each is null when the skin has none. Null pointers are
 // skipped.
-void SMAPI_GetResourceBitmapHandle(unsigned short id, HBITMAP* normal, HBITMAP* hover,
-                                   HBITMAP* pressed, HBITMAP* disabled);
+void SMAPI_GetResourceBitmapHandle(unsigned short id, HBITMAP* normal, HBITMAP* hover, HBITMAP* pressed,
+                                   HBITMAP* disabled);
 // The same for the checked face of a toggle.
-void SMAPI_GetResourceBitmapHandleEx(unsigned short id, HBITMAP* normal, HBITMAP* hover,
-                                     HBITMAP* pressed, HBITMAP* disabled);
+void SMAPI_GetResourceBitmapHandleEx(unsigned short id, HBITMAP* normal, HBITMAP* hover, HBITMAP* pressed,
+                                     HBITMAP* disabled);
 // The rectangle in client coordinates of the window that shows the resource;
 // empty for an unknown id.
 void SMAPI_GetResourceRect(unsigned short id, RECT* rect);

@@ -29,8 +29,8 @@ SkinRequirements Build() {
   r.rects.insert(r.rects.end(), dialogButtons.begin(), dialogButtons.end());
   AddRange(r.rects, 516, 525);
 
-  r.bitmaps = {skinid::kPanel, skinid::kSliderBackground, skinid::kSliderFill,
-               skinid::kClockGlyphs, skinid::kEditDialog, skinid::kAviDialog};
+  r.bitmaps = {skinid::kPanel,       skinid::kSliderBackground, skinid::kSliderFill,
+               skinid::kClockGlyphs, skinid::kEditDialog,       skinid::kAviDialog};
 
   r.faces = panelButtons;
   r.faces.insert(r.faces.end(), dialogButtons.begin(), dialogButtons.end());

@@ -30,11 +30,11 @@ std::array<uint8_t, 1024> MakeAudioBlock(int recorderType, uint64_t firstFrame, 
     const uint64_t frame = firstFrame + i;
     const bool sounding = frame % kAudioRate < kAudioRate / 2;
     for (int c = 0; c < kAudioChannels; ++c) {
-      const double phase = 2.0 * std::numbers::pi * ChannelToneHz(c) * static_cast<double>(frame % kAudioRate) /
-                           kAudioRate;
+      const double phase =
+          2.0 * std::numbers::pi * ChannelToneHz(c) * static_cast<double>(frame % kAudioRate) / kAudioRate;
       const int linear = sounding ? static_cast<int>(std::lround(6000.0 * std::sin(phase))) : 0;
-      block[4 * i + c] = recorderType == 3 ? LinearToMuLaw(linear)
-                                           : static_cast<uint8_t>(static_cast<int8_t>(linear / 256));
+      block[4 * i + c] =
+          recorderType == 3 ? LinearToMuLaw(linear) : static_cast<uint8_t>(static_cast<int8_t>(linear / 256));
     }
   }
   // The block starts on a disk block and so does its second half: a frame

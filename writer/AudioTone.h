@@ -4,7 +4,7 @@
 
 namespace varnel {
 
-inline constexpr int kAudioRate = 8008;          // samples per second of every channel
+inline constexpr int kAudioRate = 8008;  // samples per second of every channel
 inline constexpr int kAudioChannels = 4;
 inline constexpr uint32_t kSamplesPerBlock = 250;  // sample frames per audio block (at most 255)
 

@@ -30,7 +30,6 @@ RecTime StampedTime(const SampleOptions& o, double at) {
   return AddSeconds(o.start, seconds);
 }
 
-
 constexpr uint32_t kLeadingArea = 65'536;
 constexpr uint32_t kMaxRecordBytes = (kLoadableBlockLimit - 1) * kBlockSize;  // 65,024
 constexpr uint32_t kPassedOverBlocks = 6;
@@ -276,8 +275,8 @@ Result<void> WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, Wr
         if (withAudio) {
           h.audioSequence = static_cast<uint32_t>(r.audioBlock) + 1;
           h.audioInfo2 = kAudioInfo2;
-          auto audio = MakeAudioBlock(o.recorderType, static_cast<uint64_t>(r.audioBlock) * kSamplesPerBlock,
-                                      kSamplesPerBlock);
+          auto audio =
+              MakeAudioBlock(o.recorderType, static_cast<uint64_t>(r.audioBlock) * kSamplesPerBlock, kSamplesPerBlock);
           ReverseWords(audio.data(), 4 * kSamplesPerBlock);
           const size_t where = r.type == SampleRecordType::AudioOnly ? 512 : bytes.size() - kAudioBlockBytes;
           std::memcpy(bytes.data() + where, audio.data(), audio.size());

@@ -10,8 +10,8 @@
 #include "writer/FileTail.h"
 #include "writer/ParallelFor.h"
 #include "writer/PictureEncoder.h"
-#include "writer/SceneDrawing.h"
 #include "writer/SampleTime.h"
+#include "writer/SceneDrawing.h"
 
 namespace varnel {
 namespace {
@@ -48,7 +48,10 @@ std::vector<uint8_t> StoreChannelJpeg(const std::vector<uint8_t>& jpeg, JpegStar
   std::vector<uint8_t> s;
   s.reserve(jpeg.size() + 1024);
   switch (start) {
-    case JpegStart::SpareLeadingByte: s.push_back(0xFF); s.insert(s.end(), jpeg.begin(), jpeg.end()); break;
+    case JpegStart::SpareLeadingByte:
+      s.push_back(0xFF);
+      s.insert(s.end(), jpeg.begin(), jpeg.end());
+      break;
     case JpegStart::MissingLeadingFF: s.insert(s.end(), jpeg.begin() + 1, jpeg.end()); break;
     case JpegStart::TwoSpareBytes:
       s.push_back(static_cast<uint8_t>(spareBytes));

@@ -8,7 +8,8 @@
 namespace varnel {
 
 bool ParallelFor(size_t count, int threads, const std::function<bool(size_t)>& body) {
-  unsigned n = threads > 0 ? static_cast<unsigned>(threads) : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  unsigned n =
+      threads > 0 ? static_cast<unsigned>(threads) : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   n = static_cast<unsigned>(std::min<size_t>(n, count));
   std::atomic<size_t> next{0};
   std::atomic<bool> ok{true};
@@ -17,9 +18,7 @@ bool ParallelFor(size_t count, int threads, const std::function<bool(size_t)>& b
       bool done = false;
       try {
         done = body(i);
-      } catch (...) {
-        done = false;
-      }
+      } catch (...) { done = false; }
       if (!done) ok = false;
     }
   };

@@ -22,7 +22,7 @@ struct SampleRecord {
   uint32_t blockCount = 0;
   uint32_t fieldCounter = 0;
   RecTime time{};
-  uint32_t grouping = 0;     // layoutFlags & 3
+  uint32_t grouping = 0;  // layoutFlags & 3
   uint32_t layoutFlags = 0;
   uint8_t payloadMarker = 0;  // 0xF0, 0xF1, or 0 for audio-only records
   uint32_t ownBlockLow = 0;
@@ -50,9 +50,9 @@ struct SampleBlock {
 struct SampleFile {
   std::string path;
   uint32_t fileSize = 0;
-  uint32_t firstRecord = 0;   // offset of the first record or block
-  uint32_t lastRecord = 0;    // offset of the last record or block
-  uint32_t recordsEnd = 0;    // offset after the last record; the tail follows
+  uint32_t firstRecord = 0;          // offset of the first record or block
+  uint32_t lastRecord = 0;           // offset of the last record or block
+  uint32_t recordsEnd = 0;           // offset after the last record; the tail follows
   uint32_t lastPictureEndBlock = 0;  // block holding the last picture's end marker
   RecTime startTime{};
   RecTime endTime{};

@@ -16,23 +16,23 @@ inline constexpr int kMaxSampleParts = 12;
 
 // What to record. The same options always give the same bytes.
 struct SampleOptions {
-  std::string outPath;         // the ".ajp" (or block-stream) file; parts sit beside it
-  bool blockStream = false;    // "RVDE" block-stream file instead of a recorder backup
-  int recorderType = 4;        // 1..4
-  int cameras = 16;            // 4, 8 or 16
+  std::string outPath;       // the ".ajp" (or block-stream) file; parts sit beside it
+  bool blockStream = false;  // "RVDE" block-stream file instead of a recorder backup
+  int recorderType = 4;      // 1..4
+  int cameras = 16;          // 4, 8 or 16
   SampleGrouping grouping = SampleGrouping::Mixed;
-  double seconds = 20;         // length of the recording
+  double seconds = 20;           // length of the recording
   double picturesPerSecond = 4;  // picture records (block-stream: blocks) per second overall
-  int parts = 1;               // files of the set: the chosen file and parts ".AJ0".. (1..kMaxSampleParts)
-  bool audio = false;          // recorder types 3 and 4 only
-  bool ntsc = false;           // 60 fields per second instead of 50
+  int parts = 1;                 // files of the set: the chosen file and parts ".AJ0".. (1..kMaxSampleParts)
+  bool audio = false;            // recorder types 3 and 4 only
+  bool ntsc = false;             // 60 fields per second instead of 50
   RecTime start{2007, 3, 0, 5, 14, 7, 9, 0};
   uint32_t seed = 1;
-  bool payloadLong = false;    // 28-byte payload sub-header instead of 16
+  bool payloadLong = false;  // 28-byte payload sub-header instead of 16
   // The size of a block-stream file's pictures; 0 x 0: 720 x 288 (NTSC 352 x 240).
   int pictureWidth = 0;
   int pictureHeight = 0;
-  int threads = 0;             // encoder threads; 0 = as many as the machine has, at most 8
+  int threads = 0;  // encoder threads; 0 = as many as the machine has, at most 8
   // A recorder pads each file after its last record (zeros, then stale bytes
   // in the last 640 KB units); without the tail a file ends with its last
   // record, so a reader must serve the file's very last bytes.

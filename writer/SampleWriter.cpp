@@ -18,7 +18,8 @@ Error Invalid(std::string reason) { return {ErrorKind::Invalid, std::move(reason
 Result<void> CheckSampleOptions(const SampleOptions& o) {
   if (o.outPath.empty()) return Invalid("no output path given");
   if (!(o.seconds > 0) || o.seconds > 24 * 3600) return Invalid("--seconds must be more than 0 and at most 86400");
-  if (!(o.picturesPerSecond > 0) || o.picturesPerSecond > 60) return Invalid("--fps must be more than 0 and at most 60");
+  if (!(o.picturesPerSecond > 0) || o.picturesPerSecond > 60)
+    return Invalid("--fps must be more than 0 and at most 60");
   if (o.start.year < 1997 || o.start.year > 2200) return Invalid("the start year must lie from 1997 to 2200");
   if (o.threads < 0 || o.threads > 64) return Invalid("--threads must lie from 0 to 64");
   // Each file needs a first and a last record.
@@ -47,8 +48,8 @@ Result<void> CheckSampleOptions(const SampleOptions& o) {
 Result<void> WriteSample(const SampleOptions& options, SampleManifest& manifest) {
   if (auto checked = CheckSampleOptions(options); !checked) return checked;
   WrittenFiles written;
-  auto wrote = options.blockStream ? WriteBlockStream(options, manifest, written)
-                                   : WriteBackupSet(options, manifest, written);
+  auto wrote =
+      options.blockStream ? WriteBlockStream(options, manifest, written) : WriteBackupSet(options, manifest, written);
   if (!wrote) {
     manifest = {};
     return wrote;

@@ -87,8 +87,7 @@ Rgb CameraColour(int camera) {
   }
 }
 
-void PaintCameraScene(RgbImage& image, SceneRegion r, int camera, uint32_t pictureNumber,
-                      std::string_view timeText) {
+void PaintCameraScene(RgbImage& image, SceneRegion r, int camera, uint32_t pictureNumber, std::string_view timeText) {
   if (r.w <= 0 || r.h <= 0) return;
   const Rgb base = CameraColour(camera);
   // Vertical gradient from dark to the camera's colour, in bands of 4 rows.
@@ -100,16 +99,16 @@ void PaintCameraScene(RgbImage& image, SceneRegion r, int camera, uint32_t pictu
   }
   // A bar that sweeps across, and a block that climbs, one step per picture.
   const int barWidth = std::max(4, r.w / 12);
-  const int barX = static_cast<int>((pictureNumber * static_cast<uint32_t>(r.w / 24 + 1) +
-                                     static_cast<uint32_t>(camera) * 37u) %
-                                    static_cast<uint32_t>(std::max(1, r.w - barWidth)));
+  const int barX =
+      static_cast<int>((pictureNumber * static_cast<uint32_t>(r.w / 24 + 1) + static_cast<uint32_t>(camera) * 37u) %
+                       static_cast<uint32_t>(std::max(1, r.w - barWidth)));
   FillRect(image, r.x + barX, r.y, barWidth, r.h, {240, 240, 240});
   const int boxSize = std::max(6, r.h / 8);
-  const int boxY = r.h - boxSize -
-                   static_cast<int>((pictureNumber * 7u) % static_cast<uint32_t>(std::max(1, r.h - boxSize)));
-  FillRect(image, r.x + r.w - 2 * boxSize, r.y + boxY, boxSize, boxSize,
-           {static_cast<uint8_t>(255 - base.r), static_cast<uint8_t>(255 - base.g),
-            static_cast<uint8_t>(255 - base.b)});
+  const int boxY =
+      r.h - boxSize - static_cast<int>((pictureNumber * 7u) % static_cast<uint32_t>(std::max(1, r.h - boxSize)));
+  FillRect(
+      image, r.x + r.w - 2 * boxSize, r.y + boxY, boxSize, boxSize,
+      {static_cast<uint8_t>(255 - base.r), static_cast<uint8_t>(255 - base.g), static_cast<uint8_t>(255 - base.b)});
 
   // The display writes the camera's title over the top left of each cell and
   // the picture's time over the bottom band: the scene's own number goes top

@@ -8,8 +8,8 @@
 
 #include "app/tests/ToolRun.h"
 #include "records/RecTimeText.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel::test {
 namespace {
@@ -66,9 +66,7 @@ TEST(InfoAnomalies, TheClockAndTheDamageOfWriterMadeRecordings) {
     EXPECT_EQ(Occurrences(anomalies, "\"fieldCounter\""), c.fieldCounter) << anomalies;
     EXPECT_EQ(Occurrences(anomalies, "\"damaged\""), c.damaged) << anomalies;
     // Where: the damaged run starts at the header that was wiped.
-    if (c.damage) {
-      EXPECT_NE(anomalies.find("\"offset\": " + std::to_string(damagedAt)), std::string::npos);
-    }
+    if (c.damage) { EXPECT_NE(anomalies.find("\"offset\": " + std::to_string(damagedAt)), std::string::npos); }
     // The fields that were there before stay as they were.
     EXPECT_EQ(run.out.rfind("{\"kind\": 1, \"recorderKind\": ", 0), 0u) << run.out;
     // The recording ends at its last record, whatever the clock did.
@@ -169,9 +167,9 @@ TEST(InfoAnomalies, ARecordCutShortByTheEndOfTheFile) {
   std::filesystem::resize_file(options.outPath, last.offset + held);
   const ToolOutcome run = RunTool(folder, "info " + Quoted(options.outPath));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(AnomaliesOf(run.out).find("{\"kind\": \"cutShort\", \"file\": 0, \"offset\": " +
-                                      std::to_string(last.offset) + ", \"bytes\": " +
-                                      std::to_string(last.blockCount * 512) + ", \"held\": " + std::to_string(held) + "}"),
+  EXPECT_NE(AnomaliesOf(run.out).find(
+                "{\"kind\": \"cutShort\", \"file\": 0, \"offset\": " + std::to_string(last.offset) +
+                ", \"bytes\": " + std::to_string(last.blockCount * 512) + ", \"held\": " + std::to_string(held) + "}"),
             std::string::npos)
       << run.out;
   uint32_t lastWhole = 0;

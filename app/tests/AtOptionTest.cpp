@@ -5,8 +5,8 @@
 
 #include "app/tests/ToolRun.h"
 #include "records/RecTimeText.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel::test {
 namespace {
@@ -43,7 +43,8 @@ TEST_F(AtOptionTest, WalkGoesToTheFirstPictureAtOrAfterTheTime) {
   const RecTime cases[] = {files[0].startTime, files[0].endTime, files[1].startTime, middle, files[1].endTime};
   for (const RecTime& t : cases) {
     SCOPED_TRACE(FormatRecTime(t));
-    const ToolOutcome run = RunTool(folder_, "walk " + Quoted(folder_.Path("S.ajp")) + " --at '" + FormatRecTime(t) + "'");
+    const ToolOutcome run =
+        RunTool(folder_, "walk " + Quoted(folder_.Path("S.ajp")) + " --at '" + FormatRecTime(t) + "'");
     ASSERT_EQ(run.status, 0) << run.err;
     // The opening's first picture, the one stepped onto, then the pause.
     ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
@@ -65,13 +66,15 @@ TEST_F(AtOptionTest, PlayAndExportTakeTheTimeAsWalkDoes) {
   for (const char* at : {"2007-03-05 14:07:15", "14:07:15"}) {
     SCOPED_TRACE(at);
     // Stepped onto the picture, and stopped there.
-    const ToolOutcome play = RunTool(folder_, "play " + path + " --division 0 --camera 1 --seconds 1 --at '" + at + "'");
+    const ToolOutcome play =
+        RunTool(folder_, "play " + path + " --division 0 --camera 1 --seconds 1 --at '" + at + "'");
     ASSERT_EQ(play.status, 0) << play.err;
     const std::string time = FormatRecTime(found);
     EXPECT_NE(play.out.find("\"first\":\"" + time + "\",\"last\":\"" + time + "\"}"), std::string::npos) << play.out;
 
     const std::string still = folder_.Path(std::string(at).size() > 8 ? "dated.jpg" : "of-day.jpg");
-    const ToolOutcome exported = RunTool(folder_, "export " + path + " --camera 1 --out " + Quoted(still) + " --at '" + at + "'");
+    const ToolOutcome exported =
+        RunTool(folder_, "export " + path + " --camera 1 --out " + Quoted(still) + " --at '" + at + "'");
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_NE(Slurp(still + ".json").find("\"from\": \"2007-03-05 14:07:15\""), std::string::npos);
   }
@@ -93,9 +96,10 @@ TEST_F(AtOptionTest, ATimeOutsideTheRecordingOrNotATimeIsRefused) {
     SCOPED_TRACE(c.at);
     for (const char* command : {"walk", "play", "render --out x.png"}) {
       const std::string words(command);
-      const ToolOutcome run = RunTool(folder_, words.substr(0, words.find(' ')) + " " + Quoted(folder_.Path("S.ajp")) +
-                                                   (words.find(' ') == std::string::npos ? "" : words.substr(words.find(' '))) +
-                                                   " --at '" + c.at + "'");
+      const ToolOutcome run =
+          RunTool(folder_, words.substr(0, words.find(' ')) + " " + Quoted(folder_.Path("S.ajp")) +
+                               (words.find(' ') == std::string::npos ? "" : words.substr(words.find(' '))) + " --at '" +
+                               c.at + "'");
       EXPECT_EQ(run.status, 2) << command;
       EXPECT_NE(run.err.find(c.says), std::string::npos) << command << ": " << run.err;
       EXPECT_EQ(Occurrences(run.err, "varnel-tool "), 1) << run.err;

@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -55,14 +55,17 @@ std::string Field(const std::string& json, const std::string& key) {
 
 std::map<std::string, std::string> Probe(const std::string& path) {
   std::map<std::string, std::string> values;
-  std::istringstream lines(RunShell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                               "stream=codec_name,nb_read_frames,r_frame_rate,width,height:format_tags=comment "
-                               "-of default=noprint_wrappers=1 " + Quote(path) + " 2>&1"));
+  std::istringstream lines(
+      RunShell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+               "stream=codec_name,nb_read_frames,r_frame_rate,width,height:format_tags=comment "
+               "-of default=noprint_wrappers=1 " +
+               Quote(path) + " 2>&1"));
   std::string line;
   while (std::getline(lines, line)) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) values["error"] += line;
-    else values[line.substr(0, eq)] = line.substr(eq + 1);
+    else
+      values[line.substr(0, eq)] = line.substr(eq + 1);
   }
   return values;
 }
@@ -272,15 +275,17 @@ TEST_F(ExportCommandTest, ACameraWithNoDecodablePictureIsRefused) {
   }
   for (const std::string out : {"s.jpg", "c.avi", "dir/"}) {
     int code = -1;
-    const std::string error = ErrorLines(Tool() + " export " + Quote(damaged.Path()) + " --camera 2 --out " + Quote(Out(out)),
-                                         &code, Out("err"));
+    const std::string error = ErrorLines(
+        Tool() + " export " + Quote(damaged.Path()) + " --camera 2 --out " + Quote(Out(out)), &code, Out("err"));
     EXPECT_EQ(code, 1) << out;
     EXPECT_NE(error.find("no picture of camera 2 could be decoded"), std::string::npos) << error;
   }
   EXPECT_EQ(RunShell("find " + Quote(outputs.Path()) + " -type f ! -name err"), "");
   // Camera 1 of the same recording exports as ever.
   int code = -1;
-  const std::string json = RunShell(Tool() + " export " + Quote(damaged.Path()) + " --camera 1 --out " + Quote(Out("ok.jpg")) + " 2>/dev/null", &code);
+  const std::string json = RunShell(
+      Tool() + " export " + Quote(damaged.Path()) + " --camera 1 --out " + Quote(Out("ok.jpg")) + " 2>/dev/null",
+      &code);
   EXPECT_EQ(code, 0) << json;
 }
 
@@ -309,14 +314,15 @@ TEST_F(ExportCommandTest, SeveralCamerasInOnePassAreTheClipsOfSingleExports) {
     EXPECT_EQ(probe["error"], "") << name;
     EXPECT_EQ(probe["codec_name"], "mjpeg");
     EXPECT_EQ(probe["nb_read_frames"], Field(clips[i], "frames"));
-    EXPECT_EQ(probe["TAG:comment"], "Camera 0" + std::to_string(camera) + " 2008/03/14 09:05:10") << "the camera per file";
+    EXPECT_EQ(probe["TAG:comment"], "Camera 0" + std::to_string(camera) + " 2008/03/14 09:05:10")
+        << "the camera per file";
     const std::string record = RunShell("cat " + Quote(Out("pass/" + name + ".json")));
     EXPECT_NE(record.find("\"camera\": " + std::to_string(camera)), std::string::npos) << record;
     EXPECT_NE(record.find(Field(clips[i], "sha256")), std::string::npos) << record;
 
     // The same camera alone: the same pictures, the very same file.
-    const std::string single =
-        Export("--camera " + std::to_string(camera) + " " + window + " --out " + Quote(Out("single" + std::to_string(camera) + ".avi")));
+    const std::string single = Export("--camera " + std::to_string(camera) + " " + window + " --out " +
+                                      Quote(Out("single" + std::to_string(camera) + ".avi")));
     EXPECT_EQ(Field(single, "frames"), Field(clips[i], "frames")) << camera;
     EXPECT_EQ(Field(single, "sha256"), Field(clips[i], "sha256")) << camera;
   }
@@ -346,18 +352,19 @@ TEST_F(ExportCommandTest, SeveralChannelsOfABlockStreamInOnePass) {
   const test::SampleFixture stream(options, "s.rv");
   ASSERT_TRUE(stream.Written());
   int code = -1;
-  const std::string json = RunShell(Tool() + " export " + Quote(stream.Path()) + " --cameras 1,3,4 --from '2009-01-02 03:04:07' --out " +
-                                        Quote(Out("channels")) + " 2>/dev/null",
-                                    &code);
+  const std::string json =
+      RunShell(Tool() + " export " + Quote(stream.Path()) + " --cameras 1,3,4 --from '2009-01-02 03:04:07' --out " +
+                   Quote(Out("channels")) + " 2>/dev/null",
+               &code);
   ASSERT_EQ(code, 0) << json;
   const std::vector<std::string> clips = Clips(json);
   ASSERT_EQ(clips.size(), 3u) << json;
   for (const std::string& clip : clips) {
     const std::string camera = Field(clip, "camera");
     EXPECT_EQ(Probe(Field(clip, "path"))["TAG:comment"], "Camera 0" + camera + " 2009/01/02 03:04:07");
-    const std::string single = RunShell(Tool() + " export " + Quote(stream.Path()) + " --camera " + camera +
-                                        " --from '2009-01-02 03:04:07' --out " + Quote(Out("single" + camera + ".avi")) +
-                                        " 2>/dev/null");
+    const std::string single =
+        RunShell(Tool() + " export " + Quote(stream.Path()) + " --camera " + camera +
+                 " --from '2009-01-02 03:04:07' --out " + Quote(Out("single" + camera + ".avi")) + " 2>/dev/null");
     EXPECT_GT(std::stoi(Field(clip, "frames")), 10) << clip;
     EXPECT_EQ(Field(single, "frames"), Field(clip, "frames")) << camera;
     EXPECT_EQ(Field(single, "sha256"), Field(clip, "sha256")) << camera;
@@ -387,9 +394,9 @@ TEST_F(ExportCommandTest, AClipKeepsTheRecordingsTime) {
   for (const Case& c : cases) {
     const std::string out = Out("slow" + std::to_string(&c - cases) + ".avi");
     int code = -1;
-    const std::string json = RunShell(Tool() + " export " + Quote(slow.Path()) + " --camera 3 " + c.options +
-                                          " --out " + Quote(out) + " 2>/dev/null",
-                                      &code);
+    const std::string json = RunShell(
+        Tool() + " export " + Quote(slow.Path()) + " --camera 3 " + c.options + " --out " + Quote(out) + " 2>/dev/null",
+        &code);
     ASSERT_EQ(code, 0) << json;
     const double rate = std::stod(std::string(c.options).substr(7, 2));
     const int pictures = std::stoi(Field(json, "pictures"));
@@ -418,13 +425,14 @@ TEST_F(ExportCommandTest, AnMp4ClipStampsEachPictureWithItsRecordingTime) {
   ASSERT_TRUE(slow.Written());
   int code = -1;
   const std::string out = Out("slow.mp4");
-  const std::string json = RunShell(Tool() + " export " + Quote(slow.Path()) +
-                                        " --camera 3 --from 08:00:02 --out " + Quote(out) + " 2>&1",
-                                    &code);
+  const std::string json = RunShell(
+      Tool() + " export " + Quote(slow.Path()) + " --camera 3 --from 08:00:02 --out " + Quote(out) + " 2>&1", &code);
   ASSERT_EQ(code, 0) << json;
   EXPECT_EQ(json.find("libx264"), std::string::npos) << "nothing of the library's on the terminal";
-  std::istringstream lines(RunShell("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time:stream=codec_name:"
-                                    "format_tags=title,comment,creation_time -of default=noprint_wrappers=1 " + Quote(out)));
+  std::istringstream lines(
+      RunShell("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time:stream=codec_name:"
+               "format_tags=title,comment,creation_time -of default=noprint_wrappers=1 " +
+               Quote(out)));
   std::vector<double> times;
   std::map<std::string, std::string> values;
   std::string line;
@@ -432,7 +440,8 @@ TEST_F(ExportCommandTest, AnMp4ClipStampsEachPictureWithItsRecordingTime) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     if (line.substr(0, eq) == "pts_time") times.push_back(std::stod(line.substr(eq + 1)));
-    else values[line.substr(0, eq)] = line.substr(eq + 1);
+    else
+      values[line.substr(0, eq)] = line.substr(eq + 1);
   }
   EXPECT_EQ(values["codec_name"], "h264");
   EXPECT_EQ(values["TAG:title"], "Camera 03");
@@ -446,9 +455,9 @@ TEST_F(ExportCommandTest, AnMp4ClipStampsEachPictureWithItsRecordingTime) {
   EXPECT_EQ(Field(json, "held"), "0");
 
   // Without the time drawn in, at another quality: the same times, other pictures.
-  const std::string plain = RunShell(Tool() + " export " + Quote(slow.Path()) +
-                                     " --camera 3 --from 08:00:02 --no-time --crf 0 --out " + Quote(Out("plain.mp4")) +
-                                     " 2>/dev/null");
+  const std::string plain =
+      RunShell(Tool() + " export " + Quote(slow.Path()) + " --camera 3 --from 08:00:02 --no-time --crf 0 --out " +
+               Quote(Out("plain.mp4")) + " 2>/dev/null");
   EXPECT_EQ(Field(plain, "frames"), Field(json, "frames")) << plain;
   EXPECT_NE(Field(plain, "sha256"), Field(json, "sha256"));
   int refused = -1;
@@ -460,17 +469,23 @@ TEST_F(ExportCommandTest, AnMp4ClipStampsEachPictureWithItsRecordingTime) {
 TEST_F(ExportCommandTest, BadCameraListsAndFoldersLeaveNothing) {
   ASSERT_EQ(RunShell("echo x > " + Quote(Out("file"))), "");
   const std::pair<std::string, int> cases[] = {
-      {"--cameras 1,1 --out D", 2},       {"--cameras 0,2 --out D", 2},    {"--cameras 1,17 --out D", 2},
-      {"--cameras '' --out D", 2},        {"--cameras 1, --out D", 2},     {"--cameras 1,,2 --out D", 2},
-      {"--cameras one --out D", 2},       {"--cameras 1,2 --camera 3 --out D", 2},
+      {"--cameras 1,1 --out D", 2},
+      {"--cameras 0,2 --out D", 2},
+      {"--cameras 1,17 --out D", 2},
+      {"--cameras '' --out D", 2},
+      {"--cameras 1, --out D", 2},
+      {"--cameras 1,,2 --out D", 2},
+      {"--cameras one --out D", 2},
+      {"--cameras 1,2 --camera 3 --out D", 2},
       {"--cameras 1,5 --out D", 2},  // the recording has four cameras
       {"--cameras 1,2", 2},
       {"--cameras 1,2 --from '2008-03-14 09:05:12' --to '2008-03-14 09:05:10' --out D", 2},
-      {"--cameras 1,2 --out " + Quote(Out("file") + "/D"), 1},  // no folder can be made there
+      {"--cameras 1,2 --out " + Quote(Out("file") + "/D"), 1},    // no folder can be made there
       {"--cameras 1,2 --from '2008-03-14 10:00:00' --out D", 1},  // no picture in the window
   };
   for (auto [arguments, status] : cases) {
-    if (const size_t at = arguments.find(" D"); at != std::string::npos) arguments.replace(at, 2, " " + Quote(Out("D")));
+    if (const size_t at = arguments.find(" D"); at != std::string::npos)
+      arguments.replace(at, 2, " " + Quote(Out("D")));
     int code = 0;
     const std::string error =
         ErrorLines(Tool() + " export " + Quote(sample.Path()) + " " + arguments, &code, Out("err"));
@@ -483,7 +498,8 @@ TEST_F(ExportCommandTest, BadCameraListsAndFoldersLeaveNothing) {
 // A disk that fills up: the write that fails ends the export with one line,
 // and no clip is left that looks whole, for one camera or several.
 TEST_F(ExportCommandTest, AFullDiskLeavesNoClip) {
-  for (const std::string& cameras : {"--camera 2 --out " + Quote(Out("full/one.avi")), "--cameras 1,2,3 --out " + Quote(Out("full"))}) {
+  for (const std::string& cameras :
+       {"--camera 2 --out " + Quote(Out("full/one.avi")), "--cameras 1,2,3 --out " + Quote(Out("full"))}) {
     int status = 0;
     // Writes past 400 blocks fail (EFBIG), as on a full disk.
     const std::string error = ErrorLines("sh -c \"trap '' XFSZ; ulimit -f 400; exec " + Tool() + " export " +
@@ -519,7 +535,8 @@ TEST_F(ExportCommandTest, SeveralPathsWithJobsGiveOneLineEach) {
   EXPECT_EQ(bad, "{\"input\":\"" + Out("zeros.ajp") + "\",\"error\":\"varnel-tool export: " + Out("zeros.ajp") +
                      ": not a backup file\",\"status\":2}");
   // Several paths need a folder to put each in, and one folder each.
-  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(Out("zeros.ajp")) + " --camera 1 >/dev/null 2>&1", &code);
+  RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(Out("zeros.ajp")) + " --camera 1 >/dev/null 2>&1",
+           &code);
   EXPECT_EQ(code, 2);
   RunShell(Tool() + " export " + Quote(sample.Path()) + " " + Quote(sample.Path()) + " --camera 1 --out " +
                Quote(Out("twice")) + " >/dev/null 2>&1",

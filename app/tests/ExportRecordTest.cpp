@@ -8,8 +8,8 @@
 #include "backup/FileSha256.h"
 #include "export/ExportRecordWriter.h"
 #include "records/RecTimeText.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel::test {
 namespace {
@@ -28,8 +28,8 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   const ToolOutcome exported = RunTool(folder, "export " + Quoted(options.outPath) + " --camera 2 --at '" + at +
                                                    "' --out " + Quoted(folder.Path("still.jpg")));
   ASSERT_EQ(exported.status, 0) << exported.err;
-  const std::string written = exported.out.substr(exported.out.find("\"path\":\"") + 8,
-                                                  exported.out.find("\",\"sha256\"") - exported.out.find("\"path\":\"") - 8);
+  const std::string written = exported.out.substr(
+      exported.out.find("\"path\":\"") + 8, exported.out.find("\",\"sha256\"") - exported.out.find("\"path\":\"") - 8);
   const std::string record = Slurp(written + ".json");
   ASSERT_FALSE(record.empty()) << written;
   EXPECT_NE(record.find("\"tool\": \"varnel-tool\", \"version\": \""), std::string::npos) << record;
@@ -38,10 +38,12 @@ TEST(ExportRecord, NamesTheExportAndItsSourcesAndVerifyFindsAChangedByte) {
   EXPECT_NE(record.find("\"exportedAt\": \"20"), std::string::npos) << record;
   // The export and both parts, each with its own hash.
   for (const std::string& file : {written, manifest.files[0].path, manifest.files[1].path})
-    EXPECT_NE(record.find("{\"path\": \"" + file + "\", \"relative\": \"" + std::filesystem::path(file).filename().string() +
-                          "\", \"sha256\": \"" + FileSha256(file).ValueOr("?") + "\"}"),
-              std::string::npos)
-        << file << "\n" << record;
+    EXPECT_NE(
+        record.find("{\"path\": \"" + file + "\", \"relative\": \"" + std::filesystem::path(file).filename().string() +
+                    "\", \"sha256\": \"" + FileSha256(file).ValueOr("?") + "\"}"),
+        std::string::npos)
+        << file << "\n"
+        << record;
 
   const ToolOutcome intact = RunTool(folder, "verify " + Quoted(written + ".json"));
   EXPECT_EQ(intact.status, 0) << intact.err;
@@ -91,7 +93,8 @@ TEST(ExportRecord, TheToolVerifiesThePlayersRecords) {
   std::ofstream(source, std::ios::binary | std::ios::app) << "!";
   const ToolOutcome after = RunTool(folder, "verify " + Quoted(still + ".json"));
   EXPECT_EQ(after.status, 1);
-  EXPECT_NE(after.out.find("{\"path\": \"" + source + "\", \"match\": false, \"status\": \"changed\"}"), std::string::npos)
+  EXPECT_NE(after.out.find("{\"path\": \"" + source + "\", \"match\": false, \"status\": \"changed\"}"),
+            std::string::npos)
       << after.out;
 }
 
@@ -107,8 +110,7 @@ TEST(ExportRecord, VerifyFindsTheFilesBesideAMovedRecordAndTellsMissingFromChang
   SampleManifest manifest;
   std::filesystem::create_directories(folder.Path("case"));
   ASSERT_TRUE(Succeeded(WriteSample(options, manifest)));
-  const ToolOutcome exported =
-      RunTool(folder, "export S.ajp --camera 1 --out out/still.jpg", folder.Path("case"));
+  const ToolOutcome exported = RunTool(folder, "export S.ajp --camera 1 --out out/still.jpg", folder.Path("case"));
   ASSERT_EQ(exported.status, 0) << exported.err;
   const std::string record = folder.Path("case/out/still.jpg.json");
   EXPECT_NE(Slurp(record).find("\"relative\": \"../S.ajp\""), std::string::npos) << Slurp(record);
@@ -133,13 +135,14 @@ TEST(ExportRecord, VerifyFindsTheFilesBesideAMovedRecordAndTellsMissingFromChang
   std::ofstream(folder.Path("moved/S.ajp"), std::ios::binary) << "changed";
   std::ofstream(folder.Path("moved/old.json"))
       << "{\"tool\": \"varnel-tool\",\n \"export\": {\"path\": \"out/still.jpg\", \"sha256\": \""
-      << FileSha256(folder.Path("moved/out/still.jpg")).ValueOr("?") << "\"},\n \"sources\": [{\"path\": \"S.ajp\", \"sha256\": \""
-      << std::string(64, '0') << "\"}]}\n";
+      << FileSha256(folder.Path("moved/out/still.jpg")).ValueOr("?")
+      << "\"},\n \"sources\": [{\"path\": \"S.ajp\", \"sha256\": \"" << std::string(64, '0') << "\"}]}\n";
   const ToolOutcome old = RunTool(folder, "verify " + Quoted(folder.Path("moved/old.json")));
   EXPECT_EQ(old.status, 1) << old.out;
   EXPECT_EQ(Occurrences(old.out, "\"status\": \"match\""), 1) << old.out;
-  EXPECT_NE(old.out.find("{\"path\": \"" + folder.Path("moved/S.ajp") + "\", \"match\": false, \"status\": \"changed\"}"),
-            std::string::npos)
+  EXPECT_NE(
+      old.out.find("{\"path\": \"" + folder.Path("moved/S.ajp") + "\", \"match\": false, \"status\": \"changed\"}"),
+      std::string::npos)
       << old.out;
 }
 

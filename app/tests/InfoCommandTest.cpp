@@ -12,11 +12,11 @@ namespace {
 
 using test::FixtureFile;
 using test::kWindow;
-using test::RecordBlock;
-using test::SimpleBackup;
 using test::Quoted;
+using test::RecordBlock;
 using test::RunTool;
 using test::ScratchDir;
+using test::SimpleBackup;
 using test::ToolOutcome;
 
 ToolOutcome Info(const ScratchDir& folder, const std::string& args) { return RunTool(folder, "info " + args); }
@@ -33,14 +33,16 @@ TEST(InfoCommand, PrintsTheSetInPlayingOrder) {
   ASSERT_EQ(o.status, 0) << o.err;
   const std::string escapedFolder = folder.Path();
   const std::string dataLength = std::to_string(first.DataLength());
-  const std::string file0 = "{\"path\": \"" + escapedFolder + "/rec \\\"1\\\".ajp\", \"fileSize\": " +
-                            std::to_string(first.size) + ", \"dataLength\": " + dataLength +
+  const std::string file0 = "{\"path\": \"" + escapedFolder +
+                            "/rec \\\"1\\\".ajp\", \"fileSize\": " + std::to_string(first.size) +
+                            ", \"dataLength\": " + dataLength +
                             ", \"firstRecord\": 65536, \"lastRecord\": " + std::to_string(SimpleBackup::kLastAt) +
                             ", \"hasAudio\": 0, \"recorderKind\": 4, \"start\": \"2007-03-05 14:07:09\", "
                             "\"end\": \"2007-03-05 14:59:58\"}";
-  const std::string expected = "{\"kind\": 1, \"recorderKind\": 4, \"cameras\": 16, \"start\": \"2007-03-05 14:07:09\", "
-                               "\"end\": \"2007-03-05 16:00:00\", \"totalLength\": " +
-                               std::to_string(2 * uint64_t{first.DataLength()}) + ", \"files\": [" + file0;
+  const std::string expected =
+      "{\"kind\": 1, \"recorderKind\": 4, \"cameras\": 16, \"start\": \"2007-03-05 14:07:09\", "
+      "\"end\": \"2007-03-05 16:00:00\", \"totalLength\": " +
+      std::to_string(2 * uint64_t{first.DataLength()}) + ", \"files\": [" + file0;
   EXPECT_EQ(o.out.substr(0, expected.size()), expected);
   EXPECT_NE(o.out.find("rec \\\"1\\\".AJ0\""), std::string::npos);
   EXPECT_EQ(o.out.find("sha256"), std::string::npos);

@@ -12,8 +12,8 @@
 #include "playback/PlaybackEngine.h"
 #include "player/WalkSession.h"
 #include "tests/support/ScratchDir.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel {
 namespace {
@@ -72,9 +72,7 @@ TEST(MappedWalk, AFileCutShortUnderTheWalkEndsItThere) {
     if (readAhead) options.afterOpening = [](PlaybackEngine& engine) { engine.Settings().audioOn.store(1); };
     options.onRecord = [&](const WalkedRecord&) {
       // On the loading thread, between two of its reads.
-      if (++seen == 4) {
-        EXPECT_EQ(::truncate(path.c_str(), cutTo), 0);
-      }
+      if (++seen == 4) { EXPECT_EQ(::truncate(path.c_str(), cutTo), 0); }
     };
     const WalkOutcome outcome = WalkRecording(path, options);
     ASSERT_TRUE(outcome.opened);

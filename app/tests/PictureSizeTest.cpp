@@ -50,11 +50,13 @@ TEST(BlockStreamPictures, FullSizePicturesAreShownKeptAsStillsAndClipped) {
     EXPECT_EQ(play.status, 0) << play.err;
     EXPECT_EQ(play.out.find("\"shown\":0,"), std::string::npos) << play.out;
 
-    const ToolOutcome clip = RunTool(folder, "export " + Quoted(path) + " --camera 1 --out " + Quoted(folder.Path("c.avi")));
+    const ToolOutcome clip =
+        RunTool(folder, "export " + Quoted(path) + " --camera 1 --out " + Quoted(folder.Path("c.avi")));
     EXPECT_EQ(clip.status, 0) << clip.err;
     EXPECT_EQ(ProbedSize(folder.Path("c.avi")), expected);
 
-    const ToolOutcome still = RunTool(folder, "export " + Quoted(path) + " --camera 3 --out " + Quoted(folder.Path("s.jpg")));
+    const ToolOutcome still =
+        RunTool(folder, "export " + Quoted(path) + " --camera 3 --out " + Quoted(folder.Path("s.jpg")));
     EXPECT_EQ(still.status, 0) << still.err;
     EXPECT_EQ(ProbedSize(folder.Path("s.jpg")), expected);
   }

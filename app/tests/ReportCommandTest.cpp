@@ -21,7 +21,8 @@ using test::ShellOutput;
 // Pixels of page (from 1) whose colour is far from grey: pictures and the
 // plot's bars, never the text.
 long ColouredPixels(const std::string& pdf, int page) {
-  std::istringstream ppm(ShellOutput("pdftoppm -r 30 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(pdf)));
+  std::istringstream ppm(
+      ShellOutput("pdftoppm -r 30 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(pdf)));
   std::string magic;
   int width = 0, height = 0, maximum = 0;
   ppm >> magic >> width >> height >> maximum;
@@ -50,8 +51,12 @@ TEST(ReportCommandTest, AReportOfARecordingWithAGapAndAClockSetBack) {
   const std::string folder = sample.Folder();
   test::ScratchDir scratch;
   // Two exports beside it, one of them changed since.
-  ASSERT_EQ(RunTool(scratch, "export " + Quoted(sample.Path()) + " --camera 2 --out " + Quoted(folder + "/kept.mp4")).status, 0);
-  ASSERT_EQ(RunTool(scratch, "export " + Quoted(sample.Path()) + " --camera 3 --out " + Quoted(folder + "/changed.avi")).status, 0);
+  ASSERT_EQ(
+      RunTool(scratch, "export " + Quoted(sample.Path()) + " --camera 2 --out " + Quoted(folder + "/kept.mp4")).status,
+      0);
+  ASSERT_EQ(RunTool(scratch, "export " + Quoted(sample.Path()) + " --camera 3 --out " + Quoted(folder + "/changed.avi"))
+                .status,
+            0);
   std::ofstream(folder + "/changed.avi", std::ios::app) << "x";
 
   const std::string out = folder + "/report.pdf";
@@ -93,8 +98,11 @@ TEST(ReportCommandTest, AReportOfARecordingWithAGapAndAClockSetBack) {
   const std::string pages = ShellOutput("pdfinfo " + Quoted(out) + " | sed -n 's/^Pages: *//p'");
   ASSERT_GE(std::atoi(pages.c_str()), 1);
   for (int page = 1; page <= std::atoi(pages.c_str()); ++page) {
-    const std::string one = ShellOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(out) + " -");
-    EXPECT_NE(one.find("page " + std::to_string(page) + " of " + std::to_string(std::atoi(pages.c_str()))), std::string::npos) << one;
+    const std::string one =
+        ShellOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(out) + " -");
+    EXPECT_NE(one.find("page " + std::to_string(page) + " of " + std::to_string(std::atoi(pages.c_str()))),
+              std::string::npos)
+        << one;
     EXPECT_NE(one.find("varnel-tool "), std::string::npos) << one;
     EXPECT_NE(one.find("report made "), std::string::npos) << one;
   }
@@ -119,12 +127,15 @@ TEST(ReportCommandTest, TheFirstSecondsStillsAreTaken) {
   ASSERT_TRUE(sample.Written());
   test::ScratchDir scratch;
   const std::string out = sample.Folder() + "/first.pdf";
-  const test::ToolOutcome made = RunTool(scratch, "report " + Quoted(sample.Path()) + " --at 04:05:06 --out " + Quoted(out));
+  const test::ToolOutcome made =
+      RunTool(scratch, "report " + Quoted(sample.Path()) + " --at 04:05:06 --out " + Quoted(out));
   ASSERT_EQ(made.status, 0) << made.err;
   const std::string json = test::Slurp(sample.Folder() + "/first.json");
   for (const char* camera : {"1", "2", "3", "4"})
-    EXPECT_NE(json.find(std::string("{\"asked\": \"2011-02-03 04:05:06\", \"camera\": ") + camera + ", \"shown\": \"2011-02-03 04:05:06\"}"),
-              std::string::npos) << json;
+    EXPECT_NE(json.find(std::string("{\"asked\": \"2011-02-03 04:05:06\", \"camera\": ") + camera +
+                        ", \"shown\": \"2011-02-03 04:05:06\"}"),
+              std::string::npos)
+        << json;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "records/FrameHeader.h"
 #include "records/RecordRules.h"
 #include "tests/support/ChildResources.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/tests/ToolRun.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel::test {
 namespace {
@@ -21,7 +21,8 @@ TEST(TimelineCommand, GapsOfEveryCameraInTheJsonAndThePlot) {
       {"no gap", -1, 0, 0, "", "4.000"},
       // Pictures at 4 a second: the last before the gap at 14:07:13, the
       // first after it 15 s later.
-      {"a 15 s gap", 4, 15, 4, "{\"from\": \"2007-03-05 14:07:12\", \"to\": \"2007-03-05 14:07:28\", \"seconds\": 16}", "4.000"},
+      {"a 15 s gap", 4, 15, 4, "{\"from\": \"2007-03-05 14:07:12\", \"to\": \"2007-03-05 14:07:28\", \"seconds\": 16}",
+       "4.000"},
       // Shorter than the 2 s the stamps can tell apart from their own steps.
       {"a gap within the stamps' step", 4, 0.5, 0, "", "3.636"},
   };
@@ -43,9 +44,7 @@ TEST(TimelineCommand, GapsOfEveryCameraInTheJsonAndThePlot) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Occurrences(run.out, "\"camera\": "), 4) << run.out;
     EXPECT_EQ(Occurrences(run.out, "\"seconds\": "), c.gaps) << run.out;
-    if (c.gaps) {
-      EXPECT_EQ(Occurrences(run.out, c.gapText), c.gaps) << run.out;
-    }
+    if (c.gaps) { EXPECT_EQ(Occurrences(run.out, c.gapText), c.gaps) << run.out; }
     EXPECT_EQ(Occurrences(run.out, std::string("\"picturesPerSecond\": ") + c.rate), 4) << run.out;
     // A plot of the whole recording was written.
     EXPECT_EQ(Slurp(folder.Path("t.png")).rfind("\x89PNG", 0), 0u);
@@ -71,8 +70,8 @@ TEST(TimelineCommand, TimesAcrossMonthEndsLeapDaysAndYearEnds) {
     SCOPED_TRACE(c.start);
     ScratchDir folder;
     const std::string path = Quoted(folder.Path("S.ajp"));
-    ASSERT_EQ(RunTool(folder, "sample --out " + path + " --cameras 4 --grouping 0 --seconds 8 --fps 8 --parts 2 --start '" +
-                                  c.start + "'")
+    ASSERT_EQ(RunTool(folder, "sample --out " + path +
+                                  " --cameras 4 --grouping 0 --seconds 8 --fps 8 --parts 2 --start '" + c.start + "'")
                   .status,
               0);
     const ToolOutcome timeline = RunTool(folder, "timeline " + path + " --json");

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/tests/ToolRun.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel {
 namespace {
@@ -35,7 +35,11 @@ TEST(ToolCommands, SayWhyAPathIsNoBackupAndExitWithTwo) {
       {deep + "/x.ajp", "cannot be opened: path too long"},
       {folder.Path("zeros.ajp"), "not a backup file"},
   };
-  const std::string commands[] = {"info", "walk", "play", "render --out " + Quoted(folder.Path("r.png")), "bench",
+  const std::string commands[] = {"info",
+                                  "walk",
+                                  "play",
+                                  "render --out " + Quoted(folder.Path("r.png")),
+                                  "bench",
                                   "bench --extract " + Quoted(folder.Path("pictures")),
                                   "export --camera 1 --out " + Quoted(folder.Path("clip.avi"))};
   for (const auto& command : commands) {
@@ -53,7 +57,11 @@ TEST(ToolCommands, ABackupThatCannotBeIndexedExitsWithOne) {
   ScratchDir folder;
   // A first record, but no last one: the file is too short for the backward search.
   FixtureFile(folder.Path("short.ajp"), 2 * test::kWindow - 512).Put(65'536, test::RecordBlock({2007, 3, 5, 14, 7, 9}));
-  const std::string commands[] = {"info", "walk", "play", "render --out " + Quoted(folder.Path("r.png")), "bench",
+  const std::string commands[] = {"info",
+                                  "walk",
+                                  "play",
+                                  "render --out " + Quoted(folder.Path("r.png")),
+                                  "bench",
                                   "bench --extract " + Quoted(folder.Path("pictures")),
                                   "export --camera 1 --out " + Quoted(folder.Path("clip.avi"))};
   for (const auto& command : commands) {

@@ -1,6 +1,6 @@
 // The tool's commands that play a recording, run as a user runs them.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -14,8 +14,8 @@
 #include "app/tests/ToolRun.h"
 #include "platform/com/tests/ScopedEnvironment.h"
 #include "records/RecTimeText.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel {
 namespace {
@@ -58,15 +58,15 @@ TEST(RenderCommand, DrawsWhereTheWalkGoesInTheWholeSet) {
     const std::string walked = FirstMatch(afterSeek, "\"time\":\"([^\"]+)\"");
     ASSERT_FALSE(walked.empty()) << walk.out;
 
-    const ToolOutcome render = RunTool(
-        folder, "render " + Quoted(path) + " --fraction " + fraction + " --records 1 --out " + Quoted(folder.Path("r.png")));
+    const ToolOutcome render = RunTool(folder, "render " + Quoted(path) + " --fraction " + fraction +
+                                                   " --records 1 --out " + Quoted(folder.Path("r.png")));
     ASSERT_EQ(render.status, 0) << render.err;
     EXPECT_EQ(FirstMatch(render.out, "\"records\":([0-9]+)"), "1") << render.out;
     EXPECT_EQ(FirstMatch(render.out, "\"first\":\"([^\"]+)\""), walked) << fraction << ": " << render.out;
   }
   // By default the walk goes on until every camera placed in a cell has a picture.
-  const ToolOutcome all = RunTool(folder, "render " + Quoted(path) + " --layout 2 --fraction 0.9 --out " +
-                                              Quoted(folder.Path("r.png")));
+  const ToolOutcome all =
+      RunTool(folder, "render " + Quoted(path) + " --layout 2 --fraction 0.9 --out " + Quoted(folder.Path("r.png")));
   ASSERT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(FirstMatch(all.out, "\"shown\":\"(0x[0-9A-F]+)\""), "0xF") << all.out;
 }
@@ -121,7 +121,8 @@ TEST(RenderCommand, DrawsWhatTheWalkReachesAndFailsWhenNothingIsDrawn) {
   EXPECT_EQ(FirstMatch(drawn.out, "\"first\":\"([^\"]+)\""), FirstMatch(walk.out, "\"time\":\"([^\"]+)\""));
 
   const std::string noCamera2 = damaged("NO2.ajp", [](const SampleRecord& r) { return r.camera == 1; });
-  const ToolOutcome none = RunTool(folder, "render " + Quoted(noCamera2) + " --camera 2 --out " + Quoted(folder.Path("c.png")));
+  const ToolOutcome none =
+      RunTool(folder, "render " + Quoted(noCamera2) + " --camera 2 --out " + Quoted(folder.Path("c.png")));
   EXPECT_EQ(none.status, 1) << none.out;
   EXPECT_NE(none.err.find("no picture"), std::string::npos) << none.err;
   EXPECT_FALSE(std::ifstream(folder.Path("c.png")).good());

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -54,8 +54,9 @@ inline std::string ShellOutput(const std::string& command) {
 // folder, in the folder from (default: the test's); a tool that does not end
 // within a minute counts as hung.
 inline ToolOutcome RunTool(const ScratchDir& scratch, const std::string& args, const std::string& from = "") {
-  const std::string command = (from.empty() ? "" : "cd " + Quoted(from) + " && ") + "timeout -s KILL 60 " + Quoted(VARNEL_TOOL) + " " + args + " >" +
-                              Quoted(scratch.Path("tool.out")) + " 2>" + Quoted(scratch.Path("tool.err")) + " </dev/null";
+  const std::string command = (from.empty() ? "" : "cd " + Quoted(from) + " && ") + "timeout -s KILL 60 " +
+                              Quoted(VARNEL_TOOL) + " " + args + " >" + Quoted(scratch.Path("tool.out")) + " 2>" +
+                              Quoted(scratch.Path("tool.err")) + " </dev/null";
   const int raw = std::system(command.c_str());
   ToolOutcome outcome;
   const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -72,7 +73,8 @@ inline bool ZeroPayloads(const SampleManifest& manifest, const std::function<boo
   for (const SampleRecord& r : manifest.records) {
     if (!pick(r) || r.blockCount < 2) continue;
     const std::string zeros((r.blockCount - 1) * 512u, '\0');
-    if (!FixtureFile(manifest.files[r.fileIndex].path).Put(r.offset + 512u, zeros.data(), zeros.size()).ok()) return false;
+    if (!FixtureFile(manifest.files[r.fileIndex].path).Put(r.offset + 512u, zeros.data(), zeros.size()).ok())
+      return false;
   }
   return true;
 }

@@ -63,9 +63,9 @@ TEST(BackupDiscovery, OpensEveryAjpInTheRootOfEveryDisc) {
     for (size_t at = 0; (at = s.find(' ', at)) != std::string::npos;) s.replace(at, 1, "\\040");
     return s;
   };
-  WriteText(folder.Path("mountinfo"), "1 0 8:1 / " + escape(disk) + " rw - ext4 /dev/sda1 rw\n" +
-                                      "2 0 11:0 / " + escape(discB) + " ro - udf /dev/sr1 ro\n" +
-                                      "3 0 11:1 / " + escape(discA) + " ro - iso9660 /dev/sr0 ro\n");
+  WriteText(folder.Path("mountinfo"), "1 0 8:1 / " + escape(disk) + " rw - ext4 /dev/sda1 rw\n" + "2 0 11:0 / " +
+                                          escape(discB) + " ro - udf /dev/sr1 ro\n" + "3 0 11:1 / " + escape(discA) +
+                                          " ro - iso9660 /dev/sr0 ro\n");
   const OpticalDrives drives(folder.Path("mountinfo"));
   std::vector<std::string> opened;
   BackupDiscovery discovery(drives, [&](const std::string& path) { opened.push_back(path); });

@@ -72,13 +72,13 @@ TEST_P(MappedReader, SeeksFollowTheWindowRules) {
   };
   const uint32_t size = static_cast<uint32_t>(kSize);
   const Case cases[] = {
-      {SeekOrigin::Begin, -5, 0, 16},                                     // negative from the start: the start
-      {SeekOrigin::Begin, 700'000, 700'000, 16},                          //
-      {SeekOrigin::End, 10, size, 0},                                   // past the end from the end: the end
-      {SeekOrigin::End, -100, size - 100, 16},                          // the last, partial window is read too
-      {SeekOrigin::End, -10, size - 10, 0},                             // a read past the end gets nothing
+      {SeekOrigin::Begin, -5, 0, 16},             // negative from the start: the start
+      {SeekOrigin::Begin, 700'000, 700'000, 16},  //
+      {SeekOrigin::End, 10, size, 0},             // past the end from the end: the end
+      {SeekOrigin::End, -100, size - 100, 16},    // the last, partial window is read too
+      {SeekOrigin::End, -10, size - 10, 0},       // a read past the end gets nothing
       {SeekOrigin::End, -static_cast<int32_t>(kWindow + 1'000), 2 * kWindow, 16},
-      {SeekOrigin::Current, 5, 2 * kWindow + 5, 16},                        // from the position
+      {SeekOrigin::Current, 5, 2 * kWindow + 5, 16},  // from the position
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reader_.Seek(c.origin, c.distance), 1) << static_cast<int>(c.origin) << " " << c.distance;

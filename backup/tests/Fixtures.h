@@ -72,8 +72,7 @@ class FixtureFile {
   ~FixtureFile() { Close(); }
   FixtureFile& Put(uint64_t offset, const Block& block) { return Put(offset, block.data(), block.size()); }
   FixtureFile& Put(uint64_t offset, const void* data, size_t length) {
-    if (fd_ >= 0 && ::pwrite(fd_, data, length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length))
-      Close();
+    if (fd_ >= 0 && ::pwrite(fd_, data, length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) Close();
     return *this;
   }
   bool ok() const { return fd_ >= 0; }

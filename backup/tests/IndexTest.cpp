@@ -21,9 +21,9 @@ using test::kWindow;
 using test::PictureEndBlock;
 using test::RecordBlock;
 using test::RvdeBlock;
+using test::ScratchDir;
 using test::SimpleBackup;
 using test::Stamp;
-using test::ScratchDir;
 
 bool SameTime(const RecTime& t, const Stamp& s) {
   return t.year == s.year && t.month == s.month && t.day == s.day && t.hour == s.hour && t.minute == s.minute &&
@@ -103,7 +103,10 @@ TEST(ScanBackupFile, AFileOfFourGibibytesOrMoreIsRefusedAsTooLarge) {
     SCOPED_TRACE(size);
     backup.size = size;
     ASSERT_TRUE(backup.Write(folder.Path("x.ajp")));
-    FixtureFile(folder.Path("s.rv"), size).Put(0, RvdeBlock(t)).Put(size - 1'024, PictureEndBlock()).Put(size - 1'536, RvdeBlock(t));
+    FixtureFile(folder.Path("s.rv"), size)
+        .Put(0, RvdeBlock(t))
+        .Put(size - 1'024, PictureEndBlock())
+        .Put(size - 1'536, RvdeBlock(t));
     EngineState engine;
     BackupFileInfo info;
     for (const Result<void>& scan :
@@ -187,7 +190,7 @@ TEST_F(BackupSetTest, GathersThePartsInOrderUntilOneIsMissing) {
 // after it still join the set.
 TEST_F(BackupSetTest, AFailedPartIsNotedWithWhyAndThePartsAfterItJoin) {
   Part("x.ajp", 0);
-  FixtureFile(folder_.Path("x.AJ0"), 100);  // no backup
+  FixtureFile(folder_.Path("x.AJ0"), 100);                        // no backup
   ASSERT_EQ(::mkfifo((folder_.Path("x.AJ1")).c_str(), 0600), 0);  // an open would wait for a writer
   Part("x.AJ2", 2);
   std::filesystem::create_directory(folder_.Path("x.AJ3"));
@@ -204,10 +207,9 @@ TEST_F(BackupSetTest, AFailedPartIsNotedWithWhyAndThePartsAfterItJoin) {
     EXPECT_TRUE(f.unreadable) << f.path;
     leftOut.emplace_back(f.path.substr(folder_.Path().size() + 1), f.reason);
   }
-  std::vector<std::pair<std::string, std::string>> expectedLeftOut{
-      {"x.AJ0", "no first record in the blocks searched"},
-      {"x.AJ1", "cannot be opened: not a regular file"},
-      {"x.AJ3", "cannot be opened: Is a directory"}};
+  std::vector<std::pair<std::string, std::string>> expectedLeftOut{{"x.AJ0", "no first record in the blocks searched"},
+                                                                   {"x.AJ1", "cannot be opened: not a regular file"},
+                                                                   {"x.AJ3", "cannot be opened: Is a directory"}};
   if (!readable) expectedLeftOut.emplace_back("x.AJ5", "cannot be opened: Permission denied");
   EXPECT_EQ(leftOut, expectedLeftOut);
 }
@@ -223,7 +225,7 @@ TEST_F(BackupSetTest, PartsBelongToTheRecordingNamedLikeThem) {
   const Case cases[] = {
       {"C4.ajp", {"C4.AJ0", "P3.ajp", "P3.AJ0", "P3.AJ1"}, {"C4.ajp", "C4.AJ0"}},
       {"C4.ajp", {"P3.ajp", "P3.AJ0", "P3.AJ1"}, {"C4.ajp"}},
-      {"c4.ajp", {"C4.AJ1", "C4.AJ0"}, {"c4.ajp", "C4.AJ0", "C4.AJ1"}},  // letter case aside
+      {"c4.ajp", {"C4.AJ1", "C4.AJ0"}, {"c4.ajp", "C4.AJ0", "C4.AJ1"}},        // letter case aside
       {"x.ajp", {"disc.AJ0", "disc.AJ1"}, {"x.ajp", "disc.AJ0", "disc.AJ1"}},  // parts named otherwise
       {"DEMO.AJ0", {"DEMO.ajp", "DEMO.AJ1"}, {"DEMO.AJ0", "DEMO.AJ1"}},
       {"DEMO.AJ1", {"DEMO.ajp", "DEMO.AJ0", "DEMO.AJ2"}, {"DEMO.AJ1", "DEMO.AJ2"}},
@@ -349,7 +351,7 @@ TEST_F(SetNavigationTest, ARecordsFractionSeeksToIt) {
     bool exact;
   };
   const Case cases[] = {
-      {0, 65'536, true}, {1, 65'536 + 512, true}, {2, 65'536 + 1'024, true},
+      {0, 65'536, true},    {1, 65'536 + 512, true},          {2, 65'536 + 1'024, true},
       {1, 300 * 512, true}, {1, SimpleBackup::kLastAt, true}, {2, SimpleBackup::kSearchStart, false},
   };
   for (const Case& c : cases) {
@@ -382,7 +384,8 @@ TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
   const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
   const uint64_t size = 40 * 512 + 300;
   const uint64_t firstRead = (size - 1'024) / 512 * 512;
-  const std::pair<Stamp, const char*> lastTimes[] = {{end, "later"}, {start, "the start's"}, {{2007, 3, 5, 13, 0, 0}, "earlier"}};
+  const std::pair<Stamp, const char*> lastTimes[] = {
+      {end, "later"}, {start, "the start's"}, {{2007, 3, 5, 13, 0, 0}, "earlier"}};
   for (const auto& [last, what] : lastTimes) {
     FixtureFile(folder.Path("s.rv"), size)
         .Put(2 * 512, RvdeBlock(start))
@@ -406,7 +409,10 @@ TEST(ScanBlockStreamFile, IndexesFromTheEnd) {
 TEST(ScanBlockStreamFile, SmallFilesAreRejectedAndLeaveTheEngineAlone) {
   ScratchDir folder;
   const Stamp start{2007, 3, 5, 14, 7, 9}, end{2007, 3, 5, 15, 0, 0};
-  FixtureFile(folder.Path("tiny"), 2'048).Put(0, RvdeBlock(start)).Put(1'024, PictureEndBlock()).Put(512, RvdeBlock(end));
+  FixtureFile(folder.Path("tiny"), 2'048)
+      .Put(0, RvdeBlock(start))
+      .Put(1'024, PictureEndBlock())
+      .Put(512, RvdeBlock(end));
   FixtureFile(folder.Path("none"), 2'048).Put(1'024, PictureEndBlock());
   EngineState engine;
   engine.recorderKind = 4;

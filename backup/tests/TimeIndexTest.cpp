@@ -79,9 +79,14 @@ TEST_F(TimeIndexTest, FindsTheFirstPictureAtOrAfterATime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const RecTime t{static_cast<uint16_t>(c.at.year), static_cast<uint16_t>(c.at.month), 0,
-                    static_cast<uint16_t>(c.at.day),  static_cast<uint16_t>(c.at.hour),   static_cast<uint16_t>(c.at.minute),
-                    static_cast<uint16_t>(c.at.second), 0};
+    const RecTime t{static_cast<uint16_t>(c.at.year),
+                    static_cast<uint16_t>(c.at.month),
+                    0,
+                    static_cast<uint16_t>(c.at.day),
+                    static_cast<uint16_t>(c.at.hour),
+                    static_cast<uint16_t>(c.at.minute),
+                    static_cast<uint16_t>(c.at.second),
+                    0};
     const TimeLookup found = index.Find(t);
     EXPECT_EQ(found.place, c.place);
     if (c.place != TimePlace::Inside) continue;

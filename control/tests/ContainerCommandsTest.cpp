@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,7 +79,8 @@ TEST(ContainerCommands, ADamagedRegistryIsNamedWithItsFault) {
   const std::string registry = DefaultRegistryPath();
   ASSERT_EQ(RegisterControlModule(true, ProgramBesideTheModule()), 0);
   std::ofstream(registry, std::ios::app) << "X\tjunk\n";
-  const int lines = static_cast<int>(std::count(std::istreambuf_iterator<char>(std::ifstream(registry).rdbuf()), {}, '\n'));
+  const int lines =
+      static_cast<int>(std::count(std::istreambuf_iterator<char>(std::ifstream(registry).rdbuf()), {}, '\n'));
   testing::internal::CaptureStderr();
   EXPECT_EQ(RegisterControlModule(false, ProgramBesideTheModule()), 1);
   const std::string said = testing::internal::GetCapturedStderr();
@@ -138,7 +139,8 @@ TEST(ContainerCommands, APageOrARegistryThatIsAFifoIsRefusedAtOnce) {
   EXPECT_EQ(RegisterControlModule(true, ProgramBesideTheModule()), 1);
   EXPECT_TRUE(registryReader.Finish()) << "the registry was waited on";
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("varnel: " + page + ": the page cannot be opened: not a regular file\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("varnel: " + page + ": the page cannot be opened: not a regular file\n"), std::string::npos)
+      << said;
   EXPECT_NE(said.find("varnel: cannot register"), std::string::npos) << said;
   // The registry that is no file is left as it was.
   EXPECT_TRUE(std::filesystem::is_fifo(DefaultRegistryPath()));

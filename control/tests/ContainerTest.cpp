@@ -80,6 +80,7 @@ TEST_F(ContainerTest, ChoicesReachTheViewAndAPageNamesOnlyItsOwnFiles) {
   fs::create_directory_symlink("/etc", folder + "/out");
   const std::string page = folder + "/index.html";
   const ViewChoices person{"/home/me/skin", "/home/me/mountinfo", 2};
+  // clang-format off
   const struct {
     const char* what;
     bool onPage;
@@ -101,6 +102,7 @@ TEST_F(ContainerTest, ChoicesReachTheViewAndAPageNamesOnlyItsOwnFiles) {
       {"the program's own params", false, person, {{u"sFile", u"/anywhere/REC.ajp"}, {u"sSkin", u"/etc"}},
        ViewChoices{"/home/me/skin", "/home/me/mountinfo", 2}, "/anywhere/REC.ajp", false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     log = {};
@@ -114,9 +116,7 @@ TEST_F(ContainerTest, ChoicesReachTheViewAndAPageNamesOnlyItsOwnFiles) {
     }
     EXPECT_EQ(started, c.made.has_value());
     EXPECT_EQ(log.made, c.made ? 1 : 0);
-    if (c.made) {
-      EXPECT_EQ(log.choices, *c.made);
-    }
+    if (c.made) { EXPECT_EQ(log.choices, *c.made); }
     EXPECT_EQ(log.opened, c.opened);
     EXPECT_EQ(log.played, c.played);
   }

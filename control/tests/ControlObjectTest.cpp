@@ -33,8 +33,9 @@ TEST_F(ControlObjectTest, InterfacesShareOneObjectAndTheModuleUnloadsWhenAllAreG
   EXPECT_EQ(app.DllCanUnloadNow(), S_OK);
   ComPtr<IUnknown> control = MakeControl();
   EXPECT_EQ(app.DllCanUnloadNow(), S_FALSE);
-  const IID interfaces[] = {IID_IOleObject,         IID_IOleWindow,         IID_IDispatch,    DIID__DVarnel,
-                            IID_IPersistPropertyBag, IID_IPersistStreamInit, IID_IObjectSafety, IID_ISpecifyPropertyPages};
+  const IID interfaces[] = {IID_IOleObject,    IID_IOleWindow,           IID_IDispatch,
+                            DIID__DVarnel,     IID_IPersistPropertyBag,  IID_IPersistStreamInit,
+                            IID_IObjectSafety, IID_ISpecifyPropertyPages};
   for (const IID& iid : interfaces) {
     ComPtr<IUnknown> other = control.As<IUnknown>(iid);
     ASSERT_TRUE(other) << GuidToString(iid);

@@ -15,7 +15,8 @@ std::string PageWith(const std::string& object) {
 TEST(ControlPage, FindsTheObjectThatNamesTheControlWithItsSizeAndParams) {
   const std::string page = PageWith(
       "<object classid=\"clsid:00000000-0000-0000-0000-000000000000\" width=1 height=1></object>"
-      "<div><OBJECT ClassID=\"  CLSID:{" + std::string("29d7995e-0e07-4502-9b29-4d6141c777a3") +
+      "<div><OBJECT ClassID=\"  CLSID:{" +
+      std::string("29d7995e-0e07-4502-9b29-4d6141c777a3") +
       "} \" WIDTH=\"708\" height=\"520px\">"
       "<param name=\"_Version\" value=\"65536\"><PARAM NAME=\"sAutoPlay\" VALUE=\"AUTO\">"
       "<param value=\"nameless\"><embed src=x></OBJECT></div>");
@@ -29,9 +30,8 @@ TEST(ControlPage, FindsTheObjectThatNamesTheControlWithItsSizeAndParams) {
 
 TEST(ControlPage, SizesThatAreNoPixelCountsAreLeftToTheContainer) {
   for (const char* size : {"100%", "-5", "0", "99999", "8192", "4097", "12abc", "", "1e3"}) {
-    PageReading reading =
-        FindEmbeddedObject(PageWith("<object classid=\"clsid:" + kId + "\" width=\"" + size + "\"></object>"),
-                           CLSID_VarnelCtrl);
+    PageReading reading = FindEmbeddedObject(
+        PageWith("<object classid=\"clsid:" + kId + "\" width=\"" + size + "\"></object>"), CLSID_VarnelCtrl);
     ASSERT_TRUE(reading.object) << size;
     EXPECT_FALSE(reading.object->width) << size;
     EXPECT_FALSE(reading.object->height) << size;
@@ -66,14 +66,14 @@ TEST(ControlPage, PagesWithoutTheControlOrBeyondTheBoundsSaySoInOneLine) {
   const std::string cases[] = {
       "",
       PageWith("<p>nothing here</p>"),
-      PageWith("<object classid=\"" + kId + "\"></object>"),             // no "clsid:"
+      PageWith("<object classid=\"" + kId + "\"></object>"),                  // no "clsid:"
       PageWith("<object classid=\"clsid:" + kId.substr(1) + "\"></object>"),  // broken id
       PageWith("<object data=\"clsid:" + kId + "\"></object>"),
       PageWith("<!-- <object classid=\"clsid:" + kId + "\"></object> -->"),  // only in a comment
       std::string("\0\xff<obj\0ect classid=clsid:", 24) + kId + "<<<>>>&&&;",
       std::string(kMaxPageBytes + 1, ' '),
       Repeated("<b>", kMaxPageTags + 1),
-      "<object " + Repeated("a/", kMaxTagAttributes + 1) + ">",     // one tag with too many attributes
+      "<object " + Repeated("a/", kMaxTagAttributes + 1) + ">",       // one tag with too many attributes
       Repeated("<p " + Repeated("a ", kMaxTagAttributes) + ">", 79),  // too many in all
   };
   for (const std::string& page : cases) {

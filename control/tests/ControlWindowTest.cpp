@@ -9,11 +9,11 @@
 #include "control/VarnelPropPage.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/tests/ScopedEnvironment.h"
-#include "platform/ui/Controls.h"
-#include "tests/support/ScratchDir.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/tests/RecordingWindow.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
 
 namespace varnel {

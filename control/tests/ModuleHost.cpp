@@ -24,11 +24,12 @@ int Report(const char* what, int32_t hr) {
 // lets it go and asks whether the module can be unloaded.
 int CreateAndRelease(DllGetClassObjectFunction getClassObject, DllCanUnloadNowFunction canUnloadNow) {
   IClassFactory* factory = nullptr;
-  int failures = Report("DllGetClassObject", getClassObject(&CLSID_VarnelCtrl, &IID_IClassFactory,
-                                                            reinterpret_cast<void**>(&factory)));
+  int failures = Report("DllGetClassObject",
+                        getClassObject(&CLSID_VarnelCtrl, &IID_IClassFactory, reinterpret_cast<void**>(&factory)));
   if (!factory) return 1;
   IUnknown* control = nullptr;
-  failures += Report("CreateInstance", factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&control)));
+  failures +=
+      Report("CreateInstance", factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&control)));
   factory->Release();
   if (!control) return 1;
   IObjectSafety* safety = nullptr;
@@ -36,7 +37,8 @@ int CreateAndRelease(DllGetClassObjectFunction getClassObject, DllCanUnloadNowFu
                      control->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety)));
   if (safety) {
     uint32_t supported = 0, enabled = 0;
-    failures += Report("GetInterfaceSafetyOptions", safety->GetInterfaceSafetyOptions(IID_IUnknown, &supported, &enabled));
+    failures +=
+        Report("GetInterfaceSafetyOptions", safety->GetInterfaceSafetyOptions(IID_IUnknown, &supported, &enabled));
     std::printf("supported %u enabled %u\n", supported, enabled);
     safety->Release();
   }
@@ -69,8 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   int failures = 0;
-  if (std::strcmp(argv[2], "register") == 0)
-    failures = Report("DllRegisterServer", registerServer());
+  if (std::strcmp(argv[2], "register") == 0) failures = Report("DllRegisterServer", registerServer());
   else if (std::strcmp(argv[2], "unregister") == 0)
     failures = Report("DllUnregisterServer", unregisterServer());
   else if (std::strcmp(argv[2], "create") == 0)

@@ -73,9 +73,8 @@ TEST_F(RegisteredControlTest, APagePlaysThroughTheModuleTheRegistryNames) {
 
   int closed = 0;
   {
-    PageContainer browser([&](REFCLSID clsid, REFIID iid, void** object) {
-      return registered.getClassObject(&clsid, &iid, object);
-    });
+    PageContainer browser(
+        [&](REFCLSID clsid, REFIID iid, void** object) { return registered.getClassObject(&clsid, &iid, object); });
     EmbeddedObject object{CLSID_VarnelCtrl, {}, {}, {}};
     ASSERT_TRUE(browser.Open("/media/cdrom/index.html", object, {640, 480}, [&] { ++closed; }));
     // The copy's control, in the container's windows: it found the browser,

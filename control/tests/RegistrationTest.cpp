@@ -5,8 +5,6 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/com/tests/ScopedEnvironment.h"
-#include "tests/support/ScratchDir.h"
 #include "control/CVarnelApp.h"
 #include "control/ControlRegistration.h"
 #include "control/VarnelIds.h"
@@ -14,6 +12,8 @@
 #include "platform/com/ComponentCategories.h"
 #include "platform/com/Registry.h"
 #include "platform/com/TypeLib.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel {
 namespace {
@@ -131,7 +131,8 @@ TEST_F(RegistrationTest, ARegisterAndAnUnregisterAtOnceLeaveBothOrNeither) {
     EXPECT_EQ(unregistered, S_OK);
     const bool classThere = Load().KeyExists(kControlKey);
     const bool libraryThere = LoadRegTypeLib(LIBID_VARNELLib, 1, 0).has_value();
-    ASSERT_EQ(classThere, libraryThere) << "the class " << (classThere ? "without" : "gone, but not") << " its type library";
+    ASSERT_EQ(classThere, libraryThere) << "the class " << (classThere ? "without" : "gone, but not")
+                                        << " its type library";
   }
 }
 

@@ -58,14 +58,23 @@ TEST(CellText, TimeReadsWholeInEveryLayout) {
     ScreenLayout layout;
     int32_t width, height;
     Size size;
-  } cases[] = {
-      // The player's display.
-      {0, 672, 504, Own}, {1, 672, 504, Own}, {2, 672, 504, Own}, {3, 672, 504, Own}, {4, 672, 504, Own},
-      {5, 672, 504, Own}, {6, 672, 504, Own}, {7, 672, 504, Own}, {8, 672, 504, Own}, {9, 672, 504, Own},
-      {10, 672, 504, Own},
-      // Smaller ones: a smaller size where the cell's own does not fit, the
-      // ellipsis only where not even the smallest does.
-      {4, 440, 330, Smaller}, {5, 480, 360, Smaller}, {4, 200, 150, Shortened}};
+  } cases[] = {// The player's display.
+               {0, 672, 504, Own},
+               {1, 672, 504, Own},
+               {2, 672, 504, Own},
+               {3, 672, 504, Own},
+               {4, 672, 504, Own},
+               {5, 672, 504, Own},
+               {6, 672, 504, Own},
+               {7, 672, 504, Own},
+               {8, 672, 504, Own},
+               {9, 672, 504, Own},
+               {10, 672, 504, Own},
+               // Smaller ones: a smaller size where the cell's own does not fit, the
+               // ellipsis only where not even the smallest does.
+               {4, 440, 330, Smaller},
+               {5, 480, 360, Smaller},
+               {4, 200, 150, Shortened}};
   for (const auto& c : cases) {
     const std::string where = "layout " + std::to_string(c.layout) + " at " + std::to_string(c.width);
     DisplayHost h(c.width, c.height, c.layout);
@@ -80,9 +89,7 @@ TEST(CellText, TimeReadsWholeInEveryLayout) {
     const auto timed = test::BackPixels(d);
 
     const LayoutDescriptor layout = d.Layout().Of(c.layout);
-    if (layout.cells.empty()) {
-      EXPECT_EQ(plain, timed) << where << ": no cell, no text";
-    }
+    if (layout.cells.empty()) { EXPECT_EQ(plain, timed) << where << ": no cell, no text"; }
     for (size_t k = 0; k < layout.cells.size() && k < 16; ++k) {
       const LayoutCell& cell = layout.cells[k];
       const RECT box{cell.left, cell.top, cell.right, cell.bottom};

@@ -220,8 +220,8 @@ TEST(DisplayManager, OverlaysNeedAPictureAndTheirSwitch) {
   const struct {
     int32_t title, time;
     bool stored, titleInk, timeInk;
-  } cases[] = {{1, 1, false, false, false}, {1, 1, true, true, true}, {0, 1, true, false, true},
-               {1, 0, true, true, false}};
+  } cases[] = {
+      {1, 1, false, false, false}, {1, 1, true, true, true}, {0, 1, true, false, true}, {1, 0, true, true, false}};
   for (const auto& c : cases) {
     DisplayHost h(352, 288, 1);
     DisplayManager& d = h.display;
@@ -239,7 +239,8 @@ TEST(DisplayManager, OverlaysNeedAPictureAndTheirSwitch) {
     const RECT area{4, 4, 348, 284};
     const RECT title = PlaceText(kTitlePosition, area, 16).rect;
     const RECT time = PlaceText(kTimePosition, area, 16).rect;
-    EXPECT_EQ(ink({title.left + 6, title.top + 2, title.right, title.bottom}), c.titleInk) << c.title << c.time << c.stored;
+    EXPECT_EQ(ink({title.left + 6, title.top + 2, title.right, title.bottom}), c.titleInk)
+        << c.title << c.time << c.stored;
     EXPECT_EQ(ink({time.left, time.top, time.right, 282}), c.timeInk) << c.title << c.time << c.stored;
   }
 }
@@ -251,8 +252,11 @@ TEST(DisplayManager, CaptureHeightsAndCameraBitmaps) {
     int32_t w, h;
     int32_t capture;
     SIZE bitmap;
-  } cases[] = {{720, 288, 576, {720, 576}}, {720, 350, 350, {720, 700}}, {352, 240, 240, {352, 240}},
-               {352, 144, 288, {352, 288}}, {720, 480, 480, {720, 480}}};
+  } cases[] = {{720, 288, 576, {720, 576}},
+               {720, 350, 350, {720, 700}},
+               {352, 240, 240, {352, 240}},
+               {352, 144, 288, {352, 288}},
+               {720, 480, 480, {720, 480}}};
   for (const auto& c : cases) {
     ShowGrey(d, 2, 90, c.w, c.h);
     BITMAPINFO info{};

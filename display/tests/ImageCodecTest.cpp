@@ -39,13 +39,12 @@ struct Output {
   Bytes pixels;
 };
 
-Output Decode(CImageCodec& codec, const Bytes& jpeg,
-              size_t destinationSize = CImageCodec::kDestinationBytes) {
+Output Decode(CImageCodec& codec, const Bytes& jpeg, size_t destinationSize = CImageCodec::kDestinationBytes) {
   Output o;
   std::memset(&o.info, 0xEE, sizeof(o.info));
   o.pixels.assign(destinationSize, 0xAB);
-  o.ok = codec.DecodeJpeg(jpeg.data(), static_cast<int32_t>(jpeg.size()), o.pixels.data(), o.width,
-                          o.height, o.info, destinationSize);
+  o.ok = codec.DecodeJpeg(jpeg.data(), static_cast<int32_t>(jpeg.size()), o.pixels.data(), o.width, o.height, o.info,
+                          destinationSize);
   return o;
 }
 
@@ -126,9 +125,7 @@ TEST(CImageCodec, RepairsStartAndEndMarkers) {
       EXPECT_EQ(0, std::memcmp(o.pixels.data(), expected.pixels.data(), expected.info.bmiHeader.biSizeImage));
     } else {
       ExpectUntouched(o);
-      if (!c.repaired) {
-        EXPECT_EQ(o.pixels[0], 0xAB);
-      }
+      if (!c.repaired) { EXPECT_EQ(o.pixels[0], 0xAB); }
     }
   }
 }
@@ -184,8 +181,8 @@ TEST(CImageCodec, TheDisplaysDecodeIsTopDownBgrxForGreyAndColour) {
     Bytes pixels(CImageCodec::kDestinationBytes, 0xAB);
     int32_t w = 0, h = 0;
     BITMAPINFO info{};
-    ASSERT_TRUE(codec.DecodeJpegTopDown32(c.jpeg.data(), static_cast<int32_t>(c.jpeg.size()), pixels.data(), w, h,
-                                          info));
+    ASSERT_TRUE(
+        codec.DecodeJpegTopDown32(c.jpeg.data(), static_cast<int32_t>(c.jpeg.size()), pixels.data(), w, h, info));
     EXPECT_EQ(info.bmiHeader.biBitCount, 32);
     EXPECT_EQ(info.bmiHeader.biHeight, -c.h) << "top-down";
     EXPECT_EQ(info.bmiHeader.biSizeImage, static_cast<uint32_t>(c.w * c.h * 4));
@@ -312,9 +309,7 @@ TEST(CImageCodec, DamagedStreamsAreRefusedOrDecodedWithinBounds) {
     Bytes bad = jpeg;
     bad[i] ^= static_cast<uint8_t>(0xA5 + i);
     const Output o = Decode(codec, bad, picture);
-    if (o.ok) {
-      EXPECT_LE(o.info.bmiHeader.biSizeImage, picture);
-    }
+    if (o.ok) { EXPECT_LE(o.info.bmiHeader.biSizeImage, picture); }
   }
   int32_t w = 0, h = 0;
   BITMAPINFO info{};

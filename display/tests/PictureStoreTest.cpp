@@ -44,10 +44,25 @@ TEST(CameraCode, EveryKind) {
     int stamped;  // 4-bit code, or the 8-bit pattern of kinds 9..11
     int camera;
   } cases[] = {
-      {0, 0, 0},     {2, 9, 9},     {5, 15, 15},   {3, 6, 6},     {6, 9, 9},     {8, 5, 5},
-      {9, 0x01, 1},  {9, 0x03, 3},  {10, 0x11, 5}, {10, 0x13, 7}, {10, 0x14, 0}, {10, 0x10, 4},
-      {9, 0xE1, 1},  // only the low five bits count
-      {11, 0x17, 15}, {11, 0x08, 0}, {11, 0x07, 7}, {11, 0x10, 8}, {11, 0x18, 0},
+      {0, 0, 0},
+      {2, 9, 9},
+      {5, 15, 15},
+      {3, 6, 6},
+      {6, 9, 9},
+      {8, 5, 5},
+      {9, 0x01, 1},
+      {9, 0x03, 3},
+      {10, 0x11, 5},
+      {10, 0x13, 7},
+      {10, 0x14, 0},
+      {10, 0x10, 4},
+      {9, 0xE1, 1},  // only the low five
+                     // bits count
+      {11, 0x17, 15},
+      {11, 0x08, 0},
+      {11, 0x07, 7},
+      {11, 0x10, 8},
+      {11, 0x18, 0},
   };
   for (const auto& c : cases) {
     TestPicture p(720, 288);
@@ -223,7 +238,8 @@ TEST(PictureSplit, PartsDescribeWhatTheStoresCopy) {
     uint32_t layout;
     int32_t w, h;
     int camera;
-  } cases[] = {{0, 720, 288, 9}, {0, 352, 240, 2}, {1, 720, 288, 5}, {1, 722, 200, 12}, {2, 704, 576, 6}, {2, 705, 483, 13}};
+  } cases[] = {{0, 720, 288, 9},  {0, 352, 240, 2}, {1, 720, 288, 5},
+               {1, 722, 200, 12}, {2, 704, 576, 6}, {2, 705, 483, 13}};
   for (const auto& c : cases) {
     for (const bool ntsc : {false, true}) {
       auto slots = MakeSlots();
@@ -244,8 +260,8 @@ TEST(PictureSplit, PartsDescribeWhatTheStoresCopy) {
         const size_t rowBytes = DibRowBytes(part.width, 32);
         ASSERT_LE(part.firstRow, part.lastRow);
         for (int32_t d = part.firstRow; d <= part.lastRow; ++d)
-          ASSERT_EQ(std::memcmp(slot.pixels.Data() + size_t(d) * rowBytes, part.first + size_t(d - part.firstRow) * part.stride,
-                                rowBytes),
+          ASSERT_EQ(std::memcmp(slot.pixels.Data() + size_t(d) * rowBytes,
+                                part.first + size_t(d - part.firstRow) * part.stride, rowBytes),
                     0)
               << "layout " << c.layout << " width " << c.w << " ntsc " << ntsc << " part " << i << " row " << d;
       }

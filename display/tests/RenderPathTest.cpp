@@ -14,16 +14,16 @@
 
 #include "DisplayTestSupport.h"
 #include "OverlayInk.h"
-#include "tests/support/RecordingKinds.h"
-#include "tests/support/ScratchDir.h"
 #include "display/BlockStreamChannels.h"
 #include "display/CellPreparation.h"
 #include "display/DisplayFrameRenderer.h"
 #include "platform/codec/J2KDecoder.h"
 #include "platform/ui/Gdi.h"
 #include "records/RecordRules.h"
-#include "writer/SampleWriter.h"
+#include "tests/support/RecordingKinds.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel {
 namespace {
@@ -134,8 +134,8 @@ TEST(RenderPath, BlockStreamChannelsLandInTheirSlots) {
         present |= 1u << c;
       }
       const uint8_t* block = rec.bytes.data() + b.offset;
-      const RecTime before[4] = {h.display.Cameras().Slot(0).time, h.display.Cameras().Slot(1).time, h.display.Cameras().Slot(2).time,
-                                 h.display.Cameras().Slot(3).time};
+      const RecTime before[4] = {h.display.Cameras().Slot(0).time, h.display.Cameras().Slot(1).time,
+                                 h.display.Cameras().Slot(2).time, h.display.Cameras().Slot(3).time};
       EXPECT_EQ(r.renderer.ShowBlockStreamBlock(block, static_cast<int32_t>(512 + data)), present != 0);
       const ChannelMask shown = r.renderer.LastShown();
       // Every irregular start is repaired or tolerated: each present channel shows.
@@ -165,7 +165,8 @@ TEST(RenderPath, BlockStreamPicturesDecodedAtTheirCellsSizeMatchTheWholeDecode) 
     ScreenLayout layout;
     bool tall;  // 720 x 576 pictures, else 720 x 288
     bool reduces;
-  } cases[] = {{4, false, true}, {3, false, false}, {3, true, true}, {2, true, true}, {2, false, false}, {1, true, false}};
+  } cases[] = {{4, false, true}, {3, false, false}, {3, true, true},
+               {2, true, true},  {2, false, false}, {1, true, false}};
   SampleOptions o;
   o.blockStream = true;
   o.seconds = 2;
@@ -257,7 +258,8 @@ TEST(RenderPath, CellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
     ScreenLayout layout;
     bool ntsc;
     bool prepares;
-  } cases[] = {{4, false, true}, {4, true, true}, {3, false, true}, {2, false, true}, {2, true, false}, {1, false, false}};
+  } cases[] = {{4, false, true}, {4, true, true},  {3, false, true},
+               {2, false, true}, {2, true, false}, {1, false, false}};
   SampleOptions o;
   o.cameras = 16;
   o.grouping = SampleGrouping::Mixed;
@@ -289,18 +291,22 @@ TEST(RenderPath, CellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
       const auto slot = LoadRecord(rec, record);
       BITMAPINFO info{};
       int width = 0, height = 0;
-      ASSERT_EQ(decoder.DecodeBuf(slot.data() + record.pictureOffset, static_cast<int>(slot.size() - record.pictureOffset),
-                                  pixels.data(), width, height, &info),
-                kJ2KOk);
+      ASSERT_EQ(
+          decoder.DecodeBuf(slot.data() + record.pictureOffset, static_cast<int>(slot.size() - record.pictureOffset),
+                            pixels.data(), width, height, &info),
+          kJ2KOk);
       const auto size = static_cast<int32_t>(slot.size());
       b.renderer.BeforeDecode(*work);
       std::thread([&] { b.renderer.AfterDecode(*work, slot.data(), size, info, pixels.data(), pixels.size()); }).join();
       prepared += cells.count;
-      ASSERT_TRUE(a.renderer.ShowDecodedRecorderPicture(slot.data(), size, info, pixels.data(), pixels.size(), nullptr));
-      ASSERT_TRUE(b.renderer.ShowDecodedRecorderPicture(slot.data(), size, info, pixels.data(), pixels.size(), work.get()));
+      ASSERT_TRUE(
+          a.renderer.ShowDecodedRecorderPicture(slot.data(), size, info, pixels.data(), pixels.size(), nullptr));
+      ASSERT_TRUE(
+          b.renderer.ShowDecodedRecorderPicture(slot.data(), size, info, pixels.data(), pixels.size(), work.get()));
     }
     OwnedBitmap x = plain.display.Surface().CopyBackBuffer(), y = ahead.display.Surface().CopyBackBuffer();
-    EXPECT_TRUE(GetBitmapPixels(x.Get()) == GetBitmapPixels(y.Get())) << "layout " << int(c.layout) << " ntsc " << c.ntsc;
+    EXPECT_TRUE(GetBitmapPixels(x.Get()) == GetBitmapPixels(y.Get()))
+        << "layout " << int(c.layout) << " ntsc " << c.ntsc;
     EXPECT_EQ(prepared > 0, c.prepares) << "layout " << int(c.layout);
     EXPECT_TRUE(groupings[0] && groupings[1] && groupings[2]) << "the mixture shows every grouping";
   }
@@ -344,8 +350,9 @@ TEST(RenderPath, BlockStreamCellsPreparedAheadDrawWhatTheDisplayThreadDraws) {
         ASSERT_TRUE(codec.DecodeJpegTopDown32(header + channel.offset, channel.bytes, pixels.data(), width, height,
                                               info, pixels.size()));
         b.renderer.BeforeDecode(*work);
-        std::thread([&] { b.renderer.AfterDecodeChannel(*work, channel.channel, info, pixels.data(), pixels.size()); })
-            .join();
+        std::thread([&] {
+          b.renderer.AfterDecodeChannel(*work, channel.channel, info, pixels.data(), pixels.size());
+        }).join();
         prepared += cells.count;
         ASSERT_TRUE(a.renderer.ShowDecodedChannelPicture(header, channel.channel, first, info, pixels.data(),
                                                          pixels.size(), nullptr));
@@ -379,9 +386,7 @@ TEST(RenderPath, FourPaneDisplayMatchesItsGolden) {
   ASSERT_NE(source, nullptr);
   const std::string golden = std::string(source) + "/display/tests/golden/four_pane.png";
   OwnedBitmap shown = h.display.Surface().CopyBackBuffer();
-  if (std::getenv("VARNEL_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(SaveBitmapPng(shown.Get(), golden));
-  }
+  if (std::getenv("VARNEL_UPDATE_GOLDEN")) { ASSERT_TRUE(SaveBitmapPng(shown.Get(), golden)); }
   OwnedBitmap expected(LoadBitmapFile(golden));
   ASSERT_TRUE(expected) << golden;
   ASSERT_EQ(GetBitmapSize(expected.Get()), GetBitmapSize(shown.Get()));

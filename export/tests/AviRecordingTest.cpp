@@ -2,19 +2,19 @@
 // with the real capture library, display and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
-#include <algorithm>
 #include <vector>
 
 #include "DisplayTestSupport.h"
 #include "ExportTestSupport.h"
-#include "tests/support/ScratchDir.h"
 #include "export/AviRecording.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel {
 namespace {

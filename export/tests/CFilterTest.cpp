@@ -39,8 +39,12 @@ struct SmallPicture {
 };
 
 using Filter = std::function<void(const CFilter&, SmallPicture&)>;
-const Filter kBrighter = [](const CFilter& f, SmallPicture& p) { f.Brighten(p.header, p.bytes.data(), p.bytes.size(), 2); };
-const Filter kDarker = [](const CFilter& f, SmallPicture& p) { f.Brighten(p.header, p.bytes.data(), p.bytes.size(), -2); };
+const Filter kBrighter = [](const CFilter& f, SmallPicture& p) {
+  f.Brighten(p.header, p.bytes.data(), p.bytes.size(), 2);
+};
+const Filter kDarker = [](const CFilter& f, SmallPicture& p) {
+  f.Brighten(p.header, p.bytes.data(), p.bytes.size(), -2);
+};
 const Filter kContrastUp = [](const CFilter& f, SmallPicture& p) {
   f.AdjustContrast(p.header, p.bytes.data(), p.bytes.size(), 2);
 };
@@ -50,7 +54,9 @@ const Filter kContrastDown = [](const CFilter& f, SmallPicture& p) {
 const Filter kSharpen = [](const CFilter& f, SmallPicture& p) { f.Sharpen(p.header, p.bytes.data(), p.bytes.size()); };
 const Filter kBlur = [](const CFilter& f, SmallPicture& p) { f.Blur(p.header, p.bytes.data(), p.bytes.size()); };
 Filter Unsharp(int percent) {
-  return [percent](const CFilter& f, SmallPicture& p) { f.UnsharpMask(p.header, p.bytes.data(), p.bytes.size(), percent); };
+  return [percent](const CFilter& f, SmallPicture& p) {
+    f.UnsharpMask(p.header, p.bytes.data(), p.bytes.size(), percent);
+  };
 }
 
 struct PointCase {
@@ -63,11 +69,16 @@ struct PointCase {
 
 TEST(CFilterTest, PointFiltersMoveEachComponentAndClamp) {
   const PointCase cases[] = {
-      {"brighter twice from 254", kBrighter, 2, 254, 255}, {"brighter once", kBrighter, 1, 100, 102},
-      {"darker from 1", kDarker, 1, 1, 0},                  {"contrast up at 0", kContrastUp, 1, 0, 0},
-      {"contrast up at 255", kContrastUp, 1, 255, 255},     {"contrast up at 128", kContrastUp, 1, 128, 128},
-      {"contrast up at 192", kContrastUp, 1, 192, 193},     {"contrast up at 64", kContrastUp, 1, 64, 63},
-      {"contrast up at 129", kContrastUp, 1, 129, 129},     {"contrast down at 192", kContrastDown, 1, 192, 191},
+      {"brighter twice from 254", kBrighter, 2, 254, 255},
+      {"brighter once", kBrighter, 1, 100, 102},
+      {"darker from 1", kDarker, 1, 1, 0},
+      {"contrast up at 0", kContrastUp, 1, 0, 0},
+      {"contrast up at 255", kContrastUp, 1, 255, 255},
+      {"contrast up at 128", kContrastUp, 1, 128, 128},
+      {"contrast up at 192", kContrastUp, 1, 192, 193},
+      {"contrast up at 64", kContrastUp, 1, 64, 63},
+      {"contrast up at 129", kContrastUp, 1, 129, 129},
+      {"contrast down at 192", kContrastDown, 1, 192, 191},
       {"contrast down at 0", kContrastDown, 1, 0, 2},
   };
   const CFilter filter;
@@ -81,9 +92,7 @@ TEST(CFilterTest, PointFiltersMoveEachComponentAndClamp) {
       for (int r = 0; r < 2; ++r)
         for (int x = 0; x < 3; ++x)
           for (int k = 0; k < 3; ++k) EXPECT_EQ(p.At(r, x, k), c.after) << c.name << ", " << bits << " bits";
-      if (bits == 32) {
-        EXPECT_EQ(p.At(1, 2, 3), 7) << c.name << ": the fourth byte is not a colour";
-      }
+      if (bits == 32) { EXPECT_EQ(p.At(1, 2, 3), 7) << c.name << ": the fourth byte is not a colour"; }
     }
   }
 }
@@ -154,9 +163,7 @@ TEST(CFilterTest, LevelsStretchTheInputRangeAndBendTheMidtones) {
       if (bits == 32) p.At(1, 1, 3) = 7;
       filter.Levels(p.header, p.bytes.data(), p.bytes.size(), c.black, c.white, c.gammaHundredths);
       for (int k = 0; k < 3; ++k) EXPECT_EQ(p.At(1, 2, k), c.after) << c.name << ", " << bits << " bits";
-      if (bits == 32) {
-        EXPECT_EQ(p.At(1, 1, 3), 7) << c.name;
-      }
+      if (bits == 32) { EXPECT_EQ(p.At(1, 1, 3), 7) << c.name; }
     }
   // Settings that make no curve leave the picture as it is.
   for (auto [black, white, gamma] : {std::tuple{100, 100, 100}, {0, 255, 0}, {-1, 255, 100}, {0, 256, 100}}) {

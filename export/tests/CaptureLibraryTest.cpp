@@ -10,10 +10,10 @@
 
 #include "DisplayTestSupport.h"
 #include "ExportTestSupport.h"
-#include "tests/support/ScratchDir.h"
 #include "export/CaptureLibrary.h"
 #include "export/PrintLayout.h"
 #include "platform/ui/GdiObjects.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel {
 namespace {

@@ -37,8 +37,8 @@ class ExportDialogsTest : public ::testing::Test {
     c.lpfnWndProc = ViewProcedure;
     c.lpszClassName = u"ExportDialogsTestView";
     RegisterClass(c);
-    view = CreateWindow(u"ExportDialogsTestView", u"", WS_POPUP, 100, 50, 1000, 700, nullptr, 0, kModuleInstance,
-                        nullptr);
+    view =
+        CreateWindow(u"ExportDialogsTestView", u"", WS_POPUP, 100, 50, 1000, 700, nullptr, 0, kModuleInstance, nullptr);
     requests = &received;
   }
   void TearDown() override {
@@ -118,7 +118,7 @@ TEST_F(ExportDialogsTest, TheEditDialogTurnsButtonsIntoCommands) {
     uint32_t id;
     int32_t command;
   };
-  const Case cases[] = {{258, 1}, {259, 2}, {264, 3}, {257, 4}, {260, 5}, {261, 6},
+  const Case cases[] = {{258, 1}, {259, 2}, {264, 3}, {257, 4},  {260, 5}, {261, 6},
                         {267, 7}, {268, 8}, {266, 9}, {265, 10}, {262, 0}, {263, 0}};
   for (const Case& c : cases) EXPECT_EQ(ImageEditDlg::CommandOf(c.id), c.command) << c.id;
 

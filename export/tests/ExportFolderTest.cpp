@@ -9,12 +9,12 @@
 #include <fstream>
 
 #include "ExportTestSupport.h"
-#include "tests/support/ScratchDir.h"
 #include "export/AnsiText.h"
 #include "export/EvidenceNames.h"
 #include "export/ExportFolder.h"
 #include "export/ExportRecord.h"
 #include "export/PendingFile.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel {
 namespace {
@@ -108,14 +108,13 @@ TEST(ExportFolderTest, AnExportIsNamedOnlyWhenWholeAndNeverOverItsRecordsName) {
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->WriteAll("clip", 4).Ok());
     size_t before = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) before += entry.path().filename() != "gone";
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      before += entry.path().filename() != "gone";
     EXPECT_EQ(before, c.existing.size()) << "nothing of the export under any name yet";
     EXPECT_EQ(file->Publish(c.name).ValueOr(""), folder.Path(c.expected));
     EXPECT_EQ(ReadText(folder.Path(c.expected)), "clip");
     for (const std::string& entry : c.existing) {
-      if (entry.find(" -> ") == std::string::npos) {
-        EXPECT_EQ(ReadText(folder.Path(entry)), "keep") << entry;
-      }
+      if (entry.find(" -> ") == std::string::npos) { EXPECT_EQ(ReadText(folder.Path(entry)), "keep") << entry; }
     }
     EXPECT_FALSE(std::filesystem::exists(folder.Path("gone"))) << "nothing written through a symlink";
   }

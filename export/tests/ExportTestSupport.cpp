@@ -31,10 +31,11 @@ std::string RunCommand(const std::string& command, int* exitCode) {
 }
 
 std::map<std::string, std::string> ProbeVideo(const std::string& path) {
-  const std::string out = RunCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                     "stream=codec_name,nb_read_frames,r_frame_rate,avg_frame_rate,width,height:"
-                                     "format=duration,format_name -of default=noprint_wrappers=1 " +
-                                     Quote(path) + " 2>&1");
+  const std::string out = RunCommand(
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+      "stream=codec_name,nb_read_frames,r_frame_rate,avg_frame_rate,width,height:"
+      "format=duration,format_name -of default=noprint_wrappers=1 " +
+      Quote(path) + " 2>&1");
   std::map<std::string, std::string> values;
   std::istringstream lines(out);
   std::string line;

@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,13 +16,13 @@
 
 #include "DisplayTestSupport.h"
 #include "ExportTestSupport.h"
+#include "export/AVISaveDlg.h"
 #include "export/ExportTools.h"
+#include "platform/TextUnits.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDc.h"
-#include "platform/TextUnits.h"
-#include "export/AVISaveDlg.h"
 #include "skin/SkinApi.h"
 #include "tests/support/ScratchDir.h"
 
@@ -112,8 +112,10 @@ void ClickInDialog(HWND dialog, uint32_t id) {
 LRESULT ForwardingOwner(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* tools = reinterpret_cast<ExportTools*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   if (message == WM_AVI_SAVE_REQUEST) tools->AviSaveRequest(wParam, lParam);
-  else if (message == WM_IMAGE_EDIT_REQUEST) tools->ImageEditRequest(wParam, lParam);
-  else return DefWindowProc(hwnd, message, wParam, lParam);
+  else if (message == WM_IMAGE_EDIT_REQUEST)
+    tools->ImageEditRequest(wParam, lParam);
+  else
+    return DefWindowProc(hwnd, message, wParam, lParam);
   return 0;
 }
 
@@ -122,7 +124,8 @@ HWND MakeForwardingOwner(ExportTools& tools) {
   c.lpfnWndProc = ForwardingOwner;
   c.lpszClassName = u"ExportToolsTestOwner";
   RegisterClass(c);
-  const HWND owner = CreateWindow(u"ExportToolsTestOwner", u"", WS_POPUP, 0, 0, 10, 10, nullptr, 0, kModuleInstance, nullptr);
+  const HWND owner =
+      CreateWindow(u"ExportToolsTestOwner", u"", WS_POPUP, 0, 0, 10, 10, nullptr, 0, kModuleInstance, nullptr);
   SetWindowLongPtr(owner, GWLP_USERDATA, reinterpret_cast<intptr_t>(&tools));
   return owner;
 }
@@ -153,8 +156,8 @@ TEST_F(ExportToolsTest, ARefusedStartSaysWhyAndGivesTheChoicesBack) {
   ClickInDialog(dialog, AVISaveDlg::kStartButton);
   EXPECT_FALSE(tools.Recording().IsRecording());
   EXPECT_TRUE(view.modes.empty()) << "a refused start must not play";
-  EXPECT_EQ(view.told, std::vector<std::u16string>{u"The clip cannot be started: " + ToUtf16(folder.Path("WEB_BACKUP")) +
-                                                   u": Not a directory"});
+  EXPECT_EQ(view.told, std::vector<std::u16string>{u"The clip cannot be started: " +
+                                                   ToUtf16(folder.Path("WEB_BACKUP")) + u": Not a directory"});
   for (uint32_t list : {AVISaveDlg::kCameraList, AVISaveDlg::kNumberList, AVISaveDlg::kSizeList})
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, list))) << list;
   // And START is taken again once the folder can be made.
@@ -196,8 +199,8 @@ TEST_F(ExportToolsTest, TheAviDialogsControlsLieInTheirRectanglesAndSayWhereTheC
   test::TestApp().ProcessPendingEvents();
   std::vector<std::pair<uint32_t, RECT>> placed;
   for (const auto& [list, skin] : {std::pair{AVISaveDlg::kCameraList, skinid::kAviCameraList},
-                                  std::pair{AVISaveDlg::kNumberList, skinid::kAviNumberList},
-                                  std::pair{AVISaveDlg::kSizeList, skinid::kAviSizeList}}) {
+                                   std::pair{AVISaveDlg::kNumberList, skinid::kAviNumberList},
+                                   std::pair{AVISaveDlg::kSizeList, skinid::kAviSizeList}}) {
     RECT want{}, got{};
     SMAPI_GetResourceRect(skin, &want);
     ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, list), &got));
@@ -336,8 +339,9 @@ TEST_F(ExportToolsTest, APrintedPageIsRecordedAsItsPdfWithTheOpeningsSources) {
   ASSERT_EQ(written[0].ValueOr(""), pdf + ".json");
   std::ifstream in(pdf + ".json");
   const std::string record((std::istreambuf_iterator<char>(in)), {});
-  for (const std::string& part : std::vector<std::string>{"\"camera\": 1,", "\"from\": \"2008-03-14 09:05:07\"", "\"format\": \"printed page\"",
-                                 "\"edits\": [\"darker\"]", "{\"path\": \"" + source + "\", \"relative\": \"REC.ajp\", \"sha256\": \""})
+  for (const std::string& part : std::vector<std::string>{
+           "\"camera\": 1,", "\"from\": \"2008-03-14 09:05:07\"", "\"format\": \"printed page\"",
+           "\"edits\": [\"darker\"]", "{\"path\": \"" + source + "\", \"relative\": \"REC.ajp\", \"sha256\": \""})
     EXPECT_NE(record.find(part), std::string::npos) << part << "\n" << record;
 }
 

@@ -42,10 +42,10 @@ TEST_F(ImageEditingTest, EditsAddUpAndTheHistoryStepsThroughThem) {
     size_t steps;
   };
   const Step steps[] = {
-      {C::Brighter, true, 102, 1}, {C::Brighter, true, 104, 2}, {C::Brighter, true, 106, 3},
-      {C::Undo, true, 104, 2},     {C::Undo, true, 102, 1},     {C::Redo, true, 104, 2},
+      {C::Brighter, true, 102, 1}, {C::Brighter, true, 104, 2},   {C::Brighter, true, 106, 3},
+      {C::Undo, true, 104, 2},     {C::Undo, true, 102, 1},       {C::Redo, true, 104, 2},
       {C::Darker, true, 102, 3},   {C::Redo, false, 102, 3},  // the new edit dropped what was undone
-      {C::Undo, true, 104, 2},     {C::Undo, true, 102, 1},     {C::Undo, true, 100, 0},
+      {C::Undo, true, 104, 2},     {C::Undo, true, 102, 1},       {C::Undo, true, 100, 0},
       {C::Undo, false, 100, 0},    {C::ContrastUp, true, 100, 1},
   };
   for (const Step& s : steps) {
@@ -71,14 +71,10 @@ TEST_F(ImageEditingTest, ASlidersMovesInARowAreOneStepOfTheHistory) {
   // 255 x (v / 255)^(1 / gamma): 100 -> 160 at gamma 2, 202 at gamma 4;
   // stacked on the gamma 2 picture, gamma 4 would give 226.
   const Step steps[] = {
-      {C::Levels, gamma(200), true, 160, 1},
-      {C::Levels, gamma(400), true, 202, 1},
-      {C::Brighter, 0, true, 204, 2},
+      {C::Levels, gamma(200), true, 160, 1},  {C::Levels, gamma(400), true, 202, 1}, {C::Brighter, 0, true, 204, 2},
       {C::Levels, gamma(200), true, 228, 3},  // a new run of moves, on top of the others
       {C::Levels, gamma(100), true, 204, 2},  // back to neutral: its step goes
-      {C::Levels, gamma(100), false, 204, 2},
-      {C::SharpenBy, 0, false, 204, 2},
-      {C::Undo, 0, true, 202, 1},
+      {C::Levels, gamma(100), false, 204, 2}, {C::SharpenBy, 0, false, 204, 2},      {C::Undo, 0, true, 202, 1},
       {C::Levels, gamma(200), true, 160, 1},  // the step shown last is the slider's again
   };
   for (const Step& s : steps) {

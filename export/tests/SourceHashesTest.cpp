@@ -39,7 +39,8 @@ bool WaitFor(const std::function<bool()>& condition) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!condition())
     if (std::chrono::steady_clock::now() > end) return false;
-    else std::this_thread::yield();
+    else
+      std::this_thread::yield();
   return true;
 }
 
@@ -127,7 +128,8 @@ TEST(ExportRecordWriter, RecordsWaitForTheHashesOnTheirOwnThreadAndNoneIsLost) {
     const std::string text = Slurp(output + ".json");
     EXPECT_NE(text.find("\"tool\": \"varnel\""), std::string::npos) << text;
     EXPECT_NE(text.find("{\"path\": \"" + source + "\", \"relative\": \"" +
-                        std::filesystem::path(source).filename().string() + "\", \"sha256\": \"" + *FileSha256(source) + "\"}"),
+                        std::filesystem::path(source).filename().string() + "\", \"sha256\": \"" + *FileSha256(source) +
+                        "\"}"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\"edits\": [\"blur\", \"brighter\"]"), std::string::npos) << text;

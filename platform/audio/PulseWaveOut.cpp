@@ -22,14 +22,19 @@ constexpr pa_usec_t kLatency = 250 * PA_USEC_PER_MSEC;
 bool SampleSpecOf(const WAVEFORMATEX& f, pa_sample_spec& spec) {
   if (!IsPlayableFormat(f)) return false;
   if (f.wFormatTag == WAVE_FORMAT_MULAW) spec.format = PA_SAMPLE_ULAW;
-  else spec.format = f.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+  else
+    spec.format = f.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
   spec.rate = f.nSamplesPerSec;
   spec.channels = static_cast<uint8_t>(f.nChannels);
   return pa_sample_spec_valid(&spec) != 0;
 }
 
-bool IsFinal(int state) { return state == PA_CONTEXT_READY || state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED; }
-bool IsFinalStream(int state) { return state == PA_STREAM_READY || state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED; }
+bool IsFinal(int state) {
+  return state == PA_CONTEXT_READY || state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
+}
+bool IsFinalStream(int state) {
+  return state == PA_STREAM_READY || state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
 
 // The main-loop lock for a scope.
 class LoopLock {
@@ -163,8 +168,7 @@ void PulseWaveOut::Feed() {
     Pending& p = queue_.front();
     const size_t chunk = std::min<size_t>(room, p.header->dwBufferLength - p.taken);
     // The server copies the samples: once a block is done it never reads the buffer again.
-    if (chunk > 0 &&
-        pa_stream_write(stream_, p.header->lpData + p.taken, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+    if (chunk > 0 && pa_stream_write(stream_, p.header->lpData + p.taken, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
       Fail("PulseAudio: " + LastError());
       return;
     }

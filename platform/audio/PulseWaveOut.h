@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/audio/SilentPacer.h"
 #include "platform/Result.h"
+#include "platform/audio/SilentPacer.h"
 #include "platform/audio/WaveOutDevice.h"
 
 struct pa_threaded_mainloop;
@@ -70,8 +70,8 @@ class PulseWaveOut final : public WaveOutDevice {
     WAVEHDR* header;
     uint32_t taken;  // bytes the server already has
   };
-  std::deque<Pending> queue_;  // under the main-loop lock
-  bool written_ = false;       // under the main-loop lock: samples since the last flush
+  std::deque<Pending> queue_;         // under the main-loop lock
+  bool written_ = false;              // under the main-loop lock: samples since the last flush
   uint64_t droppedBeforeServer_ = 0;  // under the main-loop lock
   bool opened_ = false;
   std::atomic<bool> failed_{false};

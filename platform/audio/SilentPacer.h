@@ -46,7 +46,7 @@ class SilentPacer {
   std::chrono::steady_clock::time_point lastDue_{};
   bool stopping_ = false;
   bool reporting_ = false;  // done_ runs for a header already taken off the queue
-  std::thread thread_;  // last: started once everything it uses exists
+  std::thread thread_;      // last: started once everything it uses exists
 };
 
 }  // namespace varnel

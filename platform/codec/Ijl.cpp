@@ -20,8 +20,8 @@ int ReadHeader(tjhandle handle, const JPEG_CORE_PROPERTIES& p, JpegHeader& heade
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   // A warning (an odd JFIF version, say) still leaves a readable header: the
   // pictures of damaged channels are shown, as the picture decode shows them.
-  if (tjDecompressHeader3(handle, p.JPGBytes, static_cast<unsigned long>(p.JPGSizeBytes), &width,
-                          &height, &subsampling, &colorspace) != 0 &&
+  if (tjDecompressHeader3(handle, p.JPGBytes, static_cast<unsigned long>(p.JPGSizeBytes), &width, &height, &subsampling,
+                          &colorspace) != 0 &&
       tjGetErrorCode(handle) != TJERR_WARNING)
     return IJL_HEADER_ERROR;
   switch (colorspace) {
@@ -95,9 +95,8 @@ int ReadWholeImage(tjhandle handle, JPEG_CORE_PROPERTIES& p, int halvings) {
   if (pitch * static_cast<uint64_t>(header.height) > p.DIBSizeBytes) return IJL_BUFFER_TOO_SMALL;
 
   const int flags = TJFLAG_LIMITSCANS | (p.DIBHeight < 0 ? TJFLAG_BOTTOMUP : 0);
-  if (tjDecompress2(handle, p.JPGBytes, static_cast<unsigned long>(p.JPGSizeBytes), p.DIBBytes,
-                    header.width, static_cast<int>(pitch), header.height, pixelFormat,
-                    flags) != 0) {
+  if (tjDecompress2(handle, p.JPGBytes, static_cast<unsigned long>(p.JPGSizeBytes), p.DIBBytes, header.width,
+                    static_cast<int>(pitch), header.height, pixelFormat, flags) != 0) {
     // A warning means damaged entropy data that the decoder filled in: the
     // picture is complete and worth showing.
     if (tjGetErrorCode(handle) != TJERR_WARNING) return IJL_DECODE_ERROR;
@@ -145,8 +144,7 @@ int ijlRead(JPEG_CORE_PROPERTIES* jcprops, int mode) {
     case IJL_JBUFF_READONEEIGHTH:
       ClearUpperVectorState();
       return ReadWholeImage(handle, *jcprops, mode == IJL_JBUFF_READWHOLEIMAGE ? 0 : mode - IJL_JBUFF_READONEHALF + 1);
-    default:
-      return IJL_BAD_MODE;
+    default: return IJL_BAD_MODE;
   }
 }
 

@@ -15,10 +15,9 @@ int J2K_Initialize() {
   return 1;
 }
 
-int J2K_DecodeBuf(unsigned char* source, int length, unsigned char* destination, int& width,
-                  int& height, BITMAPINFO* info) {
-  return SharedDecoder().DecodeBuf(source, length, destination, width, height, info,
-                                   kJ2KDestinationBytes);
+int J2K_DecodeBuf(unsigned char* source, int length, unsigned char* destination, int& width, int& height,
+                  BITMAPINFO* info) {
+  return SharedDecoder().DecodeBuf(source, length, destination, width, height, info, kJ2KDestinationBytes);
 }
 
 }  // namespace varnel

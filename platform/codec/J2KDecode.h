@@ -12,7 +12,7 @@ namespace varnel {
 int J2K_Initialize();
 
 // Decodes into a destination of kJ2KDestinationBytes; result 1 on success.
-int J2K_DecodeBuf(unsigned char* source, int length, unsigned char* destination, int& width,
-                  int& height, BITMAPINFO* info);
+int J2K_DecodeBuf(unsigned char* source, int length, unsigned char* destination, int& width, int& height,
+                  BITMAPINFO* info);
 
 }  // namespace varnel

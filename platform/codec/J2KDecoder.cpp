@@ -31,8 +31,7 @@ struct Plane {
 // Any precision to 0..255: higher precisions drop low bits, lower ones scale up.
 inline uint8_t To8(const Plane& p, int32_t sample) {
   int64_t v = static_cast<int64_t>(sample) + p.offset;
-  if (p.prec > 8)
-    v >>= (p.prec - 8);
+  if (p.prec > 8) v >>= (p.prec - 8);
   else if (p.prec < 8)
     v = v * 255 / ((int64_t{1} << p.prec) - 1);
   return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
@@ -56,8 +55,7 @@ inline void Put(unsigned char* out, uint32_t r, uint32_t g, uint32_t b) {
 inline void PutYcc(unsigned char* out, int y, int cb, int cr) {
   cb -= 128;
   cr -= 128;
-  Put(out, Clamp8(y + ((91881 * cr + 32768) >> 16)),
-      Clamp8(y + ((-22554 * cb - 46802 * cr + 32768) >> 16)),
+  Put(out, Clamp8(y + ((91881 * cr + 32768) >> 16)), Clamp8(y + ((-22554 * cb - 46802 * cr + 32768) >> 16)),
       Clamp8(y + ((116130 * cb + 32768) >> 16)));
 }
 
@@ -84,8 +82,8 @@ void ConvertDirect(const Plane* planes, unsigned char* __restrict out, size_t pi
 
 // Everything else: subsampled planes, other precisions, signed samples, offsets.
 template <Colour C>
-void ConvertMapped(const Plane* planes, int count, const int32_t* columnMaps, int64_t imageY0,
-                   unsigned char* out, int width, int height) {
+void ConvertMapped(const Plane* planes, int count, const int32_t* columnMaps, int64_t imageY0, unsigned char* out,
+                   int width, int height) {
   for (int y = 0; y < height; ++y) {
     const int32_t* rows[3];
     for (int k = 0; k < count; ++k) {
@@ -101,8 +99,7 @@ void ConvertMapped(const Plane* planes, int count, const int32_t* columnMaps, in
         const uint8_t a = To8(planes[0], rows[0][columnMaps[x]]);
         const uint8_t b = To8(planes[1], rows[1][columnMaps[width + x]]);
         const uint8_t c = To8(planes[2], rows[2][columnMaps[2 * width + x]]);
-        if constexpr (C == Colour::Rgb)
-          Put(out, a, b, c);
+        if constexpr (C == Colour::Rgb) Put(out, a, b, c);
         else
           PutYcc(out, a, b, c);
       }
@@ -111,10 +108,9 @@ void ConvertMapped(const Plane* planes, int count, const int32_t* columnMaps, in
 }
 
 template <Colour C>
-void ConvertAll(bool direct, const Plane* planes, int count, const int32_t* columnMaps,
-                int64_t y0, unsigned char* out, int width, int height) {
-  if (direct)
-    ConvertDirect<C>(planes, out, static_cast<size_t>(width) * height);
+void ConvertAll(bool direct, const Plane* planes, int count, const int32_t* columnMaps, int64_t y0, unsigned char* out,
+                int width, int height) {
+  if (direct) ConvertDirect<C>(planes, out, static_cast<size_t>(width) * height);
   else
     ConvertMapped<C>(planes, count, columnMaps, y0, out, width, height);
 }
@@ -129,8 +125,8 @@ bool FitsDestination(uint64_t w, uint64_t h, size_t destinationSize) {
 J2KDecoder::J2KDecoder() = default;
 J2KDecoder::~J2KDecoder() = default;
 
-int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char* destination,
-                          int& width, int& height, BITMAPINFO* info, size_t destinationSize) {
+int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char* destination, int& width, int& height,
+                          BITMAPINFO* info, size_t destinationSize) {
   if (!source || length <= 0 || !destination || !info) return kJ2KBadArguments;
   // The declared size is judged before the library sees it: its header read
   // sets up every tile the marker names (65535 x 65535 in 352-pixel tiles
@@ -179,8 +175,7 @@ int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char
       return kJ2KUnsupported;
   }
 
-  if (!opj_decode(codec.get(), stream.get(), image.get()) ||
-      !opj_end_decompress(codec.get(), stream.get()))
+  if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
     return kJ2KDecodeError;
 
   const int pictureWidth = static_cast<int>(w);
@@ -194,8 +189,7 @@ int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char
   return kJ2KOk;
 }
 
-int J2KDecoder::Convert(const opj_image& image, unsigned char* destination, int width,
-                        int height) {
+int J2KDecoder::Convert(const opj_image& image, unsigned char* destination, int width, int height) {
   const int count = image.numcomps >= 3 ? 3 : 1;
   Plane planes[3];
   bool direct = true;
@@ -212,8 +206,7 @@ int J2KDecoder::Convert(const opj_image& image, unsigned char* destination, int 
     p.y0 = static_cast<int>(std::min<OPJ_UINT32>(c.y0, INT_MAX));
     p.prec = static_cast<int>(c.prec);
     p.offset = c.sgnd ? (int64_t{1} << (c.prec - 1)) : 0;
-    direct = direct && c.dx == 1 && c.dy == 1 && p.width == width && p.height == height &&
-             c.prec == 8 && !c.sgnd;
+    direct = direct && c.dx == 1 && c.dy == 1 && p.width == width && p.height == height && c.prec == 8 && !c.sgnd;
   }
 
   Colour colour = Colour::Grey;
@@ -222,8 +215,7 @@ int J2KDecoder::Convert(const opj_image& image, unsigned char* destination, int 
     // coarsely than the first one only make sense as YCbCr.
     const bool subsampledChroma = planes[1].dx != planes[0].dx || planes[1].dy != planes[0].dy ||
                                   planes[2].dx != planes[0].dx || planes[2].dy != planes[0].dy;
-    colour = image.color_space == OPJ_CLRSPC_SYCC ||
-                     (subsampledChroma && image.color_space != OPJ_CLRSPC_SRGB)
+    colour = image.color_space == OPJ_CLRSPC_SYCC || (subsampledChroma && image.color_space != OPJ_CLRSPC_SRGB)
                  ? Colour::Ycc
                  : Colour::Rgb;
   }
@@ -242,15 +234,9 @@ int J2KDecoder::Convert(const opj_image& image, unsigned char* destination, int 
   const int64_t y0 = image.y0;
   const int32_t* maps = columnMaps_.data();
   switch (colour) {
-    case Colour::Grey:
-      ConvertAll<Colour::Grey>(direct, planes, count, maps, y0, destination, width, height);
-      break;
-    case Colour::Rgb:
-      ConvertAll<Colour::Rgb>(direct, planes, count, maps, y0, destination, width, height);
-      break;
-    case Colour::Ycc:
-      ConvertAll<Colour::Ycc>(direct, planes, count, maps, y0, destination, width, height);
-      break;
+    case Colour::Grey: ConvertAll<Colour::Grey>(direct, planes, count, maps, y0, destination, width, height); break;
+    case Colour::Rgb: ConvertAll<Colour::Rgb>(direct, planes, count, maps, y0, destination, width, height); break;
+    case Colour::Ycc: ConvertAll<Colour::Ycc>(direct, planes, count, maps, y0, destination, width, height); break;
   }
   return kJ2KOk;
 }

@@ -12,10 +12,10 @@ namespace varnel {
 // Results of a JPEG 2000 decode: 1 is success, anything else a failure.
 inline constexpr int kJ2KOk = 1;
 inline constexpr int kJ2KBadArguments = 0;
-inline constexpr int kJ2KHeaderError = -1;   // not a codestream the decoder accepts
-inline constexpr int kJ2KTooLarge = -2;      // the picture would not fit the destination
-inline constexpr int kJ2KUnsupported = -3;   // component layout we cannot show
-inline constexpr int kJ2KDecodeError = -4;   // damaged or truncated picture data
+inline constexpr int kJ2KHeaderError = -1;  // not a codestream the decoder accepts
+inline constexpr int kJ2KTooLarge = -2;     // the picture would not fit the destination
+inline constexpr int kJ2KUnsupported = -3;  // component layout we cannot show
+inline constexpr int kJ2KDecodeError = -4;  // damaged or truncated picture data
 inline constexpr int kJ2KMemoryError = -5;
 
 // The edit work buffer that every decoded picture goes to.
@@ -35,8 +35,8 @@ class J2KDecoder {
   // biSizeImage = width * height * 4. Writes width, height and *info only on
   // success; a refused picture (too large, unsupported) leaves destination
   // untouched, a damaged one may leave it partly written.
-  int DecodeBuf(const unsigned char* source, int length, unsigned char* destination, int& width,
-                int& height, BITMAPINFO* info, size_t destinationSize = kJ2KDestinationBytes);
+  int DecodeBuf(const unsigned char* source, int length, unsigned char* destination, int& width, int& height,
+                BITMAPINFO* info, size_t destinationSize = kJ2KDestinationBytes);
 
  private:
   int Convert(const opj_image& image, unsigned char* destination, int width, int height);

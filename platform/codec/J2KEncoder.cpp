@@ -40,9 +40,8 @@ std::vector<uint8_t> EncodeJ2KPlanes(const std::vector<J2KPlane>& planes, int wi
   }
 
   const bool colour = planes.size() >= 3;
-  OpjImage image(
-      opj_image_create(static_cast<OPJ_UINT32>(planes.size()), parameters.data(),
-                       colour ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY));
+  OpjImage image(opj_image_create(static_cast<OPJ_UINT32>(planes.size()), parameters.data(),
+                                  colour ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY));
   if (!image) return {};
   image->x0 = 0;
   image->y0 = 0;
@@ -76,8 +75,8 @@ std::vector<uint8_t> EncodeJ2KPlanes(const std::vector<J2KPlane>& planes, int wi
   {
     OpjStream stream = OpenJ2KWriteStream(target);
     if (!stream) return {};
-    if (!opj_start_compress(codec.get(), image.get(), stream.get()) ||
-        !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get()))
+    if (!opj_start_compress(codec.get(), image.get(), stream.get()) || !opj_encode(codec.get(), stream.get()) ||
+        !opj_end_compress(codec.get(), stream.get()))
       return {};
   }
   return bytes;

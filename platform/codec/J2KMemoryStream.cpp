@@ -22,8 +22,7 @@ OPJ_SIZE_T Read(void* buffer, OPJ_SIZE_T count, void* user) {
 
 OPJ_OFF_T SkipIn(OPJ_OFF_T count, void* user) {
   auto& s = *static_cast<J2KMemorySource*>(user);
-  if (count < 0 ? static_cast<size_t>(-count) > s.position
-                : static_cast<uint64_t>(count) > s.size - s.position)
+  if (count < 0 ? static_cast<size_t>(-count) > s.position : static_cast<uint64_t>(count) > s.size - s.position)
     return -1;
   s.position = static_cast<size_t>(static_cast<OPJ_OFF_T>(s.position) + count);
   return count;

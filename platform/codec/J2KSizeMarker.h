@@ -9,8 +9,8 @@ namespace varnel {
 // every tile and tile-component while it reads this marker, before any check
 // of ours could run.
 struct J2KDeclaredSize {
-  uint64_t width = 0;       // Xsiz - XOsiz
-  uint64_t height = 0;      // Ysiz - YOsiz
+  uint64_t width = 0;   // Xsiz - XOsiz
+  uint64_t height = 0;  // Ysiz - YOsiz
   uint64_t tiles = 0;
   uint32_t components = 0;
 };

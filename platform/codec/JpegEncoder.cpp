@@ -24,12 +24,10 @@ int BytesPerPixel(JpegPixels format) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeJpeg(const uint8_t* pixels, int width, int height, int pitch,
-                                JpegPixels format, const JpegEncodeOptions& options) {
-  if (!pixels || width <= 0 || height <= 0 || options.quality < 1 || options.quality > 100)
-    return {};
-  if (pitch < 0 || static_cast<int64_t>(pitch) < static_cast<int64_t>(width) * BytesPerPixel(format))
-    return {};
+std::vector<uint8_t> EncodeJpeg(const uint8_t* pixels, int width, int height, int pitch, JpegPixels format,
+                                const JpegEncodeOptions& options) {
+  if (!pixels || width <= 0 || height <= 0 || options.quality < 1 || options.quality > 100) return {};
+  if (pitch < 0 || static_cast<int64_t>(pitch) < static_cast<int64_t>(width) * BytesPerPixel(format)) return {};
   if (format == JpegPixels::Grey && options.sampling != JpegSampling::Grey) return {};
 
   int pixelFormat = TJPF_BGR;
@@ -51,8 +49,8 @@ std::vector<uint8_t> EncodeJpeg(const uint8_t* pixels, int width, int height, in
   if (!handle) return {};
   unsigned char* raw = nullptr;
   unsigned long size = 0;
-  const int rc = tjCompress2(handle.get(), pixels, width, pitch, height, pixelFormat, &raw, &size,
-                             sampling, options.quality, options.bottomUp ? TJFLAG_BOTTOMUP : 0);
+  const int rc = tjCompress2(handle.get(), pixels, width, pitch, height, pixelFormat, &raw, &size, sampling,
+                             options.quality, options.bottomUp ? TJFLAG_BOTTOMUP : 0);
   std::unique_ptr<unsigned char, BufferDeleter> buffer(raw);
   if (rc != 0 || !raw) return {};
   return std::vector<uint8_t>(raw, raw + size);

@@ -25,7 +25,7 @@ struct JpegEncodeOptions {
 // JPEG (or Adobe YCCK for Cmyk). Grey input needs JpegSampling::Grey; any
 // input with JpegSampling::Grey gives a one-channel JPEG.
 // Empty on any failure.
-std::vector<uint8_t> EncodeJpeg(const uint8_t* pixels, int width, int height, int pitch,
-                                JpegPixels format, const JpegEncodeOptions& options = {});
+std::vector<uint8_t> EncodeJpeg(const uint8_t* pixels, int width, int height, int pitch, JpegPixels format,
+                                const JpegEncodeOptions& options = {});
 
 }  // namespace varnel

@@ -38,7 +38,8 @@ bool MakeFolders(const std::string& path) {
   if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
   std::string parent = FolderOf(path);
   if (parent != path && !MakeFolders(parent)) return false;
-  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   return false;
 }
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/com/ClassContext.h"
 #include "platform/TextUnits.h"
+#include "platform/com/ClassContext.h"
 
 namespace varnel {
 
@@ -50,7 +50,9 @@ HRESULT ComponentCategoriesManager::RegisterCategories(uint32_t count, const CAT
     for (uint32_t i = 0; i < count; ++i)
       r.SetValue(CategoryKey(categories[i].catid), LocaleName(categories[i].lcid), ToUtf8(Description(categories[i])));
     return true;
-  }) ? S_OK : E_FAIL;
+  })
+             ? S_OK
+             : E_FAIL;
 }
 
 HRESULT ComponentCategoriesManager::UnRegisterCategories(uint32_t count, const CATID* categories) {
@@ -58,7 +60,9 @@ HRESULT ComponentCategoriesManager::UnRegisterCategories(uint32_t count, const C
   return file_.Update([&](Registry& r) {
     for (uint32_t i = 0; i < count; ++i) r.DeleteTree(CategoryKey(categories[i]));
     return true;
-  }) ? S_OK : E_FAIL;
+  })
+             ? S_OK
+             : E_FAIL;
 }
 
 HRESULT ComponentCategoriesManager::RegisterClassImplCategories(REFCLSID clsid, uint32_t count,
@@ -67,7 +71,9 @@ HRESULT ComponentCategoriesManager::RegisterClassImplCategories(REFCLSID clsid, 
   return file_.Update([&](Registry& r) {
     for (uint32_t i = 0; i < count; ++i) r.CreateKey(ImplementedKey(clsid) + "\\" + GuidToString(categories[i]));
     return true;
-  }) ? S_OK : E_FAIL;
+  })
+             ? S_OK
+             : E_FAIL;
 }
 
 HRESULT ComponentCategoriesManager::UnRegisterClassImplCategories(REFCLSID clsid, uint32_t count,
@@ -77,7 +83,9 @@ HRESULT ComponentCategoriesManager::UnRegisterClassImplCategories(REFCLSID clsid
     for (uint32_t i = 0; i < count; ++i) r.DeleteTree(ImplementedKey(clsid) + "\\" + GuidToString(categories[i]));
     if (r.SubKeys(ImplementedKey(clsid)).empty()) r.DeleteTree(ImplementedKey(clsid));
     return true;
-  }) ? S_OK : E_FAIL;
+  })
+             ? S_OK
+             : E_FAIL;
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, uint32_t context, REFIID iid, void** object) {

@@ -38,8 +38,7 @@ std::optional<GUID> ParseGuid(std::string_view text) {
     if (text.front() != '{' || text.back() != '}') return std::nullopt;
     text = text.substr(1, 36);
   }
-  if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
-    return std::nullopt;
+  if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
   GUID g;
   uint64_t v = 0;
   if (!ReadHex(text, 0, 8, v)) return std::nullopt;

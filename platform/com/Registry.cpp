@@ -1,5 +1,5 @@
-#include "platform/File.h"
 #include "platform/com/Registry.h"
+#include "platform/File.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

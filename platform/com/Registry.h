@@ -40,7 +40,7 @@ class Registry {
 
  private:
   struct Key {
-    std::string path;                                       // as made
+    std::string path;                                                   // as made
     std::map<std::string, std::pair<std::string, std::string>> values;  // folded name -> (name, value)
   };
   static std::string Fold(std::string_view text);

@@ -1,5 +1,5 @@
-#include "platform/File.h"
 #include "platform/com/TypeLib.h"
+#include "platform/File.h"
 
 #include <unistd.h>
 
@@ -28,9 +28,7 @@ std::optional<Number> ReadNumber(const std::optional<std::string>& text) {
   return value;
 }
 
-std::optional<GUID> ReadGuid(const std::optional<std::string>& text) {
-  return text ? ParseGuid(*text) : std::nullopt;
-}
+std::optional<GUID> ReadGuid(const std::optional<std::string>& text) { return text ? ParseGuid(*text) : std::nullopt; }
 
 // The description as a registry tree, so that one reader of damaged files
 // serves both.

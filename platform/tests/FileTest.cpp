@@ -49,10 +49,10 @@ TEST(File, FailedCallsSayTheSystemsReasonAndLeaveTheOffset) {
 
   File closed = std::move(*file);
   closed.Close();
-  const std::string reasons[] = {closed.Size() ? "" : closed.Size().Failure().text,
-                                 closed.Tell() ? "" : closed.Tell().Failure().text,
-                                 closed.Seek(0, SeekOrigin::Begin) ? "" : closed.Seek(0, SeekOrigin::Begin).Failure().text,
-                                 closed.Duplicate() ? "" : closed.Duplicate().Failure().text};
+  const std::string reasons[] = {
+      closed.Size() ? "" : closed.Size().Failure().text, closed.Tell() ? "" : closed.Tell().Failure().text,
+      closed.Seek(0, SeekOrigin::Begin) ? "" : closed.Seek(0, SeekOrigin::Begin).Failure().text,
+      closed.Duplicate() ? "" : closed.Duplicate().Failure().text};
   for (const std::string& reason : reasons) EXPECT_EQ(reason, "Bad file descriptor");
   std::remove(path.c_str());
 }

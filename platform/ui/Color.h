@@ -7,8 +7,7 @@ namespace varnel {
 using COLORREF = uint32_t;
 
 constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
-         (static_cast<COLORREF>(b) << 16);
+  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
 constexpr uint8_t GetRValue(COLORREF c) { return static_cast<uint8_t>(c); }
 constexpr uint8_t GetGValue(COLORREF c) { return static_cast<uint8_t>(c >> 8); }

@@ -24,8 +24,8 @@ struct OPENFILENAMEW {
   char16_t* lpstrCustomFilter = nullptr;
   uint32_t nMaxCustFilter = 0;
   uint32_t nFilterIndex = 0;
-  char16_t* lpstrFile = nullptr;  // in: the initial name (may be empty); out: the chosen path
-  uint32_t nMaxFile = 0;          // units of lpstrFile with the terminator
+  char16_t* lpstrFile = nullptr;       // in: the initial name (may be empty); out: the chosen path
+  uint32_t nMaxFile = 0;               // units of lpstrFile with the terminator
   char16_t* lpstrFileTitle = nullptr;  // out: the chosen file's name without its folder
   uint32_t nMaxFileTitle = 0;
   const char16_t* lpstrInitialDir = nullptr;  // null: the dialog's own choice

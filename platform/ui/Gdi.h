@@ -44,8 +44,7 @@ bool SaveBitmapPng(HBITMAP bitmap, const std::string& path);
 // Otherwise writes `lines` rows starting at DIB row startScan in the format of
 // info's header (24 or 32 bits, sign of biHeight = row order) and returns the
 // number of rows written; bitsBytes bounds the write.
-int32_t GetDIBits(HBITMAP bitmap, uint32_t startScan, uint32_t lines, void* bits,
-                  size_t bitsBytes, BITMAPINFO* info);
+int32_t GetDIBits(HBITMAP bitmap, uint32_t startScan, uint32_t lines, void* bits, size_t bitsBytes, BITMAPINFO* info);
 
 // ---- Objects --------------------------------------------------------------
 // Pens of a width in pixels (0 draws as 1).
@@ -59,10 +58,9 @@ bool GetBrushColour(HBRUSH brush, COLORREF* colour);
 // height > 0: cell height (ascent + descent); 0: a default size. "Arial",
 // "Tahoma", "Fixedsys" and a few other faces of the original platform map to
 // the installed Liberation and DejaVu families.
-HFONT CreateFont(int32_t height, int32_t width, int32_t escapement, int32_t orientation,
-                 int32_t weight, uint32_t italic, uint32_t underline, uint32_t strikeOut,
-                 uint32_t charSet, uint32_t outPrecision, uint32_t clipPrecision,
-                 uint32_t quality, uint32_t pitchAndFamily, std::u16string_view face);
+HFONT CreateFont(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight,
+                 uint32_t italic, uint32_t underline, uint32_t strikeOut, uint32_t charSet, uint32_t outPrecision,
+                 uint32_t clipPrecision, uint32_t quality, uint32_t pitchAndFamily, std::u16string_view face);
 // The family the layer draws a face with, e.g. "Liberation Sans" for "Arial".
 std::string ResolvedFontFamily(HFONT font);
 // A selected object is released when the DC lets go of it; deleting a stock
@@ -101,27 +99,24 @@ int GetMapMode(HDC hdc);
 // ---- Blits ----------------------------------------------------------------
 // Copies a rectangle; the part of the source outside its surface is skipped.
 // Source and destination may be the same surface. Only SRCCOPY.
-bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
-            int32_t sourceX, int32_t sourceY, uint32_t rop);
+bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX, int32_t sourceY,
+            uint32_t rop);
 // Stretches a rectangle with the destination DC's stretch mode.
-bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
-                int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
-                uint32_t rop);
+bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX,
+                int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, uint32_t rop);
 // Stretches a rectangle of a 24- or 32-bit DIB with the DC's stretch mode.
 // The source rectangle is in DIB coordinates: for a bottom-up DIB (biHeight >
 // 0) sourceY counts rows from the picture's bottom row, for a top-down DIB
 // from its top row. The source rectangle must lie inside the DIB and sizes be
 // positive. bitsBytes, when not SIZE_MAX, bounds the rows read. Returns the
 // number of source rows drawn, 0 on failure.
-int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height,
-                      int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
-                      int32_t sourceHeight, const void* bits, const BITMAPINFO* info,
+int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                      int32_t sourceWidth, int32_t sourceHeight, const void* bits, const BITMAPINFO* info,
                       uint32_t usage, uint32_t rop, size_t bitsBytes = SIZE_MAX);
 // Copies a rectangle except the pixels of the key colour, stretching to the
 // nearest source pixel when the sizes differ.
-bool TransparentBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height,
-                    HDC source, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
-                    int32_t sourceHeight, COLORREF key);
+bool TransparentBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX,
+                    int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, COLORREF key);
 
 // ---- Shapes ---------------------------------------------------------------
 // Fills [left, right) x [top, bottom).
@@ -151,8 +146,7 @@ COLORREF GetPixel(HDC hdc, int32_t x, int32_t y);
 // "...". DT_CALCRECT only measures: it sets rect's right and bottom. Returns
 // the height of the text, 0 on failure.
 int32_t DrawText(HDC hdc, std::u16string_view text, RECT* rect, uint32_t format);
-int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t format,
-                   DRAWTEXTPARAMS* params);
+int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t format, DRAWTEXTPARAMS* params);
 bool TextOut(HDC hdc, int32_t x, int32_t y, std::u16string_view text);
 bool GetTextExtentPoint32(HDC hdc, std::u16string_view text, SIZE* size);
 

@@ -40,13 +40,13 @@ constexpr RECT InflateRect(RECT r, int32_t dx, int32_t dy) {
 constexpr RECT UnionRect(const RECT& a, const RECT& b) {
   if (IsRectEmpty(a)) return b;
   if (IsRectEmpty(b)) return a;
-  return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-          a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+  return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+          a.bottom > b.bottom ? a.bottom : b.bottom};
 }
 // The common part, or an empty rectangle.
 constexpr RECT IntersectRect(const RECT& a, const RECT& b) {
-  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+         a.bottom < b.bottom ? a.bottom : b.bottom};
   return IsRectEmpty(r) ? RECT{} : r;
 }
 

@@ -21,8 +21,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // untouched) when the window is gone or the time ran out, in which case the
 // message is still handled if it was already started, else dropped. Pointers
 // passed in the parameters must therefore outlive the handling.
-bool SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs,
-                        LRESULT* result);
+bool SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs, LRESULT* result);
 // (UI) Handles the messages other threads have sent and are waiting on, and
 // nothing else. Elsewhere a no-op.
 void PumpSentMessages();

@@ -30,12 +30,12 @@ bool UnregisterClass(std::u16string_view className, HINSTANCE instance);
 // need a parent and lie at (x, y) of its client area; other windows are
 // top-level and parent, if given, becomes their owner (destroyed with it).
 // The client area is width x height; the initial content is black.
-HWND CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16string_view windowName,
-                    uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
-                    uint32_t controlId, HINSTANCE instance, void* createParam);
-HWND CreateWindow(std::u16string_view className, std::u16string_view windowName, uint32_t style,
-                  int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
-                  uint32_t controlId, HINSTANCE instance, void* createParam);
+HWND CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16string_view windowName, uint32_t style,
+                    int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, uint32_t controlId,
+                    HINSTANCE instance, void* createParam);
+HWND CreateWindow(std::u16string_view className, std::u16string_view windowName, uint32_t style, int32_t x, int32_t y,
+                  int32_t width, int32_t height, HWND parent, uint32_t controlId, HINSTANCE instance,
+                  void* createParam);
 // (UI) Sends WM_DESTROY to the window, destroys its children and owned
 // windows the same way, then sends WM_NCDESTROY; its timers die with it and
 // messages still queued for it are dropped.

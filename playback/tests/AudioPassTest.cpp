@@ -175,7 +175,8 @@ TEST(AudioPass, PlaysTheChosenChannelOfEveryBlockOnceAndThinsThePicturesBySkip) 
     int audioOnly = 0, otherCameras = 0, pictures = 0;
     for (size_t i = 0; i < records.size(); ++i) {
       const SampleRecord& r = records[i];
-      if (r.audioSequence && static_cast<int>(i) != repeated) AppendChannel(expected, c.recorderType, r.audioSequence, c.channel);
+      if (r.audioSequence && static_cast<int>(i) != repeated)
+        AppendChannel(expected, c.recorderType, r.audioSequence, c.channel);
       if (r.type == SampleRecordType::AudioOnly) ++audioOnly;
       if (r.type == SampleRecordType::Picture && r.camera != kCamera && r.audioSequence) ++otherCameras;
       if (r.type == SampleRecordType::Picture && r.camera == kCamera) ++pictures;

@@ -9,8 +9,8 @@
 namespace varnel {
 namespace {
 
-using test::SampleFixture;
 using test::HeadlessEngine;
+using test::SampleFixture;
 
 constexpr auto kPassTimeout = std::chrono::seconds(20);
 

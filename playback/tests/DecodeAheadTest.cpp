@@ -6,18 +6,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
-#include "player/PlayThrough.h"
-#include "player/RecordingPictures.h"
-#include "player/PlayerCore.h"
-#include "tests/support/SampleFixture.h"
 #include "platform/codec/J2KDecoder.h"
+#include "player/PlayThrough.h"
+#include "player/PlayerCore.h"
+#include "player/RecordingPictures.h"
 #include "records/RecordRules.h"
+#include "tests/support/SampleFixture.h"
 
 namespace {
 std::atomic<size_t> allocations{0};
@@ -63,14 +63,14 @@ class NotingRenderer final : public FrameRenderer {
     const FrameHeader h = FrameHeader::FromBytes(record);
     const uint32_t p = PictureOffset(h);
     int width = 0, height = 0;
-    const bool ok = decoder_.DecodeBuf(record + p, size - static_cast<int32_t>(p), pixels_.get(), width, height,
-                                       &info_) == kJ2KOk;
+    const bool ok =
+        decoder_.DecodeBuf(record + p, size - static_cast<int32_t>(p), pixels_.get(), width, height, &info_) == kJ2KOk;
     return Note(record, ok && width > 0);
   }
   bool ShowBlockStreamBlock(const uint8_t*, int32_t) override { return false; }
   bool CanShowDecoded() const override { return true; }
-  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t, const BITMAPINFO& info, const uint8_t* pixels,
-                                  size_t, const DecodedPictureWork*) override {
+  bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t, const BITMAPINFO& info, const uint8_t* pixels, size_t,
+                                  const DecodedPictureWork*) override {
     return Note(record, pixels && info.bmiHeader.biWidth > 0 && info.bmiHeader.biBitCount == 32);
   }
 
@@ -105,7 +105,8 @@ PlayRun PlayWith(const std::string& path, int decoders) {
   PlayThroughOptions options;
   options.timeout = std::chrono::seconds(120);
   PlayRun run;
-  run.result = PlayThrough(path, core, [&] { renderer.Arm(); }, options);
+  run.result = PlayThrough(
+      path, core, [&] { renderer.Arm(); }, options);
   run.seen = renderer.seen_;
   run.allocationsWhilePlaying = renderer.allocationsLast - renderer.allocationsSettled;
   return run;

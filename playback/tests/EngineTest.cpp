@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
-#include <chrono>
 
 #include "playback/RecordingEnginePanel.h"
 #include "player/PlayerCore.h"
@@ -19,8 +19,8 @@
 namespace varnel {
 namespace {
 
-using test::SampleFixture;
 using test::HeadlessEngine;
+using test::SampleFixture;
 using test::WaitUntil;
 
 // A renderer that counts (it takes no decoded pictures, so no decode workers).
@@ -109,7 +109,8 @@ TEST(Engine, BlockStreamFastForwardStepsByTheAverageBlock) {
   };
   const auto largestStep = [&](const std::vector<uint32_t>& offsets) {
     long largest = 0;
-    for (size_t i = 1; i < offsets.size(); ++i) largest = std::max(largest, long(indexOf(offsets[i]) - indexOf(offsets[i - 1])));
+    for (size_t i = 1; i < offsets.size(); ++i)
+      largest = std::max(largest, long(indexOf(offsets[i]) - indexOf(offsets[i - 1])));
     return largest;
   };
   const auto halfSpeed = BlockStreamFastForward(fixture.Path(), 1);
@@ -286,9 +287,8 @@ TEST(Engine, EveryCameraShownGetsItsPictureAtThePlaceTheWalkStops) {
       ASSERT_TRUE(nearest) << "camera " << camera;
       expected.push_back(nearest->fieldCounter);
     }
-    EXPECT_TRUE(WaitUntil([&] {
-      return std::all_of(expected.begin(), expected.end(), [&](uint32_t f) { return shown.HasShown(f); });
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return std::all_of(expected.begin(), expected.end(), [&](uint32_t f) { return shown.HasShown(f); }); }));
     for (int camera = 0; camera < 16; ++camera)
       EXPECT_TRUE(shown.HasShown(expected[camera])) << "camera " << camera << " at " << place;
     EXPECT_EQ(engine.GetPlayMode(), PlayMode::Pause);

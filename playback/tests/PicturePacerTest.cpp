@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "playback/PicturePacer.h"
 #include "playback/PassResult.h"
+#include "playback/PicturePacer.h"
 
 namespace varnel {
 namespace {
@@ -27,6 +27,7 @@ struct Scenario {
 };
 
 TEST(PicturePacer, PacesByFieldCountersAgainstTheClock) {
+  // clang-format off
   const Scenario scenarios[] = {
       {"round robin: cameras of a step back to back, the repeat waits 20 ms a field",
        PlayMode::Play, 0, 0,
@@ -56,6 +57,7 @@ TEST(PicturePacer, PacesByFieldCountersAgainstTheClock) {
       {"NTSC: 16.5 ms a field, due a tick later", PlayMode::Play, 0, 0,
        {{0, 0, 1000, true, 0}, {0, 0, 1002, true, 34}}, true},
   };
+  // clang-format on
   for (const auto& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
     ManualMillisecondClock clock;
@@ -118,7 +120,8 @@ TEST(PicturePacer, AnEarlyPictureStopsWaitingWhenAskedTo) {
   PicturePacer pacer(clock);
   pacer.Decide({1000, 0, false}, PlayMode::FastForward, 0, 0, [] { return true; });
   int asked = 0;
-  const PaceDecision decision = pacer.Decide({1000 + 50'000, 0, false}, PlayMode::FastForward, 0, 0, [&] { return ++asked < 3; });
+  const PaceDecision decision =
+      pacer.Decide({1000 + 50'000, 0, false}, PlayMode::FastForward, 0, 0, [&] { return ++asked < 3; });
   EXPECT_TRUE(decision.show);
   EXPECT_EQ(clock.TickCount(), 2u) << "a stop ends an hour-long fast-forward wait";
 }

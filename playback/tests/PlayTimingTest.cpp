@@ -6,16 +6,16 @@
 
 #include "playback/BlockStreamPacer.h"
 #include "playback/BlockStreamStepping.h"
+#include "records/RecordRules.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/SampleFixture.h"
-#include "records/RecordRules.h"
 
 namespace varnel {
 namespace {
 
-using test::SampleFixture;
 using test::HeadlessEngine;
 using test::NotingRenderer;
+using test::SampleFixture;
 
 constexpr auto kPassTimeout = std::chrono::seconds(60);
 
@@ -27,9 +27,7 @@ std::vector<NotingRenderer::Shown> DrawnIn(HeadlessEngine& h, PlayMode mode, boo
                                   : h.engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
   EXPECT_TRUE(opened);
   EXPECT_TRUE(h.Opened());
-  if (mode == PlayMode::ReversePlay || mode == PlayMode::Rewind) {
-    EXPECT_TRUE(h.Run(PlayMode::LastPosition));
-  }
+  if (mode == PlayMode::ReversePlay || mode == PlayMode::Rewind) { EXPECT_TRUE(h.Run(PlayMode::LastPosition)); }
   const size_t before = h.Noting().Drawn().size();
   EXPECT_TRUE(h.Run(mode, kPassTimeout));
   EXPECT_TRUE(h.DisplayCaughtUp());
@@ -136,7 +134,8 @@ TEST(PlayTiming, BlockStreamsArePacedByTheirRecordingTimes) {
     // Where each drawn block lies in the recording: its place among the blocks.
     const auto atMs = [&](size_t drawnIndex) {
       const uint32_t offset = handed[handed.size() - drawn.size() + drawnIndex];
-      const auto it = std::find_if(blocks.begin(), blocks.end(), [&](const SampleBlock& b) { return b.offset == offset; });
+      const auto it =
+          std::find_if(blocks.begin(), blocks.end(), [&](const SampleBlock& b) { return b.offset == offset; });
       return static_cast<double>(it - blocks.begin()) * 1000 / options.picturesPerSecond;
     };
     const double factor = IsFastMode(c.mode) ? BlockStreamSpeedHundredths(c.speedIndex) / 100.0 : 1.0;
@@ -160,6 +159,7 @@ TEST(PlayTiming, BlockStreamPacingSpreadsASecondAndPassesOverGaps) {
     std::vector<uint32_t> ticks;
     uint32_t average = 0;  // the recording's blocks a second
   };
+  // clang-format off
   const Scenario scenarios[] = {
       {"four blocks a second, spread once a whole second is known", PlayMode::Play, 2,
        {10, 10, 11, 11, 11, 11, 12, 12, 12, 12, 13}, {0, 0, 1000, 1000, 1000, 1000, 2000, 2250, 2500, 2750, 3000}},
@@ -174,6 +174,7 @@ TEST(PlayTiming, BlockStreamPacingSpreadsASecondAndPassesOverGaps) {
       {"the recording's average spreads the seconds until a whole one is seen", PlayMode::ReversePlay, 2,
        {13, 13, 12, 12, 12, 12, 11}, {0, 250, 1000, 1250, 1500, 1750, 2000}, 4},
   };
+  // clang-format on
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
     ManualMillisecondClock clock;

@@ -11,10 +11,10 @@
 
 #include "display/AudioOutputs.h"
 #include "display/ShownPictureNotes.h"
-#include "player/HeadlessPlayer.h"
 #include "platform/audio/tests/PrivateSoundServer.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/RecordingEnginePanel.h"
+#include "player/HeadlessPlayer.h"
 #include "player/PlayerCore.h"
 #include "tests/support/EngineEventLog.h"
 #include "tests/support/SampleFixture.h"
@@ -151,8 +151,8 @@ TEST_P(SoundServerPass, TheChosenChannelIsHeardAtTheRecordingsPace) {
     EXPECT_NEAR(static_cast<double>(segments[i].end - segments[i].start),
                 static_cast<double>(expected[i].end - expected[i].start), kTolerance);
     if (i > 0) {
-      EXPECT_NEAR(static_cast<double>(segments[i].start - segments[0].start),
-                  static_cast<double>(expected[i].start), kTolerance);
+      EXPECT_NEAR(static_cast<double>(segments[i].start - segments[0].start), static_cast<double>(expected[i].start),
+                  kTolerance);
     }
     EXPECT_NEAR(ToneFrequency(heard, segments[i]), ChannelToneHz(kChannel), 0.3);
   }
@@ -238,7 +238,8 @@ TEST_P(PicturesWithTheirSound, EachSecondIsDrawnWhenItsToneIsHeard) {
                          .hooks = &opener,
                          .renderer =
                              [&times](DisplayFrameRenderer& d) {
-                               return std::make_unique<ShownPictureNotes>(d, [&times](const RecTime& t) { times.Note(t); });
+                               return std::make_unique<ShownPictureNotes>(
+                                   d, [&times](const RecTime& t) { times.Note(t); });
                              },
                          .decodeWorkers = GetParam()}};
     constexpr ScreenLayout kFourPanes = 2;
@@ -280,7 +281,8 @@ TEST_P(PicturesWithTheirSound, EachSecondIsDrawnWhenItsToneIsHeard) {
     const auto tone = static_cast<size_t>(picture.second - firstSecond);
     if (tone < 2) continue;
     if (tone >= tones.size()) break;
-    const auto heardAt = sinkStart + std::chrono::microseconds(static_cast<int64_t>(tones[tone].start) * 1'000'000 / kRate);
+    const auto heardAt =
+        sinkStart + std::chrono::microseconds(static_cast<int64_t>(tones[tone].start) * 1'000'000 / kRate);
     offsetsMs.push_back(std::chrono::duration<double, std::milli>(picture.at - heardAt).count());
   }
   ASSERT_GE(offsetsMs.size(), 4u);

@@ -9,9 +9,9 @@
 namespace varnel {
 namespace {
 
-using test::SampleFixture;
-using test::HeadlessEngine;
 using test::EngineEventLog;
+using test::HeadlessEngine;
+using test::SampleFixture;
 using test::WaitUntil;
 
 // A manual clock whose next long sleep can be held: the loading thread's wait
@@ -75,9 +75,7 @@ TEST(Engine, ACommandGivenDuringAStepStands) {
     ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
     ASSERT_TRUE(headless.Opened());
     // Somewhere a step back can go.
-    if (step == PlayMode::StepBackward) {
-      ASSERT_TRUE(headless.Run(PlayMode::LastPosition));
-    }
+    if (step == PlayMode::StepBackward) { ASSERT_TRUE(headless.Run(PlayMode::LastPosition)); }
 
     held.HoldNextLongSleep();
     engine.SetPlayMode(step);
@@ -107,9 +105,9 @@ TEST(Engine, EveryStepShowsItsPictureHoweverLateTheDisplay) {
   PlaybackEngine& engine = headless.engine;
   ASSERT_TRUE(engine.OpenRecorderBackup(fixture.Path(), PlayMode::FirstPosition));
   ASSERT_TRUE(headless.Opened());
-  for (const PlayMode step : {PlayMode::StepForward, PlayMode::StepForward, PlayMode::StepForward,
-                              PlayMode::LastPosition, PlayMode::StepBackward, PlayMode::StepBackward,
-                              PlayMode::FirstPosition, PlayMode::StepForward}) {
+  for (const PlayMode step :
+       {PlayMode::StepForward, PlayMode::StepForward, PlayMode::StepForward, PlayMode::LastPosition,
+        PlayMode::StepBackward, PlayMode::StepBackward, PlayMode::FirstPosition, PlayMode::StepForward}) {
     SCOPED_TRACE(static_cast<int>(step));
     ASSERT_TRUE(headless.DisplayCaughtUp());
     const size_t drawn = headless.Noting().Drawn().size();

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/HeadlessEngine.h"
 #include "player/WalkSession.h"
-#include "tests/support/SampleFixture.h"
 #include "records/RecordRules.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/support/SampleFixture.h"
 
 namespace varnel {
 namespace {
 
-using test::SampleFixture;
 using test::HeadlessEngine;
+using test::SampleFixture;
 
 using Place = std::pair<int, uint32_t>;  // file of the set, offset
 
@@ -165,7 +165,7 @@ TEST(Walk, BackwardWalksGoOnIntoThePartBeforeAndTheThumbShowsThePlaceInTheSet) {
   ASSERT_FALSE(outcome.timedOut);
 
   std::vector<Place> want(expected.begin() + 1, expected.end());  // after the opening's first picture
-  want.push_back(expected.back());                                 // LastPosition
+  want.push_back(expected.back());                                // LastPosition
   want.insert(want.end(), expected.rbegin() + 1, expected.rend());
   std::vector<Place> shown = PlacesOf(outcome);
   shown.erase(shown.begin());
@@ -263,6 +263,7 @@ TEST(Walk, OneShotModesAndSliderSeeks) {
     std::vector<Place> shownAfterOpening;
     std::vector<int> results;
   };
+  // clang-format off
   const Case cases[] = {
       {"two steps forward", {PlayMode::StepForward, PlayMode::StepForward}, -1, {expected[1], expected[2]}, {0, 0}},
       {"a step back at the first record", {PlayMode::StepBackward}, -1, {}, {4}},
@@ -276,6 +277,7 @@ TEST(Walk, OneShotModesAndSliderSeeks) {
        {PlayMode::StepForward, PlayMode::StepBackward}, FractionOf(index, firstOfSecond), {firstOfSecond, lastOfFirst},
        {0, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const WalkOutcome outcome = Walk(fixture, c.modes, c.fraction);
@@ -379,8 +381,7 @@ TEST(Walk, BlockStreamForwardAndBack) {
   const WalkOutcome forward = Walk(fixture, {PlayMode::Play});
   ASSERT_FALSE(forward.timedOut);
   ASSERT_GE(forward.records.size(), 2u);
-  for (size_t i = 1; i < forward.records.size(); ++i)
-    EXPECT_EQ(forward.records[i].offset, blocks[i].offset) << i;
+  for (size_t i = 1; i < forward.records.size(); ++i) EXPECT_EQ(forward.records[i].offset, blocks[i].offset) << i;
   EXPECT_EQ(forward.passResults, std::vector<int>{4});
 
   const WalkOutcome steps = Walk(fixture, {PlayMode::StepForward, PlayMode::StepForward});

@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "display/ForwardingFrameRenderer.h"
-#include "player/HeadlessPlayer.h"
 #include "playback/RecordingEnginePanel.h"
-#include "tests/support/RecordingKinds.h"
+#include "player/HeadlessPlayer.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/RecordingKinds.h"
 #include "tests/support/SampleFixture.h"
 
 namespace varnel {
 namespace {
 
-using test::SampleFixture;
-using test::HeadlessEngine;
 using test::EngineEventLog;
+using test::HeadlessEngine;
+using test::SampleFixture;
 using test::WaitUntil;
 
 // A record handed to the renderer (its header's hash), one camera slot drawn
@@ -83,7 +83,8 @@ class StoreLog final : public ForwardingFrameRenderer {
   void ShowWholePictures() override {
     inner_.ShowWholePictures();
     int32_t narrowestHeld = INT32_MAX;
-    for (int c = 0; c < 4; ++c) narrowestHeld = std::min(narrowestHeld, display->Cameras().Slot(c).info.bmiHeader.biWidth);
+    for (int c = 0; c < 4; ++c)
+      narrowestHeld = std::min(narrowestHeld, display->Cameras().Slot(c).info.bmiHeader.biWidth);
     narrowestHeldWhenStill.store(narrowestHeld);
     stillLooks.fetch_add(1);
   }
@@ -205,10 +206,10 @@ struct PlayerOnTheDisplay {
 };
 
 const std::vector<Pass> kEveryMode = {
-    {PlayMode::Play, 2, false},        {PlayMode::ReversePlay, 2, false}, {PlayMode::FastForward, 0, false},
-    {PlayMode::Rewind, 0, false},      {PlayMode::FastForward, 3, false}, {PlayMode::Rewind, 4, false},
-    {PlayMode::FastForward, 6, false}, {PlayMode::Rewind, 6, false},      {PlayMode::StepForward, 2, false},
-    {PlayMode::StepForward, 2, false}, {PlayMode::StepBackward, 2, false}, {PlayMode::LastPosition, 2, false},
+    {PlayMode::Play, 2, false},         {PlayMode::ReversePlay, 2, false},   {PlayMode::FastForward, 0, false},
+    {PlayMode::Rewind, 0, false},       {PlayMode::FastForward, 3, false},   {PlayMode::Rewind, 4, false},
+    {PlayMode::FastForward, 6, false},  {PlayMode::Rewind, 6, false},        {PlayMode::StepForward, 2, false},
+    {PlayMode::StepForward, 2, false},  {PlayMode::StepBackward, 2, false},  {PlayMode::LastPosition, 2, false},
     {PlayMode::StepBackward, 2, false}, {PlayMode::FirstPosition, 2, false}, {PlayMode::Play, 2, true},
 };
 
@@ -240,8 +241,9 @@ void ExpectTheSameWithFourWorkers(const std::string& path, bool blockStream) {
   EXPECT_EQ(one.capturedAfterStop, 0);
   EXPECT_EQ(four.capturedAfterStop, 0);
   for (size_t i = 0; i < one.passes.size(); ++i) {
-    SCOPED_TRACE(i == 0 ? std::string("opening") : "pass " + std::to_string(i - 1) + ", mode " +
-                                                       std::to_string(static_cast<int>(kEveryMode[i - 1].mode)));
+    SCOPED_TRACE(i == 0 ? std::string("opening")
+                        : "pass " + std::to_string(i - 1) + ", mode " +
+                              std::to_string(static_cast<int>(kEveryMode[i - 1].mode)));
     EXPECT_FALSE(one.passes[i].empty()) << "the pass shows something";
     EXPECT_TRUE(one.passes[i] == four.passes[i])
         << one.passes[i].size() << " notes alone, " << four.passes[i].size() << " with workers";

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "player/CaseReportRun.h"
 #include "platform/TextUnits.h"
+#include "player/CaseReportRun.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/WaitUntil.h"
 

@@ -45,7 +45,8 @@ std::u16string TimeOfDay(const RecTime& t) { return Text(t).substr(11); }
 // whichever camera, is the one shown).
 struct GoToHost {
   std::vector<std::u16string> told;
-  ViewHost host{[this](PlayerScreenView::Options& o) { o.tell = [this](const std::u16string& t) { told.push_back(t); }; }};
+  ViewHost host{
+      [this](PlayerScreenView::Options& o) { o.tell = [this](const std::u16string& t) { told.push_back(t); }; }};
   PlayerGoTo& goTo = host.view->GoTo();
 
   bool OpenAndSurvey(const SampleFixture& recording) {
@@ -128,14 +129,16 @@ TEST(PlayerGoTo, CtrlGGoesToTheFirstPictureAtOrAfterTheTimePausedOrSaysWhyNot) {
 // A block-stream file gets go-to and the timeline in the window, as the tool's
 // --at gives them: the first block at or after the time, by the slider alone.
 TEST(PlayerGoTo, ABlockStreamFileGoesToATimeAndHasItsTimeline) {
-  static SampleFixture blocks([] {
-    SampleOptions o;
-    o.blockStream = true;
-    o.seconds = 20;
-    o.gapAt = 8;
-    o.gapSeconds = 5;
-    return o;
-  }(), "BLOCKS.rvd");
+  static SampleFixture blocks(
+      [] {
+        SampleOptions o;
+        o.blockStream = true;
+        o.seconds = 20;
+        o.gapAt = 8;
+        o.gapSeconds = 5;
+        return o;
+      }(),
+      "BLOCKS.rvd");
   GoToHost v;
   ASSERT_TRUE(v.OpenAndSurvey(blocks));
   const RecTime start = v.host.view->Panel().RecordingStart(), end = v.host.view->Panel().RecordingEnd();
@@ -214,12 +217,14 @@ TEST(PlayerGoTo, TheTimelineMarksThePictureShownAndAClickGoesToItsTime) {
 }
 
 TEST(PlayerGoTo, AnotherOpeningStopsTheSurveyAndSurveysTheNewRecording) {
-  static SampleFixture other([] {
-    SampleOptions o = TwoParts();
-    o.parts = 1;
-    o.seconds = 6;
-    return o;
-  }(), "OTHER.ajp");
+  static SampleFixture other(
+      [] {
+        SampleOptions o = TwoParts();
+        o.parts = 1;
+        o.seconds = 6;
+        return o;
+      }(),
+      "OTHER.ajp");
   GoToHost v;
   ASSERT_TRUE(v.OpenAndSurvey(Recording()));
   const RecTime firstStart = v.host.view->Panel().RecordingStart();

@@ -111,7 +111,8 @@ double MeanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t
   if (a.size() != b.size() || a.empty()) return 1e9;
   double sum = 0;
   for (size_t i = 0; i < a.size(); ++i)
-    for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
+    for (int shift : {0, 8, 16})
+      sum += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
   return sum / (3.0 * static_cast<double>(a.size()));
 }
 
@@ -121,9 +122,8 @@ std::string Slurp(const std::string& path) {
 }
 
 bool RecordWritten(ViewHost& host, const std::string& exported) {
-  return host.RunUntil([&] {
-    return host.view->Export().Records().Pending() == 0 && std::filesystem::exists(exported + ".json");
-  });
+  return host.RunUntil(
+      [&] { return host.view->Export().Records().Pending() == 0 && std::filesystem::exists(exported + ".json"); });
 }
 
 TEST(PaneZoom, AZoomedStillHoldsTheRegionAtThePicturesResolution) {
@@ -146,6 +146,7 @@ TEST(PaneZoom, AZoomedStillHoldsTheRegionAtThePicturesResolution) {
     int32_t slack;  // pixels of the picture a pointer's rounding may move an edge
   };
   const RECT asked{101, 63, 101 + 240, 63 + 150};
+  // clang-format off
   const Case cases[] = {
       {"asked for", [&] { zoom.ZoomTo(0, asked); }, asked, 0},
       {"dragged over the middle half", [&] { Drag(host, At(cell, 0.25, 0.25), At(cell, 0.75, 0.75)); },
@@ -164,6 +165,7 @@ TEST(PaneZoom, AZoomedStillHoldsTheRegionAtThePicturesResolution) {
        },
        {}, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     c.zoomIn();
@@ -193,7 +195,8 @@ TEST(PaneZoom, AZoomedStillHoldsTheRegionAtThePicturesResolution) {
     EXPECT_NE(Slurp(png + ".json").find("\"region\": \"" + text + "\""), std::string::npos) << Slurp(png + ".json");
     // Escape and a double click both go back to the whole picture.
     if (&c - cases < 2) host.Key(VK_ESCAPE);
-    else DoubleClick(host, At(cell, 0.5, 0.5));
+    else
+      DoubleClick(host, At(cell, 0.5, 0.5));
     EXPECT_FALSE(zoom.Zoomed());
     EXPECT_EQ(host.view->Panes().DivisionIndex(), 0) << "the way back out of a zoom changes no division";
   }
@@ -218,6 +221,7 @@ TEST(PaneZoom, AZoomedStillHoldsTheRegionAtThePicturesResolution) {
 class ZoomedPane : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ZoomedPane, FollowsPlaybackDrawnFromTheWholePicture) {
+  // clang-format off
   static const SampleFixture stream([] {
     SampleOptions o;
     o.cameras = 4;
@@ -227,10 +231,12 @@ TEST_P(ZoomedPane, FollowsPlaybackDrawnFromTheWholePicture) {
     o.blockStream = true;
     return o;
   }(), "STREAM.rvd");
+  // clang-format on
   ViewHost host;
   ASSERT_TRUE(host.Open((GetParam() ? stream : Recording(4)).Path()));
   host.Key(VK_RIGHT);
-  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(1) && host.Mode() == PlayMode::Pause; }));
+  ASSERT_TRUE(
+      host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(1) && host.Mode() == PlayMode::Pause; }));
   ASSERT_EQ(host.view->Panes().LayoutCameraCount(), 4);
   // A quarter of the second pane's picture, a third of the cell's pixels: from
   // the cell it would be blurred, from the picture it is sharp.
@@ -241,8 +247,8 @@ TEST_P(ZoomedPane, FollowsPlaybackDrawnFromTheWholePicture) {
   ASSERT_TRUE(host.view->Panes().Zoom().ZoomTo(camera, region));
   const RECT cell = CellRect(host, 1);
   // The middle of the cell, clear of its border, title, time and locator.
-  const RECT middle{cell.left + RectWidth(cell) / 4, cell.top + RectHeight(cell) / 4,
-                    cell.right - RectWidth(cell) / 4, cell.bottom - RectHeight(cell) / 4};
+  const RECT middle{cell.left + RectWidth(cell) / 4, cell.top + RectHeight(cell) / 4, cell.right - RectWidth(cell) / 4,
+                    cell.bottom - RectHeight(cell) / 4};
   const auto expectedAndDrawn = [&] {
     // The region of the camera's bitmap stretched to the cell, as the display stretches it.
     OwnedBitmap picture = host.view->Display().MakeCameraBitmap(0, camera, region);
@@ -299,13 +305,15 @@ TEST(PaneZoom, ADoubleClickShowsThePanesCameraAloneAndBackButNotUnderADialog) {
   DoubleClick(host, At(CellRect(host, 3), 0.5, 0.5));
   ASSERT_EQ(panes.LayoutCameraCount(), 1);
   host.Key(VK_RIGHT);  // a picture for the pane to zoom into
-  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(sixteen[3]) && host.Mode() == PlayMode::Pause; }));
+  ASSERT_TRUE(host.RunUntil(
+      [&] { return host.view->Display().Cameras().HoldsPicture(sixteen[3]) && host.Mode() == PlayMode::Pause; }));
   host.Click(button::kAviSave);
   AVISaveDlg* dialog = host.view->Export().AviDialog();
   ASSERT_TRUE(dialog && IsWindowVisible(dialog->Window()));
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt == 0) DoubleClick(host, At(CellRect(host, 0), 0.5, 0.5));
-    else host.Key(VK_F11);
+    else
+      host.Key(VK_F11);
     EXPECT_EQ(panes.LayoutCameraCount(), 1) << attempt;
     EXPECT_FALSE(panes.FullScreen()) << attempt;
     EXPECT_TRUE(IsWindowVisible(dialog->Window())) << attempt;
@@ -321,7 +329,8 @@ TEST(PaneZoom, ADoubleClickShowsThePanesCameraAloneAndBackButNotUnderADialog) {
   Pump();
   const auto marked = [&] {
     OwnedBitmap back = host.view->Display().Surface().CopyBackBuffer();
-    const std::vector<uint32_t> edge = Crop(back.Get(), {from.x, (from.y + to.y) / 2, from.x + 1, (from.y + to.y) / 2 + 1});
+    const std::vector<uint32_t> edge =
+        Crop(back.Get(), {from.x, (from.y + to.y) / 2, from.x + 1, (from.y + to.y) / 2 + 1});
     return (edge.at(0) & 0xFFFFFF) == 0xFFFF00;
   };
   EXPECT_TRUE(marked());
@@ -391,7 +400,8 @@ TEST(PaneZoom, TheDisplayAloneCoversTheScreenKeepsItsShapeAndTheKeys) {
     key('1');
     EXPECT_EQ(host.view->Panes().LayoutCameraCount(), 1);
     key(VK_RIGHT);
-    ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
+    ASSERT_TRUE(host.RunUntil(
+        [&] { return host.view->Display().Cameras().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
     EXPECT_TRUE(host.view->Panes().FullScreen());
     InjectKeyMessage(display, WM_KEYDOWN, VK_ESCAPE, 0);
     Pump();

@@ -41,7 +41,8 @@ const SampleFixture& Four() {
 // A view whose messages are kept instead of shown in a box.
 struct TellingHost {
   std::vector<std::u16string> told;
-  ViewHost host{[this](PlayerScreenView::Options& o) { o.tell = [this](const std::u16string& t) { told.push_back(t); }; }};
+  ViewHost host{
+      [this](PlayerScreenView::Options& o) { o.tell = [this](const std::u16string& t) { told.push_back(t); }; }};
 };
 
 TEST(PlayerMessages, AFileThatDoesNotOpenIsNamedWithItsReasonAndTheRecordingStays) {

@@ -96,7 +96,8 @@ TEST(PlayerState, ADialogShownHoldsThePanelWhateverTheEngineAndTheKeysDo) {
     host.Click(c.toggle);
     const bool avi = c.toggle == button::kAviSave;
     const HWND dialog = avi ? host.view->Export().AviDialog()->Window() : host.view->Export().EditDialog()->Window();
-    const HWND otherDialog = avi ? host.view->Export().EditDialog()->Window() : host.view->Export().AviDialog()->Window();
+    const HWND otherDialog =
+        avi ? host.view->Export().EditDialog()->Window() : host.view->Export().AviDialog()->Window();
     ASSERT_TRUE(Shown(dialog));
     ExpectHeld(host, c.toggle, c.other);
     const int fileDialogs = host.dialogs;
@@ -259,7 +260,8 @@ TEST(PlayerState, EveryPaneShowsItsCameraAfterOpeningTheEndsAndADivisionChange) 
     }
     const PlayMode mode = c.playing ? PlayMode::Play : PlayMode::Pause;
     host.Click(button::kDivision01);
-    EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == mode && host.view->Display().Cameras().HoldsPicture(0); }, kFillMs))
+    EXPECT_TRUE(
+        host.RunUntil([&] { return host.Mode() == mode && host.view->Display().Cameras().HoldsPicture(0); }, kFillMs))
         << "one pane";
     host.Click(button::kDivision16);
     EXPECT_TRUE(allShownAt(0, mode)) << "sixteen panes, blank:" << Listed(BlankPanes(host));

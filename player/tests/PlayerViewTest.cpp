@@ -8,17 +8,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "backup/FileSha256.h"
 #include "display/CellDrawing.h"
 #include "export/ExportRecord.h"
-#include "backup/FileSha256.h"
+#include "platform/TextUnits.h"
+#include "platform/audio/tests/PrivateSoundServer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DragDrop.h"
@@ -28,19 +30,17 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowDc.h"
 #include "player/PlayerForm.h"
-#include "platform/audio/tests/PrivateSoundServer.h"
 #include "player/PlayerScreenView.h"
 #include "player/SkinRects.h"
+#include "player/tests/ViewHost.h"
 #include "records/RecTimeText.h"
-#include "platform/TextUnits.h"
-#include "tests/support/RecordingKinds.h"
 #include "tests/support/EngineEventLog.h"
 #include "tests/support/HeldWalk.h"
+#include "tests/support/RecordingKinds.h"
 #include "tests/support/SampleFixture.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/UiTestEnvironment.h"
 #include "tests/support/WaitUntil.h"
-#include "player/tests/ViewHost.h"
 
 namespace varnel {
 namespace {
@@ -74,7 +74,6 @@ const SampleFixture& LongFour() {
   }());
   return f;
 }
-
 
 TEST(PlayerView, BeforeAnOpeningOnlyFileOpenAndExitReact) {
   ViewHost host;
@@ -146,6 +145,7 @@ TEST(PlayerView, CamerasAndDivisions) {
     int currentCamera;  // -2: not looked at
     int layoutCameraCount;
   };
+  // clang-format off
   const Case cases[] = {
       // Grouped by recording, so that each is opened once.
       {"eight cameras, four panes, camera 7", &Eight(), {button::kDivision04, button::kCamera01 + 6}, {6, 7, 0, 1}, -1, 4},
@@ -155,6 +155,7 @@ TEST(PlayerView, CamerasAndDivisions) {
       {"one pane, camera 5", &Sixteen(), {button::kDivision01, button::kCamera01 + 4}, {4}, 4, 1},
       {"four cameras, one pane, camera 3", &Four(), {button::kDivision01, button::kCamera01 + 2}, {2}, 2, 1},
   };
+  // clang-format on
   ViewHost host;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,9 +165,7 @@ TEST(PlayerView, CamerasAndDivisions) {
     }
     for (uint32_t id : c.clicks) host.Click(id);
     EXPECT_EQ(host.Panes(static_cast<int>(c.panes.size())), c.panes);
-    if (c.currentCamera != -2) {
-      EXPECT_EQ(host.view->Panes().CurrentCamera(), c.currentCamera);
-    }
+    if (c.currentCamera != -2) { EXPECT_EQ(host.view->Panes().CurrentCamera(), c.currentCamera); }
     EXPECT_EQ(host.view->Panes().LayoutCameraCount(), c.layoutCameraCount);
     // The shown cameras are checked and cannot be clicked; the others of the recording can.
     for (int i = 0; i < static_cast<int>(c.panes.size()); ++i) {
@@ -261,7 +260,8 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   // Paused: the seek shows one picture there and pauses again.
   press(x(0.75));
   InjectMouseMessage(host.Window(), WM_LBUTTONUP, x(0.75), y, 0);
-  EXPECT_TRUE(host.RunUntil([&] { return passes.Count(PlayMode::StepBackward) == 1; })) << "past the middle: a step back";
+  EXPECT_TRUE(host.RunUntil([&] { return passes.Count(PlayMode::StepBackward) == 1; }))
+      << "past the middle: a step back";
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause; }));
   host.Settle();
   EXPECT_NEAR(shown(), 0.75, 0.1) << "a step back from where the track was pressed";
@@ -540,11 +540,14 @@ bool RecordsDone(ViewHost& host, size_t count) {
   return host.view->Export().Records().Pending() == 0 && host.view->Export().Records().Written().size() == count;
 }
 
-
 std::string ProbeFrames(const std::string& path) {
   std::string out;
-  FILE* pipe = ::popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames "
-                        "-of csv=p=0 '" + path + "' 2>&1").c_str(), "r");
+  FILE* pipe =
+      ::popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames "
+               "-of csv=p=0 '" +
+               path + "' 2>&1")
+                  .c_str(),
+              "r");
   char buffer[256];
   size_t n;
   while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
@@ -663,7 +666,8 @@ TEST(PlayerView, StillsOfOneOpeningShareOneHashRunAndVerifyFindsAChangedByte) {
   OwnedBitmap saved(LoadBitmapFile(png));
   ASSERT_LT(std::abs(info.bmiHeader.biHeight), 300) << "a field picture, stored at half its height";
   EXPECT_EQ(GetBitmapSize(saved.Get()).cx, info.bmiHeader.biWidth);
-  EXPECT_EQ(GetBitmapSize(saved.Get()).cy, std::abs(CameraBitmapHeight(info.bmiHeader.biWidth, info.bmiHeader.biHeight)));
+  EXPECT_EQ(GetBitmapSize(saved.Get()).cy,
+            std::abs(CameraBitmapHeight(info.bmiHeader.biWidth, info.bmiHeader.biHeight)));
 
   // A JPEG still after two edits: the record names them in order.
   host.Click(button::kImageEdit);
@@ -768,8 +772,8 @@ TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
   host.Settle();
   const std::string text = info.Window().Text();
   for (const auto& file : TwoParts().Manifest().files) {
-    const std::string entry = file.path + "\n  Size:    " + std::to_string(std::filesystem::file_size(file.path)) +
-                              " bytes\n";
+    const std::string entry =
+        file.path + "\n  Size:    " + std::to_string(std::filesystem::file_size(file.path)) + " bytes\n";
     EXPECT_NE(text.find(entry), std::string::npos) << entry << "\n" << text;
     EXPECT_NE(text.find("SHA-256: " + FileSha256(file.path).ValueOr("?")), std::string::npos) << text;
   }
@@ -777,11 +781,13 @@ TEST(PlayerView, RecordingInformationListsEveryFileWithSizeAndHash) {
   EXPECT_EQ(TextReportWindow::ClipboardText(), text);
 
   // A block-stream file opened next is the one file listed.
+  // clang-format off
   static SampleFixture blocks([] {
     SampleOptions o = Recording(4, false);
     o.blockStream = true;
     return o;
   }(), "BLOCKS.rvd");
+  // clang-format on
   ASSERT_TRUE(blocks.Written());
   host.answers.push_back(blocks.Path());
   host.Click(button::kFileOpen);

@@ -53,19 +53,19 @@ std::vector<std::string> Answers(const test::ScratchDir& dir) {
 }
 
 constexpr uint32_t kClickable[] = {
-    button::kAviSave,   button::kImageEdit,     button::kFileOpen,    button::kExit,        button::kFirstPosition,
-    button::kRewind,    button::kReversePlay,   button::kPause,       button::kPlay,        button::kFastForward,
-    button::kLastPosition, button::kCamera01,   button::kCamera01 + 3, button::kCamera01 + 6, button::kCamera01 + 11,
-    button::kDivision01, button::kDivision04,   button::kDivision09,  button::kDivision16,  button::kDelayUp,
-    button::kSpeedDown, button::kSlideThumb};
+    button::kAviSave,      button::kImageEdit,   button::kFileOpen,     button::kExit,         button::kFirstPosition,
+    button::kRewind,       button::kReversePlay, button::kPause,        button::kPlay,         button::kFastForward,
+    button::kLastPosition, button::kCamera01,    button::kCamera01 + 3, button::kCamera01 + 6, button::kCamera01 + 11,
+    button::kDivision01,   button::kDivision04,  button::kDivision09,   button::kDivision16,   button::kDelayUp,
+    button::kSpeedDown,    button::kSlideThumb};
 constexpr WPARAM kKeys[] = {VK_SPACE, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, '1', '4', '9', '0', VK_F1, VK_F1 + 3};
 constexpr SkinResourceId kFormControls[] = {skinid::kAudioOnCheck, skinid::kAudioChannel1, skinid::kAudioChannel4};
 constexpr uint32_t kDialogButtons[] = {AVISaveDlg::kStartButton, AVISaveDlg::kStopButton, 258, 259, 266, 267};
 // The closer looks, for the seeds after the kept ones (whose sequences they
 // would change): on the display window, at these shares of its size.
 enum class Look { DoubleClick, Drag, WheelIn, WheelOut, FullScreenKey, EscapeKey };
-constexpr Look kLooks[] = {Look::DoubleClick, Look::DoubleClick, Look::Drag, Look::WheelIn, Look::WheelOut,
-                           Look::FullScreenKey, Look::EscapeKey};
+constexpr Look kLooks[] = {Look::DoubleClick, Look::DoubleClick,   Look::Drag,     Look::WheelIn,
+                           Look::WheelOut,    Look::FullScreenKey, Look::EscapeKey};
 constexpr double kLookPlaces[] = {0.1, 0.3, 0.5, 0.7, 0.9};
 
 class Run {
@@ -83,15 +83,18 @@ class Run {
       const uint32_t id = kClickable[Pick(std::size(kClickable))];
       if (id == button::kFileOpen) host_.answers.push_back(answers_[next_++ % answers_.size()]);
       did = "click " + std::to_string(id);
-      const bool play = id == button::kPlay && host_.Enabled(id) && host_.view->Engine().GetPlayMode() != PlayMode::Play;
+      const bool play =
+          id == button::kPlay && host_.Enabled(id) && host_.view->Engine().GetPlayMode() != PlayMode::Play;
       const uint32_t shown = host_.view->Engine().Statistics().shown.load();
       host_.Click(id);
       host_.answers.clear();
       if (play) {
         // Moves unless the recording has ended (its pass pauses at the end).
-        if (!host_.RunUntil([&] {
-              return host_.view->Engine().Statistics().shown.load() > shown || host_.Mode() == PlayMode::Pause;
-            }, 20000))
+        if (!host_.RunUntil(
+                [&] {
+                  return host_.view->Engine().Statistics().shown.load() > shown || host_.Mode() == PlayMode::Pause;
+                },
+                20000))
           return did + ": the display did not move after PLAY";
       }
     } else if (kind < 8) {
@@ -104,7 +107,8 @@ class Run {
     } else {
       const uint32_t id = kDialogButtons[Pick(std::size(kDialogButtons))];
       const bool avi = id == AVISaveDlg::kStartButton || id == AVISaveDlg::kStopButton;
-      const HWND dialog = avi ? host_.view->Export().AviDialog()->Window() : host_.view->Export().EditDialog()->Window();
+      const HWND dialog =
+          avi ? host_.view->Export().AviDialog()->Window() : host_.view->Export().EditDialog()->Window();
       did = "dialog button " + std::to_string(id);
       if (dialog && IsWindowVisible(dialog)) ClickInDialog(dialog, id);
     }
@@ -213,7 +217,8 @@ TEST(RandomSequence, TheStateHoldsAfterEveryStep) {
   const char* keptLimit = std::getenv("VARNEL_RANDOM_KEPT");
   const size_t keptRuns = keptLimit ? std::strtoul(keptLimit, nullptr, 10) : std::size(kept);
   const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
-  for (size_t i = 0; i < keptRuns && i < std::size(kept); ++i) EXPECT_EQ(RunSeed(kept[i].seed, kept[i].steps, far, kept[i].looks), "");
+  for (size_t i = 0; i < keptRuns && i < std::size(kept); ++i)
+    EXPECT_EQ(RunSeed(kept[i].seed, kept[i].steps, far, kept[i].looks), "");
   const char* first = std::getenv("VARNEL_RANDOM_SEED");
   uint32_t seed = first ? static_cast<uint32_t>(std::strtoul(first, nullptr, 10)) : 1000;
   const auto deadline =

@@ -13,11 +13,11 @@ TEST(SliderGeometry, ThumbCentredOnThePointerWithinTheTrack) {
     ThumbPlacement expected;
   };
   const Case cases[] = {
-      {20, 105, {100, 120, 100}},   // near the left end: the thumb at the start, no fill
-      {20, 300, {290, 310, 300}},   // the middle: centred, filled to the pointer
-      {20, 495, {480, 500, 480}},   // near the right end
-      {21, 300, {290, 311, 300}},   // an odd width: whole, its extra pixel right of the pointer
-      {20, -5, {200, 220, 200}},    // left of the window: the thumb stays, filled to its left edge
+      {20, 105, {100, 120, 100}},  // near the left end: the thumb at the start, no fill
+      {20, 300, {290, 310, 300}},  // the middle: centred, filled to the pointer
+      {20, 495, {480, 500, 480}},  // near the right end
+      {21, 300, {290, 311, 300}},  // an odd width: whole, its extra pixel right of the pointer
+      {20, -5, {200, 220, 200}},   // left of the window: the thumb stays, filled to its left edge
       {20, 4096, {200, 220, 200}},
   };
   for (const Case& c : cases) {

@@ -83,7 +83,8 @@ TEST(TimelineDrawing, GapsClockSetBackAndDamageEachHaveTheirColour) {
   // The damaged run's row below the cameras' and the clock's.
   int damaged = 0;
   const int32_t damageRow = TimelineDrawing::kTop + 5 * TimelineDrawing::kRowHeight + TimelineDrawing::kRowHeight / 2;
-  for (int32_t x = axis.left; x < axis.left + axis.width; ++x) damaged += GetPixel(dc, x, damageRow) == TimelineDrawing::kDamaged;
+  for (int32_t x = axis.left; x < axis.left + axis.width; ++x)
+    damaged += GetPixel(dc, x, damageRow) == TimelineDrawing::kDamaged;
   EXPECT_GT(damaged, 2);
 }
 

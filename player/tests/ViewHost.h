@@ -82,7 +82,9 @@ class ViewHost {
   bool RunUntil(const std::function<bool()>& condition, uint32_t ms = 180000) {
     return TestApp().RunUntil(condition, ms);
   }
-  void Settle() { TestApp().RunUntil([] { return false; }, 50); }
+  void Settle() {
+    TestApp().RunUntil([] { return false; }, 50);
+  }
 
   // A left click in the middle of a skin rectangle, as the pointer gives it.
   void ClickAt(const RECT& r) {
@@ -103,7 +105,8 @@ class ViewHost {
   bool Open(const std::string& path) {
     answers.push_back(path);
     Click(button::kFileOpen);
-    return RunUntil([&] { return !view->IsOpening() && Mode() == PlayMode::Pause && !opened.empty() && opened.back() == path; });
+    return RunUntil(
+        [&] { return !view->IsOpening() && Mode() == PlayMode::Pause && !opened.empty() && opened.back() == path; });
   }
 
   std::vector<int> Panes(int count) const {
@@ -142,7 +145,8 @@ class ScratchHome {
   }
   static void Restore(const char* name, const std::optional<std::string>& value) {
     if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
+    else
+      ::unsetenv(name);
   }
   ScratchDir dir_;
   std::optional<std::string> oldHome_, oldConfig_;
@@ -163,7 +167,8 @@ inline void ClickInDialog(HWND dialog, uint32_t id) {
 inline void ShowCamera1Alone(ViewHost& host) {
   const uint32_t place = host.view->Engine().State().curRecord.load();
   host.Click(button::kDivision01);
-  ASSERT_TRUE(host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
+  ASSERT_TRUE(
+      host.RunUntil([&] { return host.view->Display().Cameras().HoldsPicture(0) && host.Mode() == PlayMode::Pause; }));
   EXPECT_EQ(host.view->Engine().State().curRecord.load(), place) << "the walk stays where it was";
 }
 

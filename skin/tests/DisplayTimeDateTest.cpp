@@ -64,7 +64,10 @@ TEST_F(ClockTest, CellsShowTheGlyphsOfTheTime) {
   enum : int { Colon = 10, Morning = 11, Afternoon = 12 };
   const int glyphLeft[13] = {0, 9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 96, 114};
   const int glyphWidth[13] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 6, 18, 18};
-  struct Case { SystemTime time; int glyphs[9]; };
+  struct Case {
+    SystemTime time;
+    int glyphs[9];
+  };
   const Case cases[] = {
       {At(9, 5, 7), {0, 9, Colon, 0, 5, Colon, 0, 7, Morning}},
       {At(11, 59, 59), {1, 1, Colon, 5, 9, Colon, 5, 9, Morning}},

@@ -88,8 +88,8 @@ class ImageButtonTest : public ::testing::Test {
     button.SetFace(Face(Solid(kFaceColour[0][0]), Solid(kFaceColour[0][1]), Solid(kFaceColour[0][2]),
                         disabledFace ? Solid(kFaceColour[0][3]) : OwnedBitmap()));
     if (toggle)
-      button.SetCheckedFace(Face(Solid(kFaceColour[1][0]), Solid(kFaceColour[1][1]), Solid(kFaceColour[1][2]),
-                                 Solid(kFaceColour[1][3])));
+      button.SetCheckedFace(
+          Face(Solid(kFaceColour[1][0]), Solid(kFaceColour[1][1]), Solid(kFaceColour[1][2]), Solid(kFaceColour[1][3])));
     button.SetOwner(owner);
   }
 
@@ -143,23 +143,34 @@ TEST_F(ImageButtonTest, StatesAndMessagesFollowThePointer) {
   const StateCase cases[] = {
       {.name = "hover, press, release inside clicks",
        .steps = {{Move, N, true, true}, {Down, L, true, true}, {Up, L, true, true}},
-       .endState = ButtonState::Hover, .messages = {Click(false, false)}},
+       .endState = ButtonState::Hover,
+       .messages = {Click(false, false)}},
       {.name = "press inside, release outside cancels",
-       .steps = {{Down, L, true, true}, {Up, L, false, true}}, .endState = ButtonState::Normal},
+       .steps = {{Down, L, true, true}, {Up, L, false, true}},
+       .endState = ButtonState::Normal},
       {.name = "release inside from normal only hovers",
-       .steps = {{Up, L, true, true}, {Up, L, true, false}}, .endState = ButtonState::Hover},
+       .steps = {{Up, L, true, true}, {Up, L, true, false}},
+       .endState = ButtonState::Hover},
       {.name = "release outside while normal changes nothing",
-       .steps = {{Up, L, false, false}}, .endState = ButtonState::Normal},
-      {.name = "second press is no change", .steps = {{Down, L, true, true}, {Down, L, true, false}},
+       .steps = {{Up, L, false, false}},
+       .endState = ButtonState::Normal},
+      {.name = "second press is no change",
+       .steps = {{Down, L, true, true}, {Down, L, true, false}},
        .endState = ButtonState::Pressed},
       {.name = "press outside from hover leaves it",
-       .steps = {{Move, N, true, true}, {Down, L, false, true}}, .endState = ButtonState::Normal},
+       .steps = {{Move, N, true, true}, {Down, L, false, true}},
+       .endState = ButtonState::Normal},
       {.name = "only the left button presses",
-       .steps = {{Down, R, true, false}, {Down, M, true, false}, {Up, R, true, false}}, .endState = ButtonState::Normal},
+       .steps = {{Down, R, true, false}, {Down, M, true, false}, {Up, R, true, false}},
+       .endState = ButtonState::Normal},
       {.name = "held left: pressed stays pressed wherever the pointer goes",
-       .steps = {{Move, L, true, true}, {Down, L, true, true}, {Move, L, false, false}, {Move, L, true, false},
+       .steps = {{Move, L, true, true},
+                 {Down, L, true, true},
+                 {Move, L, false, false},
+                 {Move, L, true, false},
                  {Up, L, true, true}},
-       .endState = ButtonState::Hover, .messages = {Click(false, false)}},
+       .endState = ButtonState::Hover,
+       .messages = {Click(false, false)}},
       {.name = "held left: hover and normal follow the pointer",
        .steps = {{Move, L, true, true}, {Move, L, false, true}, {Move, L, false, false}},
        .endState = ButtonState::Normal},
@@ -169,11 +180,16 @@ TEST_F(ImageButtonTest, StatesAndMessagesFollowThePointer) {
       {.name = "toggle: the click carries the new checked",
        .toggle = true,
        .steps = {{Down, L, true, true}, {Up, L, true, true}, {Down, L, true, true}, {Up, L, true, true}},
-       .endState = ButtonState::Hover, .endChecked = false, .messages = {Click(true, true), Click(true, false)}},
+       .endState = ButtonState::Hover,
+       .endChecked = false,
+       .messages = {Click(true, true), Click(true, false)}},
       {.name = "notify on press: press message, silent release, toggle still flips",
-       .toggle = true, .notifyOnPress = true,
+       .toggle = true,
+       .notifyOnPress = true,
        .steps = {{Down, L, true, true}, {Up, L, true, true}},
-       .endState = ButtonState::Hover, .endChecked = true, .messages = {{WM_BUTTON_PRESS, kId, 0}}},
+       .endState = ButtonState::Hover,
+       .endChecked = true,
+       .messages = {{WM_BUTTON_PRESS, kId, 0}}},
       {.name = "disabled ignores the pointer and keeps its state",
        .enabled = false,
        .steps = {{Move, N, true, false}, {Down, L, true, false}, {Up, L, true, false}},
@@ -232,7 +248,11 @@ TEST_F(ImageButtonTest, ListVisitsEveryButtonAndIgnoresHiddenOnes) {
 
 TEST_F(ImageButtonTest, DrawPicksTheFaceAndFallsBackToNormalWhenDisabledHasNone) {
   Make(true, true, true, /*disabledFace=*/false);
-  struct Case { ButtonState state; bool toggle, checked; COLORREF shown; };
+  struct Case {
+    ButtonState state;
+    bool toggle, checked;
+    COLORREF shown;
+  };
   const Case cases[] = {
       {ButtonState::Normal, true, false, kFaceColour[0][0]},
       {ButtonState::Hover, true, false, kFaceColour[0][1]},
@@ -344,8 +364,9 @@ TEST_F(AutoRepeatTest, EachPeriodHeldClicksAndReleaseEnds) {
   Tick();
   button.OnButtonUp(dc, L, kIn.x, kIn.y);
   Tick();  // a late tick after the release does nothing
-  EXPECT_EQ(Delivered(), (std::vector<Message>{Click(false, false), Click(false, false), Click(false, false),
-                                               {WM_BUTTON_REPEAT_END, kId, 0}}));
+  EXPECT_EQ(Delivered(),
+            (std::vector<Message>{
+                Click(false, false), Click(false, false), Click(false, false), {WM_BUTTON_REPEAT_END, kId, 0}}));
   EXPECT_EQ(button.RepeatInterval(), 500u);
 }
 
@@ -381,11 +402,13 @@ TEST_F(AutoRepeatTest, TheWindowTimerDrivesTheRepetition) {
   button.SetAutoRepeat(true, 5);
   button.OnButtonDown(dc, L, kIn.x, kIn.y);
   int clicks = 0;
-  EXPECT_TRUE(test::TestApp().RunUntil([&] {
-    for (const Message& m : messages) clicks += m.message == WM_BUTTON_CLICK;
-    messages.clear();
-    return clicks >= 2;
-  }, 5000));
+  EXPECT_TRUE(test::TestApp().RunUntil(
+      [&] {
+        for (const Message& m : messages) clicks += m.message == WM_BUTTON_CLICK;
+        messages.clear();
+        return clicks >= 2;
+      },
+      5000));
   button.OnButtonUp(dc, L, kIn.x, kIn.y);
 }
 

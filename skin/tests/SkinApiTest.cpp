@@ -31,9 +31,11 @@ TEST(SkinApi, FacesComeInTheOrderNormalHoverPressedDisabled) {
   UseBuiltInSkin();
   for (bool checked : {false, true}) {
     HBITMAP h[4];
-    (checked ? SMAPI_GetResourceBitmapHandleEx : static_cast<void (*)(unsigned short, HBITMAP*, HBITMAP*, HBITMAP*, HBITMAP*)>(SMAPI_GetResourceBitmapHandle))(
-        skinid::kCamera01, &h[0], &h[1], &h[2], &h[3]);
-    const SkinFace& face = checked ? *CurrentSkin()->CheckedFace(skinid::kCamera01) : *CurrentSkin()->NormalFace(skinid::kCamera01);
+    (checked ? SMAPI_GetResourceBitmapHandleEx
+             : static_cast<void (*)(unsigned short, HBITMAP*, HBITMAP*, HBITMAP*, HBITMAP*)>(
+                   SMAPI_GetResourceBitmapHandle))(skinid::kCamera01, &h[0], &h[1], &h[2], &h[3]);
+    const SkinFace& face =
+        checked ? *CurrentSkin()->CheckedFace(skinid::kCamera01) : *CurrentSkin()->NormalFace(skinid::kCamera01);
     for (int s = 0; s < 4; ++s) {
       ASSERT_TRUE(h[s]);
       EXPECT_EQ(GetBitmapPixels(h[s]), Pixels(face[s].Get())) << "checked " << checked << " state " << s;

@@ -73,33 +73,38 @@ TEST(SkinLoader, BrokenSkinsGiveOneMessageNamingFileAndResource) {
   const BrokenCase cases[] = {
       {"no table", [](SkinFolder& f) { QFile::remove(f.File("skin.table")); }, "skin.table", ""},
       {"missing picture", [](SkinFolder& f) { QFile::remove(f.File("play.png")); }, "play.png", "resource 9:"},
-      {"not a picture", [](SkinFolder& f) {
+      {"not a picture",
+       [](SkinFolder& f) {
          QFile p(f.File("panel.png"));
          p.open(QIODevice::WriteOnly | QIODevice::Truncate);
          p.write("not a png");
-       }, "panel.png", "resource 0:"},
-      {"face strip of the wrong size", [](SkinFolder& f) {
-         QImage(10, 10, QImage::Format_RGB32).save(f.File("camera_05.png"));
-       }, "camera_05.png", "resource 17:"},
-      {"bitmap of the wrong size", [](SkinFolder& f) {
-         QImage(5, 5, QImage::Format_RGB32).save(f.File("slider_fill.png"));
-       }, "slider_fill.png", "resource 40:"},
-      {"short glyph strip", [](SkinFolder& f) {
-         QImage(100, 12, QImage::Format_RGB32).save(f.File("clock_glyphs.png"));
-       }, "clock_glyphs.png", "resource 48:"},
-      {"missing rectangle", [](SkinFolder& f) {
-         f.EditTable([](const QString& l) { return l.startsWith("rect 60 ") ? QString() : l; });
-       }, "skin.table", "resource 60:"},
-      {"missing checked face", [](SkinFolder& f) {
-         f.EditTable([](const QString& l) { return l.startsWith("checked 45 ") ? QString() : l; });
-       }, "skin.table", "resource 45:"},
-      {"bad coordinate", [](SkinFolder& f) {
+       },
+       "panel.png", "resource 0:"},
+      {"face strip of the wrong size",
+       [](SkinFolder& f) { QImage(10, 10, QImage::Format_RGB32).save(f.File("camera_05.png")); }, "camera_05.png",
+       "resource 17:"},
+      {"bitmap of the wrong size",
+       [](SkinFolder& f) { QImage(5, 5, QImage::Format_RGB32).save(f.File("slider_fill.png")); }, "slider_fill.png",
+       "resource 40:"},
+      {"short glyph strip",
+       [](SkinFolder& f) { QImage(100, 12, QImage::Format_RGB32).save(f.File("clock_glyphs.png")); },
+       "clock_glyphs.png", "resource 48:"},
+      {"missing rectangle",
+       [](SkinFolder& f) { f.EditTable([](const QString& l) { return l.startsWith("rect 60 ") ? QString() : l; }); },
+       "skin.table", "resource 60:"},
+      {"missing checked face",
+       [](SkinFolder& f) { f.EditTable([](const QString& l) { return l.startsWith("checked 45 ") ? QString() : l; }); },
+       "skin.table", "resource 45:"},
+      {"bad coordinate",
+       [](SkinFolder& f) {
          f.EditTable([](const QString& l) { return l.startsWith("rect 61 ") ? QString("rect 61 1 2 x 4") : l; });
-       }, "skin.table:", "resource 61:"},
+       },
+       "skin.table:", "resource 61:"},
       {"inverted rectangle", [](SkinFolder& f) { f.Append("rect 600 10 10 5 20"); }, "skin.table:", "resource 600:"},
       {"duplicate line", [](SkinFolder& f) { f.Append("rect 60 0 0 1 1"); }, "skin.table:", "resource 60:"},
       {"unknown keyword", [](SkinFolder& f) { f.Append("sound 3 click.wav"); }, "skin.table:", "resource 3:"},
-      {"picture outside the folder", [](SkinFolder& f) { f.Append("bitmap 700 ../panel.png"); }, "skin.table:", "resource 700:"},
+      {"picture outside the folder", [](SkinFolder& f) { f.Append("bitmap 700 ../panel.png"); },
+       "skin.table:", "resource 700:"},
       {"id out of range", [](SkinFolder& f) { f.Append("rect 70000 0 0 1 1"); }, "skin.table:", ""},
   };
   for (const BrokenCase& c : cases) {

@@ -38,9 +38,7 @@ class DefaultSkin : public ::testing::Test {
 // list, so that a gap in either shows.
 TEST_F(DefaultSkin, CarriesEveryNamedResource) {
   for (int id : Ids({{0, 9}, {11, 72}, {256, 268}, {512, 514}, {516, 525}}))
-    if (id != 48) {
-      EXPECT_TRUE(skin->Rect(id)) << "rect " << id;
-    }
+    if (id != 48) { EXPECT_TRUE(skin->Rect(id)) << "rect " << id; }
   for (int id : {0, 39, 40, 48, 256, 512}) EXPECT_TRUE(skin->Bitmap(id)) << "bitmap " << id;
   for (int id : Ids({{1, 9}, {11, 37}, {41, 47}, {70, 71}, {257, 268}, {513, 514}}))
     EXPECT_TRUE(skin->NormalFace(id)) << "face " << id;
@@ -53,9 +51,11 @@ TEST_F(DefaultSkin, FacesHaveAllFourStatesAtTheirRectangleSize) {
     const SkinRect r = RectOf(id);
     for (const SkinFace* face : {skin->NormalFace(id), skin->CheckedFace(id)}) {
       if (!face) continue;
-      for (int s = 0; s < 4; ++s) EXPECT_EQ(ImageOfBitmap((*face)[s].Get()).size(), QSize(r.Width(), r.Height())) << id << " state " << s;
+      for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(ImageOfBitmap((*face)[s].Get()).size(), QSize(r.Width(), r.Height())) << id << " state " << s;
       if (id < 41 || id > 47) {
-        EXPECT_NE(ImageOfBitmap((*face)[0].Get()), ImageOfBitmap((*face)[1].Get())) << "hover looks like normal: " << id;
+        EXPECT_NE(ImageOfBitmap((*face)[0].Get()), ImageOfBitmap((*face)[1].Get()))
+            << "hover looks like normal: " << id;
       }
     }
   }

@@ -20,8 +20,8 @@
 #include "records/RvdeBlockHeader.h"
 #include "tests/support/RecordingKinds.h"
 #include "tests/support/ScratchDir.h"
-#include "writer/SampleWriter.h"
 #include "tests/support/Succeeded.h"
+#include "writer/SampleWriter.h"
 
 namespace varnel {
 namespace {
@@ -107,7 +107,9 @@ class DamagedFile {
     f.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
   }
   template <typename T>
-  void Put(uint64_t offset, T value, int fileIndex = 0) const { Patch(offset, &value, sizeof value, fileIndex); }
+  void Put(uint64_t offset, T value, int fileIndex = 0) const {
+    Patch(offset, &value, sizeof value, fileIndex);
+  }
   template <typename T>
   T Get(uint64_t offset) const {
     T value{};
@@ -170,12 +172,8 @@ class DamagedRecording : public testing::Test {
       const auto started = std::chrono::steady_clock::now();
       const WalkOutcome outcome = walkWith(file.Path(), walk);
       EXPECT_FALSE(outcome.timedOut);
-      if (damage.refused) {
-        EXPECT_FALSE(outcome.opened);
-      }
-      if (outcome.opened) {
-        EXPECT_EQ(outcome.passResults.size(), modes.size());
-      }
+      if (damage.refused) { EXPECT_FALSE(outcome.opened); }
+      if (outcome.opened) { EXPECT_EQ(outcome.passResults.size(), modes.size()); }
       EXPECT_LT(std::chrono::steady_clock::now() - started, kWalkBound);
       fs::remove_all(fs::path(file.Path()).parent_path());
     }
@@ -229,12 +227,14 @@ class DamagedRecording : public testing::Test {
         {"camera far beyond the count", AtTwoRecords<uint32_t>(offsetof(FrameHeader, camera), 0x7FFFFFFF)},
         {"no payload marker", AtTwoRecords<uint32_t>(512, 0)},
         {"a zeroed range", [](const DamagedFile& f) { f.Zero(Middle().offset, 64 * 1024); }},
-        {"the last records zeroed", [](const DamagedFile& f) { f.Zero(NearEnd().offset, f.File().recordsEnd - NearEnd().offset); }},
+        {"the last records zeroed",
+         [](const DamagedFile& f) { f.Zero(NearEnd().offset, f.File().recordsEnd - NearEnd().offset); }},
         {"no first record before 131,072", [](const DamagedFile& f) { f.Zero(65'536, 65'536 + 512); }, true},
         {"cut one byte short", CutAt([](const SampleFile& s) { return uint64_t{s.fileSize} - 1; })},
         {"cut inside the last window", CutAt([](const SampleFile& s) { return uint64_t{s.fileSize} - 655'360 - 700; })},
         {"cut inside the last record", CutAt([](const SampleFile& s) { return uint64_t{s.recordsEnd} - 1'000; })},
-        {"cut after the first record", CutAt([](const SampleFile& s) { return uint64_t{s.firstRecord} + 3'000; }), true},
+        {"cut after the first record", CutAt([](const SampleFile& s) { return uint64_t{s.firstRecord} + 3'000; }),
+         true},
         {"cut in the leading area", CutAt([](const SampleFile&) { return 65'536 + 100; }), true},
         {"cut to one block", CutAt([](const SampleFile&) { return 512; }), true},
     };
@@ -392,9 +392,7 @@ TEST_F(DamagedRecording, RecordsNearTheEndOfA4GiBFileArePlayedTo) {
   fs::create_directories(folder);
   const fs::path path = folder / "BIG.ajp";
   constexpr uint64_t kSize = 0xFFFFFFFFu;
-  {
-    std::ofstream create(path, std::ios::binary);
-  }
+  { std::ofstream create(path, std::ios::binary); }
   fs::resize_file(path, kSize);
   std::vector<char> records(source.recordsEnd - source.firstRecord);
   {

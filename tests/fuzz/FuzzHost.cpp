@@ -12,11 +12,13 @@ MultiCameraCapture& CurrentCapture::Renew() {
 }
 
 bool CurrentCapture::ShowRecorderPicture(const uint8_t* record, int32_t size) {
-  return capture_ ? capture_->ShowRecorderPicture(record, size) : ForwardingFrameRenderer::ShowRecorderPicture(record, size);
+  return capture_ ? capture_->ShowRecorderPicture(record, size)
+                  : ForwardingFrameRenderer::ShowRecorderPicture(record, size);
 }
 
 bool CurrentCapture::ShowBlockStreamBlock(const uint8_t* block, int32_t size) {
-  return capture_ ? capture_->ShowBlockStreamBlock(block, size) : ForwardingFrameRenderer::ShowBlockStreamBlock(block, size);
+  return capture_ ? capture_->ShowBlockStreamBlock(block, size)
+                  : ForwardingFrameRenderer::ShowBlockStreamBlock(block, size);
 }
 
 FuzzHost::FuzzHost()

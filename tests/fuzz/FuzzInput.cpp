@@ -42,8 +42,8 @@ const std::string& ScratchFolder() {
   // Never destroyed: the clean-up at exit runs after the destructors of
   // statics made later than it was registered.
   static const std::string* const folder = [] {
-    const std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                           : std::filesystem::temp_directory_path();
     std::string pattern = (base / "varnel-fuzz-XXXXXX").string();
     const char* made = ::mkdtemp(pattern.data());
     auto* path = new std::string((made ? std::string(made) : std::filesystem::temp_directory_path().string()) + "/");

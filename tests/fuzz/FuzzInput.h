@@ -20,8 +20,7 @@ struct FuzzInput {
 };
 
 FuzzInput SplitInput(const uint8_t* data, size_t size);
-std::vector<uint8_t> JoinInput(const uint8_t (&control)[kControlBytes],
-                               const std::vector<std::vector<uint8_t>>& parts);
+std::vector<uint8_t> JoinInput(const uint8_t (&control)[kControlBytes], const std::vector<std::vector<uint8_t>>& parts);
 
 // A folder of this process that the targets write their files into, made once.
 const std::string& ScratchFolder();

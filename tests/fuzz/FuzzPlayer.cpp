@@ -5,8 +5,8 @@
 #include <atomic>
 #include <memory>
 
-#include "playback/PlayMode.h"
 #include "platform/Sleep.h"
+#include "playback/PlayMode.h"
 #include "player/PlayerCore.h"
 #include "player/WalkSession.h"
 

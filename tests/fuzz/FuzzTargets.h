@@ -38,10 +38,17 @@ struct FuzzTarget {
   int (*entry)(const uint8_t*, size_t);
 };
 inline constexpr FuzzTarget kFuzzTargets[] = {
-    {"record_walk", FuzzRecordWalk}, {"block_walk", FuzzBlockWalk}, {"index", FuzzIndex},
-    {"jpeg", FuzzJpeg},              {"j2k", FuzzJ2K},              {"display", FuzzDisplay},
-    {"page", FuzzPage},              {"export", FuzzExport},        {"export_record", FuzzExportRecord},
-    {"registry", FuzzRegistry},      {"skin_table", FuzzSkinTable},
+    {"record_walk", FuzzRecordWalk},
+    {"block_walk", FuzzBlockWalk},
+    {"index", FuzzIndex},
+    {"jpeg", FuzzJpeg},
+    {"j2k", FuzzJ2K},
+    {"display", FuzzDisplay},
+    {"page", FuzzPage},
+    {"export", FuzzExport},
+    {"export_record", FuzzExportRecord},
+    {"registry", FuzzRegistry},
+    {"skin_table", FuzzSkinTable},
 };
 
 }  // namespace varnel::fuzz

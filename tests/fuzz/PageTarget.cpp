@@ -7,7 +7,8 @@
 namespace varnel::fuzz {
 
 int FuzzPage(const uint8_t* data, size_t size) {
-  PageReading reading = FindEmbeddedObject(std::string_view(reinterpret_cast<const char*>(data), size), CLSID_VarnelCtrl);
+  PageReading reading =
+      FindEmbeddedObject(std::string_view(reinterpret_cast<const char*>(data), size), CLSID_VarnelCtrl);
   // What the container does next with a found object: sizes and PARAMs.
   if (reading.object) {
     size_t units = 0;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingKinds.h"
 #include "export/ExportRecord.h"
 #include "platform/Dib.h"
 #include "platform/com/Registry.h"
@@ -20,6 +19,7 @@
 #include "skin/DefaultSkinFiles.h"
 #include "skin/SkinLoader.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/support/RecordingKinds.h"
 #include "writer/BackupPage.h"
 #include "writer/SampleWriter.h"
 
@@ -36,8 +36,8 @@ Bytes ReadAll(const std::string& path) {
 
 void Save(const fs::path& folder, const std::string& name, const Bytes& bytes) {
   fs::create_directories(folder);
-  std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(folder / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The records of one file, from the first to the end of the last.
@@ -164,9 +164,14 @@ void BlockStreamSeeds(const fs::path& out, const fs::path& scratch) {
   const Bytes blocks(file.begin(), file.begin() + end);
   for (int variant = 0; variant < 4; ++variant) {
     // Grown to the mapping windows or not; all channels or one.
-    const uint8_t control[kControlBytes] = {static_cast<uint8_t>(variant), 0, 0, 0xFF,
-                                            static_cast<uint8_t>((variant & 1) ? 4 : 8), static_cast<uint8_t>(variant >= 2 ? 1 | (variant << 1) : 0),
-                                            0, 0};
+    const uint8_t control[kControlBytes] = {static_cast<uint8_t>(variant),
+                                            0,
+                                            0,
+                                            0xFF,
+                                            static_cast<uint8_t>((variant & 1) ? 4 : 8),
+                                            static_cast<uint8_t>(variant >= 2 ? 1 | (variant << 1) : 0),
+                                            0,
+                                            0};
     Save(out / "block_walk", "rvde_" + std::to_string(variant), JoinInput(control, {blocks}));
   }
   for (int windows = 1; windows <= 2; ++windows) {
@@ -208,7 +213,14 @@ void FileSeeds(const fs::path& out, const fs::path& scratch) {
   const std::string source = (scratch / "S.ajp").string();
   Save(scratch, "CAM01.avi", Bytes(4096, 7));
   Save(scratch, "S.ajp", Bytes(70'000, 1));
-  ExportRecord record{clip, {source, source + "\"quoted\""}, 1, {}, "2012-11-30 23:59:58", "", 8, {{"rate", "10"}},
+  ExportRecord record{clip,
+                      {source, source + "\"quoted\""},
+                      1,
+                      {},
+                      "2012-11-30 23:59:58",
+                      "",
+                      8,
+                      {{"rate", "10"}},
                       "2012-12-01 10:00:00"};
   if (const Result<std::string> written = WriteExportRecord(record))
     Save(out / "export_record", "clip_record", ReadAll(*written));

@@ -43,8 +43,8 @@ ChildResources RunInChild(const std::function<int()>& body) {
   return Collect(child, 300);
 }
 
-ChildResources RunProgram(const std::vector<std::string>& argv, const std::string& outPath,
-                          const std::string& errPath, int timeoutSeconds) {
+ChildResources RunProgram(const std::vector<std::string>& argv, const std::string& outPath, const std::string& errPath,
+                          int timeoutSeconds) {
   // Through the small runner, which forks the program itself: a child of this
   // process would have this process's pages counted in its peak.
   const std::string report = outPath + ".peak";

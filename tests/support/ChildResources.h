@@ -18,7 +18,7 @@ ChildResources RunInChild(const std::function<int()>& body);
 
 // Runs a program with arguments (no shell), its output and errors into
 // outPath and errPath; killed after timeoutSeconds.
-ChildResources RunProgram(const std::vector<std::string>& argv, const std::string& outPath,
-                          const std::string& errPath, int timeoutSeconds = 60);
+ChildResources RunProgram(const std::vector<std::string>& argv, const std::string& outPath, const std::string& errPath,
+                          int timeoutSeconds = 60);
 
 }  // namespace varnel::test

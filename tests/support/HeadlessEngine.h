@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "player/PlayerCore.h"
 #include "playback/RecordingEnginePanel.h"
+#include "player/PlayerCore.h"
 #include "tests/support/EngineEventLog.h"
 #include "tests/support/WaitUntil.h"
 

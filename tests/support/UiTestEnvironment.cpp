@@ -14,8 +14,7 @@ class UiEnvironment final : public ::testing::Environment {
   std::unique_ptr<Application> app;
 };
 
-UiEnvironment* const environment =
-    static_cast<UiEnvironment*>(::testing::AddGlobalTestEnvironment(new UiEnvironment));
+UiEnvironment* const environment = static_cast<UiEnvironment*>(::testing::AddGlobalTestEnvironment(new UiEnvironment));
 
 }  // namespace
 

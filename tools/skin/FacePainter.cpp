@@ -19,16 +19,30 @@ struct Look {
 Look LookOf(FaceState s, bool checked) {
   if (!checked) {
     switch (s) {
-      case FaceState::Normal: return {QColor(0x2e, 0x34, 0x3d), QColor(0x23, 0x28, 0x2f), QColor(0x3c, 0x44, 0x4f), QColor(0xcf, 0xd6, 0xdd), 0};
-      case FaceState::Hover: return {QColor(0x3a, 0x43, 0x4f), QColor(0x2d, 0x34, 0x3d), QColor(0x2f, 0xb8, 0xe6), QColor(0xff, 0xff, 0xff), 0};
-      case FaceState::Pressed: return {QColor(0x16, 0x19, 0x1e), QColor(0x1d, 0x21, 0x27), QColor(0x2f, 0xb8, 0xe6), QColor(0x6f, 0xd6, 0xfa), 1};
-      case FaceState::Disabled: return {QColor(0x1f, 0x23, 0x29), QColor(0x1c, 0x20, 0x25), QColor(0x29, 0x2f, 0x37), QColor(0x4a, 0x52, 0x5d), 0};
+      case FaceState::Normal:
+        return {QColor(0x2e, 0x34, 0x3d), QColor(0x23, 0x28, 0x2f), QColor(0x3c, 0x44, 0x4f), QColor(0xcf, 0xd6, 0xdd),
+                0};
+      case FaceState::Hover:
+        return {QColor(0x3a, 0x43, 0x4f), QColor(0x2d, 0x34, 0x3d), QColor(0x2f, 0xb8, 0xe6), QColor(0xff, 0xff, 0xff),
+                0};
+      case FaceState::Pressed:
+        return {QColor(0x16, 0x19, 0x1e), QColor(0x1d, 0x21, 0x27), QColor(0x2f, 0xb8, 0xe6), QColor(0x6f, 0xd6, 0xfa),
+                1};
+      case FaceState::Disabled:
+        return {QColor(0x1f, 0x23, 0x29), QColor(0x1c, 0x20, 0x25), QColor(0x29, 0x2f, 0x37), QColor(0x4a, 0x52, 0x5d),
+                0};
     }
   }
   switch (s) {
-    case FaceState::Normal: return {QColor(0x22, 0x8c, 0xb6), QColor(0x17, 0x64, 0x86), QColor(0x58, 0xcd, 0xf3), QColor(0xff, 0xff, 0xff), 0};
-    case FaceState::Hover: return {QColor(0x2b, 0xa0, 0xcc), QColor(0x1c, 0x74, 0x9a), QColor(0x97, 0xe3, 0xfc), QColor(0xff, 0xff, 0xff), 0};
-    case FaceState::Pressed: return {QColor(0x12, 0x52, 0x6d), QColor(0x10, 0x48, 0x60), QColor(0x58, 0xcd, 0xf3), QColor(0xd8, 0xf3, 0xfc), 1};
+    case FaceState::Normal:
+      return {QColor(0x22, 0x8c, 0xb6), QColor(0x17, 0x64, 0x86), QColor(0x58, 0xcd, 0xf3), QColor(0xff, 0xff, 0xff),
+              0};
+    case FaceState::Hover:
+      return {QColor(0x2b, 0xa0, 0xcc), QColor(0x1c, 0x74, 0x9a), QColor(0x97, 0xe3, 0xfc), QColor(0xff, 0xff, 0xff),
+              0};
+    case FaceState::Pressed:
+      return {QColor(0x12, 0x52, 0x6d), QColor(0x10, 0x48, 0x60), QColor(0x58, 0xcd, 0xf3), QColor(0xd8, 0xf3, 0xfc),
+              1};
     case FaceState::Disabled: break;
   }
   // A checked button that takes no input still reads as "on" (a camera on
@@ -83,9 +97,13 @@ QImage PaintThumb(FaceState s, const QImage& under) {
     QPainter p(&knob);
     p.setRenderHint(QPainter::Antialiasing);
     QColor top(0xea, 0xef, 0xf4), bottom(0xa9, 0xb3, 0xbd), border(0x0b, 0x0d, 0x10), grip = theme::kAccent;
-    if (s == FaceState::Hover) top = QColor(0xff, 0xff, 0xff), bottom = QColor(0xc8, 0xd1, 0xd9), border = theme::kAccent;
-    if (s == FaceState::Pressed) top = theme::kAccentBright, bottom = theme::kAccent, border = QColor(0x0b, 0x3c, 0x50), grip = QColor(0xff, 0xff, 0xff);
-    if (s == FaceState::Disabled) top = QColor(0x4d, 0x55, 0x5f), bottom = QColor(0x3a, 0x41, 0x4a), grip = QColor(0x5c, 0x65, 0x70);
+    if (s == FaceState::Hover)
+      top = QColor(0xff, 0xff, 0xff), bottom = QColor(0xc8, 0xd1, 0xd9), border = theme::kAccent;
+    if (s == FaceState::Pressed)
+      top = theme::kAccentBright, bottom = theme::kAccent, border = QColor(0x0b, 0x3c, 0x50),
+      grip = QColor(0xff, 0xff, 0xff);
+    if (s == FaceState::Disabled)
+      top = QColor(0x4d, 0x55, 0x5f), bottom = QColor(0x3a, 0x41, 0x4a), grip = QColor(0x5c, 0x65, 0x70);
     QRectF r(0.5, 0.5, knob.width() - 1, knob.height() - 1);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
@@ -151,9 +169,7 @@ QImage PaintFace(const ButtonSpec& spec, FaceState state, bool checked, const QI
       p.drawText(r.translated(sink), Qt::AlignCenter, spec.caption);
       break;
     case FaceStyle::Division:
-    case FaceStyle::Step:
-      DrawIcon(p, spec.icon, r.translated(sink), look.content);
-      break;
+    case FaceStyle::Step: DrawIcon(p, spec.icon, r.translated(sink), look.content); break;
     case FaceStyle::Wide: {
       p.setFont(CaptionFont(spec.rect.height() >= 36 ? 11 : 10));
       const QFontMetricsF fm(p.font());
@@ -175,8 +191,7 @@ QImage PaintFace(const ButtonSpec& spec, FaceState state, bool checked, const QI
       break;
     }
     case FaceStyle::Indicator:
-    case FaceStyle::Thumb:
-      break;
+    case FaceStyle::Thumb: break;
   }
   return img;
 }
@@ -185,8 +200,7 @@ QImage PaintFaceStrip(const ButtonSpec& spec, bool checked, const QImage& under)
   const int w = under.width(), h = under.height();
   QImage strip(4 * w, h, QImage::Format_RGB32);
   QPainter p(&strip);
-  for (int s = 0; s < 4; ++s)
-    p.drawImage(s * w, 0, PaintFace(spec, static_cast<FaceState>(s), checked, under));
+  for (int s = 0; s < 4; ++s) p.drawImage(s * w, 0, PaintFace(spec, static_cast<FaceState>(s), checked, under));
   return strip;
 }
 

@@ -12,22 +12,50 @@ namespace {
 using Pixels = std::initializer_list<std::pair<int, int>>;
 
 void Segment(QImage& img, int x0, char seg, const QColor& c) {
-  auto hline = [&](int y, int from, int to) { for (int x = from; x <= to; ++x) img.setPixelColor(x0 + x, y, c); };
-  auto vline = [&](int x, int from, int to) { for (int y = from; y <= to; ++y) img.setPixelColor(x0 + x, y, c); };
+  auto hline = [&](int y, int from, int to) {
+    for (int x = from; x <= to; ++x) img.setPixelColor(x0 + x, y, c);
+  };
+  auto vline = [&](int x, int from, int to) {
+    for (int y = from; y <= to; ++y) img.setPixelColor(x0 + x, y, c);
+  };
   switch (seg) {
-    case 'a': hline(0, 2, 6); hline(1, 3, 5); break;
-    case 'd': hline(11, 2, 6); hline(10, 3, 5); break;
-    case 'g': hline(5, 3, 5); hline(6, 3, 5); img.setPixelColor(x0 + 2, 5, c); img.setPixelColor(x0 + 6, 6, c);
-              img.setPixelColor(x0 + 2, 6, c); img.setPixelColor(x0 + 6, 5, c); break;
-    case 'f': vline(1, 1, 4); vline(2, 2, 4); break;
-    case 'b': vline(7, 1, 4); vline(6, 2, 4); break;
-    case 'e': vline(1, 7, 10); vline(2, 7, 9); break;
-    case 'c': vline(7, 7, 10); vline(6, 7, 9); break;
+    case 'a':
+      hline(0, 2, 6);
+      hline(1, 3, 5);
+      break;
+    case 'd':
+      hline(11, 2, 6);
+      hline(10, 3, 5);
+      break;
+    case 'g':
+      hline(5, 3, 5);
+      hline(6, 3, 5);
+      img.setPixelColor(x0 + 2, 5, c);
+      img.setPixelColor(x0 + 6, 6, c);
+      img.setPixelColor(x0 + 2, 6, c);
+      img.setPixelColor(x0 + 6, 5, c);
+      break;
+    case 'f':
+      vline(1, 1, 4);
+      vline(2, 2, 4);
+      break;
+    case 'b':
+      vline(7, 1, 4);
+      vline(6, 2, 4);
+      break;
+    case 'e':
+      vline(1, 7, 10);
+      vline(2, 7, 9);
+      break;
+    case 'c':
+      vline(7, 7, 10);
+      vline(6, 7, 9);
+      break;
   }
 }
 
-const std::array<const char*, 10> kDigits = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
-                                             "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+const std::array<const char*, 10> kDigits = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                             "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
 
 // 5 x 7 letters for the markers.
 const char* Letter(char ch) {

@@ -89,14 +89,9 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c, bool a
   p.setBrush(c);
   const QPointF m = box.center();
   switch (icon) {
-    case Icon::None:
-      break;
-    case Icon::Play:
-      p.drawPath(Triangle(QRectF(m.x() - 5, m.y() - 7, 12, 14), 1));
-      break;
-    case Icon::Reverse:
-      p.drawPath(Triangle(QRectF(m.x() - 7, m.y() - 7, 12, 14), -1));
-      break;
+    case Icon::None: break;
+    case Icon::Play: p.drawPath(Triangle(QRectF(m.x() - 5, m.y() - 7, 12, 14), 1)); break;
+    case Icon::Reverse: p.drawPath(Triangle(QRectF(m.x() - 7, m.y() - 7, 12, 14), -1)); break;
     case Icon::Pause:
       p.drawRoundedRect(QRectF(m.x() - 6, m.y() - 7, 4, 14), 1, 1);
       p.drawRoundedRect(QRectF(m.x() + 2, m.y() - 7, 4, 14), 1, 1);
@@ -121,18 +116,10 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c, bool a
     case Icon::Grid4: Grid(p, box, 2, c); break;
     case Icon::Grid9: Grid(p, box, 3, c); break;
     case Icon::Grid16: Grid(p, box, 4, c); break;
-    case Icon::Up:
-      p.drawPath(Chevron(QRectF(m.x() - 6, m.y() - 4, 12, 7), true));
-      break;
-    case Icon::Down:
-      p.drawPath(Chevron(QRectF(m.x() - 6, m.y() - 3, 12, 7), false));
-      break;
-    case Icon::Left:
-      p.drawPath(Triangle(QRectF(m.x() - 4, m.y() - 7, 8, 14), -1));
-      break;
-    case Icon::Right:
-      p.drawPath(Triangle(QRectF(m.x() - 4, m.y() - 7, 8, 14), 1));
-      break;
+    case Icon::Up: p.drawPath(Chevron(QRectF(m.x() - 6, m.y() - 4, 12, 7), true)); break;
+    case Icon::Down: p.drawPath(Chevron(QRectF(m.x() - 6, m.y() - 3, 12, 7), false)); break;
+    case Icon::Left: p.drawPath(Triangle(QRectF(m.x() - 4, m.y() - 7, 8, 14), -1)); break;
+    case Icon::Right: p.drawPath(Triangle(QRectF(m.x() - 4, m.y() - 7, 8, 14), 1)); break;
     case Icon::Folder: {
       QPainterPath path;
       QRectF r(m.x() - 8, m.y() - 6, 16, 12);
@@ -158,9 +145,7 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c, bool a
       p.setBrush(accent ? theme::kRed : c);
       p.drawEllipse(m, 6, 6);
       break;
-    case Icon::Stop:
-      p.drawRoundedRect(QRectF(m.x() - 5.5, m.y() - 5.5, 11, 11), 1.5, 1.5);
-      break;
+    case Icon::Stop: p.drawRoundedRect(QRectF(m.x() - 5.5, m.y() - 5.5, 11, 11), 1.5, 1.5); break;
     case Icon::Tune: {
       QPen pen(c, 1.6, Qt::SolidLine, Qt::RoundCap);
       for (int i = 0; i < 3; ++i) {
@@ -244,7 +229,8 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c, bool a
       p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.setBrush(Qt::NoBrush);
       p.drawLine(QPointF(m.x(), m.y() - 8), QPointF(m.x(), m.y() + 2));
-      p.drawPolyline(QPolygonF({QPointF(m.x() - 5, m.y() - 3), QPointF(m.x(), m.y() + 2), QPointF(m.x() + 5, m.y() - 3)}));
+      p.drawPolyline(
+          QPolygonF({QPointF(m.x() - 5, m.y() - 3), QPointF(m.x(), m.y() + 2), QPointF(m.x() + 5, m.y() - 3)}));
       p.drawPolyline(QPolygonF({QPointF(m.x() - 8, m.y() + 3), QPointF(m.x() - 8, m.y() + 8),
                                 QPointF(m.x() + 8, m.y() + 8), QPointF(m.x() + 8, m.y() + 3)}));
       break;

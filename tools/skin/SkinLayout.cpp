@@ -10,7 +10,7 @@ using namespace skinid;
 // column keeps (684, 304) .. (1028, 544) free for the floating dialogs.
 constexpr int kPanelWidth = 1032;
 constexpr int kPanelHeight = 676;
-constexpr int kColumnLeft = 694;   // right column content
+constexpr int kColumnLeft = 694;  // right column content
 constexpr int kColumnRight = 1017;
 constexpr int kDialogWidth = 344;
 constexpr int kDialogHeight = 240;
@@ -25,7 +25,12 @@ void AddPanelButtons(SkinLayout& l) {
   add(kExit, "exit", Edges(942, 5, 1028, 31), FaceStyle::Wide, Icon::Power, "EXIT");
 
   // Transport row under the slider, each with its play-mode light above it.
-  struct Transport { SkinResourceId id, light; const char* file; Icon icon; const char* caption; };
+  struct Transport {
+    SkinResourceId id, light;
+    const char* file;
+    Icon icon;
+    const char* caption;
+  };
   const Transport transport[] = {
       {kFirstPosition, kIconFirstPosition, "first", Icon::First, "FIRST"},
       {kRewind, kIconRewind, "rewind", Icon::Rewind, "REWIND"},
@@ -37,13 +42,13 @@ void AddPanelButtons(SkinLayout& l) {
   };
   for (int i = 0; i < 7; ++i) {
     const int x = 58 + i * 82;
-    add(transport[i].id, transport[i].file, Edges(x, 603, x + 72, 653), FaceStyle::Transport,
-        transport[i].icon, transport[i].caption);
+    add(transport[i].id, transport[i].file, Edges(x, 603, x + 72, 653), FaceStyle::Transport, transport[i].icon,
+        transport[i].caption);
   }
   for (int i = 0; i < 7; ++i) {
     const int x = 58 + i * 82;
-    add(transport[i].light, QString("light_") + transport[i].file, Edges(x, 594, x + 72, 599),
-        FaceStyle::Indicator, Icon::None, "", true);
+    add(transport[i].light, QString("light_") + transport[i].file, Edges(x, 594, x + 72, 599), FaceStyle::Indicator,
+        Icon::None, "", true);
   }
 
   // Cameras: two rows of eight.
@@ -51,16 +56,15 @@ void AddPanelButtons(SkinLayout& l) {
     const int col = (n - 1) % 8, row = (n - 1) / 8;
     const int x = kColumnLeft + col * 41, y = 60 + row * 31;
     add(static_cast<SkinResourceId>(kCamera01 + n - 1), QString("camera_%1").arg(n, 2, 10, QChar('0')),
-        Edges(x, y, x + 36, y + 26), FaceStyle::Camera, Icon::None, QString("%1").arg(n, 2, 10, QChar('0')),
-        true);
+        Edges(x, y, x + 36, y + 26), FaceStyle::Camera, Icon::None, QString("%1").arg(n, 2, 10, QChar('0')), true);
   }
   // Divisions.
   const Icon grids[] = {Icon::Grid1, Icon::Grid4, Icon::Grid9, Icon::Grid16};
   const char* gridFiles[] = {"division_01", "division_04", "division_09", "division_16"};
   for (int i = 0; i < 4; ++i) {
     const int x = kColumnLeft + i * 52;
-    add(static_cast<SkinResourceId>(kDivision01 + i), gridFiles[i], Edges(x, 142, x + 46, 176),
-        FaceStyle::Division, grids[i], "");
+    add(static_cast<SkinResourceId>(kDivision01 + i), gridFiles[i], Edges(x, 142, x + 46, 176), FaceStyle::Division,
+        grids[i], "");
   }
   // Multilayer steps: hidden on this panel; they sit on plain background.
   add(kMultilayerDown, "multilayer_down", Edges(918, 146, 944, 172), FaceStyle::Step, Icon::Down, "");
@@ -68,7 +72,8 @@ void AddPanelButtons(SkinLayout& l) {
   // Delay and speed steps around their value labels.
   add(kDelayDown, "delay_down", Edges(kColumnLeft, 202, kColumnLeft + 30, 230), FaceStyle::Step, Icon::Down, "");
   add(kDelayUp, "delay_up", Edges(kColumnLeft + 90, 202, kColumnLeft + 120, 230), FaceStyle::Step, Icon::Up, "");
-  add(kSpeedDown, "speed_down", Edges(kColumnRight - 120, 202, kColumnRight - 90, 230), FaceStyle::Step, Icon::Down, "");
+  add(kSpeedDown, "speed_down", Edges(kColumnRight - 120, 202, kColumnRight - 90, 230), FaceStyle::Step, Icon::Down,
+      "");
   add(kSpeedUp, "speed_up", Edges(kColumnRight - 30, 202, kColumnRight, 230), FaceStyle::Step, Icon::Up, "");
   // Export toggles.
   add(kAviSave, "avi_save", Edges(kColumnLeft, 256, 851, 290), FaceStyle::Wide, Icon::Record, "AVI SAVE", true);
@@ -78,7 +83,12 @@ void AddPanelButtons(SkinLayout& l) {
 }
 
 void AddEditButtons(SkinLayout& l) {
-  struct Tile { SkinResourceId id; const char* file; Icon icon; const char* caption; };
+  struct Tile {
+    SkinResourceId id;
+    const char* file;
+    Icon icon;
+    const char* caption;
+  };
   const Tile tiles[12] = {
       {kEditBrightness, "edit_brighter", Icon::Sun, "BRIGHTER"},
       {kEditDark, "edit_darker", Icon::Moon, "DARKER"},
@@ -95,16 +105,15 @@ void AddEditButtons(SkinLayout& l) {
   };
   for (int i = 0; i < 12; ++i) {
     const int x = 10 + (i % 4) * 82, y = 38 + (i / 4) * 66;
-    l.editButtons.push_back({tiles[i].id, tiles[i].file, Edges(x, y, x + 76, y + 60), FaceStyle::Tile,
-                             tiles[i].icon, tiles[i].caption, false});
+    l.editButtons.push_back({tiles[i].id, tiles[i].file, Edges(x, y, x + 76, y + 60), FaceStyle::Tile, tiles[i].icon,
+                             tiles[i].caption, false});
   }
 }
 
 void AddAviButtons(SkinLayout& l) {
-  l.aviButtons.push_back({kAviStart, "avi_start", Edges(12, 172, 166, 224), FaceStyle::Wide, Icon::Record,
-                          "START", false});
-  l.aviButtons.push_back({kAviStop, "avi_stop", Edges(178, 172, 332, 224), FaceStyle::Wide, Icon::Stop,
-                          "STOP", false});
+  l.aviButtons.push_back(
+      {kAviStart, "avi_start", Edges(12, 172, 166, 224), FaceStyle::Wide, Icon::Record, "START", false});
+  l.aviButtons.push_back({kAviStop, "avi_stop", Edges(178, 172, 332, 224), FaceStyle::Wide, Icon::Stop, "STOP", false});
 }
 
 void AddRects(SkinLayout& l) {
@@ -158,8 +167,8 @@ SkinLayout Build() {
   AddEditButtons(l);
   AddAviButtons(l);
   AddRects(l);
-  l.keyedRects = {kDisplay, kClockWindow, kDelayLabel, kSpeedLabel, kAudioOnCheck, kSkipLabel, kSkipList,
-                  kAudioChannel1, kAudioChannel1 + 1, kAudioChannel1 + 2, kAudioChannel4};
+  l.keyedRects = {kDisplay,  kClockWindow,   kDelayLabel,        kSpeedLabel,        kAudioOnCheck, kSkipLabel,
+                  kSkipList, kAudioChannel1, kAudioChannel1 + 1, kAudioChannel1 + 2, kAudioChannel4};
   return l;
 }
 

@@ -20,21 +20,23 @@ enum class FaceStyle {
   Tile,       // dialog tile: icon above a caption
 };
 
+// clang-format off
 enum class Icon {
   None, First, Rewind, Reverse, Pause, Play, FastForward, Last,
   Grid1, Grid4, Grid9, Grid16, Up, Down, Folder, Power, Record, Tune,
   Sun, Moon, ContrastUp, ContrastDown, Sharpen, Blur, Undo, Redo,
   Left, Right, Save, Print, Stop,
 };
+// clang-format on
 
 struct ButtonSpec {
   SkinResourceId id;
-  QString file;     // base name of its PNGs
-  QRect rect;       // in the client coordinates of its window
+  QString file;  // base name of its PNGs
+  QRect rect;    // in the client coordinates of its window
   FaceStyle style;
   Icon icon;
   QString caption;
-  bool twoFaces;    // toggle or indicator: also a checked face
+  bool twoFaces;  // toggle or indicator: also a checked face
 };
 
 // Plain rectangles (labels, cells, lists, form controls) in their window's coordinates.

@@ -81,11 +81,12 @@ void DrawWindows(QPainter& p, const Skin& skin) {
   label(skinid::kSkipLabel, "Skip", true);
   label(skinid::kSkipList, " 00  \u25be", false);
   for (int i = 0; i < 4; ++i)
-    label(static_cast<SkinResourceId>(skinid::kAudioChannel1 + i), QString("\u25cb CH %1").arg(i + 1, 2, 10, QChar('0')), false);
+    label(static_cast<SkinResourceId>(skinid::kAudioChannel1 + i),
+          QString("\u25cb CH %1").arg(i + 1, 2, 10, QChar('0')), false);
   const char* info[6] = {"START TIME", "DATE : 2007/03/05", "TIME : 14:07:09",
-                         "END TIME", "DATE : 2007/03/05", "TIME : 14:10:09"};
+                         "END TIME",   "DATE : 2007/03/05", "TIME : 14:10:09"};
   const QColor colours[6] = {QColor(0, 252, 255), QColor(211, 211, 211), QColor(211, 211, 211),
-                             QColor(0, 252, 36), QColor(211, 211, 211), QColor(211, 211, 211)};
+                             QColor(0, 252, 36),  QColor(211, 211, 211), QColor(211, 211, 211)};
   QFont mono("DejaVu Sans Mono");
   mono.setPixelSize(12);
   for (int i = 0; i < 6; ++i) {
@@ -166,27 +167,33 @@ int main(int argc, char** argv) {
     // A third of the way through: the fill up to the thumb's centre.
     const SkinRect fill = *skin->Rect(skinid::kSliderFill), thumb = *skin->Rect(skinid::kSlideThumb);
     const int at = fill.left + fill.Width() / 3;
-    p.drawImage(fill.left, fill.top, ImageOfBitmap(skin->Bitmap(skinid::kSliderFill)), 0, 0, at - fill.left, fill.Height());
+    p.drawImage(fill.left, fill.top, ImageOfBitmap(skin->Bitmap(skinid::kSliderFill)), 0, 0, at - fill.left,
+                fill.Height());
     p.translate(at - thumb.Width() / 2 - thumb.left, 0);
     DrawFace(p, *skin, skinid::kSlideThumb, 0, false);
     p.resetTransform();
     p.end();
     ok &= Save(dir, "panel_playing.png", img);
     // Close-ups at twice the size, to judge the pixels.
-    const struct { const char* name; QRect area; } closeUps[] = {
+    const struct {
+      const char* name;
+      QRect area;
+    } closeUps[] = {
         {"zoom_header.png", QRect(600, 0, 432, 40)},
         {"zoom_column.png", QRect(680, 36, 352, 264)},
         {"zoom_transport.png", QRect(0, 546, 680, 130)},
         {"zoom_info.png", QRect(680, 546, 352, 130)},
     };
     for (const auto& c : closeUps)
-      ok &= Save(dir, c.name, img.copy(c.area).scaled(c.area.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+      ok &=
+          Save(dir, c.name, img.copy(c.area).scaled(c.area.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     QImage withDialog = img.copy();
     QPainter q(&withDialog);
     q.drawImage(684, 304, ImageOfBitmap(skin->Bitmap(skinid::kEditDialog)));
     for (int id = 257; id <= 268; ++id) {
       const SkinRect r = *skin->Rect(static_cast<SkinResourceId>(id));
-      q.drawImage(684 + r.left, 304 + r.top, ImageOfBitmap((*skin->NormalFace(static_cast<SkinResourceId>(id)))[id == 258 ? 1 : 0].Get()));
+      q.drawImage(684 + r.left, 304 + r.top,
+                  ImageOfBitmap((*skin->NormalFace(static_cast<SkinResourceId>(id)))[id == 258 ? 1 : 0].Get()));
     }
     q.end();
     ok &= Save(dir, "panel_with_edit_dialog.png", withDialog);
@@ -201,7 +208,8 @@ int main(int argc, char** argv) {
       p.drawImage(s * (bg.width() + 10), 0, bg);
       for (int id = first; id <= last; ++id) {
         const SkinRect r = *skin->Rect(static_cast<SkinResourceId>(id));
-        p.drawImage(s * (bg.width() + 10) + r.left, r.top, ImageOfBitmap((*skin->NormalFace(static_cast<SkinResourceId>(id)))[s].Get()));
+        p.drawImage(s * (bg.width() + 10) + r.left, r.top,
+                    ImageOfBitmap((*skin->NormalFace(static_cast<SkinResourceId>(id)))[s].Get()));
       }
     }
     p.end();

@@ -8,14 +8,14 @@
 
 #include "records/FrameHeader.h"
 #include "records/RecordRules.h"
+#include "tests/support/RecordingKinds.h"
+#include "tests/support/Succeeded.h"
 #include "writer/CameraCode.h"
 #include "writer/CompositeLayout.h"
 #include "writer/PictureEncoder.h"
 #include "writer/SampleWriter.h"
 #include "writer/SceneDrawing.h"
-#include "tests/support/RecordingKinds.h"
 #include "writer/tests/RecordingChecks.h"
-#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -47,12 +47,15 @@ TEST_P(BackupSetTest, RecordsWalkAndMatchTheManifest) {
   ASSERT_TRUE(Succeeded(WriteSample(OptionsFor(c, dir), manifest)));
   ASSERT_EQ(manifest.files.size(), static_cast<size_t>(c.parts));
   EXPECT_EQ(manifest.files[0].path, dir.Path("REC.ajp"));
-  if (c.parts > 1) {
-    EXPECT_EQ(manifest.files[1].path, dir.Path("REC.AJ0"));
-  }
+  if (c.parts > 1) { EXPECT_EQ(manifest.files[1].path, dir.Path("REC.AJ0")); }
 
-  const FrameKind expectedKind = (c.type == 1 ? 0 : c.type == 3 ? 3 : c.type == 4 ? 6 : 9) +
-                                 (c.cameras == 4 ? 0 : c.cameras == 8 ? 1 : 2);
+  const FrameKind expectedKind = (c.type == 1   ? 0
+                                  : c.type == 3 ? 3
+                                  : c.type == 4 ? 6
+                                                : 9) +
+                                 (c.cameras == 4   ? 0
+                                  : c.cameras == 8 ? 1
+                                                   : 2);
   std::map<SampleRecordType, int> seen;
   std::map<uint32_t, int> groupings;
   uint32_t lastSequence = 0;
@@ -72,8 +75,9 @@ TEST_P(BackupSetTest, RecordsWalkAndMatchTheManifest) {
     const FrameHeader first = FrameHeader::FromBytes(&bytes[info.firstRecord]);
     EXPECT_EQ(CameraCountFromCode(first.channelCountCode), c.cameras);
     EXPECT_NE(ClassifyRecorderKind(first.channelCountCode, static_cast<uint8_t>(first.recorderType)), 0);
-    EXPECT_EQ(IsAudioRecorderKind(ClassifyRecorderKind(first.channelCountCode, static_cast<uint8_t>(first.recorderType))),
-              c.type == 3 || c.type == 4);
+    EXPECT_EQ(
+        IsAudioRecorderKind(ClassifyRecorderKind(first.channelCountCode, static_cast<uint8_t>(first.recorderType))),
+        c.type == 3 || c.type == 4);
     EXPECT_EQ(first.hasAudio != 0, c.audio);
 
     std::optional<uint32_t> offset = info.firstRecord;

@@ -8,10 +8,10 @@
 #include "display/CImageCodec.h"
 #include "records/RecordRules.h"
 #include "records/RvdeBlockHeader.h"
+#include "tests/support/Succeeded.h"
 #include "writer/BlockStreamWriter.h"
 #include "writer/SampleWriter.h"
 #include "writer/tests/RecordingChecks.h"
-#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -100,7 +100,8 @@ TEST_P(BlockStreamTest, BlocksHoldTheirChannelsAsTheRenderPathWalksThem) {
         EXPECT_EQ((offset + at + end - 1) % 2, 0u);
         EXPECT_LT(end, n);
       }
-      EXPECT_TRUE(DecodesTo(data, n, m.width, m.height)) << "block " << offset << " channel " << c << " start " << static_cast<int>(m.start[c]);
+      EXPECT_TRUE(DecodesTo(data, n, m.width, m.height))
+          << "block " << offset << " channel " << c << " start " << static_cast<int>(m.start[c]);
       at += n;
     }
     EXPECT_EQ(at, 512 + total * 512);
@@ -118,8 +119,8 @@ TEST_P(BlockStreamTest, BlocksHoldTheirChannelsAsTheRenderPathWalksThem) {
   auto isLaterBlock = [&](const uint8_t* b) {
     return IsRvdeMagic(b) && IsEarlier(startTime, RecTimeOf(RvdeBlockHeader::FromBytes(b)));
   };
-  for (const int64_t start : {static_cast<int64_t>(bytes.size()) - 1024,
-                              static_cast<int64_t>(bytes.size() / kUnit) * kUnit - kUnit - 512}) {
+  for (const int64_t start :
+       {static_cast<int64_t>(bytes.size()) - 1024, static_cast<int64_t>(bytes.size() / kUnit) * kUnit - kUnit - 512}) {
     const auto scan = test::ScanBackward(bytes, start, isLaterBlock);
     EXPECT_EQ(scan.pictureEndBlock, info.lastPictureEndBlock);
     EXPECT_EQ(scan.lastHeader, info.lastRecord);

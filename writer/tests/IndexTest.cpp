@@ -5,9 +5,9 @@
 #include "backup/BlockStreamScan.h"
 #include "backup/FileIO.h"
 #include "records/RvdeBlockHeader.h"
+#include "tests/support/Succeeded.h"
 #include "writer/SampleWriter.h"
 #include "writer/tests/RecordingChecks.h"
-#include "tests/support/Succeeded.h"
 
 namespace varnel {
 namespace {
@@ -94,9 +94,7 @@ TEST(WrittenRecordings, AFileWithoutItsTailIsReadToItsLastBlockInMappedMode) {
       ASSERT_EQ(reader.Read(data.data(), 512), 512u) << block.offset;
       ASSERT_TRUE(IsRvdeMagic(data.data())) << block.offset;
       for (uint32_t n : block.channelBlockCount)
-        if (n) {
-          ASSERT_EQ(reader.Read(data.data(), n * 512), n * 512) << block.offset << " read-ahead " << readAhead;
-        }
+        if (n) { ASSERT_EQ(reader.Read(data.data(), n * 512), n * 512) << block.offset << " read-ahead " << readAhead; }
     }
     EXPECT_EQ(reader.GetPosition(), file.fileSize);
     EXPECT_EQ(reader.Read(data.data(), 512), 0u) << "nothing after the end";

@@ -27,8 +27,7 @@ DecodedPicture DecodeJ2K(const uint8_t* data, size_t size) {
   J2KDecoder decoder;
   int width = 0, height = 0;
   BITMAPINFO info{};
-  if (decoder.DecodeBuf(data, static_cast<int>(size), picture.pixels.data(), width, height, &info) != kJ2KOk)
-    return {};
+  if (decoder.DecodeBuf(data, static_cast<int>(size), picture.pixels.data(), width, height, &info) != kJ2KOk) return {};
   picture.width = info.bmiHeader.biWidth;
   picture.height = info.bmiHeader.biHeight < 0 ? -info.bmiHeader.biHeight : info.bmiHeader.biHeight;
   return picture;

@@ -16,8 +16,8 @@ bool IsSceneText(const uint8_t* p) {
 // whole width once it is widened to fit): the scene's own number and clock
 // stay out of both, at every size a camera's part of a picture takes.
 TEST(SceneDrawing, TheScenesTextKeepsClearOfTheTitleAndTimeOverlays) {
-  const SceneRegion regions[] = {{0, 0, 720, 288}, {360, 144, 360, 144}, {0, 0, 352, 240}, {176, 0, 176, 120},
-                                 {0, 0, 360, 288}};
+  const SceneRegion regions[] = {
+      {0, 0, 720, 288}, {360, 144, 360, 144}, {0, 0, 352, 240}, {176, 0, 176, 120}, {0, 0, 360, 288}};
   for (const SceneRegion& r : regions) {
     for (const int camera : {0, 9, 15}) {
       RgbImage image(r.x + r.w, r.y + r.h);
@@ -29,8 +29,8 @@ TEST(SceneDrawing, TheScenesTextKeepsClearOfTheTitleAndTimeOverlays) {
           ++text;
           const bool titleCorner = x - r.x < 2 * r.w / 3 && y - r.y < r.h / 3;
           const bool timeBand = y - r.y >= 7 * r.h / 10;
-          ASSERT_FALSE(titleCorner || timeBand) << r.w << "x" << r.h << " camera " << camera << " at " << x - r.x
-                                                << "," << y - r.y;
+          ASSERT_FALSE(titleCorner || timeBand)
+              << r.w << "x" << r.h << " camera " << camera << " at " << x - r.x << "," << y - r.y;
         }
       }
       EXPECT_GT(text, r.w * r.h / 50) << "the number and the clock are drawn, " << r.w << "x" << r.h;

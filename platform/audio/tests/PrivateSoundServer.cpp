@@ -76,13 +76,13 @@ PrivateSoundServer::PrivateSoundServer() {
 
   // Everything the server looks for lives in the folder, so a server of the
   // machine or of another test is never touched.
-  pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
-                "--system=no", "--log-target=file:" + folder_ + "/log", "--load=module-null-sink sink_name=probe",
-                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native"},
-               {"HOME=" + folder_ + "/home", "XDG_RUNTIME_DIR=" + folder_ + "/run",
-                "PULSE_RUNTIME_PATH=" + folder_ + "/run", "PULSE_STATE_PATH=" + folder_ + "/state",
-                "PATH=/usr/bin:/bin"},
-               "");
+  pid_ =
+      Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+             "--system=no", "--log-target=file:" + folder_ + "/log", "--load=module-null-sink sink_name=probe",
+             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native"},
+            {"HOME=" + folder_ + "/home", "XDG_RUNTIME_DIR=" + folder_ + "/run",
+             "PULSE_RUNTIME_PATH=" + folder_ + "/run", "PULSE_STATE_PATH=" + folder_ + "/state", "PATH=/usr/bin:/bin"},
+            "");
   if (pid_ < 0) {
     error_ = "pulseaudio could not be started (is the pulseaudio package installed?)";
     return;
@@ -116,8 +116,8 @@ bool PrivateSoundServer::StartRecording(const std::string& path, int rate) {
   StopRecording();
   if (!Running()) return false;
   recordingPath_ = path;
-  recorder_ = Spawn({"parec", "--server=" + Address(), "--device=probe.monitor", "--latency-msec=10",
-                     "--format=s16le", "--channels=1", "--rate=" + std::to_string(rate), "--raw"},
+  recorder_ = Spawn({"parec", "--server=" + Address(), "--device=probe.monitor", "--latency-msec=10", "--format=s16le",
+                     "--channels=1", "--rate=" + std::to_string(rate), "--raw"},
                     {"HOME=" + folder_ + "/home", "PATH=/usr/bin:/bin"}, path);
   if (recorder_ < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -157,7 +157,8 @@ NoSoundServer::NoSoundServer() {
 
 NoSoundServer::~NoSoundServer() {
   if (hadPrevious_) setenv("PULSE_SERVER", previous_.c_str(), 1);
-  else unsetenv("PULSE_SERVER");
+  else
+    unsetenv("PULSE_SERVER");
 }
 
 }  // namespace varnel

@@ -134,7 +134,12 @@ TEST(Ijl, RefusesInconsistentRequestsWithoutWriting) {
       {"other height", [](JPEG_CORE_PROPERTIES& p) { p.DIBHeight = 4; }, IJL_BAD_LAYOUT},
       {"negative padding", [](JPEG_CORE_PROPERTIES& p) { p.DIBPadBytes = -1; }, IJL_BAD_LAYOUT},
       {"colour JPEG expected", [](JPEG_CORE_PROPERTIES& p) { p.JPGColor = IJL_YCBCR; }, IJL_UNSUPPORTED},
-      {"alpha output from grey", [](JPEG_CORE_PROPERTIES& p) { p.DIBColor = IJL_RGBA_FPX; p.DIBChannels = 4; }, IJL_UNSUPPORTED},
+      {"alpha output from grey",
+       [](JPEG_CORE_PROPERTIES& p) {
+         p.DIBColor = IJL_RGBA_FPX;
+         p.DIBChannels = 4;
+       },
+       IJL_UNSUPPORTED},
       {"no output", [](JPEG_CORE_PROPERTIES& p) { p.DIBBytes = nullptr; }, IJL_BAD_PROPERTIES},
       {"no input", [](JPEG_CORE_PROPERTIES& p) { p.JPGSizeBytes = 0; }, IJL_BAD_PROPERTIES},
   };

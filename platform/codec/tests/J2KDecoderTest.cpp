@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ResidentMemory.h"
 #include "platform/codec/J2KDecode.h"
 #include "platform/codec/J2KDecoder.h"
 #include "platform/codec/J2KEncoder.h"
-#include "platform/ResidentMemory.h"
 #include "tests/support/ChildResources.h"
 
 namespace varnel {
@@ -37,13 +37,12 @@ struct Decoded {
   std::vector<uint8_t> pixels;
 };
 
-Decoded Decode(J2KDecoder& decoder, const std::vector<uint8_t>& stream,
-               size_t destinationSize = kJ2KDestinationBytes) {
+Decoded Decode(J2KDecoder& decoder, const std::vector<uint8_t>& stream, size_t destinationSize = kJ2KDestinationBytes) {
   Decoded d;
   std::memset(&d.info, 0xEE, sizeof(d.info));
   d.pixels.assign(destinationSize, 0xAB);
-  d.result = decoder.DecodeBuf(stream.data(), static_cast<int>(stream.size()), d.pixels.data(),
-                               d.width, d.height, &d.info, destinationSize);
+  d.result = decoder.DecodeBuf(stream.data(), static_cast<int>(stream.size()), d.pixels.data(), d.width, d.height,
+                               &d.info, destinationSize);
   return d;
 }
 
@@ -91,14 +90,12 @@ TEST(J2KDecoder, GreyPlanesOfAnyPrecisionBecomeEqualColourBytes) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {8, false, 77, 77},  {12, false, 4095, 255}, {12, false, 2048, 128},
-      {8, true, -128, 0},  {8, true, 127, 255},    {4, false, 15, 255},
-      {4, false, 0, 0},    {1, false, 1, 255},     {16, true, 0, 128},
+      {8, false, 77, 77},  {12, false, 4095, 255}, {12, false, 2048, 128}, {8, true, -128, 0}, {8, true, 127, 255},
+      {4, false, 15, 255}, {4, false, 0, 0},       {1, false, 1, 255},     {16, true, 0, 128},
   };
   J2KDecoder decoder;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "prec " << c.prec << " sgnd " << c.sgnd << " sample "
-                                    << c.sample);
+    SCOPED_TRACE(testing::Message() << "prec " << c.prec << " sgnd " << c.sgnd << " sample " << c.sample);
     J2KPlane plane;
     plane.prec = c.prec;
     plane.sgnd = c.sgnd;
@@ -238,7 +235,8 @@ TEST(J2KDecoder, ShowsTheFirstThreeOfFourPlanes) {
   std::vector<J2KPlane> planes(4);
   for (int k = 0; k < 4; ++k) {
     planes[k].samples.resize(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < planes[k].samples.size(); ++i) planes[k].samples[i] = static_cast<int32_t>((i * (k + 3)) & 255);
+    for (size_t i = 0; i < planes[k].samples.size(); ++i)
+      planes[k].samples[i] = static_cast<int32_t>((i * (k + 3)) & 255);
   }
   J2KEncodeOptions lossless;
   lossless.mct = false;
@@ -300,9 +298,7 @@ TEST(J2KDecoder, FlippedBytesNeverBreakMemorySafety) {
     auto bad = good;
     bad[i] ^= static_cast<uint8_t>(0x5A + i);
     const Decoded d = Decode(decoder, bad, 48 * 32 * 4);
-    if (d.result == kJ2KOk) {
-      EXPECT_EQ(d.info.bmiHeader.biSizeImage, 48u * 32u * 4u);
-    }
+    if (d.result == kJ2KOk) { EXPECT_EQ(d.info.bmiHeader.biSizeImage, 48u * 32u * 4u); }
   }
 }
 
@@ -341,8 +337,7 @@ TEST(J2KDecoder, DecodersOnSeparateThreadsDoNotInterfere) {
       J2KDecoder decoder;
       for (int i = 0; i < 10; ++i) {
         const Decoded d = Decode(decoder, stream, 64 * 48 * 4);
-        if (d.result != kJ2KOk || std::memcmp(d.pixels.data(), source.data(), source.size()))
-          ++failures[t];
+        if (d.result != kJ2KOk || std::memcmp(d.pixels.data(), source.data(), source.size())) ++failures[t];
       }
     });
   for (auto& t : threads) t.join();

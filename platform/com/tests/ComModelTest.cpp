@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/com/tests/ScopedEnvironment.h"
-#include "tests/support/ScratchDir.h"
 #include "platform/com/ClassObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
 #include "platform/com/TypeLib.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel {
 namespace {
@@ -27,7 +27,8 @@ TEST(Guid, RegistryFormRoundTripsAndOddTextIsRefused) {
 
 TEST(ClassObject, LockServerHoldsTheModuleAndRefusesAnUnbalancedUnlock) {
   ModuleLockCount module;
-  ClassObject classObject(kSample, module, [](REFIID, void**) { return E_FAIL; }, [](bool) { return true; });
+  ClassObject classObject(
+      kSample, module, [](REFIID, void**) { return E_FAIL; }, [](bool) { return true; });
   EXPECT_EQ(classObject.LockServer(false), E_UNEXPECTED);
   EXPECT_EQ(module.CanUnloadNow(), S_OK);
   EXPECT_EQ(classObject.LockServer(true), S_OK);
@@ -82,11 +83,11 @@ TEST_F(TypeLibTest, DamagedOrForeignDescriptionsAreNotLoaded) {
     return text;
   };
   const std::string cases[] = {
-      good.substr(0, good.size() / 2),                       // torn
-      replaced("V\tDispId\t1", "V\tDispId\tone"),            // a number that is none
-      replaced("V\tVersion\t1.0", "V\tVersion\t2.0"),        // another version under this name
+      good.substr(0, good.size() / 2),                                 // torn
+      replaced("V\tDispId\t1", "V\tDispId\tone"),                      // a number that is none
+      replaced("V\tVersion\t1.0", "V\tVersion\t2.0"),                  // another version under this name
       replaced("K\tDispInterface\\\\0\n", "K\tDispInterface\\\\7\n"),  // a gap in the list
-      replaced("V\tLibId\t{", "V\tLibId\t{0"),               // a broken id
+      replaced("V\tLibId\t{", "V\tLibId\t{0"),                         // a broken id
   };
   for (const std::string& text : cases) {
     std::ofstream(path, std::ios::trunc) << text;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/com/tests/ScopedEnvironment.h"
-#include "tests/support/ScratchDir.h"
 #include "platform/com/AtomicFile.h"
 #include "platform/com/Registry.h"
+#include "platform/com/tests/ScopedEnvironment.h"
+#include "tests/support/ScratchDir.h"
 
 namespace varnel {
 namespace {
@@ -47,15 +47,15 @@ TEST(Registry, DamagedTextIsRefusedWhole) {
   const std::string good = "varnel-registry 1\nK\tA\nV\tn\tv\n";
   ASSERT_TRUE(Registry::Parse(good));
   const std::string cases[] = {
-      "",                                   // empty file
-      "varnel-registry 2\nK\tA\n",          // another format
-      good.substr(0, good.size() - 1),      // torn last line
-      "varnel-registry 1\nV\tn\tv\n",       // value before any key
-      "varnel-registry 1\nK\tA\nV\tn\n",    // value without its text
-      "varnel-registry 1\nK\tA\nX\tn\tv\n", // unknown line
-      "varnel-registry 1\nK\tA\\q\n",       // unknown escape
-      "varnel-registry 1\nK\t\\\\A\n",      // key path with an empty part
-      "varnel-registry 1\nK\tA\\\\\\\\B\n",   // an empty part inside: saved, it would end with a backslash
+      "",                                      // empty file
+      "varnel-registry 2\nK\tA\n",             // another format
+      good.substr(0, good.size() - 1),         // torn last line
+      "varnel-registry 1\nV\tn\tv\n",          // value before any key
+      "varnel-registry 1\nK\tA\nV\tn\n",       // value without its text
+      "varnel-registry 1\nK\tA\nX\tn\tv\n",    // unknown line
+      "varnel-registry 1\nK\tA\\q\n",          // unknown escape
+      "varnel-registry 1\nK\t\\\\A\n",         // key path with an empty part
+      "varnel-registry 1\nK\tA\\\\\\\\B\n",    // an empty part inside: saved, it would end with a backslash
       "varnel-registry 1\nK\tA\nV\tn\tv\\\n",  // escape cut off
   };
   for (const std::string& text : cases) EXPECT_FALSE(Registry::Parse(text)) << text;

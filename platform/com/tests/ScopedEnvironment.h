@@ -14,8 +14,7 @@ class ScopedEnvironment {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnvironment() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
+    if (old_) setenv(name_, old_->c_str(), 1);
     else
       unsetenv(name_);
   }

@@ -1,12 +1,12 @@
 #include "platform/ui/Application.h"
 
+#include <errno.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QEvent>
 #include <QString>
-#include <QtGlobal>
 #include <QTimer>
-#include <errno.h>
-#include <unistd.h>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <chrono>

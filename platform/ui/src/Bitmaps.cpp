@@ -92,8 +92,7 @@ std::vector<uint32_t> GetBitmapPixels(HBITMAP bitmap) {
   std::vector<uint32_t> pixels(static_cast<size_t>(image.width()) * image.height());
   for (int y = 0; y < image.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      pixels[static_cast<size_t>(y) * image.width() + x] = line[x] & 0xFFFFFFu;
+    for (int x = 0; x < image.width(); ++x) pixels[static_cast<size_t>(y) * image.width() + x] = line[x] & 0xFFFFFFu;
   }
   return pixels;
 }
@@ -109,8 +108,7 @@ bool SaveBitmapPng(HBITMAP bitmap, const std::string& path) {
   return copy.save(QString::fromStdString(path), "PNG");
 }
 
-int32_t GetDIBits(HBITMAP bitmap, uint32_t startScan, uint32_t lines, void* bits, size_t bitsBytes,
-                  BITMAPINFO* info) {
+int32_t GetDIBits(HBITMAP bitmap, uint32_t startScan, uint32_t lines, void* bits, size_t bitsBytes, BITMAPINFO* info) {
   auto surface = FindSurface(bitmap);
   if (!surface || !info) return 0;
   std::lock_guard lock(surface->mutex);

@@ -56,8 +56,8 @@ QRect ScaledPart(QRect dest, QSize source, QPoint offset, QSize clipped) {
 
 }  // namespace
 
-bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
-            int32_t sourceX, int32_t sourceY, uint32_t rop) {
+bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX, int32_t sourceY,
+            uint32_t rop) {
   auto d = FindDc(dest);
   auto s = FindDc(source);
   if (!d || !s || rop != SRCCOPY || width <= 0 || height <= 0) return false;
@@ -68,27 +68,25 @@ bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC s
                   });
 }
 
-bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
-                int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
-                uint32_t rop) {
+bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX,
+                int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, uint32_t rop) {
   auto d = FindDc(dest);
   auto s = FindDc(source);
-  if (!d || !s || rop != SRCCOPY || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
-    return false;
+  if (!d || !s || rop != SRCCOPY || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
   int mode = d->stretchMode;
   return DrawFrom(*d, *s, QRect(sourceX, sourceY, sourceWidth, sourceHeight),
                   [&](QImage& target, const QImage& part, QPoint offset) {
-                    QRect to = ScaledPart(QRect(x, y, width, height), QSize(sourceWidth, sourceHeight),
-                                          offset, part.size());
+                    QRect to =
+                        ScaledPart(QRect(x, y, width, height), QSize(sourceWidth, sourceHeight), offset, part.size());
                     if (to.isEmpty()) return false;
                     Put(target, to.topLeft(), Scale(part, to.width(), to.height(), mode));
                     return true;
                   });
 }
 
-int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
-                      int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, const void* bits,
-                      const BITMAPINFO* info, uint32_t usage, uint32_t rop, size_t bitsBytes) {
+int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                      int32_t sourceWidth, int32_t sourceHeight, const void* bits, const BITMAPINFO* info,
+                      uint32_t usage, uint32_t rop, size_t bitsBytes) {
   auto d = FindDc(dest);
   if (!d || !info || !bits || usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
   if (width <= 0 || height <= 0) return 0;
@@ -108,15 +106,16 @@ int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t hei
       if (!TakesOpaque32(target) || !target.rect().contains(QRect(x, y, width, height))) return false;
       const auto row = static_cast<size_t>(target.bytesPerLine());
       uint8_t* to = target.bits() + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 4;
-      const size_t room = static_cast<size_t>(target.sizeInBytes()) - (static_cast<size_t>(y) * row + static_cast<size_t>(x) * 4);
+      const size_t room =
+          static_cast<size_t>(target.sizeInBytes()) - (static_cast<size_t>(y) * row + static_cast<size_t>(x) * 4);
       reduced = HalftoneReduce(at, sourceWidth, sourceHeight, shape.rowBytes, width, height, to, row, room);
       return reduced;
     });
     if (reduced) return sourceHeight;
     scaled = QImage(width, height, QImage::Format_RGB32);
-    if (scaled.isNull() || !HalftoneReduce(at, sourceWidth, sourceHeight, shape.rowBytes, width, height, scaled.bits(),
-                                           static_cast<size_t>(scaled.bytesPerLine()),
-                                           static_cast<size_t>(scaled.sizeInBytes())))
+    if (scaled.isNull() ||
+        !HalftoneReduce(at, sourceWidth, sourceHeight, shape.rowBytes, width, height, scaled.bits(),
+                        static_cast<size_t>(scaled.bytesPerLine()), static_cast<size_t>(scaled.sizeInBytes())))
       scaled = ReduceInPlace(at, sourceWidth, sourceHeight, shape.rowBytes, width, height);
   } else {
     QImage part = DibRectToImage(shape, bits, sourceX, sourceY, sourceWidth, sourceHeight);
@@ -131,17 +130,16 @@ int32_t StretchDIBits(HDC dest, int32_t x, int32_t y, int32_t width, int32_t hei
   return sourceHeight;
 }
 
-bool TransparentBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
-                    int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
-                    COLORREF key) {
+bool TransparentBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX,
+                    int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, COLORREF key) {
   auto d = FindDc(dest);
   auto s = FindDc(source);
   if (!d || !s || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
   const QRgb keyRgb = ToQRgb(key) & 0xFFFFFFu;
   return DrawFrom(*d, *s, QRect(sourceX, sourceY, sourceWidth, sourceHeight),
                   [&](QImage& target, const QImage& part, QPoint offset) {
-                    QRect to = ScaledPart(QRect(x, y, width, height), QSize(sourceWidth, sourceHeight),
-                                          offset, part.size());
+                    QRect to =
+                        ScaledPart(QRect(x, y, width, height), QSize(sourceWidth, sourceHeight), offset, part.size());
                     if (to.isEmpty()) return false;
                     QImage scaled = Scale(part, to.width(), to.height(), COLORONCOLOR);
                     QRect visible = to.intersected(target.rect());

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPixmapCache>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QStringList>
 #include <algorithm>
 

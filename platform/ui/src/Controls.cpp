@@ -101,25 +101,19 @@ void PaintStatic(HWND hwnd) {
 
 LRESULT StaticProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      PaintStatic(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint fills the whole control
+    case WM_PAINT: PaintStatic(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;  // the paint fills the whole control
     case WM_SETTEXT: {
       const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
       InvalidateRect(hwnd, nullptr, true);
       return r;
     }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, true);
-      return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, true); return 0;
     case WM_SETFONT:
       DefWindowProc(hwnd, message, wParam, lParam);
       if (lParam) InvalidateRect(hwnd, nullptr, true);
       return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -202,8 +196,7 @@ bool CommonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
       if (widget) widget->update();
       *result = 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -212,8 +205,7 @@ LRESULT ButtonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (CommonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
   auto* button = WidgetOf<QAbstractButton>(hwnd);
   switch (message) {
-    case BM_GETCHECK:
-      return button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    case BM_GETCHECK: return button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
       if (button) {
         // The program's own change: no notification, and a radio button does
@@ -234,8 +226,7 @@ LRESULT ButtonProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (button) button->setText(QString::fromStdU16String(GetWindowText(hwnd)));
       return r;
     }
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -266,10 +257,8 @@ LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       combo->blockSignals(blocked);
       return index;
     }
-    case CB_GETCOUNT:
-      return combo->count();
-    case CB_GETCURSEL:
-      return combo->currentIndex() < 0 ? CB_ERR : combo->currentIndex();
+    case CB_GETCOUNT: return combo->count();
+    case CB_GETCURSEL: return combo->currentIndex() < 0 ? CB_ERR : combo->currentIndex();
     case CB_SETCURSEL: {
       const auto index = static_cast<int>(static_cast<intptr_t>(wParam));
       const bool blocked = combo->blockSignals(true);
@@ -295,8 +284,7 @@ LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       combo->blockSignals(blocked);
       return 0;
     }
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -326,7 +314,8 @@ QWidget* MakeComboBox(WindowRecord& record, QWidget* parent) {
   combo->setMaxVisibleItems(8);
   if (auto* view = qobject_cast<QListView*>(combo->view()))
     view->setVerticalScrollBarPolicy((record.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo, [hwnd](int) { SendCommand(hwnd, CBN_SELCHANGE); });
+  QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo,
+                   [hwnd](int) { SendCommand(hwnd, CBN_SELCHANGE); });
   return combo;
 }
 
@@ -351,8 +340,7 @@ LRESULT EditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         edit->setSelection(from, to - from);
       }
       return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -378,20 +366,20 @@ LRESULT TrackbarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (!slider) return DefWindowProc(hwnd, message, wParam, lParam);
   const int value = static_cast<int>(static_cast<intptr_t>(lParam));
   switch (message) {
-    case TBM_GETPOS:
-      return slider->value();
+    case TBM_GETPOS: return slider->value();
     case TBM_SETPOS:
     case TBM_SETRANGEMIN:
     case TBM_SETRANGEMAX: {
       const bool blocked = slider->blockSignals(true);
       if (message == TBM_SETPOS) slider->setValue(value);
-      else if (message == TBM_SETRANGEMIN) slider->setMinimum(value);
-      else slider->setMaximum(value);
+      else if (message == TBM_SETRANGEMIN)
+        slider->setMinimum(value);
+      else
+        slider->setMaximum(value);
       slider->blockSignals(blocked);
       return 0;
     }
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

@@ -112,15 +112,13 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (wParam == VK_TAB) {
-        if (HWND next = GetNextDlgTabItem(hwnd, GetFocus(), GetKeyState(static_cast<int>(VK_SHIFT)) < 0)) SetFocus(next);
+        if (HWND next = GetNextDlgTabItem(hwnd, GetFocus(), GetKeyState(static_cast<int>(VK_SHIFT)) < 0))
+          SetFocus(next);
         return 0;
       }
       return 0;
-    case WM_CLOSE:
-      command(IDCANCEL);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CLOSE: command(IDCANCEL); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

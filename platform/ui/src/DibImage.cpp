@@ -31,12 +31,11 @@ QImage DibRectToImage(const DibShape& shape, const void* bits, int x, int y, int
   if (image.isNull()) return {};
   const auto* base = static_cast<const uint8_t*>(bits);
   for (int row = 0; row < h; ++row) {
-    const uint8_t* src = base + static_cast<size_t>(y + row) * shape.rowBytes +
-                         static_cast<size_t>(x) * shape.bytesPerPixel;
+    const uint8_t* src =
+        base + static_cast<size_t>(y + row) * shape.rowBytes + static_cast<size_t>(x) * shape.bytesPerPixel;
     int line = shape.bottomUp ? h - 1 - row : row;
     auto* dst = reinterpret_cast<QRgb*>(image.scanLine(line));
-    for (int col = 0; col < w; ++col, src += shape.bytesPerPixel)
-      dst[col] = qRgb(src[2], src[1], src[0]);
+    for (int col = 0; col < w; ++col, src += shape.bytesPerPixel) dst[col] = qRgb(src[2], src[1], src[0]);
   }
   return image;
 }

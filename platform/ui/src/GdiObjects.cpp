@@ -45,19 +45,17 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
   return AddObject<HBRUSH>(brush);
 }
 
-HBRUSH GetStockBrush(StockBrush which) {
-  return ObjectTable::Instance().stockBrushes[static_cast<int>(which)];
-}
+HBRUSH GetStockBrush(StockBrush which) { return ObjectTable::Instance().stockBrushes[static_cast<int>(which)]; }
 
 HPEN GetStockPen(StockPen which) { return ObjectTable::Instance().stockPens[static_cast<int>(which)]; }
 
-HFONT CreateFont(int32_t height, int32_t, int32_t, int32_t, int32_t weight, uint32_t italic,
-                 uint32_t underline, uint32_t strikeOut, uint32_t, uint32_t, uint32_t,
-                 uint32_t quality, uint32_t pitchAndFamily, std::u16string_view face) {
+HFONT CreateFont(int32_t height, int32_t, int32_t, int32_t, int32_t weight, uint32_t italic, uint32_t underline,
+                 uint32_t strikeOut, uint32_t, uint32_t, uint32_t, uint32_t quality, uint32_t pitchAndFamily,
+                 std::u16string_view face) {
   if (!QGuiApplication::instance()) return nullptr;
   auto font = std::make_shared<FontObject>();
-  font->request = {height, weight, italic != 0, underline != 0, strikeOut != 0,
-                   quality, pitchAndFamily, std::u16string(face)};
+  font->request = {height,         weight,  italic != 0,    underline != 0,
+                   strikeOut != 0, quality, pitchAndFamily, std::u16string(face)};
   font->Get();
   return AddObject<HFONT>(font);
 }
@@ -86,9 +84,7 @@ HBITMAP SelectObject(HDC hdc, HBITMAP bitmap) {
 }
 
 HPEN SelectObject(HDC hdc, HPEN pen) { return Select(hdc, pen, &DcObject::pen, &DcObject::penObject); }
-HBRUSH SelectObject(HDC hdc, HBRUSH brush) {
-  return Select(hdc, brush, &DcObject::brush, &DcObject::brushObject);
-}
+HBRUSH SelectObject(HDC hdc, HBRUSH brush) { return Select(hdc, brush, &DcObject::brush, &DcObject::brushObject); }
 HFONT SelectObject(HDC hdc, HFONT font) { return Select(hdc, font, &DcObject::font, &DcObject::fontObject); }
 
 int32_t GetDeviceCaps(HDC hdc, int index) {
@@ -96,10 +92,8 @@ int32_t GetDeviceCaps(HDC hdc, int index) {
   if (!dc) return 0;
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY:
-      return 96;
-    case BITSPIXEL:
-      return 32;
+    case LOGPIXELSY: return 96;
+    case BITSPIXEL: return 32;
     case HORZRES: {
       std::lock_guard lock(dc->surface->mutex);
       return dc->surface->image.width();
@@ -108,8 +102,7 @@ int32_t GetDeviceCaps(HDC hdc, int index) {
       std::lock_guard lock(dc->surface->mutex);
       return dc->surface->image.height();
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -23,8 +23,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-bool SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs,
-                        LRESULT* result) {
+bool SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t timeoutMs, LRESULT* result) {
   UiCore& core = UiCore::Get();
   if (!IsWindow(hwnd)) return false;
   // The window is looked up again when the message is handled; the flag
@@ -70,7 +69,8 @@ void PostQuitMessage(int exitCode) {
   if (!core.active || !core.waker) return;
   core.quitRequested = true;
   core.exitCode = exitCode;
-  QMetaObject::invokeMethod(core.waker, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      core.waker, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
 }  // namespace varnel

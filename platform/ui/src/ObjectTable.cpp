@@ -14,7 +14,7 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   int64_t product = static_cast<int64_t>(a) * b;
   int64_t half = std::llabs(c) / 2;
   int64_t result = (product >= 0) == (c > 0) ? (std::llabs(product) + half) / std::llabs(c)
-                                              : -((std::llabs(product) + half) / std::llabs(c));
+                                             : -((std::llabs(product) + half) / std::llabs(c));
   if (result > INT32_MAX || result < INT32_MIN) return -1;
   return static_cast<int32_t>(result);
 }
@@ -34,16 +34,15 @@ const QFont* FontObject::Get() {
   std::call_once(built, [this] {
     family = ResolveFontFamily(request.face, request.pitchAndFamily);
     font = QFont(QString::fromStdString(family));
-    font.setStyleHint(QFont::AnyStyle, request.quality == NONANTIALIASED_QUALITY
-                                           ? QFont::NoAntialias
-                                           : QFont::PreferDefault);
+    font.setStyleHint(QFont::AnyStyle,
+                      request.quality == NONANTIALIASED_QUALITY ? QFont::NoAntialias : QFont::PreferDefault);
     int32_t pixels = request.height < 0 ? -request.height : 0;
     if (request.height > 0) {
       // A positive height asks for the cell (ascent + descent) size.
       font.setPixelSize(100);
       QFontMetricsF metrics(font);
-      pixels = metrics.height() > 0 ? static_cast<int32_t>(request.height * 100.0 / metrics.height() + 0.5)
-                                    : request.height;
+      pixels =
+          metrics.height() > 0 ? static_cast<int32_t>(request.height * 100.0 / metrics.height() + 0.5) : request.height;
     }
     if (pixels <= 0) pixels = 12;
     font.setPixelSize(pixels);
@@ -67,7 +66,7 @@ ObjectTable::ObjectTable() {
   bitmap->surface = MakeSurface(1, 1);
   defaultBitmap.value = Add(bitmap, true);
   const COLORREF greys[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                            RGB(64, 64, 64), RGB(0, 0, 0), 0};
+                            RGB(64, 64, 64),    RGB(0, 0, 0),       0};
   for (int i = 0; i < 6; ++i) {
     auto brush = std::make_shared<BrushObject>();
     brush->colour = greys[i];

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "platform/ui/GdiTypes.h"
@@ -71,9 +71,8 @@ struct DcObject {
   std::shared_ptr<TextLayout> lastText;
 };
 
-using AnyObject = std::variant<std::shared_ptr<BitmapObject>, std::shared_ptr<PenObject>,
-                               std::shared_ptr<BrushObject>, std::shared_ptr<FontObject>,
-                               std::shared_ptr<DcObject>>;
+using AnyObject = std::variant<std::shared_ptr<BitmapObject>, std::shared_ptr<PenObject>, std::shared_ptr<BrushObject>,
+                               std::shared_ptr<FontObject>, std::shared_ptr<DcObject>>;
 
 // Process-wide table of the raster objects behind the handles. Handle values
 // are never reused, so a stale handle finds nothing.
@@ -96,8 +95,7 @@ class ObjectTable {
   bool Remove(uint32_t id) {
     std::lock_guard lock(mutex_);
     auto it = objects_.find(id);
-    if (it == objects_.end() || !std::holds_alternative<std::shared_ptr<T>>(it->second.object))
-      return false;
+    if (it == objects_.end() || !std::holds_alternative<std::shared_ptr<T>>(it->second.object)) return false;
     if (!it->second.stock) objects_.erase(it);
     return true;
   }

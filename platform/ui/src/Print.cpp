@@ -24,8 +24,8 @@ void DrawImage(QPainter& painter, const PageImage& image, double dotsPerMm) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
     return;
-  const QImage picture(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                       image.width * 4, QImage::Format_RGB32);
+  const QImage picture(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
+                       QImage::Format_RGB32);
   const QRectF box = ToDevice(image.rect, dotsPerMm);
   QSizeF fitted = QSizeF(image.width, image.height).scaled(box.size(), Qt::KeepAspectRatio);
   const QRectF target(box.left() + (box.width() - fitted.width()) / 2, box.top() + (box.height() - fitted.height()) / 2,

@@ -63,8 +63,7 @@ bool FillRect(HDC hdc, const RECT& rect, HBRUSH brush) {
   if (!dc || !b) return false;
   if (b->hollow || IsRectEmpty(rect)) return true;
   return DrawOn(*dc, [&](QImage& image) {
-    FillBox(image, QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-            ToQRgb(b->colour));
+    FillBox(image, QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), ToQRgb(b->colour));
     return true;
   });
 }
@@ -110,8 +109,7 @@ bool LineTo(HDC hdc, int32_t x, int32_t y) {
   const PenObject* pen = dc->penObject.get();
   if (!pen || pen->style == PS_NULL) return true;
   return DrawOn(*dc, [&](QImage& image) {
-    if (pen->width <= 1)
-      ThinLine(image, from.x, from.y, x, y, ToQRgb(pen->colour));
+    if (pen->width <= 1) ThinLine(image, from.x, from.y, x, y, ToQRgb(pen->colour));
     else
       WideLine(image, from.x, from.y, x, y, pen->width, ToQRgb(pen->colour));
     return true;

@@ -26,8 +26,7 @@ std::shared_ptr<Surface> MakeSurface(int width, int height);
 
 inline QRgb ToQRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF ToColorRef(QRgb c) {
-  return RGB(static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
-             static_cast<uint8_t>(qBlue(c)));
+  return RGB(static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)), static_cast<uint8_t>(qBlue(c)));
 }
 
 }  // namespace varnel::raster

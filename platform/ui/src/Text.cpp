@@ -69,8 +69,7 @@ QStringList WrapWords(const QString& line, const QFontMetrics& metrics, int widt
   return out;
 }
 
-Layout LayOut(const QString& text, const QFontMetrics& metrics, uint32_t format, int available,
-              int tabPixels) {
+Layout LayOut(const QString& text, const QFontMetrics& metrics, uint32_t format, int available, int tabPixels) {
   Layout layout;
   layout.lineHeight = metrics.height();
   layout.ascent = metrics.ascent();
@@ -87,13 +86,11 @@ Layout LayOut(const QString& text, const QFontMetrics& metrics, uint32_t format,
   }
   for (QString line : raw) {
     line = (format & DT_EXPANDTABS) ? ExpandTabs(line, metrics, tabPixels) : line.remove(u'\t');
-    QStringList pieces = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE)
-                             ? WrapWords(line, metrics, available)
-                             : QStringList{line};
+    QStringList pieces =
+        (format & DT_WORDBREAK) && !(format & DT_SINGLELINE) ? WrapWords(line, metrics, available) : QStringList{line};
     for (QString piece : pieces) {
       if (metrics.horizontalAdvance(piece) > available) {
-        if (format & DT_PATH_ELLIPSIS)
-          piece = metrics.elidedText(piece, Qt::ElideMiddle, std::max(available, 0));
+        if (format & DT_PATH_ELLIPSIS) piece = metrics.elidedText(piece, Qt::ElideMiddle, std::max(available, 0));
         else if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
           piece = metrics.elidedText(piece, Qt::ElideRight, std::max(available, 0));
       }
@@ -112,8 +109,7 @@ int32_t DrawText(HDC hdc, std::u16string_view text, RECT* rect, uint32_t format)
   return DrawTextEx(hdc, text, rect, format, nullptr);
 }
 
-int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t format,
-                   DRAWTEXTPARAMS* params) {
+int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t format, DRAWTEXTPARAMS* params) {
   auto dc = FindDc(hdc);
   if (!dc || !rect) return 0;
   const QFont* font = DcFont(*dc);
@@ -134,8 +130,8 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
   QString string = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
   int available = rect->right - rect->left - leftMargin - rightMargin;
   const int layoutWidth = (format & DT_CALCRECT) ? INT32_MAX / 2 : available;
-  const uint32_t layoutFormat = format & (DT_SINGLELINE | DT_EXPANDTABS | DT_WORDBREAK | DT_PATH_ELLIPSIS |
-                                          DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
+  const uint32_t layoutFormat =
+      format & (DT_SINGLELINE | DT_EXPANDTABS | DT_WORDBREAK | DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
   const QFontMetrics metrics(*font);
   const int tabPixels = tabLength * metrics.averageCharWidth();
   std::shared_ptr<TextLayout>& cached = dc->lastText;
@@ -172,8 +168,7 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
 
   int top = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_BOTTOM)
-      top = rect->bottom - layout.lineHeight;
+    if (format & DT_BOTTOM) top = rect->bottom - layout.lineHeight;
     else if (format & DT_VCENTER)
       top = rect->top + (rect->bottom - rect->top - layout.lineHeight) / 2;
   }
@@ -189,8 +184,7 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
     for (qsizetype i = 0; i < layout.lines.size(); ++i, y += layout.lineHeight) {
       int w = layout.widths[i];
       int x = box.left + leftMargin;
-      if (format & DT_CENTER)
-        x = box.left + leftMargin + (available - w) / 2;
+      if (format & DT_CENTER) x = box.left + leftMargin + (available - w) / 2;
       else if (format & DT_RIGHT)
         x = box.right - rightMargin - w;
       if (dc->bkMode == OPAQUE)

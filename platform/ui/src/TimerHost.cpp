@@ -54,8 +54,7 @@ void TimerHost::timerEvent(QTimerEvent* event) {
     Kill(timer.hwnd, timer.id);
     return;
   }
-  if (timer.procedure)
-    timer.procedure(timer.hwnd, WM_TIMER, timer.id, GetTickCount());
+  if (timer.procedure) timer.procedure(timer.hwnd, WM_TIMER, timer.id, GetTickCount());
   else
     UiCore::Get().Dispatch(timer.hwnd, WM_TIMER, timer.id, 0);
 }

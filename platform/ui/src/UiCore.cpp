@@ -67,10 +67,12 @@ bool UiCore::Send(std::function<LRESULT()> run, uint32_t timeoutMs, LRESULT* res
 }
 
 bool UiCore::RunOnUi(const std::function<void()>& fn) {
-  return Send([&fn]() -> LRESULT {
-    fn();
-    return 0;
-  }, UINT32_MAX, nullptr);
+  return Send(
+      [&fn]() -> LRESULT {
+        fn();
+        return 0;
+      },
+      UINT32_MAX, nullptr);
 }
 
 bool UiCore::Post(const PostedMessage& message) {
@@ -84,8 +86,7 @@ bool UiCore::Post(const PostedMessage& message) {
 void UiCore::RequestPresent(HWND hwnd) {
   std::lock_guard lock(mutex);
   if (!active) return;
-  if (std::find(toPresent_.begin(), toPresent_.end(), hwnd.value) == toPresent_.end())
-    toPresent_.push_back(hwnd.value);
+  if (std::find(toPresent_.begin(), toPresent_.end(), hwnd.value) == toPresent_.end()) toPresent_.push_back(hwnd.value);
   WakeLocked();
 }
 
@@ -98,8 +99,7 @@ void UiCore::RequestPaint(HWND hwnd, bool erase, const RECT* rect) {
   r.updateRect = UnionRect(r.updateRect, rect ? IntersectRect(*rect, client) : client);
   it->second->invalid = true;
   it->second->eraseDue = it->second->eraseDue || erase;
-  if (std::find(toPaint_.begin(), toPaint_.end(), hwnd.value) == toPaint_.end())
-    toPaint_.push_back(hwnd.value);
+  if (std::find(toPaint_.begin(), toPaint_.end(), hwnd.value) == toPaint_.end()) toPaint_.push_back(hwnd.value);
   WakeLocked();
 }
 

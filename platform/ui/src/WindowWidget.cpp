@@ -20,8 +20,7 @@
 
 namespace varnel::ui {
 
-WindowWidget::WindowWidget(HWND hwnd, std::shared_ptr<raster::Surface> surface, QWidget* parent,
-                           Qt::WindowFlags flags)
+WindowWidget::WindowWidget(HWND hwnd, std::shared_ptr<raster::Surface> surface, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), hwnd_(hwnd), surface_(std::move(surface)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -66,7 +65,8 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   auto record = UiCore::Get().Find(hwnd_);
   const bool told = record && record->windowClass && (record->windowClass->info.style & CS_DBLCLKS);
   if (told && event->button() == Qt::LeftButton) Mouse(event, WM_LBUTTONDBLCLK);
-  else mousePressEvent(event);
+  else
+    mousePressEvent(event);
 }
 void WindowWidget::wheelEvent(QWheelEvent* event) {
   WPARAM keys = 0;

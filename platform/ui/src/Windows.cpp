@@ -108,9 +108,9 @@ bool UnregisterClass(std::u16string_view className, HINSTANCE instance) {
   });
 }
 
-HWND CreateWindowEx(uint32_t, std::u16string_view className, std::u16string_view windowName,
-                    uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
-                    uint32_t controlId, HINSTANCE instance, void* createParam) {
+HWND CreateWindowEx(uint32_t, std::u16string_view className, std::u16string_view windowName, uint32_t style, int32_t x,
+                    int32_t y, int32_t width, int32_t height, HWND parent, uint32_t controlId, HINSTANCE instance,
+                    void* createParam) {
   return OnUi([&]() -> HWND {
     UiCore& core = UiCore::Get();
     auto record = std::make_shared<WindowRecord>();
@@ -159,8 +159,8 @@ HWND CreateWindowEx(uint32_t, std::u16string_view className, std::u16string_view
       record->windowClass->windows++;
     }
     std::u16string name(windowName), classText(className);
-    CREATESTRUCT create{createParam, instance, controlId, record->parent, height, width, y, x, style,
-                        name.c_str(), classText.c_str()};
+    CREATESTRUCT create{createParam, instance, controlId, record->parent, height,           width,
+                        y,           x,        style,     name.c_str(),   classText.c_str()};
     if (core.Dispatch(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
       DestroyOnUi(hwnd);
       return nullptr;
@@ -170,11 +170,10 @@ HWND CreateWindowEx(uint32_t, std::u16string_view className, std::u16string_view
   });
 }
 
-HWND CreateWindow(std::u16string_view className, std::u16string_view windowName, uint32_t style,
-                  int32_t x, int32_t y, int32_t width, int32_t height, HWND parent, uint32_t controlId,
-                  HINSTANCE instance, void* createParam) {
-  return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, controlId, instance,
-                        createParam);
+HWND CreateWindow(std::u16string_view className, std::u16string_view windowName, uint32_t style, int32_t x, int32_t y,
+                  int32_t width, int32_t height, HWND parent, uint32_t controlId, HINSTANCE instance,
+                  void* createParam) {
+  return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, controlId, instance, createParam);
 }
 
 bool DestroyWindow(HWND hwnd) {
@@ -369,8 +368,7 @@ HWND GetDlgItem(HWND parent, uint32_t controlId) {
   std::lock_guard lock(core.mutex);
   HWND found;
   for (auto& [id, r] : core.windows)
-    if (r->parent == parent && (r->style & WS_CHILD) && r->controlId == controlId &&
-        (!found || id < found.value))
+    if (r->parent == parent && (r->style & WS_CHILD) && r->controlId == controlId && (!found || id < found.value))
       found = r->hwnd;
   return found;
 }
@@ -433,7 +431,8 @@ LRESULT CallWindowProc(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wParam
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND: {
-      HBRUSH brush = ReadRecord(hwnd, HBRUSH{}, [](const WindowRecord& r) { return r.windowClass->info.hbrBackground; });
+      HBRUSH brush =
+          ReadRecord(hwnd, HBRUSH{}, [](const WindowRecord& r) { return r.windowClass->info.hbrBackground; });
       RECT client;
       if (!brush || !GetClientRect(hwnd, &client)) return 0;
       FillRect(HDC::FromRaw(wParam), client, brush);
@@ -443,9 +442,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       PaintScope paint(hwnd);
       return 0;
     }
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_RBUTTONUP: {
       POINT point{GetXLParam(lParam), GetYLParam(lParam)};
       ClientToScreen(hwnd, &point);
@@ -477,8 +474,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         record->widget->setWindowTitle(QString::fromStdU16String(record->text));
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -20,6 +20,7 @@ using test::TestApp;
 
 constexpr uint32_t kCheck = 10, kRadio1 = 11, kRadio2 = 12, kList = 13, kLabel = 14, kEdit = 15, kSlider = 16;
 constexpr std::array<std::u16string_view, 4> kEntries = {u"pear", u"Apple", u"fig", u"banana"};
+// clang-format off
 const DialogItemTemplate kItems[] = {
     {kButtonClass, u"Check", kCheck, BS_AUTOCHECKBOX | BS_NOTIFY | WS_VISIBLE | WS_TABSTOP, {10, 10, 110, 30}},
     {kButtonClass, u"One", kRadio1, BS_AUTORADIOBUTTON | WS_VISIBLE | WS_TABSTOP | WS_GROUP, {10, 40, 110, 60}},
@@ -31,6 +32,7 @@ const DialogItemTemplate kItems[] = {
     {kButtonClass, u"OK", IDOK, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, {182, 72, 230, 94}},
     {kTrackbarClass, u"", kSlider, WS_VISIBLE | WS_TABSTOP, {10, 100, 230, 124}},
 };
+// clang-format on
 
 // What the dialog procedure saw.
 struct Seen {
@@ -48,9 +50,7 @@ intptr_t Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       ++seen->initDialogs;
       seen->initParam = lParam;
       return 1;
-    case WM_COMMAND:
-      seen->commands.push_back({LoWord(wParam), HiWord(wParam)});
-      return 1;
+    case WM_COMMAND: seen->commands.push_back({LoWord(wParam), HiWord(wParam)}); return 1;
     case WM_HSCROLL: {
       const HWND slider = HWND::FromRaw(static_cast<uintptr_t>(lParam));
       seen->scrolls.push_back({GetDlgCtrlID(slider), static_cast<int>(SendMessage(slider, TBM_GETPOS, 0, 0))});
@@ -60,8 +60,7 @@ intptr_t Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (HWND::FromRaw(static_cast<uintptr_t>(lParam)) != GetDlgItem(hwnd, kLabel)) return 0;
       SetTextColor(HDC::FromRaw(wParam), RGB(255, 255, 0));
       return static_cast<intptr_t>(seen->labelBrush.Raw());
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -89,7 +88,9 @@ class ControlsTest : public ::testing::Test {
     InjectMouseMessage(dialog_, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
     InjectMouseMessage(dialog_, WM_LBUTTONUP, x, y, 0);
   }
-  LRESULT Send(uint32_t id, UINT message, WPARAM w = 0, LPARAM l = 0) { return SendDlgItemMessage(dialog_, id, message, w, l); }
+  LRESULT Send(uint32_t id, UINT message, WPARAM w = 0, LPARAM l = 0) {
+    return SendDlgItemMessage(dialog_, id, message, w, l);
+  }
 
   Seen seen_;
   OwnedBrush brush_{CreateSolidBrush(RGB(0, 0, 128))};
@@ -117,7 +118,8 @@ TEST_F(ControlsTest, ClicksCheckAndNotifyButProgramChangesDoNot) {
   ClickAt(kItems[2].rect);
   EXPECT_EQ(IsDlgButtonChecked(dialog_, kRadio1), BST_UNCHECKED) << "a click on a radio clears the others";
   EXPECT_EQ(IsDlgButtonChecked(dialog_, kRadio2), BST_CHECKED);
-  const std::vector<std::pair<uint32_t, uint16_t>> clicks = {{kCheck, BN_CLICKED}, {kRadio1, BN_CLICKED}, {kRadio2, BN_CLICKED}};
+  const std::vector<std::pair<uint32_t, uint16_t>> clicks = {
+      {kCheck, BN_CLICKED}, {kRadio1, BN_CLICKED}, {kRadio2, BN_CLICKED}};
   EXPECT_EQ(seen_.commands, clicks);
 
   CheckDlgButton(dialog_, kRadio1, BST_CHECKED);
@@ -202,10 +204,12 @@ TEST_F(ControlsTest, EditHoldsWhatIsTypedAndReturnOrThePushButtonReachTheDialog)
 
 TEST_F(ControlsTest, StaticFillsWithTheParentsBrushAndDrawsInItsColour) {
   HWND label = GetDlgItem(dialog_, kLabel);
-  ASSERT_TRUE(TestApp().RunUntil([&] {
-    WindowDc dc(label);
-    return GetPixel(dc, 1, 1) == RGB(0, 0, 128);
-  }, 2000));
+  ASSERT_TRUE(TestApp().RunUntil(
+      [&] {
+        WindowDc dc(label);
+        return GetPixel(dc, 1, 1) == RGB(0, 0, 128);
+      },
+      2000));
   WindowDc dc(label);
   int text = 0;
   for (int y = 0; y < 30; ++y)
@@ -216,13 +220,15 @@ TEST_F(ControlsTest, StaticFillsWithTheParentsBrushAndDrawsInItsColour) {
   EXPECT_GT(text, 10) << "yellow text";
   // A new text is drawn again; only the invalidated part of a window is repainted.
   SetWindowText(label, u"");
-  ASSERT_TRUE(TestApp().RunUntil([&] {
-    WindowDc again(label);
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 100; ++x)
-        if (GetPixel(again, x, y) != RGB(0, 0, 128)) return false;
-    return true;
-  }, 2000));
+  ASSERT_TRUE(TestApp().RunUntil(
+      [&] {
+        WindowDc again(label);
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 100; ++x)
+            if (GetPixel(again, x, y) != RGB(0, 0, 128)) return false;
+        return true;
+      },
+      2000));
 }
 
 TEST(Paint, BeginPaintGivesTheInvalidatedRectangleOnce) {
@@ -242,8 +248,8 @@ TEST(Paint, BeginPaintGivesTheInvalidatedRectangleOnce) {
     return 0;
   };
   RegisterClass(c);
-  HWND hwnd = CreateWindow(u"PaintRectWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, 0, kModuleInstance,
-                           nullptr);
+  HWND hwnd =
+      CreateWindow(u"PaintRectWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, 0, kModuleInstance, nullptr);
   TestApp().ProcessPendingEvents();
   painted.clear();
   const RECT a{10, 10, 20, 20}, b{50, 5, 60, 15};

@@ -6,9 +6,9 @@
 #include <QFileDialog>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
-#include <chrono>
 #include <thread>
 
 #include "platform/ui/CommonDialogs.h"
@@ -26,14 +26,17 @@ bool OpenAndCancel(const std::u16string& folder) {
   std::thread answer([&] {
     for (int tries = 0; tries < 3000 && !answered.load(); ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      QMetaObject::invokeMethod(qApp, [&] {
-        for (QWidget* w : QApplication::allWidgets())
-          if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-            d->reject();
-            answered.store(true);
-            return;
-          }
-      }, Qt::BlockingQueuedConnection);
+      QMetaObject::invokeMethod(
+          qApp,
+          [&] {
+            for (QWidget* w : QApplication::allWidgets())
+              if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                d->reject();
+                answered.store(true);
+                return;
+              }
+          },
+          Qt::BlockingQueuedConnection);
     }
   });
   char16_t file[512] = {};

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "RecordingWindow.h"
-#include "tests/support/UiTestEnvironment.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "platform/ui/MessageQueue.h"
+#include "tests/support/UiTestEnvironment.h"
 
 namespace varnel {
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/support/ScratchDir.h"
-#include "tests/support/UiTestEnvironment.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/GdiObjects.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/UiTestEnvironment.h"
 
 namespace varnel {
 namespace {
@@ -54,8 +54,8 @@ std::vector<uint8_t> DibBits(const std::vector<std::vector<COLORREF>>& rows, boo
   return out;
 }
 
-constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
-                   kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255),
+                   kBlack = RGB(0, 0, 0);
 
 TEST(StretchDIBits, RowOrderAndSourceRectangle) {
   const std::vector<std::vector<COLORREF>> picture = {{kRed, kGreen}, {kBlue, kWhite}};
@@ -65,14 +65,13 @@ TEST(StretchDIBits, RowOrderAndSourceRectangle) {
     int sx, sy;  // a 1 x 1 source rectangle in DIB coordinates
     COLORREF expected;
   } cases[] = {
-      {true, 24, 0, 0, kBlue},   // bottom-up: y counts from the bottom row
-      {true, 24, 1, 1, kGreen},
-      {false, 24, 0, 0, kRed},   // top-down: from the top row
-      {false, 32, 1, 1, kWhite},
-      {true, 32, 1, 0, kWhite},
+      {true, 24, 0, 0, kBlue},                             // bottom-up: y counts from the bottom row
+      {true, 24, 1, 1, kGreen},  {false, 24, 0, 0, kRed},  // top-down: from the top row
+      {false, 32, 1, 1, kWhite}, {true, 32, 1, 0, kWhite},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "bottomUp " << c.bottomUp << " bits " << c.bits << " at " << c.sx << "," << c.sy);
+    SCOPED_TRACE(testing::Message() << "bottomUp " << c.bottomUp << " bits " << c.bits << " at " << c.sx << ","
+                                    << c.sy);
     auto bits = DibBits(picture, c.bottomUp, c.bits);
     BITMAPINFO info = DibInfo(2, c.bottomUp ? 2 : -2, c.bits);
     Canvas canvas(4, 4);
@@ -91,8 +90,9 @@ TEST(StretchDIBits, RejectsBadInputWithoutDrawing) {
   BITMAPINFO info = DibInfo(2, 2, 24);
   Canvas canvas(2, 2);
   EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 2, 0, 0, 3, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 0);
-  EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY,
-                          bits.size() - 1), 0) << "fewer bytes than the header describes";
+  EXPECT_EQ(
+      StretchDIBits(canvas.dc, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY, bits.size() - 1), 0)
+      << "fewer bytes than the header describes";
   BITMAPINFO odd = DibInfo(2, 2, 16);
   EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &odd, DIB_RGB_COLORS, SRCCOPY), 0);
   EXPECT_EQ(StretchDIBits(canvas.dc, 0, 0, 0, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 0);
@@ -194,15 +194,17 @@ RECT Ink(HDC dc, int w, int h, COLORREF background) {
   RECT box{w, h, -1, -1};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (GetPixel(dc, x, y) != background) box = {std::min(box.left, x), std::min(box.top, y),
-                                                   std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+      if (GetPixel(dc, x, y) != background)
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
   return box;
 }
 
 TEST(Text, FacesResolveToInstalledFamilies) {
   (void)test::TestApp();
-  struct Case { std::u16string face; const char* family; } cases[] = {
-      {u"Arial", "Liberation Sans"}, {u"Fixedsys", "DejaVu Sans Mono"}, {u"Tahoma", "DejaVu Sans"}};
+  struct Case {
+    std::u16string face;
+    const char* family;
+  } cases[] = {{u"Arial", "Liberation Sans"}, {u"Fixedsys", "DejaVu Sans Mono"}, {u"Tahoma", "DejaVu Sans"}};
   for (const Case& c : cases) {
     OwnedFont font(CreateFont(-MulDiv(9, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, c.face));
     ASSERT_TRUE(font);
@@ -229,10 +231,14 @@ TEST(Text, CentresAndShortensWithEllipsis) {
   // past the box; with DT_WORD_ELLIPSIS it is shortened to fit. The tab
   // length comes from the parameters, so DT_TABSTOP leaves DT_NOCLIP a flag.
   const std::u16string date = u"2007/03/05 14:07:09";
-  struct Case { uint32_t format; bool overruns; } cases[] = {
-      {DT_LEFT | DT_NOCLIP, true}, {DT_LEFT | DT_NOCLIP | DT_WORD_ELLIPSIS, false},
-      {DT_LEFT | DT_TABSTOP | DT_NOCLIP, true}, {DT_LEFT | DT_TABSTOP, false},
-      {DT_LEFT | DT_TABSTOP | DT_NOCLIP | DT_WORD_ELLIPSIS, false}};
+  struct Case {
+    uint32_t format;
+    bool overruns;
+  } cases[] = {{DT_LEFT | DT_NOCLIP, true},
+               {DT_LEFT | DT_NOCLIP | DT_WORD_ELLIPSIS, false},
+               {DT_LEFT | DT_TABSTOP | DT_NOCLIP, true},
+               {DT_LEFT | DT_TABSTOP, false},
+               {DT_LEFT | DT_TABSTOP | DT_NOCLIP | DT_WORD_ELLIPSIS, false}};
   for (const Case& c : cases) {
     Canvas narrow(120, 40);
     SelectedObject<HFONT> f(narrow.dc, font.Get());

@@ -3,11 +3,11 @@
 #include <thread>
 
 #include "RecordingWindow.h"
-#include "tests/support/UiTestEnvironment.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowDc.h"
+#include "tests/support/UiTestEnvironment.h"
 
 namespace varnel {
 namespace {
@@ -106,9 +106,7 @@ TEST(Window, TimersWithAndWithoutProcedure) {
   ASSERT_EQ(SetTimer(hwnd, 2000, 5, nullptr), 2000u);
   EXPECT_TRUE(app.RunUntil([&] { return MessageLog::Get().Count(hwnd, WM_TIMER) >= 3; }, 5000));
   for (const Logged& e : MessageLog::Get().Take()) {
-    if (e.message == WM_TIMER) {
-      EXPECT_EQ(e.wParam, 2000u);
-    }
+    if (e.message == WM_TIMER) { EXPECT_EQ(e.wParam, 2000u); }
   }
   EXPECT_TRUE(KillTimer(hwnd, 2000));
   EXPECT_FALSE(KillTimer(hwnd, 2000));
@@ -169,7 +167,8 @@ TEST(Window, ShowPaintsAndAnyThreadDrawsThroughItsDc) {
   c.hbrBackground = GetStockBrush(StockBrush::White);
   c.lpszClassName = u"BluePaint";
   RegisterClass(c);
-  HWND hwnd = CreateWindow(u"BluePaint", u"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10, nullptr, 0, kModuleInstance, nullptr);
+  HWND hwnd =
+      CreateWindow(u"BluePaint", u"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 10, nullptr, 0, kModuleInstance, nullptr);
   ASSERT_TRUE(hwnd);
   EXPECT_TRUE(IsWindowVisible(hwnd));
   auto pixel = [&](int x, int y) {
