@@ -42,17 +42,17 @@ bool IsPagePath(const fs::path& path) {
 }
 
 // The page's object, or the one-line reason it has none.
-PageReading ReadPage(const std::string& path) {
+Result<EmbeddedObject> ReadPage(const std::string& path) {
   std::optional<File> file;
   if (Result<File> opened = File::Open(path, true, false)) file = std::move(*opened);
   else
-    return {std::nullopt, "the page cannot be opened: " + opened.Failure().text};
+    return opened.Failure().Prefixed("the page cannot be opened: ");
   if (file->Size().ValueOr(0) > kMaxPageBytes)
-    return {std::nullopt, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
-                              std::to_string(kMaxPageBytes) + ")"};
+    return Error{ErrorKind::TooLarge, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
+                                          std::to_string(kMaxPageBytes) + ")"};
   file.reset();
   Result<std::string> html = ReadWholeFile(path, kMaxPageBytes);
-  if (!html) return {std::nullopt, "the page cannot be read"};
+  if (!html) return html.Failure().Prefixed("the page cannot be read: ");
   return FindEmbeddedObject(*html, CLSID_VarnelCtrl);
 }
 
@@ -69,13 +69,13 @@ Result<void> CheckPageStart(const std::string& page, const EmbeddedObject& objec
 
 // The control's class from the module the registry names, as a container
 // finds it; the program's own copy, after telling why, when it cannot be had.
-ControlClassSource ControlClasses(CVarnelApp& ownCopy, const std::function<void(const RegisteredControlClass&)>& tell) {
-  RegisteredControlClass registered = LoadRegisteredControlClass(CLSID_VarnelCtrl, DefaultRegistryPath());
-  if (!registered.factory) {
-    tell(registered);
+ControlClassSource ControlClasses(CVarnelApp& ownCopy, const std::function<void(const Error&)>& tell) {
+  Result<RegisteredControlClass> registered = LoadRegisteredControlClass(CLSID_VarnelCtrl, DefaultRegistryPath());
+  if (!registered) {
+    tell(registered.Failure());
     return ClassesOf(ownCopy);
   }
-  return [get = registered.getClassObject](REFCLSID clsid, REFIID iid, void** object) {
+  return [get = registered->getClassObject](REFCLSID clsid, REFIID iid, void** object) {
     return get(&clsid, &iid, object);
   };
 }
@@ -91,7 +91,7 @@ std::optional<std::string> FindDiscPage(const std::string& driveTable) {
       if (entry.is_regular_file(error) && IsPagePath(entry.path())) pages.push_back(entry.path());
     std::ranges::sort(pages);
     for (const fs::path& page : pages)
-      if (ReadPage(page.string()).object) return page.string();
+      if (ReadPage(page.string())) return page.string();
   }
   return std::nullopt;
 }
@@ -162,25 +162,25 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
   const auto quit = [] { PostQuitMessage(0); };
 
   if (!page.empty()) {
-    PageReading reading = ReadPage(page);
-    if (!reading.object) {
-      std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), reading.error.c_str());
+    const Result<EmbeddedObject> object = ReadPage(page);
+    if (!object) {
+      std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), object.Failure().text.c_str());
       return 1;
     }
     // The control refuses such a page as well; the person is told why here.
-    if (const Result<void> starts = CheckPageStart(page, *reading.object); !starts) {
+    if (const Result<void> starts = CheckPageStart(page, *object); !starts) {
       std::fprintf(stderr, "varnel: %s: %s\n", page.c_str(), starts.Failure().text.c_str());
       return 1;
     }
     // Without a registered control the disc still plays, with the program's own copy.
-    ControlClassSource classes = ControlClasses(ownCopy, [&](const RegisteredControlClass& registered) {
+    ControlClassSource classes = ControlClasses(ownCopy, [&](const Error& unloaded) {
       std::fprintf(stderr,
                    "varnel: %s: the page's control cannot be loaded: %s; playing it with the program's own copy "
                    "(varnel --register registers the control)\n",
-                   page.c_str(), registered.error.c_str());
+                   page.c_str(), unloaded.text.c_str());
     });
     PageContainer browser(std::move(classes), options.choices);
-    if (!browser.Open(page, *reading.object, PlayerControlView::PanelSize(), quit)) {
+    if (!browser.Open(page, *object, PlayerControlView::PanelSize(), quit)) {
       std::fprintf(stderr, "varnel: %s: the player cannot be made\n", page.c_str());
       return 1;
     }
@@ -190,12 +190,12 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
 
   // An unregistered class is the ordinary case of a program run from where it was built or
   // unpacked; a registration that gives no control is a broken installation.
-  ControlClassSource classes = ControlClasses(ownCopy, [](const RegisteredControlClass& registered) {
-    if (registered.broken)
+  ControlClassSource classes = ControlClasses(ownCopy, [](const Error& unloaded) {
+    if (unloaded.kind != ErrorKind::NotFound)
       std::fprintf(stderr, "varnel: the registered control cannot be loaded: %s; playing with the program's own copy\n",
-                   registered.error.c_str());
+                   unloaded.text.c_str());
     else
-      DebugPrint("the control is not registered (%s); the program's own copy plays\r\n", registered.error.c_str());
+      DebugPrint("the control is not registered (%s); the program's own copy plays\r\n", unloaded.text.c_str());
   });
   PlainContainer container(std::move(classes), options.choices);
   ParamPropertyBag::Params params;

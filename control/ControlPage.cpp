@@ -111,16 +111,17 @@ struct OutputDeleter {
 
 }  // namespace
 
-PageReading FindEmbeddedObject(std::string_view html, const CLSID& clsid) {
-  if (html.size() > kMaxPageBytes) return {std::nullopt, "the page is larger than a backup's page can be"};
+Result<EmbeddedObject> FindEmbeddedObject(std::string_view html, const CLSID& clsid) {
+  if (html.size() > kMaxPageBytes) return Error{ErrorKind::TooLarge, "the page is larger than a backup's page can be"};
   const TagCounts counts = CountTags(html);
-  if (counts.tags > kMaxPageTags) return {std::nullopt, "the page has more tags than a backup's page can have"};
+  if (counts.tags > kMaxPageTags)
+    return Error{ErrorKind::TooLarge, "the page has more tags than a backup's page can have"};
   if (counts.words > kMaxPageAttributes || counts.mostWordsInATag > kMaxTagAttributes)
-    return {std::nullopt, "the page has more attributes than a backup's page can have"};
+    return Error{ErrorKind::TooLarge, "the page has more attributes than a backup's page can have"};
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;
   std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));
-  if (!output) return {std::nullopt, "the page cannot be read"};
+  if (!output) return Error{ErrorKind::Malformed, "the page cannot be read"};
 
   std::vector<const GumboNode*> pending{output->root};
   while (!pending.empty()) {
@@ -133,12 +134,12 @@ PageReading FindEmbeddedObject(std::string_view html, const CLSID& clsid) {
       if (object.width && object.height && int64_t{*object.width} * *object.height > kMaxObjectArea)
         object.width = object.height = std::nullopt;
       CollectParams(*node, object);
-      return {std::move(object), {}};
+      return object;
     }
     for (unsigned i = element.children.length; i > 0; --i)
       pending.push_back(static_cast<const GumboNode*>(element.children.data[i - 1]));
   }
-  return {std::nullopt, "the page embeds no player control"};
+  return Error{ErrorKind::NotFound, "the page embeds no player control"};
 }
 
 }  // namespace varnel

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/com/Guid.h"
 
 namespace varnel {
@@ -19,11 +20,6 @@ struct EmbeddedObject {
   std::optional<int32_t> height;
   // name, value, in page order; names as written.
   std::vector<std::pair<std::u16string, std::u16string>> params;
-};
-
-struct PageReading {
-  std::optional<EmbeddedObject> object;  // set when found
-  std::string error;                     // one line, when not
 };
 
 // A page is outside input: bounded before the parser sees it, since the
@@ -40,7 +36,8 @@ inline constexpr int32_t kMaxObjectPixels = 4096;
 inline constexpr int64_t kMaxObjectArea = int64_t{4096} * 2160;
 
 // Finds the first <object> whose classid is "clsid:" and the given class's
-// id (either case, braces optional) in the page's HTML text.
-PageReading FindEmbeddedObject(std::string_view html, const CLSID& clsid);
+// id (either case, braces optional) in the page's HTML text; why there is
+// none in one line when not.
+Result<EmbeddedObject> FindEmbeddedObject(std::string_view html, const CLSID& clsid);
 
 }  // namespace varnel

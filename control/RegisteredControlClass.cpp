@@ -11,13 +11,6 @@ namespace varnel {
 
 namespace {
 
-RegisteredControlClass Failure(std::string error, bool broken) {
-  RegisteredControlClass found;
-  found.error = std::move(error);
-  found.broken = broken;
-  return found;
-}
-
 std::string HexResult(HRESULT hr) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(hr));
@@ -26,39 +19,36 @@ std::string HexResult(HRESULT hr) {
 
 }  // namespace
 
-RegisteredControlClass LoadRegisteredControlClass(const CLSID& clsid, const std::string& registryPath) {
+Result<RegisteredControlClass> LoadRegisteredControlClass(const CLSID& clsid, const std::string& registryPath) {
   const std::string name = GuidToString(clsid);
-  if (registryPath.empty()) return Failure("there is no registry (neither XDG_DATA_HOME nor HOME is set)", false);
+  if (registryPath.empty())
+    return Error{ErrorKind::NotFound, "there is no registry (neither XDG_DATA_HOME nor HOME is set)"};
   Result<Registry> registry = RegistryFile(registryPath).Load();
-  if (!registry) return Failure("the registry " + registryPath + " cannot be read", true);
+  if (!registry) return registry.Failure().Prefixed("the registry " + registryPath + ": ");
   const std::string key = "CLSID\\" + name;
-  if (!registry->KeyExists(key)) return Failure("the class " + name + " is not registered", false);
+  if (!registry->KeyExists(key)) return Error{ErrorKind::NotFound, "the class " + name + " is not registered"};
   std::optional<std::string> module = registry->GetValue(key + "\\InprocServer32");
-  RegisteredControlClass found = Failure("the class " + name + " names no module (InprocServer32)", true);
-  if (!module || module->empty()) return found;
+  if (!module || module->empty())
+    return Error{ErrorKind::Malformed, "the class " + name + " names no module (InprocServer32)"};
 
-  found.modulePath = *module;
   void* handle = dlopen(module->c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* reason = dlerror();
-    found.error = reason ? reason : *module + " cannot be loaded";
-    return found;
+    return Error{ErrorKind::System, reason ? reason : *module + " cannot be loaded"};
   }
-  auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(dlsym(handle, "DllGetClassObject"));
-  found.error.clear();
-  if (!getClassObject) {
-    found.error = *module + " has no DllGetClassObject";
-  } else if (HRESULT hr = getClassObject(&clsid, &IID_IClassFactory, found.factory.PutVoid()); FAILED(hr)) {
+  RegisteredControlClass found;
+  found.modulePath = *module;
+  // Nothing of the module's is held when it gives no class: it may go.
+  const auto refuse = [&](const std::string& why) -> Result<RegisteredControlClass> {
     found.factory.Reset();
-    found.error = *module + " does not make the class " + name + " (" + HexResult(hr) + ")";
-  }
-  if (!found.factory) {
-    // Nothing of the module's is held: it may go.
     dlclose(handle);
-    return found;
-  }
-  found.getClassObject = getClassObject;
-  found.broken = false;
+    return Error{ErrorKind::Malformed, *module + why};
+  };
+  found.getClassObject = reinterpret_cast<DllGetClassObjectFunction>(dlsym(handle, "DllGetClassObject"));
+  if (!found.getClassObject) return refuse(" has no DllGetClassObject");
+  if (HRESULT hr = found.getClassObject(&clsid, &IID_IClassFactory, found.factory.PutVoid());
+      FAILED(hr) || !found.factory)
+    return refuse(" does not make the class " + name + " (" + HexResult(hr) + ")");
   DebugPrint("control class %s from %s\r\n", name.c_str(), module->c_str());
   return found;
 }

@@ -11,14 +11,18 @@ namespace varnel {
 namespace {
 
 // The PNG is written under no name of its own, then named (never over an
-// existing file, "_2" ... when taken).
+// existing file, "_2" ... when taken). A failure names the file: of several
+// stills, the person is told which one is missing.
 Result<std::string> WritePng(const std::string& path, const std::function<bool(const std::string&)>& save) {
   const std::filesystem::path p(path);
   const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+  const std::string name = p.filename().string();
   auto file = PendingFile::Create(folder);
-  if (!file) return file.Failure();
-  if (!save(file->WritePath())) return Error{ErrorKind::System, "the PNG cannot be written"};
-  return file->Publish(p.filename().string());
+  if (!file) return file.Failure().Prefixed(name + ": ");
+  if (!save(file->WritePath())) return Error{ErrorKind::System, name + ": the PNG cannot be written"};
+  Result<std::string> published = file->Publish(name);
+  if (!published) return published.Failure().Prefixed(name + ": ");
+  return published;
 }
 
 }  // namespace
@@ -37,8 +41,7 @@ std::vector<CameraPng> SaveCameraPngs(DisplayManager& display, const std::string
     OwnedBitmap picture = ShownBitmap(display, camera, 0);
     if (!picture || !display.Cameras().HoldsPicture(camera)) continue;
     const std::string name = base + "_CAM" + std::to_string(101 + camera).substr(1) + ".png";
-    const auto written = WritePng(name, [&](const std::string& to) { return SaveBitmapPng(picture.Get(), to); });
-    if (written) saved.push_back({camera, *written});
+    saved.push_back({camera, WritePng(name, [&](const std::string& to) { return SaveBitmapPng(picture.Get(), to); })});
   }
   return saved;
 }

@@ -13,12 +13,12 @@ namespace varnel {
 
 // The display window's pixels as a PNG at path ("_2" ... before the
 // extension when taken, never over an existing file): the path written, or
-// why nothing could be.
+// why nothing could be, with the file's name.
 Result<std::string> SaveDisplayPng(DisplayManager& display, const std::string& path);
 
 struct CameraPng {
-  int camera = 0;  // 0..15
-  std::string path;
+  int camera;                // 0..15
+  Result<std::string> path;  // or why it could not be written, with the file's name
 };
 // For each camera of mask with a picture: base + "_CAMnn.png" ("_2" ...
 // before the extension when taken), the picture as stored, without overlay,

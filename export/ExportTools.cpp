@@ -108,6 +108,9 @@ void ExportTools::ImageEditRequest(WPARAM command, LPARAM value) {
       AddRecord(library_.LastPath(), camera, time, time, 1,
                 WithRegion(camera, {{"format", "jpeg"}, {"quality", std::to_string(CaptureLibrary::kStillQuality)}}),
                 EditsOf(camera));
+    } else if (camera >= 0 && display_.Cameras().HoldsPicture(camera)) {
+      // There was a picture to save: the folder would not take it.
+      view_.Tell(u"The still cannot be saved in " + ToUtf16(folder_));
     }
   } else if (c == ImageEditCommand::Print) {
     PrintAndRecord();
@@ -145,12 +148,21 @@ void ExportTools::PrintAndRecord() {
     for (char& ch : name)
       if (ch == ' ' || ch == ':') ch = ch == ' ' ? '_' : '-';
     auto file = CreateUniqueFile(folder_, name);
-    if (!file) return;
+    if (!file) {
+      view_.Tell(u"The page was printed, but no copy of it can be kept in " + ToUtf16(folder_) + u": " +
+                 ToUtf16(file.Failure().text));
+      return;
+    }
     ::close(file->fd);
     library_.SetPrintTarget({PrintDestination::PdfFile, file->path});
     const bool kept = print() == 1;
     library_.SetPrintTarget({});
-    if (!kept) return;
+    if (!kept) {
+      // Made empty for this copy only: nothing is left that looks like one.
+      ::unlink(file->path.c_str());
+      view_.Tell(u"The page was printed, but its copy " + ToUtf16(file->path) + u" cannot be written");
+      return;
+    }
     page = file->path;
     settings.push_back({"printedOn", "paper; this PDF is the same page"});
   }
@@ -208,22 +220,27 @@ void ExportTools::AddRecord(const std::string& output, int camera, const RecTime
   records_.Add(std::move(record), std::move(sources));
 }
 
-std::vector<std::string> ExportTools::SaveDisplayStill(const std::string& path, ChannelMask shown,
-                                                       const RecTime& frameTime) {
-  const Result<std::string> written = SaveDisplayPng(display_, path);
-  if (!written) return {};
-  AddRecord(*written, -1, frameTime, frameTime, 1, {{"format", "png"}}, {}, CameraList(shown));
-  return {*written};
+Result<std::string> ExportTools::SaveDisplayStill(const std::string& path, ChannelMask shown,
+                                                  const RecTime& frameTime) {
+  Result<std::string> written = SaveDisplayPng(display_, path);
+  if (written) AddRecord(*written, -1, frameTime, frameTime, 1, {{"format", "png"}}, {}, CameraList(shown));
+  return written;
 }
 
-std::vector<std::string> ExportTools::SaveCameraStills(const std::string& base, ChannelMask shown,
-                                                       const RecTime& frameTime) {
+Result<std::vector<std::string>> ExportTools::SaveCameraStills(const std::string& base, ChannelMask shown,
+                                                               const RecTime& frameTime) {
   std::vector<std::string> written;
+  std::optional<Error> missing;
   for (const CameraPng& png : SaveCameraPngs(display_, base, shown)) {
-    AddRecord(png.path, png.camera, frameTime, frameTime, 1,
+    if (!png.path) {
+      if (!missing) missing = png.path.Failure();
+      continue;
+    }
+    AddRecord(*png.path, png.camera, frameTime, frameTime, 1,
               WithRegion(png.camera, {{"format", "png"}, {"size", "native"}}), {});
-    written.push_back(png.path);
+    written.push_back(*png.path);
   }
+  if (missing) return *missing;
   return written;
 }
 

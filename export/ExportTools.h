@@ -86,9 +86,11 @@ class ExportTools final : private AviRecordingHost {
   std::shared_ptr<SourceHashes> Sources() const;
   // The whole display as a PNG at path, and each camera of shown at its own
   // size as base_CAMnn.png, each with its record. frameTime: the picture
-  // shown. The files written.
-  std::vector<std::string> SaveDisplayStill(const std::string& path, ChannelMask shown, const RecTime& frameTime);
-  std::vector<std::string> SaveCameraStills(const std::string& base, ChannelMask shown, const RecTime& frameTime);
+  // shown. The files written, or why one could not be (naming it; those
+  // written are kept, with their records).
+  Result<std::string> SaveDisplayStill(const std::string& path, ChannelMask shown, const RecTime& frameTime);
+  Result<std::vector<std::string>> SaveCameraStills(const std::string& base, ChannelMask shown,
+                                                    const RecTime& frameTime);
   ExportRecordWriter& Records() { return records_; }
 
   AviRecording& Recording() { return recording_; }

@@ -17,8 +17,9 @@ enum class ErrorKind {
   Malformed,    // content that does not follow its format
   Unavailable,  // a service that did not answer (the sound server)
   TimedOut,
-  Stopped,  // given up on a stop request
-  Invalid,  // a request that describes nothing that can be made (bad options)
+  Stopped,   // given up on a stop request
+  Invalid,   // a request that describes nothing that can be made (bad options)
+  NotFound,  // absent, not broken: a class no registry names, a page without the control
 };
 
 struct Error {

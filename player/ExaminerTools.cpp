@@ -70,17 +70,23 @@ std::optional<std::string> ExaminerTools::ChooseStillPath(const std::string& sug
   return chooseSaveFile_ ? chooseSaveFile_(owner, suggested) : SystemSaveDialog(owner, suggested);
 }
 
-std::vector<std::string> ExaminerTools::SaveStills(bool eachCamera) {
+void ExaminerTools::SaveStills(bool eachCamera) {
   const RecTime time = FrameTimeOf(engine_.State().frame);
   const std::string name = (eachCamera ? "CAMERAS_" : "DISPLAY_") + TimeName(time) + ".png";
   const std::optional<std::string> chosen = ChooseStillPath(name);
-  if (!chosen || chosen->empty()) return {};
+  if (!chosen || chosen->empty()) return;
   const ChannelMask shown = panes_.ShownCameras();
-  if (!eachCamera) return exportTools_.SaveDisplayStill(*chosen, shown, time);
-  // The chosen name is the base of each camera's file.
-  std::filesystem::path base(*chosen);
-  if (base.extension() == ".png") base.replace_extension();
-  return exportTools_.SaveCameraStills(base.string(), shown, time);
+  std::optional<Error> missing;
+  if (!eachCamera) {
+    if (const Result<std::string> saved = exportTools_.SaveDisplayStill(*chosen, shown, time); !saved)
+      missing = saved.Failure();
+  } else {
+    // The chosen name is the base of each camera's file.
+    std::filesystem::path base(*chosen);
+    if (base.extension() == ".png") base.replace_extension();
+    if (const auto saved = exportTools_.SaveCameraStills(base.string(), shown, time); !saved) missing = saved.Failure();
+  }
+  if (missing) note_(u"No still: " + ToUtf16(missing->text));
 }
 
 void ExaminerTools::ShowRecordingInformation() {

@@ -64,7 +64,8 @@ class ExaminerTools {
 
  private:
   std::optional<std::string> ChooseStillPath(const std::string& suggestedName);
-  std::vector<std::string> SaveStills(bool eachCamera);
+  // A still that cannot be saved is told in the panel, naming the file.
+  void SaveStills(bool eachCamera);
 
   PlayerPanel& panel_;
   const DisplayPanes& panes_;

@@ -63,12 +63,12 @@ class AutoPlayTest : public ::testing::Test {
 TEST_F(AutoPlayTest, ThePageOfADiscPlaysItsLastBackupInATidiedBrowser) {
   std::ifstream in(root / "index.html");
   const std::string html(std::istreambuf_iterator<char>(in), {});
-  PageReading reading = FindEmbeddedObject(html, CLSID_VarnelCtrl);
-  ASSERT_TRUE(reading.object) << reading.error;
+  Result<EmbeddedObject> reading = FindEmbeddedObject(html, CLSID_VarnelCtrl);
+  ASSERT_TRUE(reading) << reading.Failure().text;
 
   bool closed = false;
   PageContainer browser(app);
-  ASSERT_TRUE(browser.Open((root / "index.html").string(), *reading.object, {640, 480}, [&] { closed = true; }));
+  ASSERT_TRUE(browser.Open((root / "index.html").string(), *reading, {640, 480}, [&] { closed = true; }));
   auto* control = static_cast<VarnelCtrl*>(browser.Control());
   auto* view = dynamic_cast<PlayerControlView*>(control->PlayerView());
   ASSERT_TRUE(view);

@@ -20,21 +20,21 @@ TEST(ControlPage, FindsTheObjectThatNamesTheControlWithItsSizeAndParams) {
       "} \" WIDTH=\"708\" height=\"520px\">"
       "<param name=\"_Version\" value=\"65536\"><PARAM NAME=\"sAutoPlay\" VALUE=\"AUTO\">"
       "<param value=\"nameless\"><embed src=x></OBJECT></div>");
-  PageReading reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
-  ASSERT_TRUE(reading.object) << reading.error;
-  EXPECT_EQ(reading.object->width, 708);
-  EXPECT_EQ(reading.object->height, 520);
+  Result<EmbeddedObject> reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
+  ASSERT_TRUE(reading) << reading.Failure().text;
+  EXPECT_EQ(reading->width, 708);
+  EXPECT_EQ(reading->height, 520);
   using Params = std::vector<std::pair<std::u16string, std::u16string>>;
-  EXPECT_EQ(reading.object->params, (Params{{u"_Version", u"65536"}, {u"sAutoPlay", u"AUTO"}}));
+  EXPECT_EQ(reading->params, (Params{{u"_Version", u"65536"}, {u"sAutoPlay", u"AUTO"}}));
 }
 
 TEST(ControlPage, SizesThatAreNoPixelCountsAreLeftToTheContainer) {
   for (const char* size : {"100%", "-5", "0", "99999", "8192", "4097", "12abc", "", "1e3"}) {
-    PageReading reading = FindEmbeddedObject(
+    Result<EmbeddedObject> reading = FindEmbeddedObject(
         PageWith("<object classid=\"clsid:" + kId + "\" width=\"" + size + "\"></object>"), CLSID_VarnelCtrl);
-    ASSERT_TRUE(reading.object) << size;
-    EXPECT_FALSE(reading.object->width) << size;
-    EXPECT_FALSE(reading.object->height) << size;
+    ASSERT_TRUE(reading) << size;
+    EXPECT_FALSE(reading->width) << size;
+    EXPECT_FALSE(reading->height) << size;
   }
 }
 
@@ -47,12 +47,12 @@ TEST(ControlPage, AnObjectLargerThanAScreenIsLeftToTheContainer) {
   } cases[] = {{"4096", "2160", true}, {"2160", "4096", true}, {"4096", "2161", false}, {"4096", "4096", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.width) + " x " + c.height);
-    const PageReading reading = FindEmbeddedObject(
+    const Result<EmbeddedObject> reading = FindEmbeddedObject(
         PageWith("<object classid=\"clsid:" + kId + "\" width=" + c.width + " height=" + c.height + "></object>"),
         CLSID_VarnelCtrl);
-    ASSERT_TRUE(reading.object);
-    EXPECT_EQ(reading.object->width.has_value(), c.kept);
-    EXPECT_EQ(reading.object->height.has_value(), c.kept);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->width.has_value(), c.kept);
+    EXPECT_EQ(reading->height.has_value(), c.kept);
   }
 }
 
@@ -77,10 +77,10 @@ TEST(ControlPage, PagesWithoutTheControlOrBeyondTheBoundsSaySoInOneLine) {
       Repeated("<p " + Repeated("a ", kMaxTagAttributes) + ">", 79),  // too many in all
   };
   for (const std::string& page : cases) {
-    PageReading reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
-    EXPECT_FALSE(reading.object) << page.substr(0, 80);
-    EXPECT_FALSE(reading.error.empty());
-    EXPECT_EQ(reading.error.find('\n'), std::string::npos);
+    Result<EmbeddedObject> reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
+    ASSERT_FALSE(reading.Ok()) << page.substr(0, 80);
+    EXPECT_FALSE(reading.Failure().text.empty());
+    EXPECT_EQ(reading.Failure().text.find('\n'), std::string::npos);
   }
 }
 
@@ -88,9 +88,9 @@ TEST(ControlPage, PagesUpToTheBoundsAreRead) {
   std::string page = Repeated("<div>", kMaxPageTags - 10);
   page += "<object classid=\"clsid:" + kId + "\" " + Repeated("x ", kMaxTagAttributes - 4) +
           "><param name=sAutoPlay value=AUTO></object>";
-  PageReading reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
-  ASSERT_TRUE(reading.object) << reading.error;
-  ASSERT_EQ(reading.object->params.size(), 1u);
+  Result<EmbeddedObject> reading = FindEmbeddedObject(page, CLSID_VarnelCtrl);
+  ASSERT_TRUE(reading) << reading.Failure().text;
+  ASSERT_EQ(reading->params.size(), 1u);
 }
 
 }  // namespace

@@ -66,15 +66,15 @@ class RegisteredControlTest : public ::testing::Test {
 TEST_F(RegisteredControlTest, APagePlaysThroughTheModuleTheRegistryNames) {
   const std::string copy = RegisterCopy();
   ASSERT_FALSE(copy.empty());
-  RegisteredControlClass registered = LoadRegisteredControlClass(CLSID_VarnelCtrl, DefaultRegistryPath());
-  ASSERT_TRUE(registered.factory) << registered.error;
-  EXPECT_EQ(registered.modulePath, copy);
-  EXPECT_EQ(FileOfCode(CodeOf(registered.factory.Get())), copy);
+  Result<RegisteredControlClass> registered = LoadRegisteredControlClass(CLSID_VarnelCtrl, DefaultRegistryPath());
+  ASSERT_TRUE(registered) << registered.Failure().text;
+  EXPECT_EQ(registered->modulePath, copy);
+  EXPECT_EQ(FileOfCode(CodeOf(registered->factory.Get())), copy);
 
   int closed = 0;
   {
     PageContainer browser(
-        [&](REFCLSID clsid, REFIID iid, void** object) { return registered.getClassObject(&clsid, &iid, object); });
+        [&](REFCLSID clsid, REFIID iid, void** object) { return registered->getClassObject(&clsid, &iid, object); });
     EmbeddedObject object{CLSID_VarnelCtrl, {}, {}, {}};
     ASSERT_TRUE(browser.Open("/media/cdrom/index.html", object, {640, 480}, [&] { ++closed; }));
     // The copy's control, in the container's windows: it found the browser,
@@ -93,7 +93,7 @@ TEST_F(RegisteredControlTest, APagePlaysThroughTheModuleTheRegistryNames) {
   auto canUnloadNow =
       reinterpret_cast<DllCanUnloadNowFunction>(dlsym(dlopen(copy.c_str(), RTLD_NOW | RTLD_NOLOAD), "DllCanUnloadNow"));
   ASSERT_TRUE(canUnloadNow);
-  registered.factory.Reset();
+  registered->factory.Reset();
   EXPECT_EQ(canUnloadNow(), S_OK);
 }
 
@@ -113,10 +113,11 @@ TEST_F(RegisteredControlTest, AClassThatCannotBeHadSaysWhy) {
   };
   for (const auto& c : cases) {
     if (!c.server.empty()) SetServer(other, c.server);
-    RegisteredControlClass registered = LoadRegisteredControlClass(other, DefaultRegistryPath());
-    EXPECT_FALSE(registered.factory) << c.what;
-    EXPECT_NE(registered.error.find(c.said), std::string::npos) << c.what << ": " << registered.error;
-    EXPECT_EQ(registered.broken, c.broken) << c.what;
+    const Result<RegisteredControlClass> registered = LoadRegisteredControlClass(other, DefaultRegistryPath());
+    ASSERT_FALSE(registered.Ok()) << c.what;
+    const Error& why = registered.Failure();
+    EXPECT_NE(why.text.find(c.said), std::string::npos) << c.what << ": " << why.text;
+    EXPECT_EQ(why.kind != ErrorKind::NotFound, c.broken) << c.what;
   }
 }
 

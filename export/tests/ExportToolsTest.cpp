@@ -345,6 +345,18 @@ TEST_F(ExportToolsTest, APrintedPageIsRecordedAsItsPdfWithTheOpeningsSources) {
     EXPECT_NE(record.find(part), std::string::npos) << part << "\n" << record;
 }
 
+// The editor's Save where the folder takes no file (a file of its name is
+// there) says so; with no picture to save there is nothing to tell.
+TEST_F(ExportToolsTest, AStillTheFolderCannotTakeIsTold) {
+  { std::ofstream(folder.Path("WEB_BACKUP")) << "not a folder"; }
+  tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Save));
+  ASSERT_EQ(view.told.size(), 1u);
+  EXPECT_EQ(view.told[0], u"The still cannot be saved in " + ToUtf16(folder.Path("WEB_BACKUP")));
+  view.camera = -1;
+  tools.ImageEditRequest(static_cast<WPARAM>(ImageEditCommand::Save));
+  EXPECT_EQ(view.told.size(), 1u);
+}
+
 TEST_F(ExportToolsTest, ClosingADialogIsLikeUncheckingItsToggle) {
   tools.ImageEditToggle(true);
   SendMessage(tools.EditDialog()->Window(), WM_CLOSE, 0, 0);

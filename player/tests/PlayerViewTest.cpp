@@ -732,6 +732,30 @@ TEST(PlayerView, CtrlSSavesTheDisplayAsTheWindowShowsIt) {
   EXPECT_NE(record.find(HashEntry(png, png)), std::string::npos) << record;
 }
 
+// A folder that takes no file (a file of its name is there): the panel says
+// which still is missing, and why.
+TEST(PlayerView, AStillTheFolderCannotTakeIsToldInThePanel) {
+  ScratchHome home;
+  { std::ofstream(home.Path("WEB_BACKUP")) << "not a folder"; }
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Four().Path()));
+  ShowCamera1Alone(host);
+  const struct {
+    WPARAM modifiers;
+    std::u16string file;
+  } cases[] = {{MK_CONTROL, u"DISPLAY_"}, {MK_CONTROL | MK_SHIFT, u"_CAM01.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.file));
+    host.Key('S', c.modifiers);
+    ASSERT_TRUE(host.RunUntil([&] {
+      const std::u16string& note = host.view->FreeAreaText();
+      return note.starts_with(u"No still: ") && note.find(c.file) != std::u16string::npos;
+    })) << ToUtf8(host.view->FreeAreaText());
+    EXPECT_NE(host.view->FreeAreaText().find(ToUtf16(std::strerror(ENOTDIR))), std::u16string::npos);
+  }
+  EXPECT_TRUE(host.view->Export().Records().Written().empty());
+}
+
 TEST(PlayerView, CtrlRWritesTheCaseReportOfTheOpenRecordingIntoTheExportFolder) {
   ScratchHome home;
   ViewHost host([](PlayerScreenView::Options& o) {
