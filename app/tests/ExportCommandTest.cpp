@@ -1,7 +1,9 @@
 // varnel-tool export as a script runs it: the files it writes, what it
 // prints, and a clip ended by SIGTERM.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,24 @@ bool ExportUnderWay(const std::string& folder, off_t bytes) {
   return false;
 }
 
+// Runs the tool in a child with its output in out; the child's id.
+pid_t StartExport(const std::vector<std::string>& args, const std::string& out) {
+  // Spawned, not forked: a child forked from this threaded (and perhaps
+  // sanitized) process could block on a lock another thread held at the
+  // fork before it reaches exec, and the export would never start.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv{const_cast<char*>("varnel-tool"), const_cast<char*>("export")};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  const int failed = ::posix_spawn(&child, Tool().c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : child;
+}
+
 class ExportCommandTest : public ::testing::Test {
  protected:
   static SampleOptions Recording() {
@@ -155,15 +175,8 @@ TEST_F(ExportCommandTest, TheTimeWindowChoosesThePictures) {
 TEST_F(ExportCommandTest, SigtermEndsTheClipComplete) {
   const std::string clip = Out("cut.avi");
   const std::string output = Out("cut.json");
-  const pid_t child = ::fork();
+  const pid_t child = StartExport({sample.Path(), "--camera", "1", "--out", clip}, output);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::freopen(output.c_str(), "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execl(Tool().c_str(), "varnel-tool", "export", sample.Path().c_str(), "--camera", "1", "--out", clip.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   // Once the first pictures are in the file, well before the end.
   ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(outputs.Path(), 20'000); }));
   ::kill(child, SIGTERM);
@@ -193,21 +206,6 @@ TEST_F(ExportCommandTest, BadArgumentsGetOneLineAndAnError) {
 std::string ErrorLines(const std::string& command, int* exitCode, const std::string& errorFile) {
   RunShell(command + " >/dev/null 2>" + Quote(errorFile), exitCode);
   return RunShell("grep -v '^QStandardPaths' " + Quote(errorFile));
-}
-
-// Runs the tool in a child with its output in out; the child's id.
-pid_t StartExport(const std::vector<std::string>& args, const std::string& out) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::freopen(out.c_str(), "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    std::vector<char*> argv{const_cast<char*>("varnel-tool"), const_cast<char*>("export")};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(Tool().c_str(), argv.data());
-    ::_exit(127);
-  }
-  return child;
 }
 
 // A user's NAME.json, or a symlink there, is never written: the export and
@@ -241,9 +239,13 @@ TEST_F(ExportCommandTest, NothingOfTheUsersIsReplacedAndAKilledExportLeavesNothi
 TEST_F(ExportCommandTest, ASourceThatShrinksDuringTheExportEndsItWithAFailure) {
   const std::string copy = Out("S.ajp");
   std::filesystem::copy_file(sample.Path(), copy);
-  const pid_t child = StartExport({copy, "--camera", "1", "--out", Out("short.avi")}, Out("short.out"));
+  // The clip in a folder of its own: the source beside it is open and large
+  // from the start, and would pass for a clip under way before the opening
+  // has indexed it.
+  std::filesystem::create_directories(Out("clip"));
+  const pid_t child = StartExport({copy, "--camera", "1", "--out", Out("clip/short.avi")}, Out("short.out"));
   ASSERT_GE(child, 0);
-  ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(outputs.Path(), 20'000); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(Out("clip"), 20'000); }, std::chrono::minutes(5)));
   // Held still while the file is cut, so that the pass has read only its start.
   ::kill(child, SIGSTOP);
   ASSERT_EQ(::truncate(copy.c_str(), static_cast<off_t>(std::filesystem::file_size(copy) / 3)), 0);
@@ -252,7 +254,7 @@ TEST_F(ExportCommandTest, ASourceThatShrinksDuringTheExportEndsItWithAFailure) {
   ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
   ASSERT_TRUE(WIFEXITED(exitStatus));
   EXPECT_EQ(WEXITSTATUS(exitStatus), 1);
-  const std::string record = RunShell("cat " + Quote(Out("short.avi.json")));
+  const std::string record = RunShell("cat " + Quote(Out("clip/short.avi.json")));
   EXPECT_NE(record.find("\"incomplete\": \"the source ended early: " + copy), std::string::npos) << record;
 }
 
@@ -552,15 +554,8 @@ TEST_F(ExportCommandTest, SigtermToSeveralPathsEndsTheRunningOneCompleteAndStart
   ASSERT_EQ(RunShell("ln -s " + Quote(sample.Path()) + " " + Quote(second)), "");
   const std::string folder = Out("cut");
   const std::string output = Out("cut.jsonl");
-  const pid_t child = ::fork();
+  const pid_t child = StartExport({sample.Path(), second, "--jobs", "1", "--camera", "1", "--out", folder}, output);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::freopen(output.c_str(), "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    ::execl(Tool().c_str(), "varnel-tool", "export", sample.Path().c_str(), second.c_str(), "--jobs", "1", "--camera",
-            "1", "--out", folder.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   const std::string clip = folder + sample.Path() + "/CAM01_20080314_090500.avi";
   ASSERT_TRUE(test::WaitUntil([&] { return ExportUnderWay(folder + sample.Path(), 20'000); }));
   ::kill(child, SIGTERM);

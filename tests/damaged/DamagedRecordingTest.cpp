@@ -38,8 +38,10 @@ const std::vector<PlayMode> kBackwardModes = {
     PlayMode::LastPosition, PlayMode::ReversePlay,  PlayMode::LastPosition,
     PlayMode::Rewind,       PlayMode::LastPosition, PlayMode::StepBackward,
 };
-// A walk of a few seconds of recording ends well within this, sanitizers included.
-constexpr auto kWalkBound = std::chrono::seconds(20);
+// A walk that does not end within this has hung: a walk of a few seconds of
+// recording takes a few seconds, and under ThreadSanitizer on a loaded machine
+// (the walk near a 4 GiB file's end) about 20.
+constexpr auto kWalkBound = std::chrono::seconds(120);
 
 using Walk = std::function<WalkOutcome(const std::string& path, const WalkOptions& options)>;
 // The display side takes every slot at once and counts each picture as drawn.
