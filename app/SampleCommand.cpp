@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PixelBuffer.h"
 #include "writer/SampleTime.h"
 #include "writer/SampleWriter.h"
 
@@ -47,7 +48,8 @@ constexpr const char* kHelp =
     "  --no-tail             end each file with its last record, without the padding\n"
     "                        a recorder leaves after it\n"
     "  --picture WxH         size of a block-stream file's pictures (default 720x288,\n"
-    "                        352x240 with --ntsc), e.g. 720x480 or 720x576\n"
+    "                        352x240 with --ntsc), e.g. 720x480 or 720x576, each side\n"
+    "                        at most 2048\n"
     "\n"
     "--type, --cameras, --grouping, --parts, --audio and --payload-long are for\n"
     "recorder backups; a block-stream file has four channels and no sound.\n"
@@ -174,9 +176,9 @@ int RunSampleCommand(int argc, char** argv) {
       const std::string text(value);
       const size_t x = text.find('x');
       long w = 0, h = 0;
-      if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, 4096, w) ||
-          !ParseInt(text.substr(x + 1), 1, 4096, h))
-        return Usage("--picture must be WIDTHxHEIGHT, each from 1 to 4096");
+      if (x == std::string::npos || !ParseInt(text.substr(0, x), 1, kMaxPictureSide, w) ||
+          !ParseInt(text.substr(x + 1), 1, kMaxPictureSide, h))
+        return Usage(PictureSizeRule());
       o.pictureWidth = static_cast<int>(w);
       o.pictureHeight = static_cast<int>(h);
     } else if (option == "--threads") {

@@ -38,7 +38,7 @@ RECT DisplayManager::DrawCell(HDC dc, int k, const CameraSlots::View& slots, con
     MoveToEx(dc, x1, y0, nullptr);
     LineTo(dc, x0, y0);
   }
-  if (slot) DrawOverlays(dc, *slot, {x0 + 4, y0 + 4, x1 - 4, y1 - 4}, style.points);
+  if (slot) DrawOverlays(dc, *slot, {x0 + 4, y0 + 4, x1 - 4, y1 - 4}, ShownPoints(style.points));
   if (slot) DrawSelection(dc, c, {x0, y0, x1, y1});
   // The border's lines include x1 and y1 and are penWidth wide about them;
   // the overlays stay inside the cell (their outline is a pixel wider).

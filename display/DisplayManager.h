@@ -157,6 +157,8 @@ class DisplayManager : private DisplaySurface::Events {
       REQUIRES(lock_);
   void DrawCellPicture(HDC dc, const PictureSlot& slot, int camera, const RECT& cell, const CellPreparation* prepared);
   void DrawOverlays(HDC dc, const PictureSlot& slot, const RECT& area, int32_t points) REQUIRES(lock_);
+  // A cell's overlay size in points at the size its cells are shown.
+  int32_t ShownPoints(int32_t points) const REQUIRES(lock_);
   void DrawOverlayText(HDC dc, int position, const RECT& area, int32_t points, std::u16string_view text) const
       REQUIRES(lock_);
   // Said at the top of a drawing function that the surface runs while this
@@ -178,6 +180,9 @@ class DisplayManager : private DisplaySurface::Events {
   RECT selection_{};
   // The display window's size when made, whose proportions full screen keeps.
   SIZE windowedSize_{};
+  // The cells' height over the screen in full screen, 0 in the window: the
+  // overlay's text grows with it, as the pictures do.
+  int32_t fullScreenHeight_ GUARDED_BY(lock_) = 0;
   InputHandler inputHandler_;
 };
 

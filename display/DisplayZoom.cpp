@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "display/CellDrawing.h"
 #include "display/DisplayManager.h"
 #include "platform/ui/Gdi.h"
 
@@ -130,6 +131,7 @@ void DisplayManager::PlaceCells() {
   const RECT area = surface_.Area();
   const int32_t W = RectWidth(area), H = RectHeight(area);
   if (!surface_.FullScreen() || windowedSize_.cx <= 0 || windowedSize_.cy <= 0) {
+    fullScreenHeight_ = 0;
     layout_.Place(0, 0, static_cast<uint32_t>(std::max(W, 0)), static_cast<uint32_t>(std::max(H, 0)));
     return;
   }
@@ -139,8 +141,16 @@ void DisplayManager::PlaceCells() {
     h = H;
     w = static_cast<int32_t>(int64_t{H} * windowedSize_.cx / windowedSize_.cy);
   }
+  fullScreenHeight_ = h;
   layout_.Place(static_cast<uint32_t>((W - w) / 2), static_cast<uint32_t>((H - h) / 2), static_cast<uint32_t>(w),
                 static_cast<uint32_t>(h));
+}
+
+int32_t DisplayManager::ShownPoints(int32_t points) const {
+  if (fullScreenHeight_ <= 0 || windowedSize_.cy <= 0) return points;
+  const auto scaled =
+      static_cast<int32_t>((int64_t{points} * fullScreenHeight_ + windowedSize_.cy / 2) / windowedSize_.cy);
+  return std::max(scaled, kSmallestOverlayPoints);
 }
 
 bool DisplayManager::OnInput(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/PixelBuffer.h"
 #include "writer/BackupSetWriter.h"
 #include "writer/BlockStreamWriter.h"
 
@@ -14,6 +15,11 @@ namespace {
 Error Invalid(std::string reason) { return {ErrorKind::Invalid, std::move(reason)}; }
 
 }  // namespace
+
+std::string PictureSizeRule() {
+  return "--picture must be WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxPictureSide) +
+         ", the largest side the player shows";
+}
 
 Result<void> CheckSampleOptions(const SampleOptions& o) {
   if (o.outPath.empty()) return Invalid("no output path given");
@@ -28,8 +34,8 @@ Result<void> CheckSampleOptions(const SampleOptions& o) {
     if (o.parts != 1) return Invalid("block-stream files have no parts");
     if (o.audio) return Invalid("block-stream files carry no audio");
     if ((o.pictureWidth == 0) != (o.pictureHeight == 0) || o.pictureWidth < 0 || o.pictureHeight < 0 ||
-        o.pictureWidth > 4096 || o.pictureHeight > 4096)
-      return Invalid("--picture must be WIDTHxHEIGHT, each from 1 to 4096");
+        o.pictureWidth > kMaxPictureSide || o.pictureHeight > kMaxPictureSide)
+      return Invalid(PictureSizeRule());
     if (pictures < 2)
       return Invalid("--seconds times --fps must give at least 2 blocks (it gives " + std::to_string(pictures) + ")");
     return {};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/tests/ToolRun.h"
@@ -59,6 +60,31 @@ TEST(BlockStreamPictures, FullSizePicturesAreShownKeptAsStillsAndClipped) {
         RunTool(folder, "export " + Quoted(path) + " --camera 3 --out " + Quoted(folder.Path("s.jpg")));
     EXPECT_EQ(still.status, 0) << still.err;
     EXPECT_EQ(ProbedSize(folder.Path("s.jpg")), expected);
+  }
+}
+
+// The largest side the player's loaders take is the largest the writer
+// gives: a sample it writes is never one the player refuses to show.
+TEST(BlockStreamPictures, TheWriterKeepsToTheSidesThePlayerShows) {
+  ScratchDir folder;
+  const std::string largest = folder.Path("LARGEST.rvd");
+  const ToolOutcome sample =
+      RunTool(folder, "sample --block-stream --picture 2048x64 --seconds 3 --out " + Quoted(largest));
+  ASSERT_EQ(sample.status, 0) << sample.err;
+  const ToolOutcome render = RunTool(folder, "render " + Quoted(largest) + " --out " + Quoted(folder.Path("r.png")));
+  EXPECT_EQ(render.status, 0) << render.err;
+  EXPECT_NE(render.out.find("\"shown\":\"0xF\""), std::string::npos) << render.out;
+
+  for (const char* size : {"2049x64", "64x2049", "4096x4096"}) {
+    SCOPED_TRACE(size);
+    const std::string path = folder.Path("TOO_LARGE.rvd");
+    const ToolOutcome refused =
+        RunTool(folder, "sample --block-stream --picture " + std::string(size) + " --seconds 3 --out " + Quoted(path));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "varnel-tool sample: --picture must be WIDTHxHEIGHT, each from 1 to 2048, the largest side the player "
+              "shows\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
   }
 }
 

@@ -348,6 +348,47 @@ TEST(PaneZoom, ADoubleClickShowsThePanesCameraAloneAndBackButNotUnderADialog) {
   EXPECT_EQ(host.Panes(16), sixteen) << "back to the division it came from once the dialog is gone";
 }
 
+// The rows of cell the time overlay covers: where the back buffer with the
+// time differs from the same one without it.
+int32_t TimeTextHeight(ViewHost& host, const RECT& cell) {
+  DisplayManager& display = host.view->Display();
+  display.SetOverlays(1, 0);
+  OwnedBitmap without = display.Surface().CopyBackBuffer();
+  display.SetOverlays(1, 1);
+  OwnedBitmap with = display.Surface().CopyBackBuffer();
+  const std::vector<uint32_t> a = Crop(without.Get(), cell), b = Crop(with.Get(), cell);
+  int32_t top = -1, bottom = -1;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const auto row = static_cast<int32_t>(i / static_cast<size_t>(RectWidth(cell)));
+    if (top < 0) top = row;
+    bottom = row;
+  }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Over the screen the time is read from as far as the picture is: its text
+// keeps its share of the pane (larger on a screen larger than the window).
+TEST(PaneZoom, TheTimeOverlayScalesWithThePaneInFullScreen) {
+  ViewHost host;
+  ASSERT_TRUE(host.Open(Recording(4).Path()));
+  ShowCamera1Alone(host);
+  const RECT windowed = CellRect(host, 0);
+  const int32_t windowedText = TimeTextHeight(host, windowed);
+  ASSERT_GT(windowedText, 0);
+  host.Key(VK_F11);
+  ASSERT_TRUE(host.view->Panes().FullScreen());
+  const RECT full = CellRect(host, 0);
+  ASSERT_NE(RectHeight(full), RectHeight(windowed)) << "a screen of the window's height shows no change";
+  const double pane = static_cast<double>(RectHeight(full)) / RectHeight(windowed);
+  const double text = static_cast<double>(TimeTextHeight(host, full)) / windowedText;
+  EXPECT_NEAR(text, pane, 0.1 * pane) << "panes " << RectHeight(windowed) << " and " << RectHeight(full);
+  InjectKeyMessage(DisplayWindow(host), WM_KEYDOWN, VK_ESCAPE, 0);
+  Pump();
+  ASSERT_FALSE(host.view->Panes().FullScreen());
+  EXPECT_EQ(TimeTextHeight(host, CellRect(host, 0)), windowedText) << "back at the window's size";
+}
+
 TEST(PaneZoom, TheDisplayAloneCoversTheScreenKeepsItsShapeAndTheKeys) {
   ViewHost host;
   ASSERT_TRUE(host.Open(Recording(4).Path()));
