@@ -50,9 +50,15 @@ constexpr const char* kHelp =
     "  --picture WxH         size of a block-stream file's pictures (default 720x288,\n"
     "                        352x240 with --ntsc), e.g. 720x480 or 720x576, each side\n"
     "                        at most 2048\n"
+    "  --save-pictures DIR   also save each picture's codestream as DIR/00000.j2k,\n"
+    "                        00001.j2k, .. in record order (DIR must exist)\n"
+    "  --pictures DIR        take the pictures so numbered from DIR instead, e.g.\n"
+    "                        another encoder's of those saved with the same options;\n"
+    "                        each of its record's picture size and within its room\n"
     "\n"
-    "--type, --cameras, --grouping, --parts, --audio and --payload-long are for\n"
-    "recorder backups; a block-stream file has four channels and no sound.\n"
+    "--type, --cameras, --grouping, --parts, --audio, --payload-long,\n"
+    "--save-pictures and --pictures are for recorder backups; a block-stream\n"
+    "file has four channels and no sound.\n"
     "--picture is for block-stream files (a backup's picture sizes follow its grouping).\n"
     "Exit status: 0 written, 2 a usage error, 1 the recording could not be written.\n"
     "A mixed grouping of a recording with sound uses pairs and single pictures\n"
@@ -85,8 +91,9 @@ int Fail(const std::string& message, int status) {
 int Usage(const std::string& message) { return Fail(message, 2); }
 
 // Options that describe a recorder backup only.
-constexpr std::string_view kRecorderOnly[] = {"--type",  "--cameras",      "--grouping", "--parts",
-                                              "--audio", "--payload-long", "--gap",      "--clock-jump"};
+constexpr std::string_view kRecorderOnly[] = {"--type",     "--cameras",      "--grouping", "--parts",
+                                              "--audio",    "--payload-long", "--gap",      "--clock-jump",
+                                              "--pictures", "--save-pictures"};
 
 }  // namespace
 
@@ -120,9 +127,9 @@ int RunSampleCommand(int argc, char** argv) {
       o.tail = false;
       continue;
     }
-    static constexpr std::string_view kValued[] = {"--out", "--type",       "--cameras", "--grouping", "--seconds",
-                                                   "--fps", "--parts",      "--start",   "--seed",     "--threads",
-                                                   "--gap", "--clock-jump", "--picture"};
+    static constexpr std::string_view kValued[] = {
+        "--out",  "--type",    "--cameras", "--grouping",   "--seconds", "--fps",      "--parts",        "--start",
+        "--seed", "--threads", "--gap",     "--clock-jump", "--picture", "--pictures", "--save-pictures"};
     if (std::find(std::begin(kValued), std::end(kValued), option) == std::end(kValued))
       return Usage("unknown option " + std::string(option) + " (see --help)");
     if (i + 1 >= argc) return Usage("option " + std::string(option) + " needs a value (see --help)");
@@ -181,6 +188,10 @@ int RunSampleCommand(int argc, char** argv) {
         return Usage(PictureSizeRule());
       o.pictureWidth = static_cast<int>(w);
       o.pictureHeight = static_cast<int>(h);
+    } else if (option == "--pictures") {
+      o.picturesFolder = value;
+    } else if (option == "--save-pictures") {
+      o.savePicturesFolder = value;
     } else if (option == "--threads") {
       if (!ParseInt(value, 0, 64, n)) return Usage("--threads must lie from 0 to 64");
       o.threads = static_cast<int>(n);

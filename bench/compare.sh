@@ -7,11 +7,14 @@
 # varnel-decode-loop). Each figure: pictures a second and processor
 # milliseconds a picture; a loop's one-thread figure times N is shown too.
 #
-# usage: bench/compare.sh PATH... [--threads N] [--runs N]
+# usage: bench/compare.sh PATH... [--threads N] [--runs N] [--other-encoder]
 #   PATH         a recorder backup (.ajp) or a block-stream file; several
 #                (both kinds, pictures of other encoders) are compared in turn
 #   --threads N  the "all cores" count (default: nproc); 1, 4 and N are run
 #   --runs N     runs of each decoder, taken in turns; the best counts (default 3)
+#   --other-encoder  after the PATHs, a sample recording of 16 cameras at
+#                720 x 288 with the writer's own pictures, then the same with
+#                opj_compress's (bench/reencode.sh: irreversible, rate 12)
 # VARNEL_TOOL names the varnel-tool to use (default: build/app/varnel-tool),
 # VARNEL_DECODE_LOOP the loops (default: build/bench/varnel-decode-loop).
 #
@@ -24,18 +27,19 @@
 # N x the bare loop at one thread, and the peak resident memory of our run.
 set -euo pipefail
 
-usage() { sed -n '9,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '9,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
-paths=() threads=$(nproc) runs=3
+paths=() threads=$(nproc) runs=3 other_encoder=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --threads) [[ $# -ge 2 ]] || usage; threads="$2"; shift 2 ;;
     --runs) [[ $# -ge 2 ]] || usage; runs="$2"; shift 2 ;;
+    --other-encoder) other_encoder=1; shift ;;
     -h|--help) usage ;;
     *) [[ -f "$1" ]] || usage; paths+=("$1"); shift ;;
   esac
 done
-[[ ${#paths[@]} -gt 0 ]] || usage
+[[ ${#paths[@]} -gt 0 || $other_encoder -eq 1 ]] || usage
 [[ "$threads" =~ ^[1-9][0-9]*$ ]] || usage
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
 
@@ -58,6 +62,13 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/varnel-compare-XXXXXX")
 # Decoded pictures go to memory, not to the disk, where the machine has it.
 out="$work/out"; [[ -d /dev/shm && -w /dev/shm ]] && out=$(mktemp -d /dev/shm/varnel-compare-XXXXXX)
 trap 'rm -rf "$work" "$out"' EXIT
+
+if [[ $other_encoder -eq 1 ]]; then
+  # Long enough that the start of a pass does not weigh in the figures.
+  VARNEL_TOOL="$tool" "$here/bench/reencode.sh" "$work/own.ajp" "$work/other.ajp" \
+    --cameras 16 --grouping 0 --fps 50 --seconds 40 >&2
+  paths+=("$work/own.ajp" "$work/other.ajp")
+fi
 
 # Each measure prints "pictures/s processor-ms/picture" (0 0 when it failed).
 figures() {  # seconds processor-seconds
@@ -180,10 +191,14 @@ for t in "${counts[@]}"; do
   [[ $t -eq 1 ]] && loop_scaled=$(for name in "${peers[@]}"; do [[ $name == *loop ]] && cut -d' ' -f1 <<<"${r[$name]}"; done)
   row "varnel-tool bench, cells' size" "$t+1" "$ours" "1.00"
   row "varnel-tool bench, whole" "$t+1" "$whole" "$(ratio "$(cut -d' ' -f1 <<<"$whole")" "$ours_rate") of cells' size"
+  loop_cpu=$(for name in "${peers[@]}"; do [[ $name == *loop ]] && cut -d' ' -f2 <<<"${r[$name]}"; done)
   echo "  ours / fastest peer ($fastest_name): $(ratio "$ours_rate" "$fastest");" \
        "ours / $t x the loop at 1: $(ratio "$ours_rate" "$loop_scaled");" \
-       "cpu ms/picture ours / the loop's: $(ratio "$ours_cpu" "$(for name in "${peers[@]}"; do [[ $name == *loop ]] && cut -d' ' -f2 <<<"${r[$name]}"; done)");" \
+       "cpu ms/picture ours / the loop's: $(ratio "$ours_cpu" "$loop_cpu");" \
        "peak resident MB: $ours_peak"
+  summary+=("| $(basename "$path"), $([[ $kind == j2k ]] && echo "recorder backup" || echo "block stream (JPEGs)") | $t | $ours_rate | $(ratio "$ours_rate" "$fastest") |\
+ $(ratio "$ours_rate" "$loop_scaled") | $ours_cpu, $(ratio "$ours_cpu" "$loop_cpu") | $(cut -d' ' -f1 <<<"$whole") |\
+ $ours_peak |")
   unset r
 done
 }
@@ -191,4 +206,10 @@ done
 counts=(1)
 [[ "$threads" -gt 4 ]] && counts+=(4)
 [[ "$threads" -gt 1 ]] && counts+=("$threads")
+summary=()
 for path in "${paths[@]}"; do compare_one; done
+# The figures above once more, a line a recording and worker count.
+echo
+echo "| sixteen panes | workers | ours pictures/s | ÷ fastest peer | ÷ N × the loop | cpu ms/picture, ÷ the loop's | whole decode pictures/s | peak MB |"
+echo "|---|---|---|---|---|---|---|---|"
+printf '%s\n' "${summary[@]}"

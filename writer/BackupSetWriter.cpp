@@ -14,6 +14,8 @@
 #include "writer/CodestreamPadding.h"
 #include "writer/CompositeLayout.h"
 #include "writer/FileTail.h"
+#include "writer/OutputFile.h"
+#include "writer/OutsidePicture.h"
 #include "writer/ParallelFor.h"
 #include "writer/PictureEncoder.h"
 #include "writer/SampleParts.h"
@@ -49,6 +51,7 @@ struct PlannedRecord {
   Unit unit{0, 0};
   int64_t audioBlock = -1;  // index of the audio block carried, or -1
   uint32_t pictureNumber = 0;
+  int64_t pictureIndex = 0;  // among the recording's pictures, from 0
   std::vector<uint8_t> codestream;
 };
 
@@ -80,6 +83,11 @@ size_t TargetBytes(int grouping) { return grouping == 2 ? 40'000 : grouping == 1
 
 uint32_t PictureOffsetFor(const SampleOptions& o) { return o.payloadLong ? 540 : 528; }
 
+// The codestream bytes a picture's record has room for.
+size_t PictureRoom(const SampleOptions& o, const PlannedRecord& r) {
+  return kMaxRecordBytes - PictureOffsetFor(o) - (r.audioBlock >= 0 ? kAudioBlockBytes : 0) - 8;
+}
+
 // Encodes one picture so that its record stays loadable.
 bool EncodePicture(const SampleOptions& o, FrameKind kind, const RecTime& time, PlannedRecord& r) {
   const CompositeLayout layout = RecorderPictureLayout(r.unit.grouping, o.ntsc);
@@ -88,7 +96,7 @@ bool EncodePicture(const SampleOptions& o, FrameKind kind, const RecTime& time, 
   for (size_t i = 0; i < layout.regions.size(); ++i)
     PaintCameraScene(image, layout.regions[i], r.unit.camera + static_cast<int>(i), r.pictureNumber, clock);
   StampCameraCode(image, kind, r.unit.camera);
-  const size_t room = kMaxRecordBytes - PictureOffsetFor(o) - (r.audioBlock >= 0 ? kAudioBlockBytes : 0) - 8;
+  const size_t room = PictureRoom(o, r);
   size_t target = std::min(TargetBytes(r.unit.grouping), room);
   for (int attempt = 0; attempt < 6; ++attempt) {
     auto cs = PictureEncoder::J2K(image, target);
@@ -100,6 +108,31 @@ bool EncodePicture(const SampleOptions& o, FrameKind kind, const RecTime& time, 
     target = target * 4 / 5;
   }
   return false;
+}
+
+// Takes another encoder's codestream for a picture; a record cannot grow to
+// make room, so one too large is refused rather than cut.
+Result<void> TakeOutsidePicture(const SampleOptions& o, PlannedRecord& r) {
+  const CompositeLayout layout = RecorderPictureLayout(r.unit.grouping, o.ntsc);
+  auto cs = ReadOutsidePicture(o.picturesFolder, r.pictureIndex, layout.width, layout.height);
+  if (!cs) return cs.Failure();
+  if (cs->size() > PictureRoom(o, r))
+    return Error{ErrorKind::TooLarge, "picture " + std::to_string(r.pictureIndex) + " of " + o.picturesFolder +
+                                          " has " + std::to_string(cs->size()) + " bytes, its record room for " +
+                                          std::to_string(PictureRoom(o, r))};
+  r.codestream = std::move(*cs);
+  return {};
+}
+
+// Saved pictures go with the recording when it fails.
+Result<void> SavePicture(const std::string& folder, const PlannedRecord& r, WrittenFiles& written) {
+  const std::string path = PictureFilePath(folder, r.pictureIndex);
+  OutputFile file;
+  if (auto created = file.Create(path); !created) return created;
+  if (auto wrote = file.Write(r.codestream.data(), r.codestream.size()); !wrote) return wrote;
+  if (auto finished = file.Finish(); !finished) return finished;
+  written.Add(path);
+  return {};
 }
 
 std::vector<PlannedRecord> Plan(const SampleOptions& o) {
@@ -151,6 +184,7 @@ std::vector<PlannedRecord> Plan(const SampleOptions& o) {
     r.at = at;
     r.unit = round[next++];
     r.pictureNumber = pictureCount[static_cast<size_t>(r.unit.camera)]++;
+    r.pictureIndex = i;
     if (carried) r.audioBlock = audioBlock - 1;
     records.push_back(std::move(r));
   }
@@ -205,12 +239,22 @@ Result<void> WriteBackupSet(const SampleOptions& o, SampleManifest& manifest, Wr
         if (records[end].type == SampleRecordType::Picture) ++pictureJobs;
         ++end;
       }
-      const bool encoded = ParallelFor(end - cursor, o.threads, [&](size_t k) {
-        PlannedRecord& r = records[cursor + k];
-        if (r.type != SampleRecordType::Picture) return true;
-        return EncodePicture(o, kind, StampedTime(o, r.at), r);
-      });
-      if (!encoded) return Error{ErrorKind::System, "cannot encode a picture"};
+      if (!o.picturesFolder.empty()) {
+        for (size_t k = cursor; k < end; ++k)
+          if (records[k].type == SampleRecordType::Picture)
+            if (auto taken = TakeOutsidePicture(o, records[k]); !taken) return taken;
+      } else {
+        const bool encoded = ParallelFor(end - cursor, o.threads, [&](size_t k) {
+          PlannedRecord& r = records[cursor + k];
+          if (r.type != SampleRecordType::Picture) return true;
+          return EncodePicture(o, kind, StampedTime(o, r.at), r);
+        });
+        if (!encoded) return Error{ErrorKind::System, "cannot encode a picture"};
+      }
+      if (!o.savePicturesFolder.empty())
+        for (size_t k = cursor; k < end; ++k)
+          if (records[k].type == SampleRecordType::Picture)
+            if (auto saved = SavePicture(o.savePicturesFolder, records[k], written); !saved) return saved;
 
       for (; cursor < end; ++cursor) {
         PlannedRecord& r = records[cursor];

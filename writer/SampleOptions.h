@@ -37,6 +37,13 @@ struct SampleOptions {
   // in the last 640 KB units); without the tail a file ends with its last
   // record, so a reader must serve the file's very last bytes.
   bool tail = true;
+  // A recorder backup's pictures kept outside it, for other encoders and
+  // decoders: each picture's codestream as the record holds it, saved as
+  // savePicturesFolder/00000.j2k, 00001.j2k, .. in record order; and taken
+  // from picturesFolder, so numbered, instead of the writer's own (each of
+  // the size its grouping gives). Empty: neither.
+  std::string savePicturesFolder;
+  std::string picturesFolder;
   // What an examiner has to find: a stretch of gapSeconds without any record
   // from gapAt seconds into the recording (clock and field counter both move
   // on; in a block-stream file, no block), and the clock set by clockJumpSeconds (negative: back) from

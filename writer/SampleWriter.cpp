@@ -32,6 +32,8 @@ Result<void> CheckSampleOptions(const SampleOptions& o) {
   const auto pictures = static_cast<int64_t>(std::floor(o.seconds * o.picturesPerSecond));
   if (o.blockStream) {
     if (o.parts != 1) return Invalid("block-stream files have no parts");
+    if (!o.picturesFolder.empty() || !o.savePicturesFolder.empty())
+      return Invalid("--pictures and --save-pictures are for recorder backups");
     if (o.audio) return Invalid("block-stream files carry no audio");
     if ((o.pictureWidth == 0) != (o.pictureHeight == 0) || o.pictureWidth < 0 || o.pictureHeight < 0 ||
         o.pictureWidth > kMaxPictureSide || o.pictureHeight > kMaxPictureSide)

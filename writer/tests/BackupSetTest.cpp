@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "records/FrameHeader.h"
@@ -11,7 +12,9 @@
 #include "tests/support/RecordingKinds.h"
 #include "tests/support/Succeeded.h"
 #include "writer/CameraCode.h"
+#include "writer/CodestreamPadding.h"
 #include "writer/CompositeLayout.h"
+#include "writer/OutsidePicture.h"
 #include "writer/PictureEncoder.h"
 #include "writer/SampleWriter.h"
 #include "writer/SceneDrawing.h"
@@ -290,6 +293,115 @@ TEST(SampleWriter, FailuresSayWhyAndLeaveNoFiles) {
   EXPECT_NE(written.Failure().text.find("REC.AJ0"), std::string::npos) << written.Failure().text;
   EXPECT_FALSE(std::filesystem::exists(dir.Path("REC.ajp")));
   EXPECT_TRUE(manifest.files.empty());
+}
+
+// The pictures of a recording as records carry them, byte order restored.
+std::vector<std::vector<uint8_t>> RecordedPictures(const SampleManifest& manifest) {
+  std::vector<std::vector<uint8_t>> pictures;
+  const auto bytes = ReadWholeFile(manifest.files[0].path);
+  for (const auto& m : manifest.records) {
+    if (m.type != SampleRecordType::Picture) continue;
+    std::vector<uint8_t> picture(bytes.begin() + m.offset + m.pictureOffset,
+                                 bytes.begin() + m.offset + m.blockCount * 512);
+    ReverseWords(picture.data(), picture.size());
+    picture.resize(m.pictureBytes);
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> FlatCodestream(int width, int height, size_t targetBytes) {
+  RgbImage image(width, height);
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>(i * 7 % 251);
+  return *PictureEncoder::J2K(image, targetBytes);
+}
+
+// The writer's pictures saved and another encoder's taken in their places
+// keep record order, as they are (save the even length a record needs).
+TEST(OutsidePictures, SavedAndTakenInRecordOrder) {
+  ScratchDir dir;
+  SampleOptions o = OptionsFor(Kind("type1_4cams_single"), dir);
+  std::filesystem::create_directory(dir.Path("own"));
+  o.savePicturesFolder = dir.Path("own");
+  SampleManifest own;
+  ASSERT_TRUE(Succeeded(WriteSample(o, own)));
+  const auto ownPictures = RecordedPictures(own);
+  ASSERT_GT(ownPictures.size(), 4u);
+  for (size_t i = 0; i < ownPictures.size(); ++i)
+    EXPECT_EQ(ReadWholeFile(PictureFilePath(dir.Path("own"), static_cast<int64_t>(i))), ownPictures[i])
+        << "picture " << i;
+  EXPECT_FALSE(std::filesystem::exists(PictureFilePath(dir.Path("own"), static_cast<int64_t>(ownPictures.size()))));
+
+  // A stand-in for the other encoder: each saved picture decoded and compressed harder.
+  std::filesystem::create_directory(dir.Path("other"));
+  std::vector<std::vector<uint8_t>> other;
+  for (size_t i = 0; i < ownPictures.size(); ++i) {
+    const auto saved = ReadWholeFile(PictureFilePath(dir.Path("own"), static_cast<int64_t>(i)));
+    const auto decoded = test::DecodeJ2K(saved.data(), saved.size());
+    ASSERT_EQ(decoded.width, 720);
+    RgbImage image(decoded.width, decoded.height);
+    for (size_t p = 0; p < image.pixels.size() / 3; ++p)
+      for (int c = 0; c < 3; ++c) image.pixels[p * 3 + c] = decoded.pixels[p * 4 + 2 - c];
+    other.push_back(*PictureEncoder::J2K(image, 7'000 + 301 * i));
+    WriteBytes(PictureFilePath(dir.Path("other"), static_cast<int64_t>(i)), other.back());
+  }
+
+  o.outPath = dir.Path("OTHER.ajp");
+  o.savePicturesFolder.clear();
+  o.picturesFolder = dir.Path("other");
+  SampleManifest taken;
+  ASSERT_TRUE(Succeeded(WriteSample(o, taken)));
+  const auto takenPictures = RecordedPictures(taken);
+  ASSERT_EQ(takenPictures.size(), other.size());
+  const auto bytes = ReadWholeFile(taken.files[0].path);
+  const FrameKind kind = ClassifyFrameKind(&bytes[taken.files[0].firstRecord]);
+  size_t k = 0;
+  for (const auto& m : taken.records) {
+    if (m.type != SampleRecordType::Picture) continue;
+    std::vector<uint8_t> expected = other[k];
+    ASSERT_TRUE(MakeCodestreamLengthEven(expected));
+    EXPECT_EQ(takenPictures[k], expected) << "picture " << k;
+    EXPECT_NE(takenPictures[k], ownPictures[k]) << "picture " << k;
+    const auto decoded = test::DecodeJ2K(takenPictures[k].data(), takenPictures[k].size());
+    EXPECT_EQ(test::ReadCameraCode(decoded, kind), static_cast<int>(m.camera)) << "picture " << k;
+    ++k;
+  }
+}
+
+TEST(OutsidePictures, UnfitPicturesAreRefusedAndLeaveNoFiles) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> second;  // in place of picture 1; empty: missing
+    ErrorKind kind;
+    const char* says;
+  };
+  const std::vector<uint8_t> notCodestream = {'n', 'o', 't', ' ', 'j', '2', 'k'};
+  const Case cases[] = {
+      {"missing", {}, ErrorKind::System, "00001.j2k"},
+      {"not a codestream", notCodestream, ErrorKind::Malformed, "not a JPEG 2000 codestream"},
+      {"another size", FlatCodestream(352, 288, 8'000), ErrorKind::Invalid, "352 x 288"},
+      {"larger than a record", FlatCodestream(720, 288, 200'000), ErrorKind::TooLarge, "picture 1 of"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    SampleOptions o = OptionsFor(Kind("type1_4cams_single"), dir);
+    o.picturesFolder = dir.Path();
+    const auto fit = FlatCodestream(720, 288, 8'000);
+    for (int64_t i = 0; i < 15; ++i) WriteBytes(PictureFilePath(dir.Path(), i), fit);
+    std::filesystem::remove(PictureFilePath(dir.Path(), 1));
+    if (!c.second.empty()) WriteBytes(PictureFilePath(dir.Path(), 1), c.second);
+    SampleManifest manifest;
+    const auto written = WriteSample(o, manifest);
+    ASSERT_FALSE(written) << c.name;
+    EXPECT_EQ(written.Failure().kind, c.kind) << c.name << ": " << written.Failure().text;
+    EXPECT_NE(written.Failure().text.find(c.says), std::string::npos) << c.name << ": " << written.Failure().text;
+    EXPECT_FALSE(std::filesystem::exists(o.outPath)) << c.name;
+  }
 }
 
 }  // namespace
