@@ -236,7 +236,7 @@ int PlannedParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8
       // from row 3 to the last but one.
       part.firstRow = ntsc ? 0 : 3;
       part.lastRow = p.rows - (ntsc ? 1 : 2);
-      part.first = pixels + (ntsc ? p3 : 4 * p.s.rowBytes);
+      part.offset = ntsc ? p3 : 4 * p.s.rowBytes;
       part.stride = p.s.rowBytes;
     } else if (layout == 1 || i < 2) {
       // Pairs, and the upper parts of a quad: slot row d is step d - 2
@@ -244,16 +244,19 @@ int PlannedParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8
       const bool allRows = layout == 1 && ntsc;
       part.firstRow = allRows ? 0 : 2;
       part.lastRow = p.rows - (allRows ? 1 : 2);
-      part.first = pixels + p3 + column;
+      part.offset = p3 + column;
       part.stride = 2 * S2;
     } else {
       // The lower parts of a quad: slot row d is step k0 + d.
       part.firstRow = 0;
       part.lastRow = p.rows - 1;
-      part.first = pixels + p3 + p.k0 * 2 * S2 + column;
+      part.offset = p3 + p.k0 * 2 * S2 + column;
       part.stride = 2 * S2;
     }
   }
+  // Without pixels (a plan of the geometry alone) the parts point nowhere.
+  if (pixels)
+    for (int i = 0; i < p.count; ++i) parts[i].first = pixels + parts[i].offset;
   return p.count;
 }
 
@@ -264,9 +267,8 @@ struct PartOrigin {
   int32_t column = 0;
 };
 
-PartOrigin OriginOf(const SplitPart& part, const uint8_t* base, size_t rowBytes) {
-  const auto offset = static_cast<size_t>(part.first - base);
-  return {static_cast<int32_t>(offset / rowBytes), static_cast<int32_t>(offset % rowBytes / 4)};
+PartOrigin OriginOf(const SplitPart& part, size_t rowBytes) {
+  return {static_cast<int32_t>(part.offset / rowBytes), static_cast<int32_t>(part.offset % rowBytes / 4)};
 }
 
 }  // namespace
@@ -290,15 +292,14 @@ int ReducedSplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& whole, int c
   const auto bytes = PictureBytes(info);
   const auto wholeBytes = PictureBytes(whole);
   if (!bytes || *bytes > pixelBytes || !wholeBytes) return 0;
-  // The whole picture's plan, its code given: nothing is read through base.
-  const uint8_t* base = pixels;
+  // The whole picture's plan, its code given: geometry alone.
   SplitPart full[4];
-  const int n = PlannedParts(layout, ntsc, whole, base, *wholeBytes, FrameKind{}, code, full);
+  const int n = PlannedParts(layout, ntsc, whole, nullptr, *wholeBytes, FrameKind{}, code, full);
   const size_t wholeRowBytes = DibRowBytes(wholeWidth, 32);
   const size_t rowBytes = DibRowBytes(width, 32);
   for (int i = 0; i < n; ++i) {
     const SplitPart& f = full[i];
-    const PartOrigin origin = OriginOf(f, base, wholeRowBytes);
+    const PartOrigin origin = OriginOf(f, wholeRowBytes);
     ReducedSplitPart& r = parts[i];
     r.wholeWidth = f.width;
     r.wholeHeight = std::abs(f.height);
@@ -313,9 +314,10 @@ int ReducedSplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& whole, int c
     r.part.firstRow = std::max((f.firstRow + scale - 1) / scale, 0);
     r.part.lastRow = std::min({f.lastRow / scale, partRows - 1, rows - 1 - reducedShift});
     r.part.stride = rowBytes;
-    r.part.first = pixels + static_cast<size_t>(r.part.firstRow + reducedShift) * rowBytes +
-                   static_cast<size_t>(origin.column / scale) * 4;
     if (r.part.lastRow < r.part.firstRow) return 0;
+    r.part.offset =
+        static_cast<size_t>(r.part.firstRow + reducedShift) * rowBytes + static_cast<size_t>(origin.column / scale) * 4;
+    r.part.first = pixels + r.part.offset;
   }
   return n;
 }
@@ -324,20 +326,12 @@ int SplitPartSize(uint32_t layout, bool ntsc, int32_t width, int32_t height, int
   if (code < 0) return 0;
   const BITMAPINFO info = TopDown32Info(width, height);
   const auto bytes = PictureBytes(info);
-  SplitPlan p;
-  bool planned = false;
-  if (bytes) {
-    switch (layout) {
-      case 0: planned = PlanSingle(ntsc, info, nullptr, *bytes, FrameKind{}, p, code); break;
-      case 1: planned = PlanHalves(ntsc, info, nullptr, *bytes, FrameKind{}, p, code); break;
-      case 2: planned = PlanQuarters(ntsc, info, nullptr, *bytes, FrameKind{}, p, code); break;
-      default: break;
-    }
-  }
-  if (!planned) return 0;
-  firstCamera = p.camera;
-  part = {p.width, p.rows};
-  return p.count;
+  SplitPart parts[4];
+  const int n = bytes ? PlannedParts(layout, ntsc, info, nullptr, *bytes, FrameKind{}, code, parts) : 0;
+  if (n == 0) return 0;
+  firstCamera = parts[0].camera;
+  part = {parts[0].width, std::abs(parts[0].height)};
+  return n;
 }
 
 ChannelMask StoreReducedSplit(PictureSlots& slots, uint32_t layout, bool ntsc, const RecTime& time,

@@ -51,6 +51,7 @@ struct SplitPart {
   int32_t firstRow = 0;
   int32_t lastRow = -1;
   const uint8_t* first = nullptr;
+  size_t offset = 0;  // first's bytes from the picture's start
   size_t stride = 0;
 };
 // The parts of a split picture of layout (the record's layout flags & 3):
