@@ -43,13 +43,23 @@ int TypeTwoCamera(FrameKind kind, int t) {
   return 0;
 }
 
+constexpr int kWide[4] = {268, 300, 332, 364};  // kinds 0..5, row 1
+constexpr int kNarrow[4] = {64, 80, 96, 112};   // kinds 6..8, row 0
+constexpr int kBlueBits = 8;                    // the others: row 0 from column 8, every 32
+
+int BlueColumn(int bit) { return 8 + 32 * bit; }
+
 }  // namespace
+
+RECT CameraCodeArea(FrameKind kind) {
+  if (kind >= 0 && kind <= 5) return {kWide[0], 1, kWide[3] + kBlockPixels, 2};
+  if (kind >= 0 && kind <= 8) return {kNarrow[0], 0, kNarrow[3] + kBlockPixels, 1};
+  return {BlueColumn(0), 0, BlueColumn(kBlueBits - 1) + kBlockPixels, 1};
+}
 
 int ReadCameraCode(const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
   if (info.bmiHeader.biBitCount != 32 || info.bmiHeader.biWidth <= 0 || !pixels) return 0;
   if (kind >= 0 && kind <= 8) {
-    static constexpr int kWide[4] = {268, 300, 332, 364};  // kinds 0..5, row 1
-    static constexpr int kNarrow[4] = {64, 80, 96, 112};   // kinds 6..8, row 0
     const int* columns = kind <= 5 ? kWide : kNarrow;
     const int row = kind <= 5 ? 1 : 0;
     int code = 0;
@@ -58,7 +68,7 @@ int ReadCameraCode(const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBy
     return code;
   }
   int v = 0;
-  for (int bit = 0; bit < 8; ++bit) v = v << 1 | (BlueBlock(info, pixels, pixelBytes, 8 + 32 * bit) ? 1 : 0);
+  for (int bit = 0; bit < kBlueBits; ++bit) v = v << 1 | (BlueBlock(info, pixels, pixelBytes, BlueColumn(bit)) ? 1 : 0);
   return TypeTwoCamera(kind, v & 0x1F);
 }
 

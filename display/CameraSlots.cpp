@@ -55,19 +55,49 @@ ChannelMask CameraSlots::StoreBlockPicture(const RecTime& time, const BITMAPINFO
 }
 
 ChannelMask CameraSlots::StoreSplitPicture(uint32_t layout, bool ntsc, const RecTime& time, const BITMAPINFO& info,
-                                           const uint8_t* pixels, size_t pixelBytes, FrameKind kind) {
+                                           const uint8_t* pixels, size_t pixelBytes, FrameKind kind, ChannelMask only) {
   MutexLock guard(lock_);
+  // The picture's cameras left out keep what they hold: they are stored
+  // into scratch instead.
+  std::array<std::optional<PictureSlot>, 4> keptSlots;
+  std::array<int, 4> keptCameras{};
+  int kept = 0;
+  if (only != ~ChannelMask{0}) {
+    SplitPart parts[4];
+    const int n = SplitParts(layout, ntsc, info, pixels, pixelBytes, kind, parts);
+    for (int i = 0; i < n; ++i) {
+      const int c = parts[i].camera;
+      if (only >> c & 1) continue;
+      PictureSlot& slot = slots_[static_cast<size_t>(c)];
+      const size_t capacity = slot.pixels.Capacity();
+      keptSlots[static_cast<size_t>(kept)].emplace(std::move(slot));
+      keptCameras[static_cast<size_t>(kept++)] = c;
+      slot = PictureSlot{};
+      slot.pixels = PixelBuffer(capacity);
+    }
+  }
   ChannelMask mask = 0;
   switch (layout) {
     case 0: mask = StoreSingle(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
     case 1: mask = StoreHalves(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
     case 2: mask = StoreQuarters(slots_, ntsc, time, info, pixels, pixelBytes, kind); break;
-    default: return 0;
+    default: break;
   }
-  // Recorder pictures are always decoded whole.
+  for (int i = 0; i < kept; ++i) {
+    const auto c = static_cast<size_t>(keptCameras[static_cast<size_t>(i)]);
+    slots_[c] = std::move(*keptSlots[static_cast<size_t>(i)]);
+  }
+  mask &= only;
   for (int c = 0; c < kCameraSlots; ++c)
     if (mask >> c & 1) slots_[static_cast<size_t>(c)].halvings = 0;
   return mask;
+}
+
+ChannelMask CameraSlots::StoreReducedSplitPicture(uint32_t layout, bool ntsc, const RecTime& time,
+                                                  const BITMAPINFO& whole, int code, int reduction,
+                                                  const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes) {
+  MutexLock guard(lock_);
+  return StoreReducedSplit(slots_, layout, ntsc, time, whole, code, reduction, info, pixels, pixelBytes);
 }
 
 void CameraSlots::GetPicture(int camera, BITMAPINFO& info, uint8_t* pixels, size_t capacity) const {

@@ -33,8 +33,15 @@ class CameraSlots {
                                 int camera, int halvings = 0, int32_t wholeWidth = 0, int32_t wholeHeight = 0);
   // Display thread: a recorder picture split by layout (its record's layout
   // flags & 3) into the slots its camera code names; the cameras stored, or 0.
+  // Cameras of the picture not in only keep what they hold.
   ChannelMask StoreSplitPicture(uint32_t layout, bool ntsc, const RecTime& time, const BITMAPINFO& info,
-                                const uint8_t* pixels, size_t pixelBytes, FrameKind kind);
+                                const uint8_t* pixels, size_t pixelBytes, FrameKind kind,
+                                ChannelMask only = ~ChannelMask{0});
+  // Display thread: the same picture decoded 2^reduction times smaller (see
+  // StoreReducedSplit), its whole header and camera code given.
+  ChannelMask StoreReducedSplitPicture(uint32_t layout, bool ntsc, const RecTime& time, const BITMAPINFO& whole,
+                                       int code, int reduction, const BITMAPINFO& info, const uint8_t* pixels,
+                                       size_t pixelBytes);
 
   // Any thread: the slot's header; with pixels, also its rows (at most
   // capacity bytes). Without pixels the height is that the capture library

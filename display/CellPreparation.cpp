@@ -1,5 +1,7 @@
 #include "display/CellPreparation.h"
 
+#include <algorithm>
+
 #include "display/CellDrawing.h"
 #include "display/PictureStore.h"
 #include "platform/ui/Gdi.h"
@@ -26,15 +28,27 @@ void PrepareCells(CellPreparation& work, const uint8_t* record, int32_t size, co
   if (!record || !pixels || size <= static_cast<int32_t>(sizeof(FrameHeader))) return;
   if (!IsDrawnWhenStored(record)) return;
   const FrameHeader header = FrameHeader::FromBytes(record);
+  const uint32_t layout = header.layoutFlags & 3;
+  const bool ntsc = header.ntscMarker == kNtscMarker;
   SplitPart parts[4];
-  const int n = SplitParts(header.layoutFlags & 3, header.ntscMarker == kNtscMarker, info, pixels, pixelBytes,
-                           ClassifyFrameKind(record), parts);
+  ReducedSplitPart reducedParts[4];
+  int n = 0;
+  const int halvings = DecodedHalvings(work, info);
+  if (halvings > 0) {
+    n = ReducedSplitParts(layout, ntsc, TopDown32Info(work.wholeWidth, work.wholeHeight), work.cameraCode, halvings,
+                          info, pixels, pixelBytes, reducedParts);
+    for (int i = 0; i < n; ++i) parts[i] = reducedParts[i].part;
+  } else {
+    n = SplitParts(layout, ntsc, info, pixels, pixelBytes, ClassifyFrameKind(record), parts);
+  }
   for (int i = 0; i < n; ++i) {
     const SplitPart& part = parts[i];
     const SIZE cell = work.cellSizes[static_cast<size_t>(part.camera)];
     if (cell.cx <= 0 || cell.cy <= 0 || part.height >= 0) continue;
     // The rows the cell shows must be plain copies of picture rows.
-    const RECT source = StretchSource(part.width, part.height);
+    const RECT source = halvings > 0
+                            ? ReducedStretchSource(reducedParts[i].wholeWidth, reducedParts[i].wholeHeight, halvings)
+                            : StretchSource(part.width, part.height);
     if (IsRectEmpty(source) || source.top < part.firstRow || source.bottom - 1 > part.lastRow) continue;
     const uint8_t* at = part.first + static_cast<size_t>(source.top - part.firstRow) * part.stride +
                         static_cast<size_t>(source.left) * 4;
@@ -91,6 +105,52 @@ int ChannelHalvings(const SIZE& cell, int32_t width, int32_t height) {
     if (!IsRectEmpty(shown) && RectWidth(shown) >= cell.cx && RectHeight(shown) >= cell.cy) return halvings;
   }
   return 0;
+}
+
+namespace {
+
+// As far as the block-stream pictures' scaled decode goes: an eighth.
+constexpr int kMaxReduction = 3;
+constexpr int kCameraCodes = 16;
+
+// The reduction camera's cell allows a part of partWidth x partRows.
+int PartReduction(const SIZE& cell, int32_t partWidth, int32_t partRows, int32_t pictureWidth) {
+  if (cell.cx <= 0 || cell.cy <= 0) return 0;
+  for (int r = kMaxReduction; r > 0; --r) {
+    // Halves line up with the reduced picture's columns only when the reduction divides them.
+    if (pictureWidth % (2 << r) != 0) continue;
+    if ((partWidth >> r) < kSmallestHalftoneSource || (partRows >> r) < kSmallestHalftoneSource) continue;
+    const RECT shown = ReducedStretchSource(partWidth, partRows, r);
+    if (!IsRectEmpty(shown) && RectWidth(shown) >= cell.cx && RectHeight(shown) >= cell.cy) return r;
+  }
+  return 0;
+}
+
+int GroupReduction(const CellPreparation& work, uint32_t layout, bool ntsc, int32_t width, int32_t height, int code) {
+  int first = 0;
+  SIZE part{};
+  const int count = SplitPartSize(layout, ntsc, width, height, code, first, part);
+  if (count == 0) return 0;
+  int reduction = kMaxReduction;
+  for (int c = first; c < first + count; ++c)
+    reduction = std::min(reduction, PartReduction(work.cellSizes[static_cast<size_t>(c)], part.cx, part.cy, width));
+  return reduction;
+}
+
+}  // namespace
+
+int DecodedHalvings(const CellPreparation& work, const BITMAPINFO& info) {
+  int halvings = 0;
+  while (halvings < work.halvings && (work.wholeWidth >> halvings) > info.bmiHeader.biWidth) ++halvings;
+  return halvings;
+}
+
+int RecorderReduction(const CellPreparation& work, uint32_t layout, bool ntsc, int32_t width, int32_t height,
+                      int code) {
+  if (code >= 0) return GroupReduction(work, layout, ntsc, width, height, code);
+  int best = 0;
+  for (int c = 0; c < kCameraCodes; ++c) best = std::max(best, GroupReduction(work, layout, ntsc, width, height, c));
+  return best;
 }
 
 }  // namespace varnel

@@ -37,6 +37,9 @@ class CellPreparation final : public DecodedPictureWork {
   int32_t sourceBytes = 0;
   int32_t wholeWidth = 0;  // the picture's own size, when halved
   int32_t wholeHeight = 0;
+  // A recorder picture decoded halvings times smaller: its camera code, read
+  // from its top rows decoded whole.
+  int cameraCode = -1;
 
   // The prepared picture of camera for a cell of width x height showing the
   // stored part described by slotInfo, or null.
@@ -60,5 +63,15 @@ void PrepareChannelCell(CellPreparation& work, int channel, const BITMAPINFO& in
 // and still fill cell with every pixel it shows: the smallest decode that the
 // cell's reduction starts from. 0 for a camera in no cell.
 int ChannelHalvings(const SIZE& cell, int32_t width, int32_t height);
+
+// The halvings a recorder picture was decoded at, by the size decoded (info):
+// fewer than asked where its codestream had fewer levels.
+int DecodedHalvings(const CellPreparation& work, const BITMAPINFO& info);
+
+// The same for a recorder picture of width x height split by layout (its
+// record's layout flags & 3): the smallest of its cameras' (0 when one is in
+// no cell). Before its camera code is known (code < 0): the largest any
+// group of cameras could take, 0 when no decode could be reduced.
+int RecorderReduction(const CellPreparation& work, uint32_t layout, bool ntsc, int32_t width, int32_t height, int code);
 
 }  // namespace varnel

@@ -17,8 +17,11 @@ bool DisplayFrameRenderer::ShowRecorderPicture(const uint8_t* record, int32_t si
   if (decoder_.DecodeBuf(record + p, size - static_cast<int32_t>(p), picture_.Pixels(), width, height, &picture_.Info(),
                          picture_.Capacity()) != kJ2KOk)
     return false;
-  const ChannelMask mask = display_.ShowSplitPicture(picture_.Info(), record, static_cast<size_t>(size),
-                                                     picture_.Pixels(), picture_.Capacity());
+  ChannelMask stored = 0;
+  const ChannelMask mask =
+      display_.ShowSplitPicture(picture_.Info(), record, static_cast<size_t>(size), picture_.Pixels(),
+                                picture_.Capacity(), nullptr, ~ChannelMask{0}, &stored);
+  NoteRecorderStore(record, size, stored, false);
   lastShown_ = mask;
   return mask != 0;
 }
@@ -28,8 +31,11 @@ bool DisplayFrameRenderer::ShowDecodedRecorderPicture(const uint8_t* record, int
                                                       const DecodedPictureWork* work) {
   lastShown_ = 0;
   if (!record || size <= static_cast<int32_t>(sizeof(FrameHeader)) || !pixels) return false;
-  const ChannelMask mask = display_.ShowSplitPicture(info, record, static_cast<size_t>(size), pixels, pixelBytes,
-                                                     dynamic_cast<const CellPreparation*>(work));
+  const auto* cells = dynamic_cast<const CellPreparation*>(work);
+  ChannelMask stored = 0;
+  const ChannelMask mask = display_.ShowSplitPicture(info, record, static_cast<size_t>(size), pixels, pixelBytes, cells,
+                                                     ~ChannelMask{0}, &stored);
+  NoteRecorderStore(record, size, stored, cells && DecodedHalvings(*cells, info) > 0);
   lastShown_ = mask;
   return mask != 0;
 }
@@ -48,6 +54,35 @@ void DisplayFrameRenderer::BeforeDecode(DecodedPictureWork& work) {
 void DisplayFrameRenderer::AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size,
                                        const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes) {
   if (auto* cells = dynamic_cast<CellPreparation*>(&work)) PrepareCells(*cells, record, size, info, pixels, pixelBytes);
+}
+
+int DisplayFrameRenderer::RecorderDecodeReduction(DecodedPictureWork& work, const uint8_t* record, int32_t size,
+                                                  int32_t width, int32_t height, int code) {
+  auto* cells = dynamic_cast<CellPreparation*>(&work);
+  if (!cells || !reducedDecode_.load() || !record || size <= static_cast<int32_t>(sizeof(FrameHeader))) return 0;
+  const FrameHeader header = FrameHeader::FromBytes(record);
+  const int reduction =
+      RecorderReduction(*cells, header.layoutFlags & 3, header.ntscMarker == kNtscMarker, width, height, code);
+  if (code >= 0) {
+    cells->halvings = reduction;
+    cells->cameraCode = code;
+    cells->wholeWidth = width;
+    cells->wholeHeight = height;
+  }
+  return reduction;
+}
+
+void DisplayFrameRenderer::NoteRecorderStore(const uint8_t* record, int32_t size, ChannelMask stored, bool reduced) {
+  if (!stored) return;
+  ReducedRecord* free = nullptr;
+  for (ReducedRecord& kept : reducedRecords_) {
+    kept.cameras &= ~stored;
+    if (!kept.cameras && !free) free = &kept;
+  }
+  if (reduced && free) {
+    free->record.assign(record, record + size);
+    free->cameras = stored;
+  }
 }
 
 bool DisplayFrameRenderer::ShowBlockStreamBlock(const uint8_t* block, int32_t size) {
@@ -105,6 +140,18 @@ int DisplayFrameRenderer::ChannelDecodeHalvings(DecodedPictureWork& work, int ch
 }
 
 void DisplayFrameRenderer::ShowWholePictures() {
+  for (ReducedRecord& kept : reducedRecords_) {
+    if (!kept.cameras) continue;
+    const ChannelMask cameras = kept.cameras;
+    kept.cameras = 0;
+    const auto size = static_cast<int32_t>(kept.record.size());
+    const uint32_t p = PictureOffset(FrameHeader::FromBytes(kept.record.data()));
+    int width = 0, height = 0;
+    if (decoder_.DecodeBuf(kept.record.data() + p, size - static_cast<int32_t>(p), picture_.Pixels(), width, height,
+                           &picture_.Info(), picture_.Capacity()) == kJ2KOk)
+      display_.ShowSplitPicture(picture_.Info(), kept.record.data(), kept.record.size(), picture_.Pixels(),
+                                picture_.Capacity(), nullptr, cameras);
+  }
   constexpr size_t header = sizeof(RvdeBlockHeader);
   for (size_t c = 0; c < reducedChannels_.size(); ++c) {
     std::vector<uint8_t>& kept = reducedChannels_[c];

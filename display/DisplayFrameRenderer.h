@@ -41,14 +41,17 @@ class DisplayFrameRenderer final : public FrameRenderer {
   void AfterDecodeChannel(DecodedPictureWork& work, int channel, const BITMAPINFO& info, const uint8_t* pixels,
                           size_t pixelBytes) override;
 
-  // Block-stream pictures decoded at the size of their cells: the channel
-  // pictures of every cell at least twice smaller than its picture are
-  // decoded by TurboJPEG's scaled inverse DCT, stored at that size and
-  // decoded whole again once nothing plays (ShowWholePictures). On unless set
-  // off (a benchmark's comparison).
+  // Pictures decoded at the size of their cells: the block-stream channel
+  // pictures of every cell at least twice smaller than its picture by
+  // TurboJPEG's scaled inverse DCT, recorder pictures by leaving out JPEG
+  // 2000 resolution levels when every camera of theirs has such a cell;
+  // stored at that size and decoded whole again once nothing plays
+  // (ShowWholePictures). On unless set off (a benchmark's comparison).
   void SetReducedDecode(bool on) { reducedDecode_.store(on); }
   int ChannelDecodeHalvings(DecodedPictureWork& work, int channel, const uint8_t* data, int32_t bytes, int32_t width,
                             int32_t height) override;
+  int RecorderDecodeReduction(DecodedPictureWork& work, const uint8_t* record, int32_t size, int32_t width,
+                              int32_t height, int code) override;
   void ShowWholePictures() override;
 
   // The cameras drawn by the last call (of a block's channel pictures: by
@@ -65,6 +68,14 @@ class DisplayFrameRenderer final : public FrameRenderer {
   // Display thread: of each channel stored reduced, its block's header and
   // its JPEG, until it is stored whole.
   std::array<std::vector<uint8_t>, 4> reducedChannels_;
+  // Display thread: recorder records stored reduced, with the cameras whose
+  // latest picture each still is (no camera in two).
+  struct ReducedRecord {
+    std::vector<uint8_t> record;
+    ChannelMask cameras = 0;
+  };
+  std::array<ReducedRecord, kCameraSlots> reducedRecords_;
+  void NoteRecorderStore(const uint8_t* record, int32_t size, ChannelMask stored, bool reduced);
 };
 
 }  // namespace varnel

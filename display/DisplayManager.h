@@ -124,9 +124,12 @@ class DisplayManager : private DisplaySurface::Events {
   // A recorder picture into the slots of the camera(s) its code and the
   // record's grouping name; the cameras stored and drawn, or 0. record holds
   // the FrameHeader and at least the first payload byte.
-  // prepared: what PrepareCells made of this picture, or null.
+  // prepared: what PrepareCells made of this picture, or null (decoded
+  // reduced when its halvings say so). Cameras of the picture not in only
+  // keep what they hold; *stored: the cameras stored, drawn or not.
   ChannelMask ShowSplitPicture(const BITMAPINFO& info, const uint8_t* record, size_t recordBytes, const uint8_t* pixels,
-                               size_t pixelBytes, const CellPreparation* prepared = nullptr);
+                               size_t pixelBytes, const CellPreparation* prepared = nullptr,
+                               ChannelMask only = ~ChannelMask{0}, ChannelMask* stored = nullptr);
   // Each camera's cell size in the layout in use, for cells prepared ahead.
   void NoteCellSizes(CellPreparation& work) const;
 

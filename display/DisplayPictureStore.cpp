@@ -27,8 +27,9 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
 }
 
 ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8_t* record, size_t recordBytes,
-                                             const uint8_t* pixels, size_t pixelBytes,
-                                             const CellPreparation* prepared) {
+                                             const uint8_t* pixels, size_t pixelBytes, const CellPreparation* prepared,
+                                             ChannelMask only, ChannelMask* stored) {
+  if (stored) *stored = 0;
   if (!record || recordBytes <= sizeof(FrameHeader)) return 0;
   RecursiveMutexLock guard(lock_);
   if (!surface_.Window()) return 0;
@@ -44,8 +45,14 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
   const bool ntsc = header.ntscMarker == kNtscMarker;
   const FrameKind kind = ClassifyFrameKind(record);
 
+  const uint32_t layout = header.layoutFlags & 3;
+  const int halvings = prepared ? DecodedHalvings(*prepared, info) : 0;
   const ChannelMask mask =
-      cameras_.StoreSplitPicture(header.layoutFlags & 3, ntsc, time, info, pixels, pixelBytes, kind);
+      halvings > 0 ? cameras_.StoreReducedSplitPicture(layout, ntsc, time,
+                                                       TopDown32Info(prepared->wholeWidth, prepared->wholeHeight),
+                                                       prepared->cameraCode, halvings, info, pixels, pixelBytes)
+                   : cameras_.StoreSplitPicture(layout, ntsc, time, info, pixels, pixelBytes, kind, only);
+  if (stored) *stored = mask;
   if (!IsDrawnWhenStored(record)) return 0;
   if (mask) Refresh(mask, prepared);
   return mask;

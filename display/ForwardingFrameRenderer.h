@@ -41,6 +41,10 @@ class ForwardingFrameRenderer : public FrameRenderer {
                             int32_t height) override {
     return inner_.ChannelDecodeHalvings(work, channel, data, bytes, width, height);
   }
+  int RecorderDecodeReduction(DecodedPictureWork& work, const uint8_t* record, int32_t size, int32_t width,
+                              int32_t height, int code) override {
+    return inner_.RecorderDecodeReduction(work, record, size, width, height, code);
+  }
   void ShowWholePictures() override { inner_.ShowWholePictures(); }
 
  private:

@@ -75,6 +75,16 @@ class FrameRenderer {
                                     int32_t /*bytes*/, int32_t /*width*/, int32_t /*height*/) {
     return 0;
   }
+  // The same for a recorder picture (record: header at 0) of width x height,
+  // as a resolution reduction of its JPEG 2000 decode: asked first with code
+  // -1 (whether any reduction could serve; the camera code is then read from
+  // the picture's top rows, decoded whole), then with the code read, which
+  // answer work keeps. Decoding thread; only for a job whose work BeforeDecode
+  // noted, never for a picture that an AVI capture takes.
+  virtual int RecorderDecodeReduction(DecodedPictureWork& /*work*/, const uint8_t* /*record*/, int32_t /*size*/,
+                                      int32_t /*width*/, int32_t /*height*/, int /*code*/) {
+    return 0;
+  }
   // Display thread, once nothing plays: the pictures stored at a reduced
   // size are decoded whole and stored again, so that a still, a print or a
   // larger cell gets every pixel.

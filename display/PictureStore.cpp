@@ -20,8 +20,10 @@ struct SplitSource {
   size_t halfBytes;   // S2
 };
 
-bool ReadableSplit(const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, SplitSource& s) {
-  if (!pixels || info.bmiHeader.biBitCount != 32) return false;
+// Without pixels only the geometry is planned (the camera code given).
+bool ReadableSplit(const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, SplitSource& s,
+                   bool needPixels = true) {
+  if ((needPixels && !pixels) || info.bmiHeader.biBitCount != 32) return false;
   const auto bytes = PictureBytes(info);
   if (!bytes || *bytes > pixelBytes) return false;
   s.pixels = pixels;
@@ -70,30 +72,31 @@ struct SplitPlan {
 bool InCameraRange(const SplitPlan& p) { return p.camera >= 0 && p.camera + p.count <= kCameraSlots; }
 
 bool PlanSingle(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, FrameKind kind,
-                SplitPlan& p) {
-  if (!ReadableSplit(info, pixels, pixelBytes, p.s) || p.s.rows < kCodeRows + 1) return false;
+                SplitPlan& p, int code = -1) {
+  if (!ReadableSplit(info, pixels, pixelBytes, p.s, code < 0) || p.s.rows < kCodeRows + 1) return false;
   p.rows = ntsc ? p.s.rows - kCodeRows : p.s.rows;
   if (size_t(p.rows) * p.s.rowBytes > kMaxPictureBytes) return false;
-  p.camera = ReadCameraCode(info, pixels, p.s.bytes, kind);
+  p.camera = (code >= 0 ? code : ReadCameraCode(info, pixels, p.s.bytes, kind));
   p.count = 1;
   p.width = info.bmiHeader.biWidth;
   return InCameraRange(p);
 }
 
 bool PlanHalves(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, FrameKind kind,
-                SplitPlan& p) {
-  if (!ReadableSplit(info, pixels, pixelBytes, p.s) || p.s.rows < kCodeRows + 1 || p.s.halfWidth < 1) return false;
+                SplitPlan& p, int code = -1) {
+  if (!ReadableSplit(info, pixels, pixelBytes, p.s, code < 0) || p.s.rows < kCodeRows + 1 || p.s.halfWidth < 1)
+    return false;
   p.rows = ntsc ? p.s.rows - kCodeRows : p.s.rows;
   if (size_t(p.rows) * p.s.halfBytes > kMaxPictureBytes) return false;
-  p.camera = ReadCameraCode(info, pixels, p.s.bytes, kind) & ~1;
+  p.camera = (code >= 0 ? code : ReadCameraCode(info, pixels, p.s.bytes, kind)) & ~1;
   p.count = 2;
   p.width = p.s.halfWidth;
   return InCameraRange(p);
 }
 
 bool PlanQuarters(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, FrameKind kind,
-                  SplitPlan& p) {
-  if (!ReadableSplit(info, pixels, pixelBytes, p.s) || p.s.halfWidth < 1) return false;
+                  SplitPlan& p, int code = -1) {
+  if (!ReadableSplit(info, pixels, pixelBytes, p.s, code < 0) || p.s.halfWidth < 1) return false;
   const int32_t hq = (p.s.rows - kCodeRows - (ntsc ? 0 : 1)) / 2;
   // Rows 0 and 1 of the upper parts, and row hq - 2 that the last row repeats.
   if (hq < 2) return false;
@@ -102,7 +105,7 @@ bool PlanQuarters(bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size
   p.k0 = size_t(std::max(hq - 3, 0)) + (ntsc ? 0 : 1);
   // The last step read must lie inside the picture (odd widths make steps shorter than rows).
   if (kCodeRows * p.s.rowBytes + (p.k0 + size_t(hq)) * 2 * S2 > p.s.bytes) return false;
-  p.camera = ReadCameraCode(info, pixels, p.s.bytes, kind) & ~3;
+  p.camera = (code >= 0 ? code : ReadCameraCode(info, pixels, p.s.bytes, kind)) & ~3;
   p.count = 4;
   p.width = p.s.halfWidth;
   p.rows = hq;
@@ -208,14 +211,16 @@ bool IsDrawnWhenStored(const uint8_t* record) {
   return marker == 0xF0 || marker == 0xF1;
 }
 
-int SplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
-               FrameKind kind, SplitPart (&parts)[4]) {
+namespace {
+
+int PlannedParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
+                 FrameKind kind, int code, SplitPart (&parts)[4]) {
   SplitPlan p;
   bool planned = false;
   switch (layout) {
-    case 0: planned = PlanSingle(ntsc, info, pixels, pixelBytes, kind, p); break;
-    case 1: planned = PlanHalves(ntsc, info, pixels, pixelBytes, kind, p); break;
-    case 2: planned = PlanQuarters(ntsc, info, pixels, pixelBytes, kind, p); break;
+    case 0: planned = PlanSingle(ntsc, info, pixels, pixelBytes, kind, p, code); break;
+    case 1: planned = PlanHalves(ntsc, info, pixels, pixelBytes, kind, p, code); break;
+    case 2: planned = PlanQuarters(ntsc, info, pixels, pixelBytes, kind, p, code); break;
     default: break;
   }
   if (!planned) return 0;
@@ -231,7 +236,7 @@ int SplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t
       // from row 3 to the last but one.
       part.firstRow = ntsc ? 0 : 3;
       part.lastRow = p.rows - (ntsc ? 1 : 2);
-      part.first = pixels + (ntsc ? p3 : 4 * p.s.rowBytes);
+      part.offset = ntsc ? p3 : 4 * p.s.rowBytes;
       part.stride = p.s.rowBytes;
     } else if (layout == 1 || i < 2) {
       // Pairs, and the upper parts of a quad: slot row d is step d - 2
@@ -239,17 +244,122 @@ int SplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t
       const bool allRows = layout == 1 && ntsc;
       part.firstRow = allRows ? 0 : 2;
       part.lastRow = p.rows - (allRows ? 1 : 2);
-      part.first = pixels + p3 + column;
+      part.offset = p3 + column;
       part.stride = 2 * S2;
     } else {
       // The lower parts of a quad: slot row d is step k0 + d.
       part.firstRow = 0;
       part.lastRow = p.rows - 1;
-      part.first = pixels + p3 + p.k0 * 2 * S2 + column;
+      part.offset = p3 + p.k0 * 2 * S2 + column;
       part.stride = 2 * S2;
     }
   }
+  // Without pixels (a plan of the geometry alone) the parts point nowhere.
+  if (pixels)
+    for (int i = 0; i < p.count; ++i) parts[i].first = pixels + parts[i].offset;
   return p.count;
+}
+
+// Picture row and column of a full-resolution part's first plain row: only
+// for pictures whose steps are whole rows (an even width).
+struct PartOrigin {
+  int32_t row = 0;
+  int32_t column = 0;
+};
+
+PartOrigin OriginOf(const SplitPart& part, size_t rowBytes) {
+  return {static_cast<int32_t>(part.offset / rowBytes), static_cast<int32_t>(part.offset % rowBytes / 4)};
+}
+
+}  // namespace
+
+int SplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
+               FrameKind kind, SplitPart (&parts)[4]) {
+  return PlannedParts(layout, ntsc, info, pixels, pixelBytes, kind, -1, parts);
+}
+
+int ReducedSplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& whole, int code, int reduction,
+                      const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, ReducedSplitPart (&parts)[4]) {
+  if (reduction < 1 || code < 0 || !pixels || info.bmiHeader.biBitCount != 32 || whole.bmiHeader.biBitCount != 32)
+    return 0;
+  const int32_t wholeWidth = whole.bmiHeader.biWidth;
+  const int32_t wholeRows = std::abs(whole.bmiHeader.biHeight);
+  const int32_t width = info.bmiHeader.biWidth;
+  const int32_t rows = std::abs(info.bmiHeader.biHeight);
+  const int32_t scale = int32_t{1} << reduction;
+  // Halves whose width the reduction divides line up with the reduced picture's columns.
+  if (wholeWidth % (2 * scale) != 0 || width != wholeWidth / scale || rows != (wholeRows + scale - 1) / scale) return 0;
+  const auto bytes = PictureBytes(info);
+  const auto wholeBytes = PictureBytes(whole);
+  if (!bytes || *bytes > pixelBytes || !wholeBytes) return 0;
+  // The whole picture's plan, its code given: geometry alone.
+  SplitPart full[4];
+  const int n = PlannedParts(layout, ntsc, whole, nullptr, *wholeBytes, FrameKind{}, code, full);
+  const size_t wholeRowBytes = DibRowBytes(wholeWidth, 32);
+  const size_t rowBytes = DibRowBytes(width, 32);
+  for (int i = 0; i < n; ++i) {
+    const SplitPart& f = full[i];
+    const PartOrigin origin = OriginOf(f, wholeRowBytes);
+    ReducedSplitPart& r = parts[i];
+    r.wholeWidth = f.width;
+    r.wholeHeight = std::abs(f.height);
+    // Slot row d of the whole part shows picture row d + shift between its
+    // plain rows; the reduced part shifts by the nearest reduced row.
+    const int32_t shift = origin.row - f.firstRow;
+    const int32_t reducedShift = (shift + scale / 2) / scale;
+    r.part.camera = f.camera;
+    r.part.width = f.width / scale;
+    const int32_t partRows = (r.wholeHeight + scale - 1) / scale;
+    r.part.height = f.height < 0 ? -partRows : partRows;
+    r.part.firstRow = std::max((f.firstRow + scale - 1) / scale, 0);
+    r.part.lastRow = std::min({f.lastRow / scale, partRows - 1, rows - 1 - reducedShift});
+    r.part.stride = rowBytes;
+    if (r.part.lastRow < r.part.firstRow) return 0;
+    r.part.offset =
+        static_cast<size_t>(r.part.firstRow + reducedShift) * rowBytes + static_cast<size_t>(origin.column / scale) * 4;
+    r.part.first = pixels + r.part.offset;
+  }
+  return n;
+}
+
+int SplitPartSize(uint32_t layout, bool ntsc, int32_t width, int32_t height, int code, int& firstCamera, SIZE& part) {
+  if (code < 0) return 0;
+  const BITMAPINFO info = TopDown32Info(width, height);
+  const auto bytes = PictureBytes(info);
+  SplitPart parts[4];
+  const int n = bytes ? PlannedParts(layout, ntsc, info, nullptr, *bytes, FrameKind{}, code, parts) : 0;
+  if (n == 0) return 0;
+  firstCamera = parts[0].camera;
+  part = {parts[0].width, std::abs(parts[0].height)};
+  return n;
+}
+
+ChannelMask StoreReducedSplit(PictureSlots& slots, uint32_t layout, bool ntsc, const RecTime& time,
+                              const BITMAPINFO& whole, int code, int reduction, const BITMAPINFO& info,
+                              const uint8_t* pixels, size_t pixelBytes) {
+  ReducedSplitPart parts[4];
+  const int n = ReducedSplitParts(layout, ntsc, whole, code, reduction, info, pixels, pixelBytes, parts);
+  if (n == 0) return 0;
+  const size_t rowBytes = DibRowBytes(parts[0].part.width, 32);
+  const int32_t rows = std::abs(parts[0].part.height);
+  if (!SlotsWritable(slots, parts[0].part.camera, n, rowBytes * static_cast<size_t>(rows))) return 0;
+  ChannelMask mask = 0;
+  for (int i = 0; i < n; ++i) {
+    const SplitPart& part = parts[i].part;
+    PictureSlot& slot = slots[part.camera];
+    // The rows outside the plain ones repeat the nearest, as the whole split's do.
+    for (int32_t d = 0; d < rows; ++d) {
+      const int32_t from = std::clamp(d, part.firstRow, part.lastRow) - part.firstRow;
+      std::memcpy(slot.pixels.Data() + static_cast<size_t>(d) * rowBytes,
+                  part.first + static_cast<size_t>(from) * part.stride, rowBytes);
+    }
+    Stamp(slot, time, info, part.width, rows);
+    slot.halvings = reduction;
+    slot.wholeWidth = parts[i].wholeWidth;
+    slot.wholeHeight = parts[i].wholeHeight;
+    mask |= ChannelMask{1} << part.camera;
+  }
+  return mask;
 }
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 
 #include "display/PictureSlot.h"
 #include "platform/Dib.h"
+#include "platform/ui/Geometry.h"
 #include "records/RecTime.h"
 #include "records/RecordRules.h"
 
@@ -50,11 +51,33 @@ struct SplitPart {
   int32_t firstRow = 0;
   int32_t lastRow = -1;
   const uint8_t* first = nullptr;
+  size_t offset = 0;  // first's bytes from the picture's start
   size_t stride = 0;
 };
 // The parts of a split picture of layout (the record's layout flags & 3):
 // how many (0 for a picture its Store* call refuses), into parts[0..3].
 int SplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes,
                FrameKind kind, SplitPart (&parts)[4]);
+
+// A split picture decoded 2^reduction times smaller each way (info, pixels)
+// whose whole picture is described by whole and carries camera code: each
+// part 2^reduction times smaller than the whole split's (part: in the reduced
+// picture, every row of its slot a copy of one between firstRow and lastRow),
+// showing what the whole part shows within a row. Only for pictures whose
+// width 2^(reduction + 1) divides; 0 parts otherwise.
+struct ReducedSplitPart {
+  SplitPart part;
+  int32_t wholeWidth = 0;  // the whole split's part
+  int32_t wholeHeight = 0;
+};
+int ReducedSplitParts(uint32_t layout, bool ntsc, const BITMAPINFO& whole, int code, int reduction,
+                      const BITMAPINFO& info, const uint8_t* pixels, size_t pixelBytes, ReducedSplitPart (&parts)[4]);
+// The first camera and the size (width, rows) of each of the parts a split
+// picture of width x height carrying code gives: how many, 0 when refused.
+int SplitPartSize(uint32_t layout, bool ntsc, int32_t width, int32_t height, int code, int& firstCamera, SIZE& part);
+// Those parts into their slots, marked with the reduction and the whole part's size.
+ChannelMask StoreReducedSplit(PictureSlots& slots, uint32_t layout, bool ntsc, const RecTime& time,
+                              const BITMAPINFO& whole, int code, int reduction, const BITMAPINFO& info,
+                              const uint8_t* pixels, size_t pixelBytes);
 
 }  // namespace varnel

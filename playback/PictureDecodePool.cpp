@@ -5,10 +5,13 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "display/CImageCodec.h"
+#include "display/CameraCodeReader.h"
 #include "platform/PixelBuffer.h"
 #include "platform/codec/J2KDecoder.h"
+#include "platform/codec/J2KSizeMarker.h"
 #include "playback/FrameSlot.h"
 #include "records/RecordRules.h"
 #include "records/RvdeBlockHeader.h"
@@ -50,10 +53,38 @@ int AskHalvings(const void* context, int32_t width, int32_t height) {
   return q.answer;
 }
 
+// The reduction the renderer asks for a recorder picture, once the camera
+// code is read from its top rows decoded whole (the reduced decode blurs
+// them); 0 when nothing is to be reduced.
+int RecorderReduction(J2KDecoder& decoder, std::vector<uint8_t>& codeRows, FrameRenderer& renderer,
+                      DecodedPictureWork& work, const DecodedPicture& p) {
+  const uint32_t offset = PictureOffset(FrameHeader::FromBytes(p.record));
+  const uint8_t* source = p.record + offset;
+  const auto length = static_cast<size_t>(p.size) - offset;
+  J2KDeclaredSize declared;
+  if (!ReadJ2KDeclaredSize(source, length, declared) || declared.width > kMaxPictureSide ||
+      declared.height > kMaxPictureSide)
+    return 0;
+  const auto width = static_cast<int32_t>(declared.width);
+  const auto height = static_cast<int32_t>(declared.height);
+  if (renderer.RecorderDecodeReduction(work, p.record, p.size, width, height, -1) <= 0) return 0;
+  const FrameKind kind = ClassifyFrameKind(p.record);
+  const RECT area = CameraCodeArea(kind);
+  if (area.right > width || area.bottom > height) return 0;
+  // The code's rows at the picture's width, as the reader addresses them.
+  codeRows.resize(static_cast<size_t>(width) * static_cast<size_t>(area.bottom) * 4);
+  int w = 0, h = 0;
+  if (decoder.DecodeArea(source, static_cast<int>(length), area.left, area.top, area.right, area.bottom,
+                         codeRows.data(), codeRows.size(), w, h) != kJ2KOk)
+    return 0;
+  const int code = ReadCameraCode(TopDown32Info(width, area.bottom), codeRows.data(), codeRows.size(), kind);
+  return renderer.RecorderDecodeReduction(work, p.record, p.size, width, height, code);
+}
+
 // work: the job's, asked for a reduced decode unless the picture is captured.
 // Returns the halvings decoded at.
-int Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& pixels, DecodedPicture& p,
-           FrameRenderer* renderer, DecodedPictureWork* work) {
+int Decode(J2KDecoder& decoder, std::vector<uint8_t>& codeRows, std::optional<CImageCodec>& codec, PixelBuffer& pixels,
+           DecodedPicture& p, FrameRenderer* renderer, DecodedPictureWork* work) {
   p.decoded = false;
   if (p.channel >= 0) {
     // Made for the first block-stream picture: its staging buffer would only
@@ -75,8 +106,17 @@ int Decode(J2KDecoder& decoder, std::optional<CImageCodec>& codec, PixelBuffer& 
   int width = 0, height = 0;
   p.pixels = pixels.Data();
   p.pixelBytes = pixels.Capacity();
-  p.decoded = decoder.DecodeBuf(p.record + offset, p.size - static_cast<int32_t>(offset), pixels.Data(), width, height,
-                                &p.info, p.pixelBytes) == kJ2KOk;
+  const uint8_t* source = p.record + offset;
+  const int32_t length = p.size - static_cast<int32_t>(offset);
+  const int reduction =
+      renderer && work && !p.recording ? RecorderReduction(decoder, codeRows, *renderer, *work, p) : 0;
+  if (reduction > 0) {
+    int reduced = 0;
+    p.decoded = decoder.DecodeReduced(source, length, reduction, pixels.Data(), width, height, &p.info, p.pixelBytes,
+                                      &reduced) == kJ2KOk;
+    return p.decoded ? reduced : 0;
+  }
+  p.decoded = decoder.DecodeBuf(source, length, pixels.Data(), width, height, &p.info, p.pixelBytes) == kJ2KOk;
   return 0;
 }
 
@@ -147,8 +187,8 @@ void PictureDecodePool::Queue(Job& job, PlayMode mode, bool recording, bool with
   job.prepare = withWork && job.work;
   job.picture.work = nullptr;  // set by the worker
   job.picture.handedIn = std::chrono::steady_clock::now();
-  // Noted for every channel picture too: its decode's size depends on it.
-  if (job.work && (job.prepare || job.picture.channel >= 0)) renderer_->BeforeDecode(*job.work);
+  // Noted for every picture: its decode's size depends on it.
+  if (job.work) renderer_->BeforeDecode(*job.work);
   {
     MutexLock lock(mutex_);
     job.done = false;
@@ -208,6 +248,7 @@ void PictureDecodePool::Discard() {
 
 uint32_t PictureDecodePool::WorkerLoop() {
   J2KDecoder decoder;
+  std::vector<uint8_t> codeRows;
   std::optional<CImageCodec> codec;
   MutexLock lock(mutex_);
   for (;;) {
@@ -219,7 +260,7 @@ uint32_t PictureDecodePool::WorkerLoop() {
     }
     Job& job = *jobs_[taken_++ % jobs_.size()];
     lock.Unlock();
-    const int halvings = Decode(decoder, codec, job.pixels, job.picture, renderer_, job.work.get());
+    const int halvings = Decode(decoder, codeRows, codec, job.pixels, job.picture, renderer_, job.work.get());
     DecodedPicture& p = job.picture;
     // A reduced picture is shown with the work that knows it.
     p.work = job.prepare || halvings > 0 ? job.work.get() : nullptr;

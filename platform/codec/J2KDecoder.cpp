@@ -127,13 +127,46 @@ J2KDecoder::~J2KDecoder() = default;
 
 int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char* destination, int& width, int& height,
                           BITMAPINFO* info, size_t destinationSize) {
+  return Decode(source, length, Request{}, destination, width, height, info, destinationSize, nullptr);
+}
+
+int J2KDecoder::DecodeReduced(const unsigned char* source, int length, int reduction, unsigned char* destination,
+                              int& width, int& height, BITMAPINFO* info, size_t destinationSize, int* reduced) {
+  Request request;
+  request.reduction = std::max(reduction, 0);
+  return Decode(source, length, request, destination, width, height, info, destinationSize, reduced);
+}
+
+int J2KDecoder::DecodeArea(const unsigned char* source, int length, int left, int top, int right, int bottom,
+                           unsigned char* destination, size_t destinationSize, int& width, int& height) {
+  if (left < 0 || top < 0 || right <= left || bottom <= top) return kJ2KBadArguments;
+  Request request;
+  request.left = left;
+  request.top = top;
+  request.right = right;
+  request.bottom = bottom;
+  BITMAPINFO info{};
+  return Decode(source, length, request, destination, width, height, &info, destinationSize, nullptr);
+}
+
+int J2KDecoder::Decode(const unsigned char* source, int length, const Request& request, unsigned char* destination,
+                       int& width, int& height, BITMAPINFO* info, size_t destinationSize, int* reduced) {
+  if (reduced) *reduced = 0;
   if (!source || length <= 0 || !destination || !info) return kJ2KBadArguments;
   // The declared size is judged before the library sees it: its header read
   // sets up every tile the marker names (65535 x 65535 in 352-pixel tiles
   // took half a gigabyte and 300 ms to refuse afterwards).
   J2KDeclaredSize declared;
   if (!ReadJ2KDeclaredSize(source, static_cast<size_t>(length), declared)) return kJ2KHeaderError;
-  if (!FitsDestination(declared.width, declared.height, destinationSize)) return kJ2KTooLarge;
+  const bool area = request.right > request.left;
+  if (area) {
+    if (declared.width < static_cast<uint64_t>(request.right) ||
+        declared.height < static_cast<uint64_t>(request.bottom) ||
+        !FitsDestination(declared.width, static_cast<uint64_t>(request.bottom), destinationSize))
+      return kJ2KTooLarge;
+  } else if (!FitsDestination(declared.width, declared.height, destinationSize)) {
+    return kJ2KTooLarge;
+  }
   if (!J2KDeclarationFitsBytes(declared, static_cast<size_t>(length))) return kJ2KHeaderError;
   ClearUpperVectorState();
 
@@ -161,12 +194,16 @@ int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char
   if (image->x1 <= image->x0 || image->y1 <= image->y0) return kJ2KHeaderError;
   const uint64_t w = image->x1 - image->x0;
   const uint64_t h = image->y1 - image->y0;
-  if (!FitsDestination(w, h, destinationSize)) return kJ2KTooLarge;
+  if (!area && !FitsDestination(w, h, destinationSize)) return kJ2KTooLarge;
+  if (area && (w < static_cast<uint64_t>(request.right) || h < static_cast<uint64_t>(request.bottom)))
+    return kJ2KTooLarge;
 
   const int used = image->numcomps >= 3 ? 3 : 1;
+  bool fullPlanes = image->x0 == 0 && image->y0 == 0;
   for (int k = 0; k < used; ++k) {
     const opj_image_comp_t& c = image->comps[k];
     if (c.prec < 1 || c.prec > 31 || c.dx < 1 || c.dy < 1) return kJ2KUnsupported;
+    fullPlanes = fullPlanes && c.dx == 1 && c.dy == 1;
   }
   // Planes never shown are never decoded: each would take a picture's worth of samples.
   if (image->numcomps > static_cast<OPJ_UINT32>(used)) {
@@ -175,17 +212,46 @@ int J2KDecoder::DecodeBuf(const unsigned char* source, int length, unsigned char
       return kJ2KUnsupported;
   }
 
+  // A reduced decode's planes are read as whole pictures of their own size:
+  // only unsampled planes from the canvas's origin line up with that.
+  int reduction = fullPlanes && !area ? std::min(request.reduction, 5) : 0;
+  while (reduction > 0 && !opj_set_decoded_resolution_factor(codec.get(), static_cast<OPJ_UINT32>(reduction)))
+    --reduction;
+  if (area && !opj_set_decode_area(codec.get(), image.get(), static_cast<OPJ_INT32>(image->x0) + request.left,
+                                   static_cast<OPJ_INT32>(image->y0) + request.top,
+                                   static_cast<OPJ_INT32>(image->x0) + request.right,
+                                   static_cast<OPJ_INT32>(image->y0) + request.bottom))
+    return kJ2KDecodeError;
+
   if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
     return kJ2KDecodeError;
 
-  const int pictureWidth = static_cast<int>(w);
-  const int pictureHeight = static_cast<int>(h);
+  const int wholeWidth = static_cast<int>(w);
+  const int wholeHeight = static_cast<int>(h);
+  if (area) {
+    const int areaWidth = request.right - request.left;
+    const int areaHeight = request.bottom - request.top;
+    const size_t rowBytes = static_cast<size_t>(wholeWidth) * 4;
+    areaPixels_.resize(static_cast<size_t>(areaWidth) * areaHeight * 4);
+    if (int rc = Convert(*image, areaPixels_.data(), areaWidth, areaHeight); rc != kJ2KOk) return rc;
+    std::memset(destination, 0, rowBytes * static_cast<size_t>(request.bottom));
+    for (int y = 0; y < areaHeight; ++y)
+      std::memcpy(destination + static_cast<size_t>(request.top + y) * rowBytes + static_cast<size_t>(request.left) * 4,
+                  areaPixels_.data() + static_cast<size_t>(y) * areaWidth * 4, static_cast<size_t>(areaWidth) * 4);
+    width = wholeWidth;
+    height = wholeHeight;
+    return kJ2KOk;
+  }
+
+  const int pictureWidth = reduction > 0 ? static_cast<int>(image->comps[0].w) : wholeWidth;
+  const int pictureHeight = reduction > 0 ? static_cast<int>(image->comps[0].h) : wholeHeight;
   if (int rc = Convert(*image, destination, pictureWidth, pictureHeight); rc != kJ2KOk) return rc;
 
   const BITMAPINFO result = TopDown32Info(pictureWidth, pictureHeight);
   std::memcpy(info, &result, sizeof(result));
   width = pictureWidth;
   height = pictureHeight;
+  if (reduced) *reduced = reduction;
   return kJ2KOk;
 }
 

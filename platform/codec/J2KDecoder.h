@@ -38,11 +38,32 @@ class J2KDecoder {
   int DecodeBuf(const unsigned char* source, int length, unsigned char* destination, int& width, int& height,
                 BITMAPINFO* info, size_t destinationSize = kJ2KDestinationBytes);
 
+  // As that, 2^reduction times smaller each way (each side rounded up) by
+  // leaving out the finest resolution levels; *reduced tells the reduction
+  // decoded at, which is lower than asked when the codestream has fewer
+  // levels or planes of another shape (0: whole).
+  int DecodeReduced(const unsigned char* source, int length, int reduction, unsigned char* destination, int& width,
+                    int& height, BITMAPINFO* info, size_t destinationSize, int* reduced);
+
+  // Only the pixels [left, right) x [top, bottom) at full resolution, into
+  // destination laid out as the whole picture's first `bottom` rows (width
+  // from the codestream, 4 bytes a pixel); the rest of those rows is zero.
+  // width and height give the whole picture's size.
+  int DecodeArea(const unsigned char* source, int length, int left, int top, int right, int bottom,
+                 unsigned char* destination, size_t destinationSize, int& width, int& height);
+
  private:
+  struct Request {
+    int reduction = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;  // an area at full resolution when right > left
+  };
+  int Decode(const unsigned char* source, int length, const Request& request, unsigned char* destination, int& width,
+             int& height, BITMAPINFO* info, size_t destinationSize, int* reduced);
   int Convert(const opj_image& image, unsigned char* destination, int width, int height);
 
   // Reused across pictures so that a steady stream of one size allocates nothing here.
   std::vector<int32_t> columnMaps_;
+  std::vector<unsigned char> areaPixels_;
 };
 
 }  // namespace varnel

@@ -174,7 +174,8 @@ TEST(DecodeAhead, PoolGivesThePicturesBackInOrder) {
     if (out % 3 == 0) {
       ASSERT_NE(p->work, nullptr) << out;
       const auto& work = static_cast<const WorkCountingRenderer::Work&>(*p->work);
-      EXPECT_EQ(work.noted, static_cast<int>(out / 3 + 1));
+      // Noted for every picture handed in: its decode's size depends on it.
+      EXPECT_EQ(work.noted, static_cast<int>(out + 1));
       EXPECT_EQ(work.decodedRecord, p->record);
       EXPECT_NE(work.doneOn, std::this_thread::get_id());
     } else {

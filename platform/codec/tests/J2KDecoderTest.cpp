@@ -346,3 +346,54 @@ TEST(J2KDecoder, DecodersOnSeparateThreadsDoNotInterfere) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The area decode gives exactly the whole decode's pixels there (a camera
+// code read from it is the whole picture's), lossy or not; the reduced decode
+// gives each side rounded up and falls back to the levels the codestream has.
+TEST(J2KDecoder, AreaAndReducedDecodes) {
+  const int w = 200, h = 67;
+  const auto source = Pattern(w, h);
+  for (const float rate : {0.0f, 12.0f}) {
+    SCOPED_TRACE(rate);
+    const auto stream = EncodeJ2K(source.data(), w, h, rate);
+    ASSERT_FALSE(stream.empty());
+    J2KDecoder decoder;
+    const Decoded whole = Decode(decoder, stream);
+    ASSERT_EQ(whole.result, kJ2KOk);
+
+    const int left = 70, top = 1, right = 131, bottom = 2;
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * bottom * 4, 0xAB);
+    int width = 0, height = 0;
+    ASSERT_EQ(decoder.DecodeArea(stream.data(), static_cast<int>(stream.size()), left, top, right, bottom, rows.data(),
+                                 rows.size(), width, height),
+              kJ2KOk);
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(height, h);
+    for (int y = 0; y < bottom; ++y)
+      for (int x = 0; x < w; ++x) {
+        const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+        const bool inside = y >= top && x >= left && x < right;
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(rows[at + k], inside ? whole.pixels[at + k] : 0) << x << "," << y;
+      }
+
+    const struct { int asked, got, width, height; } reductions[] = {{1, 1, 100, 34}, {2, 2, 50, 17}, {9, 5, 7, 3}};
+    for (const auto& r : reductions) {
+      std::vector<uint8_t> small(kJ2KDestinationBytes);
+      BITMAPINFO info{};
+      int reduced = -1;
+      ASSERT_EQ(decoder.DecodeReduced(stream.data(), static_cast<int>(stream.size()), r.asked, small.data(), width,
+                                      height, &info, small.size(), &reduced),
+                kJ2KOk);
+      EXPECT_EQ(reduced, r.got);
+      EXPECT_EQ(width, r.width);
+      EXPECT_EQ(height, r.height);
+      EXPECT_EQ(info.bmiHeader.biHeight, -r.height);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnel
