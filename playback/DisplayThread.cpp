@@ -194,7 +194,9 @@ void DisplayThread::RecorderRenderPath() {
   const PlayMode mode = state_.playMode.load();
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   const bool recording = panel_.IsAviRecording();
-  pipeline_.SetDeep(decodeAhead_.TakesRecorderPictures() && (recording || settings_.pacingOff.load()));
+  // Only a pass without a clock lets the loader run further ahead: what a
+  // capture or the player shows after a seek stays as near the seek as ever.
+  pipeline_.SetDeep(decodeAhead_.TakesRecorderPictures() && settings_.pacingOff.load());
   if (slot.soundMark != kNoSoundMark && !recording) {
     HoldForItsSound(index);
     return;
@@ -262,7 +264,7 @@ void DisplayThread::BlockStreamRenderPath() {
   FrameSlot& slot = pipeline_.Slot(index);
   const PlayMode mode = state_.playMode.load();
   const bool recording = panel_.IsAviRecording();
-  pipeline_.SetDeep(decodeAhead_.TakesBlockStreams() && (recording || settings_.pacingOff.load()));
+  pipeline_.SetDeep(decodeAhead_.TakesBlockStreams() && settings_.pacingOff.load());
   if (recording || settings_.pacingOff.load()) {
     // The capture sets the pace; the next paced block starts afresh.
     blockPacer_.RequestReset();

@@ -18,8 +18,8 @@ namespace varnel {
 // walked whichever slots they went through.
 //
 // The loader fills at most Depth slots ahead. Two, unless the display thread
-// runs without a clock (the tools' pass, a capture) with workers to feed: a
-// paced display then sees a seek after as few pictures as it always did.
+// runs without a clock (the tools' pass) with workers to feed: the player and
+// a capture then see a seek after as few pictures as they always did.
 class FramePipeline {
  public:
   static constexpr int kStopping = -1;
