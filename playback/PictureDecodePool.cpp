@@ -271,7 +271,9 @@ uint32_t PictureDecodePool::WorkerLoop() {
     }
     lock.Lock();
     job.done = true;
-    done_.notify_all();
+    // The display thread waits for the oldest picture only: a later one
+    // done first would wake it for nothing.
+    if (&job == jobs_[collected_ % jobs_.size()].get()) done_.notify_all();
   }
 }
 

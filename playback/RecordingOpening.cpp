@@ -56,7 +56,8 @@ void RecordingOpening::PrepareOpening() {
   state_.ClearForOpening(kOpeningRecordEstimate);
   pacer_.ResetClock();
   blockPacer_.RequestResetForRecording();
-  pipeline_.ReleaseAll();
+  // The ring follows the workers the display thread is to start with.
+  pipeline_.SetSlotCount(FramePipeline::SlotCountFor(settings_.decodeThreads.load()));
   panel_.ShowRecordingTimes(state_.startTime, state_.endTime);
   panel_.ThumbToStart();
   panel_.ClearPictures();
