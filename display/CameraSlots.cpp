@@ -13,12 +13,18 @@ namespace {
 
 // Only the rows the slot's header describes are ever read (drawn, copied,
 // kept): filling those, not all of the slot, keeps the untouched rest of the
-// sixteen slots out of memory.
+// sixteen slots out of memory. A slot still reading the shared grey is
+// refilled with it.
 void FillBackground(PictureSlot& slot, uint8_t level) {
-  if (!slot.pixels) return;
+  if (!slot.pixels || slot.pixels.IsShared()) return;
   const auto bytes = PictureBytes(slot.info);
   const size_t capacity = slot.pixels.Capacity();
   std::memset(slot.pixels.Data(), level, bytes ? std::min(*bytes, capacity) : capacity);
+}
+
+// Only the rows of the slots' first header are read, as of any slot.
+void FillGrey(const std::shared_ptr<uint8_t[]>& grey, uint8_t level) {
+  if (grey) std::memset(grey.get(), level, *PictureBytes(InitialSlotInfo()));
 }
 
 std::u16string CameraTitle(int slot) {
@@ -29,14 +35,14 @@ std::u16string CameraTitle(int slot) {
 
 }  // namespace
 
-CameraSlots::CameraSlots() {
+CameraSlots::CameraSlots() : grey_(std::make_shared_for_overwrite<uint8_t[]>(kSlotBytes)) {
+  FillGrey(grey_, backgroundLevel_);
   for (int s = 0; s < kCameraSlots; ++s) {
     PictureSlot& slot = slots_[s];
     slot.slotNumber = static_cast<uint8_t>(s);
     slot.title = CameraTitle(s);
-    slot.pixels = PixelBuffer(kSlotBytes);
+    slot.pixels = PixelBuffer::Shared(grey_, kSlotBytes, *PictureBytes(InitialSlotInfo()));
     slot.info = InitialSlotInfo();
-    FillBackground(slot, backgroundLevel_);
   }
 }
 
@@ -156,6 +162,7 @@ void CameraSlots::SetBackgroundLevel(uint8_t level) {
   MutexLock guard(lock_);
   backgroundLevel_ = level;
   // The slots were filled at construction, before the view chose its grey.
+  FillGrey(grey_, level);
   for (PictureSlot& slot : slots_)
     if (slot.hasPicture == 0) FillBackground(slot, level);
 }
@@ -177,6 +184,7 @@ void CameraSlots::Release() {
   MutexLock guard(lock_);
   for (PictureSlot& slot : slots_) slot = PictureSlot{};
   for (auto& kept : keptCopy_) kept.reset();
+  grey_.reset();
   backgroundLevel_ = kInitialBackgroundLevel;
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -95,6 +96,9 @@ class CameraSlots {
   PictureSlots slots_ GUARDED_BY(lock_);
   std::array<std::optional<std::vector<uint8_t>>, kCameraSlots> keptCopy_ GUARDED_BY(lock_);
   uint8_t backgroundLevel_ GUARDED_BY(lock_) = kInitialBackgroundLevel;
+  // The grey every slot reads until its first picture: one slot's bytes
+  // instead of a slot's for each of the cameras a recording may never show.
+  std::shared_ptr<uint8_t[]> grey_ GUARDED_BY(lock_);
 };
 
 }  // namespace varnel
