@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export/SourceHashes.h"
 #include "player/HeadlessPlayer.h"
 
 namespace varnel {
@@ -58,7 +59,7 @@ class ExportPass {
   // Stops the engine's threads: nothing is shown or captured after.
   void Stop();
   // The files of the open recording (path itself for a block stream).
-  std::vector<std::string> Sources(const std::string& path);
+  std::vector<SourceFile> SourceFiles(const std::string& path);
   // After the pass: each file of the recording that now ends before the last
   // record its index found (a source that shrank while it was exported), as
   // a line of text; none when the pass could read all it was told of.
