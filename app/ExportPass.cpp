@@ -71,6 +71,7 @@ ExportPass::~ExportPass() {
 bool ExportPass::Create(ScreenLayout layout, std::span<const uint8_t> cameras) {
   if (!player_.Create(704, 576, layout, true)) return false;
   player_.Display().SetLayout(layout, cameras);
+  player_.Display().SetDrawsStoredPictures(false);
   PlaybackSettings& settings = Engine().Settings();
   ChannelMask mask = 0;
   for (uint8_t camera : cameras) mask |= ChannelMask{1} << camera;

@@ -30,8 +30,9 @@ class ExportPass {
   explicit ExportPass(Capture capture);
   ~ExportPass();
 
-  // The display of the cameras' cells (704 x 576), and the engine set to load
-  // only their pictures; one camera is shown alone.
+  // The display of the cameras' cells (704 x 576), which stores their
+  // pictures without drawing them (no one sees it), and the engine set to
+  // load only their pictures; one camera is shown alone.
   bool Create(ScreenLayout layout, std::span<const uint8_t> cameras);
   // Opened as the player opens it (kind: the classifier's) and paused on its
   // first picture, shown.
