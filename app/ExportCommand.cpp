@@ -18,10 +18,12 @@
 #include "app/ToolInput.h"
 #include "backup/BackupClassifier.h"
 #include "backup/FileSha256.h"
+#include "display/ForwardingFrameRenderer.h"
 #include "export/AviRecording.h"
 #include "export/CaptureLibrary.h"
 #include "export/CapturingFrameRenderer.h"
 #include "export/ExportRecord.h"
+#include "export/SourceHashes.h"
 #include "export/StillPicture.h"
 #include "platform/TerminationSignals.h"
 #include "records/RecTimeText.h"
@@ -123,11 +125,12 @@ class ExportHost final : public AviRecordingHost {
 };
 
 // In front of the capturing renderer: pictures after --to are shown but not
-// captured, and mark the end of the clip.
-class TimeWindowRenderer final : public FrameRenderer {
+// captured, and mark the end of the clip. Every other call goes on as it
+// is, so that block streams' channel pictures decode on the workers too.
+class TimeWindowRenderer final : public ForwardingFrameRenderer {
  public:
   TimeWindowRenderer(std::unique_ptr<CapturingFrameRenderer> inner, std::optional<int64_t> to)
-      : inner_(std::move(inner)), to_(to) {}
+      : ForwardingFrameRenderer(*inner), inner_(std::move(inner)), to_(to) {}
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override {
     Note(RecTimeOf(FrameHeader::FromBytes(record)));
     return inner_->ShowRecorderPicture(record, size);
@@ -136,17 +139,15 @@ class TimeWindowRenderer final : public FrameRenderer {
     Note(RecTimeOf(RvdeBlockHeader::FromBytes(block)));
     return inner_->ShowBlockStreamBlock(block, size);
   }
-  bool CanShowDecoded() const override { return inner_->CanShowDecoded(); }
   bool ShowDecodedRecorderPicture(const uint8_t* record, int32_t size, const BITMAPINFO& info, const uint8_t* pixels,
                                   size_t pixelBytes, const DecodedPictureWork* work) override {
     Note(RecTimeOf(FrameHeader::FromBytes(record)));
     return inner_->ShowDecodedRecorderPicture(record, size, info, pixels, pixelBytes, work);
   }
-  std::unique_ptr<DecodedPictureWork> MakeDecodedPictureWork() override { return inner_->MakeDecodedPictureWork(); }
-  void BeforeDecode(DecodedPictureWork& work) override { inner_->BeforeDecode(work); }
-  void AfterDecode(DecodedPictureWork& work, const uint8_t* record, int32_t size, const BITMAPINFO& info,
-                   const uint8_t* pixels, size_t pixelBytes) override {
-    inner_->AfterDecode(work, record, size, info, pixels, pixelBytes);
+  bool ShowDecodedChannelPicture(const uint8_t* header, int channel, bool firstOfBlock, const BITMAPINFO& info,
+                                 const uint8_t* pixels, size_t pixelBytes, const DecodedPictureWork* work) override {
+    Note(RecTimeOf(RvdeBlockHeader::FromBytes(header)));
+    return inner_->ShowDecodedChannelPicture(header, channel, firstOfBlock, info, pixels, pixelBytes, work);
   }
   void CaptureCameraPicture() override {
     if (!pastEnd) inner_->CaptureCameraPicture();
@@ -244,6 +245,10 @@ int RunCameraExport(const ExportOptions& o) {
   });
 
   if (!pass.Open(path, kind)) return Fail(path + ": cannot be indexed", kUnusableStatus);
+  // The record's source hashes, beside the pass: on a recording of some
+  // gigabytes they take as long as the clip.
+  const std::vector<SourceFile> sources = pass.SourceFiles(path);
+  SourceHashes hashes(sources);
   // Near --from by the slider first, then picture by picture to the first of
   // the camera at or after it.
   if (o.from) pass.StepShortOf(CalendarSeconds(*o.from));
@@ -300,16 +305,13 @@ int RunCameraExport(const ExportOptions& o) {
   }
   // The record of the export's origin, once the export itself is complete;
   // an export without its record is not kept.
-  ExportRecord record{written,
-                      pass.Sources(path),
-                      o.camera,
-                      {},
-                      o.from ? FormatRecTime(*o.from) : "",
-                      o.to ? FormatRecTime(*o.to) : "",
-                      frames,
-                      {},
-                      LocalTimeText()};
+  std::vector<std::string> sourcePaths;
+  for (const SourceFile& file : sources) sourcePaths.push_back(file.path);
+  ExportRecord record{
+      written, sourcePaths, o.camera,       {}, o.from ? FormatRecTime(*o.from) : "", o.to ? FormatRecTime(*o.to) : "",
+      frames,  {},          LocalTimeText()};
   if (!still) record.settings = ClipRecordSettings(clip.Clip());
+  record.sourceDigests = hashes.Wait();
   const std::vector<std::string> cutShort = pass.SourcesCutShort(path);
   for (const std::string& cut : cutShort) record.settings.push_back({"incomplete", "the source ended early: " + cut});
   if (const Result<std::string> recorded = WriteExportRecord(record); !recorded) {

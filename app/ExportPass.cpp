@@ -71,6 +71,7 @@ ExportPass::~ExportPass() {
 bool ExportPass::Create(ScreenLayout layout, std::span<const uint8_t> cameras) {
   if (!player_.Create(704, 576, layout, true)) return false;
   player_.Display().SetLayout(layout, cameras);
+  player_.Display().SetDrawsStoredPictures(false);
   PlaybackSettings& settings = Engine().Settings();
   ChannelMask mask = 0;
   for (uint8_t camera : cameras) mask |= ChannelMask{1} << camera;
@@ -86,7 +87,9 @@ bool ExportPass::Open(const std::string& path, int kind) {
       kind == 2 ? engine.OpenBlockStreamRecording(path, 2) : engine.OpenRecorderBackup(path, PlayMode::FirstPosition);
   if (!opened) return false;
   player_.App().RunUntil([&] { return Paused(); }, 10'000);
-  player_.App().RunUntil([&] { return engine.Statistics().shown.load() > 0; }, 10'000);
+  // Until what the opening handed over is shown: none at all when the
+  // recording has no picture of the camera, and then nothing is waited for.
+  WaitUntilShown();
   // Counted from here on, with the opening's pictures already shown.
   handOvers_->count.store(engine.Statistics().shown.load() + engine.Statistics().dropped.load());
   return true;
@@ -142,11 +145,14 @@ void ExportPass::StepShortOf(int64_t time) {
 
 void ExportPass::Stop() { Engine().StopThreads(); }
 
-std::vector<std::string> ExportPass::Sources(const std::string& path) {
-  std::vector<std::string> files;
+std::vector<SourceFile> ExportPass::SourceFiles(const std::string& path) {
+  std::vector<SourceFile> files;
   const EngineState& state = Engine().State();
-  for (int i = 0; i < state.set.fileCount; ++i) files.push_back(state.set.files[i].path);
-  if (files.empty()) files.push_back(path);
+  for (int i = 0; i < state.set.fileCount; ++i) {
+    const BackupFileInfo& file = state.set.files[i];
+    files.push_back({file.path, file.fileSize, file.startTime, file.endTime});
+  }
+  if (files.empty()) files.push_back({path, 0, state.startTime, state.endTime});
   return files;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export/SourceHashes.h"
 #include "player/HeadlessPlayer.h"
 
 namespace varnel {
@@ -29,8 +30,9 @@ class ExportPass {
   explicit ExportPass(Capture capture);
   ~ExportPass();
 
-  // The display of the cameras' cells (704 x 576), and the engine set to load
-  // only their pictures; one camera is shown alone.
+  // The display of the cameras' cells (704 x 576), which stores their
+  // pictures without drawing them (no one sees it), and the engine set to
+  // load only their pictures; one camera is shown alone.
   bool Create(ScreenLayout layout, std::span<const uint8_t> cameras);
   // Opened as the player opens it (kind: the classifier's) and paused on its
   // first picture, shown.
@@ -58,7 +60,7 @@ class ExportPass {
   // Stops the engine's threads: nothing is shown or captured after.
   void Stop();
   // The files of the open recording (path itself for a block stream).
-  std::vector<std::string> Sources(const std::string& path);
+  std::vector<SourceFile> SourceFiles(const std::string& path);
   // After the pass: each file of the recording that now ends before the last
   // record its index found (a source that shrank while it was exported), as
   // a line of text; none when the pass could read all it was told of.

@@ -79,12 +79,7 @@ int RunMultiCameraExport(const ExportOptions& o) {
                       std::to_string(cameraCount) + ")",
                   kUsageStatus);
   // The sources are hashed once for every clip's record, beside the pass.
-  std::vector<SourceFile> files;
-  for (int i = 0; i < engine.State().set.fileCount; ++i) {
-    const BackupFileInfo& file = engine.State().set.files[i];
-    files.push_back({file.path, file.fileSize, file.startTime, file.endTime});
-  }
-  if (files.empty()) files.push_back({path, 0, engine.State().startTime, engine.State().endTime});
+  const std::vector<SourceFile> files = pass.SourceFiles(path);
   SourceHashes hashes(files);
   // The pass starts where no camera has a picture at or after --from yet;
   // each clip's window then opens at its camera's first.

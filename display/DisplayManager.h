@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,11 @@ class DisplayManager : private DisplaySurface::Events {
   // layout clears the pictures. Redraws every cell, an empty one as the
   // background. An unknown layout code is ignored.
   void SetLayout(ScreenLayout layout, std::span<const uint8_t> cameras);
+  // A display that no one sees (a tool's export, whose clips and stills are
+  // made from the stored pictures) stores each picture without drawing its
+  // cell, which spares the display thread each picture's scaling to its
+  // cell. Before the engine plays.
+  void SetDrawsStoredPictures(bool draws) { drawsStored_.store(draws, std::memory_order_relaxed); }
   // Any thread: every slot back to the background grey; redraw 1 redraws cameras 0..15.
   void ClearPictures(int32_t redraw);
   // Any thread: redraws the cells of the cameras in mask and copies them to
@@ -187,6 +193,7 @@ class DisplayManager : private DisplaySurface::Events {
   // overlay's text grows with it, as the pictures do.
   int32_t fullScreenHeight_ GUARDED_BY(lock_) = 0;
   InputHandler inputHandler_;
+  std::atomic<bool> drawsStored_{true};
 };
 
 }  // namespace varnel

@@ -22,7 +22,7 @@ ChannelMask DisplayManager::ShowJpegPicture(const BITMAPINFO& info, const RvdeBl
                                ? cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera, prepared->halvings,
                                                             prepared->wholeWidth, prepared->wholeHeight)
                                : cameras_.StoreBlockPicture(time, info, pixels, pixelBytes, camera);
-  if (mask) Refresh(mask, prepared);
+  if (mask && drawsStored_.load(std::memory_order_relaxed)) Refresh(mask, prepared);
   return mask;
 }
 
@@ -54,7 +54,7 @@ ChannelMask DisplayManager::ShowSplitPicture(const BITMAPINFO& info, const uint8
                    : cameras_.StoreSplitPicture(layout, ntsc, time, info, pixels, pixelBytes, kind, only);
   if (stored) *stored = mask;
   if (!IsDrawnWhenStored(record)) return 0;
-  if (mask) Refresh(mask, prepared);
+  if (mask && drawsStored_.load(std::memory_order_relaxed)) Refresh(mask, prepared);
   return mask;
 }
 

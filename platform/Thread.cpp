@@ -16,6 +16,7 @@ bool Thread::Start(const std::string& name, Body body) {
   try {
     thread_ = std::thread([state, name, body = std::move(body)] {
       pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+      state->begun.store(true, std::memory_order_release);
       const uint32_t code = body();
       if (!state->abandoned.load()) state->exitCode.store(code);
       state->ended.store(true, std::memory_order_release);
@@ -24,6 +25,8 @@ bool Thread::Start(const std::string& name, Body body) {
   state_ = std::move(state);
   return true;
 }
+
+bool Thread::HasBegun() const { return state_ && state_->begun.load(std::memory_order_acquire); }
 
 bool Thread::HasEnded() const { return !state_ || state_->ended.load(std::memory_order_acquire); }
 
@@ -40,10 +43,13 @@ void Thread::Join() {
   state_.reset();
 }
 
+void WaitForThreadStart(const Thread& thread, uint32_t mostMs, const SleepFunction& sleep) {
+  for (uint32_t slept = 0; slept < mostMs && thread.Started() && !thread.HasBegun(); ++slept) sleep(1);
+}
+
 uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread, const SleepFunction& sleep) {
   runFlag.store(0);
   wake.Set();
-  sleep(10);
   // A thread seen to end is joined at once (it has nothing left to do), so
   // none is left unjoined by an owner that lives on.
   const auto ended = [&thread] {
@@ -51,11 +57,14 @@ uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread&
     thread.Join();
     return code;
   };
-  for (int look = 0; look < 49; ++look) {
-    sleep(50);
+  // The whole wait stays 10 ms and 49 looks 50 ms apart, but it is slept a
+  // millisecond at a time with a look after each: a thread that ends at once
+  // (the usual case) costs its owner a millisecond, not 60, on every stop.
+  constexpr uint32_t kHandshakeMs = 10 + 49 * 50;
+  for (uint32_t slept = 0; slept < kHandshakeMs; ++slept) {
+    sleep(1);
     if (thread.HasEnded()) return ended();
   }
-  if (thread.HasEnded()) return ended();
   DebugPrint("===>>> thread did not stop within 2.5 s; left to end on its own\r\n");
   thread.MarkAbandoned();
   return kAbandonedExitCode;

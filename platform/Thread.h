@@ -32,6 +32,8 @@ class Thread {
   // false when a thread of this object is still running or cannot be started.
   bool Start(const std::string& name, Body body);
   bool Started() const { return state_ != nullptr; }
+  // The body has been entered.
+  bool HasBegun() const;
   bool HasEnded() const;
   // kStillActive while running; kAbandonedExitCode once abandoned.
   uint32_t ExitCode() const;
@@ -41,6 +43,7 @@ class Thread {
 
  private:
   struct State {
+    std::atomic<bool> begun{false};
     std::atomic<bool> ended{false};
     std::atomic<uint32_t> exitCode{kStillActive};
     std::atomic<bool> abandoned{false};
@@ -52,12 +55,17 @@ class Thread {
 using SleepFunction = std::function<void(uint32_t milliseconds)>;
 
 // The stop handshake every engine thread obeys: clear the run flag, signal the
-// thread's event, sleep 10 ms, then look up to 49 times at 50 ms intervals.
-// A thread still running after that is reported and abandoned (not killed).
+// thread's event and look for its end for 10 ms and 49 intervals of 50 ms
+// (about 2.5 s), a look after each millisecond slept, so that the stop ends
+// as soon as the thread has. A thread still running after that is reported
+// and abandoned (not killed).
 // The sleep is injectable so that a user-interface thread can go on handling
 // sent messages while it waits, and tests need not wait in real time.
 // Returns the thread's exit code (kAbandonedExitCode when abandoned).
 uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread, const SleepFunction& sleep);
+// The wait of an engine thread's start before its owner goes on: until the
+// thread runs, mostMs at the most, a millisecond slept at a time.
+void WaitForThreadStart(const Thread& thread, uint32_t mostMs, const SleepFunction& sleep);
 uint32_t StopThreadHandshake(std::atomic<int32_t>& runFlag, Event& wake, Thread& thread);
 
 }  // namespace varnel

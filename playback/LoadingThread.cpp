@@ -13,11 +13,13 @@ namespace {
 // new mode, a stop); the time-out bounds what a set meant for another
 // engine's thread of the same name costs.
 constexpr uint32_t kIdleWaitMs = 50;
-// How long the thread waits for its start before the caller goes on.
+// The most the caller waits for the thread's start before it goes on.
 constexpr uint32_t kStartWaitMs = 50;
-// After a pass that pauses, and the step's own wait before it pauses.
+// After a pass that pauses, and after a single step before its pause. The
+// step's picture is not waited for by time: WaitForHandedPictures waits until
+// the display has shown it, so a longer sleep would only delay every step
+// (and each picture a command-line export steps to) for nothing.
 constexpr uint32_t kAfterPassMs = 5;
-constexpr uint32_t kStepShownMs = 100;
 
 }  // namespace
 
@@ -49,7 +51,7 @@ int LoadingThread::Start() {
     running_.store(0);
     return 0;
   }
-  sleep_(kStartWaitMs);
+  WaitForThreadStart(thread_, kStartWaitMs, sleep_);
   return 1;
 }
 
@@ -87,7 +89,7 @@ uint32_t LoadingThread::Loop() {
       // On the engine's clock, so that a test clock runs these waits at once.
       clock_.SleepMs(kAfterPassMs);
     } else if (IsOneShotMode(mode)) {
-      clock_.SleepMs(kStepShownMs);
+      clock_.SleepMs(kAfterPassMs);
       // A display thread still behind after the wait would take the step's
       // picture in Pause, and drop it.
       WaitForHandedPictures(mode);

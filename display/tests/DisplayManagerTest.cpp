@@ -103,6 +103,23 @@ TEST(DisplayManager, RefreshRedrawsOnlyTheCellsOfItsCameras) {
   EXPECT_EQ(BackPixel(d, 0, 150), 0xFFFFFFu);
 }
 
+// The display of an export that no one sees: the picture is stored (the
+// clip's bitmap is made of it) while its cell is left as it was.
+TEST(DisplayManager, APictureStoredUndrawnStillMakesItsCameraBitmap) {
+  DisplayHost h(400, 300, 2);
+  DisplayManager& d = h.display;
+  d.SetBackgroundLevel(64);
+  d.SetDrawsStoredPictures(false);
+  ShowGrey(d, 0, 200);
+  EXPECT_EQ(BackPixel(d, 100, 75), 0x404040u) << "the cell is not drawn";
+  OwnedBitmap bitmap = d.MakeCameraBitmap(0, 0);
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(GetBitmapPixels(bitmap.Get()).at(0), 0xC8C8C8u);
+  d.SetDrawsStoredPictures(true);
+  ShowGrey(d, 0, 150);
+  EXPECT_EQ(BackPixel(d, 100, 75), 0x969696u) << "drawn again once asked";
+}
+
 // Cells that a new camera list leaves empty, and the strips at the edges that
 // a new layout leaves outside its cells, show nothing of what was there:
 // pictures, titles, times or the old layout's borders.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "platform/Event.h"
 #include "platform/Thread.h"
@@ -32,6 +33,26 @@ TEST(StopThreadHandshake, StopsAThreadThatWaitsOnItsEvent) {
   }));
   EXPECT_EQ(StopThreadHandshake(running, *wake, thread), 7u);
   EXPECT_TRUE(thread.HasEnded());
+}
+
+// Every opening and every export stops the engine's threads: a thread that
+// ends at once must not cost the written intervals on top.
+TEST(StopThreadHandshake, EndsAtTheFirstLookAfterTheThreadHasEnded) {
+  auto wake = OpenNamedEvent("");
+  std::atomic<int32_t> running{1};
+  Thread thread;
+  ASSERT_TRUE(thread.Start("worker", [&] {
+    while (running.load()) wake->Wait();
+    return 3u;
+  }));
+  uint32_t sleptMs = 0;
+  // Each sleep lasts until the thread has ended, so the next look sees it.
+  const auto untilEnded = [&](uint32_t ms) {
+    sleptMs += ms;
+    while (!thread.HasEnded()) std::this_thread::yield();
+  };
+  EXPECT_EQ(StopThreadHandshake(running, *wake, thread, untilEnded), 3u);
+  EXPECT_EQ(sleptMs, 1u);
 }
 
 TEST(StopThreadHandshake, AbandonsAThreadThatDoesNotEndAndStillJoinsIt) {

@@ -14,14 +14,15 @@ using test::HeadlessEngine;
 using test::SampleFixture;
 using test::WaitUntil;
 
-// A manual clock whose next long sleep can be held: the loading thread's wait
-// after a single step stands still until the test has given its command.
+// A manual clock whose next wait of the loading thread (a sleep of more than
+// the pacing's millisecond) can be held: its wait after a single step stands
+// still until the test has given its command.
 class HeldSleepClock final : public MillisecondClock {
  public:
   uint32_t TickCount() const override { return tick_.load(); }
   void Restart() override { tick_.store(0); }
   void SleepMs(uint32_t milliseconds) override {
-    if (milliseconds >= 100) {
+    if (milliseconds > 1) {
       std::unique_lock lock(mutex_);
       if (holdNext_) {
         holdNext_ = false;
@@ -32,7 +33,7 @@ class HeldSleepClock final : public MillisecondClock {
     }
     tick_.fetch_add(milliseconds);
   }
-  void HoldNextLongSleep() {
+  void HoldNextWait() {
     std::lock_guard lock(mutex_);
     holdNext_ = true;
   }
@@ -77,7 +78,7 @@ TEST(Engine, ACommandGivenDuringAStepStands) {
     // Somewhere a step back can go.
     if (step == PlayMode::StepBackward) { ASSERT_TRUE(headless.Run(PlayMode::LastPosition)); }
 
-    held.HoldNextLongSleep();
+    held.HoldNextWait();
     engine.SetPlayMode(step);
     ASSERT_TRUE(WaitUntil([&] { return held.Held(); })) << "the step's wait";
     const PlayMode command = step == PlayMode::StepForward ? PlayMode::Play : PlayMode::ReversePlay;
