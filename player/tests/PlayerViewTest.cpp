@@ -272,7 +272,10 @@ TEST(PlayerView, SliderSeeksAndGoesOnAsBefore) {
   host.Click(button::kFirstPosition);
   EXPECT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Pause && shown() < 0.05; }));
   host.Click(button::kPlay);
-  ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000));
+  ASSERT_TRUE(host.RunUntil([&] { return host.Mode() == PlayMode::Play; }, 5000))
+      << "mode " << static_cast<int>(host.Mode()) << ", PLAY enabled " << host.Enabled(button::kPlay)
+      << ", Play passes " << passes.Count(PlayMode::Play) << " last " << passes.LastResult(PlayMode::Play)
+      << ", FIRST passes " << passes.Count(PlayMode::FirstPosition);
   press(x(0.1));
   EXPECT_TRUE(host.view->Slider().Dragging());
   for (int32_t px = x(0.15); px <= x(0.4); px += 20) InjectMouseMessage(host.Window(), WM_MOUSEMOVE, px, y, MK_LBUTTON);
