@@ -24,11 +24,22 @@ DecodeAheadRenderPath::DecodeAheadRenderPath(PlaybackState& state, const Playbac
       fillPanes_(std::move(fillPanes)) {}
 
 void DecodeAheadRenderPath::MakePool(int32_t decoders) {
-  if (decoders <= 0) pool_.reset();
-  else if (!pool_ || pool_->Workers() != decoders)
-    pool_ = std::make_unique<PictureDecodePool>(decoders, &renderer_);
+  if (decoders > 0 && pool_ && pool_->Workers() == decoders) return;
+  std::unique_ptr<PictureDecodePool> made;
+  if (decoders > 0) made = std::make_unique<PictureDecodePool>(decoders, &renderer_);
   // Without a worker that started, the display thread decodes.
-  if (pool_ && pool_->Workers() == 0) pool_.reset();
+  if (made && made->Workers() == 0) made.reset();
+  pool_ = made.get();
+  {
+    MutexLock lock(poolMutex_);
+    ownedPool_.swap(made);
+  }
+  // The old pool's workers are joined outside the lock: Empty never waits for them.
+}
+
+bool DecodeAheadRenderPath::Empty() const {
+  MutexLock lock(poolMutex_);
+  return !ownedPool_ || ownedPool_->Empty();
 }
 
 bool DecodeAheadRenderPath::TakeUnpaced(int index) {

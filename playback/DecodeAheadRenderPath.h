@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "display/FrameRenderer.h"
+#include "platform/ThreadSafety.h"
 #include "playback/DisplayStatistics.h"
 #include "playback/EnginePanel.h"
 #include "playback/FramePipeline.h"
@@ -28,7 +29,8 @@ namespace varnel {
 //
 // Threads: MakePool belongs to the user-interface thread while the display
 // thread is stopped; Empty answers any thread (the loading thread asks it as
-// a pass ends); everything else belongs to the display thread.
+// a pass ends, and may while MakePool replaces the pool: an opening starts
+// the loading thread first); everything else belongs to the display thread.
 class DecodeAheadRenderPath {
  public:
   // fillPanes is the display thread's fill of the panes, asked while a paced
@@ -49,7 +51,7 @@ class DecodeAheadRenderPath {
   bool TakesRecorderPictures() const { return pool_ && renderer_.CanShowDecoded(); }
   bool TakesBlockStreams() const { return pool_ && renderer_.CanShowDecodedChannels(); }
   // No picture on the workers (true without a pool).
-  bool Empty() const { return !pool_ || pool_->Empty(); }
+  bool Empty() const EXCLUDES(poolMutex_);
   void Discard() {
     if (pool_) pool_->Discard();
   }
@@ -85,7 +87,11 @@ class DecodeAheadRenderPath {
   const std::atomic<int32_t>& running_;
   std::function<void(int)> fillPanes_;
 
-  std::unique_ptr<PictureDecodePool> pool_;
+  // The pool the display thread uses; changed only while it is stopped.
+  PictureDecodePool* pool_ = nullptr;
+  // The same pool as other threads see it.
+  mutable Mutex poolMutex_;
+  std::unique_ptr<PictureDecodePool> ownedPool_ GUARDED_BY(poolMutex_);
   bool blockDrawn_ = false;  // a picture of the block being shown was drawn
 };
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/codec/J2KDecoder.h"
+#include "playback/DecodeAheadRenderPath.h"
+#include "playback/RecordingEnginePanel.h"
 #include "player/PlayThrough.h"
 #include "player/PlayerCore.h"
 #include "player/RecordingPictures.h"
@@ -221,6 +223,37 @@ TEST(DecodeAhead, EngineShowsEveryPictureWithoutAllocating) {
     std::sort(pooled.seen.begin(), pooled.seen.end());
     EXPECT_EQ(pooled.seen, one.seen);
   }
+}
+
+// An opening starts the loading thread before the display thread makes its
+// pool, and a pass that ends at once asks whether the workers are done
+// meanwhile: the question must never see a pool being replaced (a data race
+// that ThreadSanitizer reports).
+TEST(DecodeAhead, WorkersQuestionIsSafeWhileThePoolIsReplaced) {
+  PlaybackState state;
+  PlaybackSettings settings;
+  FramePipeline pipeline;
+  ManualMillisecondClock clock;
+  PicturePacer pacer(clock);
+  CountingFrameRenderer renderer;
+  RecordingEnginePanel panel;
+  DisplayStatistics statistics;
+  SoundHeldPictures held;
+  std::atomic<int32_t> running{1};
+  DecodeAheadRenderPath path(state, settings, pipeline, pacer, renderer, panel, statistics, held, running, [](int) {});
+  std::atomic<bool> asking{true};
+  std::atomic<int> answers{0};
+  std::thread loader([&] {
+    while (asking.load()) answers.fetch_add(path.Empty() ? 1 : 0);
+  });
+  // Nothing is ever handed in, so every answer is "empty".
+  while (answers.load() == 0) std::this_thread::yield();
+  for (int decoders : {1, 2, 0, 3, 1, 0, 2}) {
+    path.MakePool(decoders);
+    EXPECT_EQ(path.HasPool(), decoders > 0);
+  }
+  asking.store(false);
+  loader.join();
 }
 
 }  // namespace
