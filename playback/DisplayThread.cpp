@@ -69,7 +69,7 @@ void DisplayThread::RequestPaneFill() {
 
 bool DisplayThread::HandedPicturesShown() const {
   // A slot is free once its record is on a worker.
-  return pipeline_.AllFree() && decodeAhead_.Empty();
+  return pipeline_.Slot(0).IsFree() && pipeline_.Slot(1).IsFree() && decodeAhead_.Empty();
 }
 
 void DisplayThread::FillPanesWhenAsked(int deciding) {
@@ -104,7 +104,7 @@ void DisplayThread::ShowPaneFillPicture(const uint8_t* record, int32_t size) {
 uint32_t DisplayThread::Loop() {
   while (running_.load()) {
     FillPanesWhenAsked();
-    const bool filled = pipeline_.AnyFilled();
+    const bool filled = pipeline_.Slot(0).IsFilled() || pipeline_.Slot(1).IsFilled();
     const bool holding = !heldPictures_.Empty();
     if (holding) ShowHeldPictures(false);
     // Pictures on the workers are shown as they are done, between the slots.
@@ -117,7 +117,7 @@ uint32_t DisplayThread::Loop() {
       event_->WaitFor(holding ? 1 : idle ? kIdleWaitMs : kPollMs);
     }
     // An event set twice before a wait counts once: look at the slots as well.
-    if (!pipeline_.AnyFilled()) continue;
+    if (!pipeline_.Slot(0).IsFilled() && !pipeline_.Slot(1).IsFilled()) continue;
     if (state_.recorderKind == kBlockStreamKind) BlockStreamRenderPath();
     else
       RecorderRenderPath();
@@ -194,9 +194,6 @@ void DisplayThread::RecorderRenderPath() {
   const PlayMode mode = state_.playMode.load();
   const FrameHeader header = FrameHeader::FromBytes(slot.buffer.get());
   const bool recording = panel_.IsAviRecording();
-  // Only a pass without a clock lets the loader run further ahead: what a
-  // capture or the player shows after a seek stays as near the seek as ever.
-  pipeline_.SetDeep(decodeAhead_.TakesRecorderPictures() && settings_.pacingOff.load());
   if (slot.soundMark != kNoSoundMark && !recording) {
     HoldForItsSound(index);
     return;
@@ -264,7 +261,6 @@ void DisplayThread::BlockStreamRenderPath() {
   FrameSlot& slot = pipeline_.Slot(index);
   const PlayMode mode = state_.playMode.load();
   const bool recording = panel_.IsAviRecording();
-  pipeline_.SetDeep(decodeAhead_.TakesBlockStreams() && settings_.pacingOff.load());
   if (recording || settings_.pacingOff.load()) {
     // The capture sets the pace; the next paced block starts afresh.
     blockPacer_.RequestReset();

@@ -9,7 +9,7 @@ inline constexpr int32_t kFrameSlotCapacity = 655360;
 // A slot's picture that no sound waits for.
 inline constexpr uint64_t kNoSoundMark = UINT64_MAX;
 
-// One of the ring's buffers between the loading and the display thread. The
+// One of the two buffers between the loading and the display thread. The
 // loader writes size and buffer before it publishes ready (release); the
 // display thread reads them after seeing ready (acquire) and frees the slot
 // by writing empty last.
@@ -31,9 +31,7 @@ struct FrameSlot {
   bool fillPanesAfter = false;
   // Written before ready is published; tells the display which slot came first.
   std::atomic<uint32_t> fillNumber{0};
-  // Not cleared: a slot's pages are resident only once a record as large has
-  // been in it, so the ring's length costs little beside the records' sizes.
-  std::unique_ptr<uint8_t[]> buffer{new uint8_t[kFrameSlotCapacity]};
+  std::unique_ptr<uint8_t[]> buffer{new uint8_t[kFrameSlotCapacity]()};
 
   bool IsFree() const {
     return ready.load(std::memory_order_acquire) == 0 && empty.load(std::memory_order_acquire) == 1;

@@ -271,9 +271,7 @@ uint32_t PictureDecodePool::WorkerLoop() {
     }
     lock.Lock();
     job.done = true;
-    // The display thread waits for the oldest picture only: a later one
-    // done first would wake it for nothing.
-    if (&job == jobs_[collected_ % jobs_.size()].get()) done_.notify_all();
+    done_.notify_all();
   }
 }
 

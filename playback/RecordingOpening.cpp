@@ -56,8 +56,7 @@ void RecordingOpening::PrepareOpening() {
   state_.ClearForOpening(kOpeningRecordEstimate);
   pacer_.ResetClock();
   blockPacer_.RequestResetForRecording();
-  // The ring follows the workers the display thread is to start with.
-  pipeline_.SetSlotCount(FramePipeline::SlotCountFor(settings_.decodeThreads.load()));
+  pipeline_.ReleaseAll();
   panel_.ShowRecordingTimes(state_.startTime, state_.endTime);
   panel_.ThumbToStart();
   panel_.ClearPictures();
