@@ -24,7 +24,7 @@ bool CapturingFrameRenderer::ShowDecodedRecorderPicture(const uint8_t* record, i
 bool CapturingFrameRenderer::TakeAsFirstPicture(const uint8_t* record, bool drawn) {
   capturedOnShow_ = false;
   AviRecording* recording = recording_.load();
-  if (!drawn || !recording || !fillsPanes_ || !recording->AwaitsFirstPicture()) return drawn;
+  if (!drawn || !recording || !recording->AwaitsFirstPicture()) return drawn;
   const FrameHeader header = FrameHeader::FromBytes(record);
   if (ComparisonCamera(header.layoutFlags, recording->Camera()) != static_cast<int32_t>(header.camera)) return drawn;
   recording->CaptureFrame(true, &shown_);

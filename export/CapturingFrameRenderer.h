@@ -13,23 +13,17 @@ namespace varnel {
 // a capture after each recorder picture of the recorded camera, and after
 // each block-stream block drawn; of a block only the recorded camera's
 // picture is written, but every block counts for the size limit.
-// Where the engine fills the panes, a clip that started without a picture of
-// its camera takes the first one drawn, also one the engine does not ask to
-// capture (the fill after a camera is chosen): that picture is what the user
-// sees the clip begin with.
+// A clip that started without a picture of its camera takes the first one
+// drawn, also one the engine does not ask to capture (the panes' fill after
+// a camera is chosen): that picture is what the user sees the clip begin with.
 // Display thread, as FrameRenderer, but for SetRecording.
 class CapturingFrameRenderer final : public ForwardingFrameRenderer {
  public:
   // recording may be given later (it needs the display that the renderer's
   // owner makes after it); until then nothing is captured.
   explicit CapturingFrameRenderer(DisplayFrameRenderer& display, AviRecording* recording = nullptr);
-  // User-interface thread, before the engine's threads start. fillsPanes:
-  // the engine fills the panes itself, so a clip may await its first picture
-  // from the fill (elsewhere every picture drawn is the engine's to capture).
-  void SetRecording(AviRecording* recording, bool fillsPanes = false) {
-    fillsPanes_ = fillsPanes;
-    recording_.store(recording);
-  }
+  // User-interface thread, before the engine's threads start.
+  void SetRecording(AviRecording* recording) { recording_.store(recording); }
 
   bool ShowRecorderPicture(const uint8_t* record, int32_t size) override;
   bool ShowBlockStreamBlock(const uint8_t* block, int32_t size) override;
@@ -50,7 +44,6 @@ class CapturingFrameRenderer final : public ForwardingFrameRenderer {
 
   DisplayFrameRenderer& display_;
   std::atomic<AviRecording*> recording_;
-  bool fillsPanes_ = false;
   bool lastWasBlock_ = false;
   // The time of the picture shown last: the one captured. The engine's frame
   // time is the loading thread's, which may be pictures ahead.

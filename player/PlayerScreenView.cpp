@@ -55,10 +55,10 @@ PlayerScreenView::PlayerScreenView(Options options)
       pointer_(panel_, slider_, opener_),
       examiner_(panel_, panes_, opener_, exportTools_, goTo_, engine_, options_.chooseSaveFile, options_.reportTool,
                 [this](std::u16string note) { ShowExportNote(note); }) {
+  core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording());
   engine_.SetAudioOutput(&audio_.First());
   // Every pane shows its camera from the first screen on, not once the walk comes by it.
   engine_.Settings().fillPanes.store(1);
-  core_.RendererAs<CapturingFrameRenderer>().SetRecording(&exportTools_.Recording(), true);
 }
 
 PlayerScreenView::~PlayerScreenView() {
