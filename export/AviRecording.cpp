@@ -226,11 +226,6 @@ uint32_t AviRecording::RecordedBytes() const {
   return recordedBytes_;
 }
 
-bool AviRecording::AwaitsFirstPicture() const {
-  std::lock_guard guard(lock_);
-  return recording_.load() && framesWritten_ == 0;
-}
-
 uint32_t AviRecording::FramesWritten() const {
   std::lock_guard guard(lock_);
   return framesWritten_;

@@ -109,10 +109,6 @@ class AviRecording {
   void Close();
 
   bool IsRecording() const { return recording_.load(); }
-  // Recording, and nothing written yet: the start found no picture of the
-  // camera (a camera just chosen, its pane not yet filled again), so the
-  // first picture of it shown is the clip's first, whichever path shows it.
-  bool AwaitsFirstPicture() const;
   int Camera() const { return camera_.load(); }
   uint32_t RecordedBytes() const;
   uint32_t RecordLimitBytes() const;

@@ -13,9 +13,6 @@ namespace varnel {
 // a capture after each recorder picture of the recorded camera, and after
 // each block-stream block drawn; of a block only the recorded camera's
 // picture is written, but every block counts for the size limit.
-// A clip that started without a picture of its camera takes the first one
-// drawn, also one the engine does not ask to capture (the panes' fill after
-// a camera is chosen): that picture is what the user sees the clip begin with.
 // Display thread, as FrameRenderer, but for SetRecording.
 class CapturingFrameRenderer final : public ForwardingFrameRenderer {
  public:
@@ -38,18 +35,12 @@ class CapturingFrameRenderer final : public ForwardingFrameRenderer {
   }
 
  private:
-  // After a recorder picture drawn: the clip's first picture taken at once
-  // when it awaits one and this is of its camera.
-  bool TakeAsFirstPicture(const uint8_t* record, bool drawn);
-
   DisplayFrameRenderer& display_;
   std::atomic<AviRecording*> recording_;
   bool lastWasBlock_ = false;
   // The time of the picture shown last: the one captured. The engine's frame
   // time is the loading thread's, which may be pictures ahead.
   RecTime shown_{};
-  // The picture drawn last is in the clip already: the engine's capture of it is not repeated.
-  bool capturedOnShow_ = false;
 };
 
 }  // namespace varnel
