@@ -85,8 +85,7 @@ void Collect(std::vector<Job>& jobs) {
       auto [job, isOut] = owners[i];
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) (isOut ? job->outText : job->errText).append(buffer, static_cast<size_t>(n));
-      else if (n == 0 || errno != EINTR)
-        CloseFd(isOut ? job->out : job->err);
+      else if (n == 0 || errno != EINTR) CloseFd(isOut ? job->out : job->err);
     }
   }
   for (Job& job : jobs) {

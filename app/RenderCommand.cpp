@@ -243,8 +243,7 @@ int RunRender(int argc, char** argv) {
   // Without a seek the walk goes on from the opening's picture, which is then
   // the first one drawn.
   if (walk.fraction < 0) counting.Arm();
-  else
-    walk.onOpened = [&] { counting.Arm(); };
+  else walk.onOpened = [&] { counting.Arm(); };
   walk.enough = [&] { return counting.Enough(); };
   walk.sleep = [](uint32_t ms) { SleepHandlingSentMessages(ms); };
   const WalkOutcome outcome = WalkRecording(host.Engine(), o.path, walk);

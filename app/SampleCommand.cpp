@@ -145,10 +145,8 @@ int RunSampleCommand(int argc, char** argv) {
       o.cameras = static_cast<int>(n);
     } else if (option == "--grouping") {
       if (value == "mixed") o.grouping = SampleGrouping::Mixed;
-      else if (ParseInt(value, 0, 2, n))
-        o.grouping = static_cast<SampleGrouping>(n);
-      else
-        return Usage("--grouping must be 0, 1, 2 or mixed");
+      else if (ParseInt(value, 0, 2, n)) o.grouping = static_cast<SampleGrouping>(n);
+      else return Usage("--grouping must be 0, 1, 2 or mixed");
     } else if (option == "--seconds") {
       if (!ParseDouble(value, o.seconds)) return Usage("--seconds needs a number");
     } else if (option == "--fps") {

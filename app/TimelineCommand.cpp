@@ -65,12 +65,9 @@ int RunTimeline(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return std::fputs(kTimelineHelp, stdout), 0;
     if (arg == "--png" && i + 1 < argc) png = argv[++i];
-    else if (arg == "--json")
-      json = true;
-    else if (path.empty() && arg[0] != '-')
-      path = argv[i];
-    else
-      return std::fprintf(stderr, "varnel-tool timeline: unexpected argument '%s' (see --help)\n", argv[i]), 2;
+    else if (arg == "--json") json = true;
+    else if (path.empty() && arg[0] != '-') path = argv[i];
+    else return std::fprintf(stderr, "varnel-tool timeline: unexpected argument '%s' (see --help)\n", argv[i]), 2;
   }
   if (path.empty()) return std::fputs(kTimelineHelp, stderr), 2;
   if (png.empty()) json = true;

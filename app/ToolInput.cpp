@@ -34,8 +34,7 @@ ToolInput OpenToolInput(const char* command, const std::string& path) {
   if (input.kind == kNotABackup) return input;
   auto engine = std::make_unique<EngineState>();
   if (const Result<void> indexed = Index(input.kind, path, *engine); !indexed) input.indexError = indexed.Failure();
-  else
-    input.index = std::move(engine);
+  else input.index = std::move(engine);
   return input;
 }
 

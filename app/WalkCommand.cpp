@@ -141,8 +141,7 @@ int RunWalk(int argc, char** argv) {
   }
   options.onRecord = [blockStream, &unprinted](const WalkedRecord& record) {
     if (unprinted > 0) --unprinted;
-    else
-      PrintRecord(record, blockStream);
+    else PrintRecord(record, blockStream);
   };
   const WalkOutcome outcome = WalkRecording(path, options);
   if (!outcome.opened) {
@@ -154,7 +153,6 @@ int RunWalk(int argc, char** argv) {
     return kUnusableStatus;
   }
   if (outcome.limitReached) std::printf("{\"end\":\"limit\"}\n");
-  else
-    std::printf("{\"end\":%d}\n", outcome.passResults.empty() ? 4 : outcome.passResults.back());
+  else std::printf("{\"end\":%d}\n", outcome.passResults.empty() ? 4 : outcome.passResults.back());
   return partsStatus;
 }

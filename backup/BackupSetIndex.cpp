@@ -95,8 +95,7 @@ Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHo
         leaveOut(name, part.Failure().text, true);
       }
       if (expected.back() == '9') expected = "after .AJ9";
-      else
-        ++expected.back();
+      else ++expected.back();
     }
   }
   if (stop.Requested()) return ScanError(ScanFailure::Stopped);
@@ -117,8 +116,7 @@ Result<void> OpenBackupSet(const std::string& path, EngineState& engine, IndexHo
   hooks.ResetAudioControls();
   const RecorderKind kind = set.files[0].recorderKind;
   if (kind >= 6 && kind <= 8) hooks.OpenAudioOutputs(7);
-  else if (kind >= 10 && kind <= 12)
-    hooks.OpenAudioOutputs(1);
+  else if (kind >= 10 && kind <= 12) hooks.OpenAudioOutputs(1);
   return {};
 }
 

@@ -115,8 +115,7 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t) {
     if (extension == ".jpg") pool.emplace_back([&] { DecodeAll<JpegLoop>(files, next, failed); });
-    else
-      pool.emplace_back([&] { DecodeAll<J2KLoop>(files, next, failed); });
+    else pool.emplace_back([&] { DecodeAll<J2KLoop>(files, next, failed); });
   }
   for (auto& t : pool) t.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

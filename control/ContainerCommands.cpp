@@ -45,8 +45,7 @@ bool IsPagePath(const fs::path& path) {
 Result<EmbeddedObject> ReadPage(const std::string& path) {
   std::optional<File> file;
   if (Result<File> opened = File::Open(path, true, false)) file = std::move(*opened);
-  else
-    return opened.Failure().Prefixed("the page cannot be opened: ");
+  else return opened.Failure().Prefixed("the page cannot be opened: ");
   if (file->Size().ValueOr(0) > kMaxPageBytes)
     return Error{ErrorKind::TooLarge, "the page is too large (" + std::to_string(*file->Size()) + " bytes, at most " +
                                           std::to_string(kMaxPageBytes) + ")"};
@@ -194,8 +193,7 @@ int RunInContainer(Application& app, const std::string& file, bool autoPlay, con
     if (unloaded.kind != ErrorKind::NotFound)
       std::fprintf(stderr, "varnel: the registered control cannot be loaded: %s; playing with the program's own copy\n",
                    unloaded.text.c_str());
-    else
-      DebugPrint("the control is not registered (%s); the program's own copy plays\r\n", unloaded.text.c_str());
+    else DebugPrint("the control is not registered (%s); the program's own copy plays\r\n", unloaded.text.c_str());
   });
   PlainContainer container(std::move(classes), options.choices);
   ParamPropertyBag::Params params;

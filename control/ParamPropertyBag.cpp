@@ -64,8 +64,7 @@ HRESULT ParamPropertyBag::Write(std::u16string_view name, const VARIANT& value) 
     text.assign(digits.begin(), digits.end());
   }
   if (auto it = Find(name); it != params_.end()) it->second = std::move(text);
-  else
-    params_.emplace_back(std::u16string(name), std::move(text));
+  else params_.emplace_back(std::u16string(name), std::move(text));
   return S_OK;
 }
 

@@ -61,18 +61,12 @@ HRESULT VarnelCtrl::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
   void* found = nullptr;
   if (iid == IID_IUnknown || iid == IID_IOleObject) found = static_cast<IOleObject*>(this);
-  else if (iid == IID_IOleWindow)
-    found = static_cast<IOleWindow*>(this);
-  else if (iid == IID_IDispatch || iid == DIID__DVarnel)
-    found = static_cast<IDispatch*>(this);
-  else if (iid == IID_IPersistPropertyBag)
-    found = static_cast<IPersistPropertyBag*>(this);
-  else if (iid == IID_IPersistStreamInit)
-    found = static_cast<IPersistStreamInit*>(this);
-  else if (iid == IID_ISpecifyPropertyPages)
-    found = static_cast<ISpecifyPropertyPages*>(this);
-  else if (iid == IID_IObjectSafety)
-    found = static_cast<IObjectSafety*>(&objSafe_);
+  else if (iid == IID_IOleWindow) found = static_cast<IOleWindow*>(this);
+  else if (iid == IID_IDispatch || iid == DIID__DVarnel) found = static_cast<IDispatch*>(this);
+  else if (iid == IID_IPersistPropertyBag) found = static_cast<IPersistPropertyBag*>(this);
+  else if (iid == IID_IPersistStreamInit) found = static_cast<IPersistStreamInit*>(this);
+  else if (iid == IID_ISpecifyPropertyPages) found = static_cast<ISpecifyPropertyPages*>(this);
+  else if (iid == IID_IObjectSafety) found = static_cast<IObjectSafety*>(&objSafe_);
   *object = found;
   if (!found) return E_NOINTERFACE;
   AddRef();
@@ -396,8 +390,7 @@ void VarnelCtrl::OnDestroy() {
 
 LRESULT VarnelCtrl::OnPlayerExit() {
   if (browserWindow) PostMessage(browserWindow, WM_CLOSE, 0, 0);
-  else
-    SendMessage(GetParent(window_), WM_PLAYER_EXIT, 0, 0);
+  else SendMessage(GetParent(window_), WM_PLAYER_EXIT, 0, 0);
   return 0;
 }
 

@@ -5,8 +5,7 @@ namespace varnel {
 BlockStreamChannelWalk::BlockStreamChannelWalk(const uint8_t* block, int32_t size)
     : block_(block), size_(size), offset_(static_cast<int32_t>(sizeof(RvdeBlockHeader))) {
   if (!block || size < static_cast<int32_t>(sizeof(RvdeBlockHeader))) ended_ = true;
-  else
-    header_ = RvdeBlockHeader::FromBytes(block);
+  else header_ = RvdeBlockHeader::FromBytes(block);
 }
 
 bool BlockStreamChannelWalk::Next(ChannelPicture& picture) {

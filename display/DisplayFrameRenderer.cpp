@@ -122,8 +122,7 @@ bool DisplayFrameRenderer::ShowDecodedChannelPicture(const uint8_t* header, int 
     // The record holds the block's header and, after it, the channel's JPEG.
     if (cells && cells->halvings > 0)
       kept.assign(header, header + sizeof(RvdeBlockHeader) + static_cast<size_t>(cells->sourceBytes));
-    else
-      kept.clear();
+    else kept.clear();
   }
   return mask != 0;
 }

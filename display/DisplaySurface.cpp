@@ -46,8 +46,7 @@ bool DisplaySurface::Create(HWND parent, const RECT& rect) {
     font_ = std::move(font);
   }
   if (fontHandle) SendMessage(window, WM_SETFONT, fontHandle.Raw(), 1);
-  else
-    DebugPrint("===>>> Fail CreateFont  0x%08X \r\n", static_cast<unsigned>(errno));
+  else DebugPrint("===>>> Fail CreateFont  0x%08X \r\n", static_cast<unsigned>(errno));
   return true;
 }
 

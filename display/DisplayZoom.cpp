@@ -34,8 +34,7 @@ void DisplayManager::SetZoom(int camera, const RECT& region) {
   RecursiveMutexLock guard(lock_);
   const int before = zoom_.camera;
   if (!CameraSlots::ValidCamera(camera) || IsRectEmpty(region)) zoom_ = {};
-  else
-    zoom_ = {camera, region};
+  else zoom_ = {camera, region};
   ChannelMask redraw = 0;
   if (CameraSlots::ValidCamera(before)) redraw |= ChannelMask{1} << before;
   if (zoom_.camera >= 0) redraw |= ChannelMask{1} << zoom_.camera;

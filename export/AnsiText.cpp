@@ -67,8 +67,7 @@ AnsiText AnsiText::FromUtf8(std::string_view text) {
     const size_t take = n ? n : 1;
     if (used + take > kMaxBytes) break;
     if (n) std::memcpy(result.bytes_.data() + used, s + i, n);
-    else
-      result.bytes_[used] = '#';
+    else result.bytes_[used] = '#';
     used += take;
     i += take;
   }

@@ -136,8 +136,7 @@ bool AviRecording::Start(const AviChoices& choices) {
     clip_ = AviClip{{}, choices.camera, {}, {}, 0, choices.number, choices.sizeMb};
     clip_.keepsRecordingTime = choices.keepRecordingTime;
     if (choices.keepRecordingTime) clock_.emplace(1000 / choices.number);
-    else
-      clock_.reset();
+    else clock_.reset();
     nextSlot_ = 0;
     withOverlay_ = choices.withOverlay;
     errno = 0;

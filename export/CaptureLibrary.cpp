@@ -200,8 +200,7 @@ int CaptureLibrary::ImagePrint(HWND owner, HDC, HBITMAP picture, int, int camera
   std::lock_guard guard(lock_);
   // The file the page went into; none when it went to a printer.
   if (target.destination == PrintDestination::PdfFile) lastPath_ = target.pdfPath;
-  else
-    lastPath_ = reservedUsed ? reserved : std::string();
+  else lastPath_ = reservedUsed ? reserved : std::string();
   return 1;
 }
 

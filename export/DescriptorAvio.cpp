@@ -71,8 +71,7 @@ Result<std::string> PublishWholeClip(bool complete, bool anyPicture, std::option
                                      const std::string& name) {
   Result<std::string> named = Error{ErrorKind::Invalid, "no picture was written"};
   if (!complete) named = Error{ErrorKind::System, "the clip cannot be completed"};
-  else if (anyPicture && file)
-    named = file->Publish(name);
+  else if (anyPicture && file) named = file->Publish(name);
   file.reset();
   return named;
 }

@@ -43,8 +43,7 @@ std::string ExportFolderFor(const char* home, const char* configHome) {
   const std::string homeDir = home && *home ? home : "";
   std::string config;
   if (configHome && *configHome == '/') config = configHome;
-  else if (!homeDir.empty())
-    config = homeDir + "/.config";
+  else if (!homeDir.empty()) config = homeDir + "/.config";
   if (!config.empty()) {
     const std::string configured = ConfiguredFolder(config + "/varnel/export.conf", homeDir);
     if (!configured.empty()) return configured;

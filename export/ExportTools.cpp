@@ -73,8 +73,7 @@ void ExportTools::ShowNote(const std::u16string& text) {
 void ExportTools::ImageEditToggle(bool checked) {
   if (!editDialog_ || !editDialog_->Window()) CreateDialogs(viewWindow_);
   if (checked) editing_.Begin(view_.CurrentCamera());
-  else
-    editing_.End();
+  else editing_.End();
   editDialog_->ShowSliders({});
   editDialog_->Show(checked);
 }

@@ -151,8 +151,7 @@ void ImageEditDlg::OnScroll(uint32_t id) {
   // The black point stays below the white one: the slider moved gives way.
   if (levels.black >= levels.white) {
     if (id == kBlackSlider) levels.black = levels.white - 1;
-    else
-      levels.white = levels.black + 1;
+    else levels.white = levels.black + 1;
     SendDlgItemMessage(Window(), id == kBlackSlider ? kBlackSlider : kWhiteSlider, TBM_SETPOS, 1,
                        id == kBlackSlider ? levels.black : levels.white);
   }

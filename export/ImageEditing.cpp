@@ -63,8 +63,7 @@ bool ImageEditing::Apply(ImageEditCommand command, int32_t value) {
     // The slider moved again: its step is set anew, from the picture before it.
     history_.resize(applied_);
     if (neutral) history_.pop_back();
-    else
-      history_.back() = step;
+    else history_.back() = step;
     applied_ = history_.size();
     Show(applied_);
     return true;

@@ -153,10 +153,8 @@ intptr_t SkinnedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const int32_t x = PointerX(lParam), y = PointerY(lParam);
       DrawIntoBackground([&](HDC dc) {
         if (message == WM_LBUTTONDOWN) buttons_.ButtonDown(dc, kPointerLeft, x, y);
-        else if (message == WM_LBUTTONUP)
-          buttons_.ButtonUp(dc, kPointerLeft, x, y);
-        else
-          buttons_.MouseMove(dc, PointerButtonCodeFromKeys(wParam), x, y);
+        else if (message == WM_LBUTTONUP) buttons_.ButtonUp(dc, kPointerLeft, x, y);
+        else buttons_.MouseMove(dc, PointerButtonCodeFromKeys(wParam), x, y);
       });
       return 1;
     }

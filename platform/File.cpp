@@ -32,10 +32,8 @@ Result<File> File::Open(const std::string& path, bool wantRead, bool wantWrite) 
   // Without O_NONBLOCK the open of a FIFO waits for a writer for ever.
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (wantRead && wantWrite) flags |= O_RDWR;
-  else if (wantWrite)
-    flags |= O_WRONLY;
-  else
-    flags |= O_RDONLY;
+  else if (wantWrite) flags |= O_WRONLY;
+  else flags |= O_RDONLY;
   int fd;
   do fd = ::open(path.c_str(), flags);
   while (fd < 0 && errno == EINTR);

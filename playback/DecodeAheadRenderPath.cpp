@@ -160,8 +160,7 @@ void DecodeAheadRenderPath::Paced(int index) {
     statistics_.skipJumps.fetch_add(1);
   }
   if (decision.show) pool.Submit(slot.buffer.get(), slot.size, mode, false, pool.OldestDone(), true);
-  else
-    statistics_.dropped.fetch_add(1);
+  else statistics_.dropped.fetch_add(1);
   pipeline_.ReleaseSlot(index);
 }
 

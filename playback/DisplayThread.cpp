@@ -119,8 +119,7 @@ uint32_t DisplayThread::Loop() {
     // An event set twice before a wait counts once: look at the slots as well.
     if (!pipeline_.Slot(0).IsFilled() && !pipeline_.Slot(1).IsFilled()) continue;
     if (state_.recorderKind == kBlockStreamKind) BlockStreamRenderPath();
-    else
-      RecorderRenderPath();
+    else RecorderRenderPath();
     YieldProcessor();
   }
   heldPictures_.Clear();
@@ -203,8 +202,7 @@ void DisplayThread::RecorderRenderPath() {
   const bool unpaced = recording || (IsAudioRecorderKind(state_.recorderKind) && settings_.audioOn.load());
   if (decodeAhead_.TakesRecorderPictures()) {
     if (unpaced || settings_.pacingOff.load()) decodeAhead_.UnpacedRun(index);
-    else
-      decodeAhead_.Paced(index);
+    else decodeAhead_.Paced(index);
     return;
   }
   if (unpaced) {
@@ -237,8 +235,7 @@ void DisplayThread::RecorderRenderPath() {
       statistics_.skipJumps.fetch_add(1);
     }
     if (decision.show && renderer_.ShowRecorderPicture(slot.buffer.get(), slot.size)) statistics_.shown.fetch_add(1);
-    else
-      statistics_.dropped.fetch_add(1);
+    else statistics_.dropped.fetch_add(1);
   }
   pipeline_.ReleaseSlot(index);
 }

@@ -104,8 +104,7 @@ void LoadingThread::FollowReadAhead() {
   const bool readAhead = settings_.audioOn.load() != 0;
   if (reader_.IsMapped() && readAhead != reader_.IsPreloadEnabled()) {
     if (readAhead) reader_.EnablePreload();
-    else
-      reader_.DisablePreload();
+    else reader_.DisablePreload();
   }
 }
 

@@ -266,8 +266,7 @@ uint32_t PictureDecodePool::WorkerLoop() {
     p.work = job.prepare || halvings > 0 ? job.work.get() : nullptr;
     if (job.prepare && p.decoded) {
       if (p.channel >= 0) renderer_->AfterDecodeChannel(*p.work, p.channel, p.info, p.pixels, p.pixelBytes);
-      else
-        renderer_->AfterDecode(*p.work, p.record, p.size, p.info, p.pixels, p.pixelBytes);
+      else renderer_->AfterDecode(*p.work, p.record, p.size, p.info, p.pixels, p.pixelBytes);
     }
     lock.Lock();
     job.done = true;

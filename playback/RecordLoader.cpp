@@ -31,8 +31,7 @@ int RecordLoader::CameraCount() const { return state_.cameraCount; }
 
 void RecordLoader::ThumbToEnd(bool right) {
   if (right) panel_.ThumbToEnd();
-  else
-    panel_.ThumbToStart();
+  else panel_.ThumbToStart();
 }
 
 bool RecordLoader::PerformSeek() {
@@ -229,8 +228,7 @@ PassResult RecordLoader::FindPreviousRecord() {
         // A record that links to itself is the first of its file.
         const auto previous = PreviousRecordOffset(at, header);
         if (previous && *previous >= s.currentFirst) at = *previous;
-        else if (!intoPreviousFile())
-          return failed();
+        else if (!intoPreviousFile()) return failed();
         break;
       }
     }

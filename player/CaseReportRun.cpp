@@ -41,8 +41,7 @@ std::string LastComplaint(const std::string& printed) {
     if (end == std::string::npos) end = printed.size();
     const std::string line = printed.substr(start, end - start);
     if (line.rfind(kToolPrefix, 0) == 0) last = line.substr(kToolPrefix.size());
-    else if (!line.empty() && line[0] != '{')
-      last = line;
+    else if (!line.empty() && line[0] != '{') last = line;
     start = end + 1;
   }
   return last;
@@ -99,8 +98,7 @@ void CaseReportRun::Wait(int output) {
   for (;;) {
     const ssize_t n = ::read(output, buffer, sizeof buffer);
     if (n > 0) printed.append(buffer, static_cast<size_t>(n));
-    else if (n == 0 || errno != EINTR)
-      break;
+    else if (n == 0 || errno != EINTR) break;
   }
   ::close(output);
   pid_t pid;

@@ -145,10 +145,8 @@ void DisplayPanes::UpdateScreenOrigin(HWND window) {
 bool DisplayPanes::OnKey(WPARAM key) {
   if (key == VK_ESCAPE) {
     if (zoom_.Zoomed()) zoom_.End();
-    else if (FullScreen())
-      SetFullScreen(false);
-    else
-      return false;
+    else if (FullScreen()) SetFullScreen(false);
+    else return false;
     return true;
   }
   if (key == VK_F11) {

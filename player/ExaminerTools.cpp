@@ -118,8 +118,7 @@ void ExaminerTools::OpeningFinished() {
   if (set.fileCount > 0 && set.files[0].path == path)
     for (int i = 0; i < set.fileCount && i < kMaxSetFiles; ++i)
       files.push_back({set.files[i].path, 0, set.files[i].startTime, set.files[i].endTime});
-  else
-    files.push_back({path, 0, panel_.RecordingStart(), panel_.RecordingEnd()});
+  else files.push_back({path, 0, panel_.RecordingStart(), panel_.RecordingEnd()});
   for (SourceFile& f : files) {
     std::error_code error;
     const auto size = std::filesystem::file_size(f.path, error);

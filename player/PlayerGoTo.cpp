@@ -222,8 +222,7 @@ bool PlayerGoTo::OnTimer(uintptr_t id) {
 bool PlayerGoTo::OnStatusClick(bool leftHalf) {
   if (!survey_ || !host_.TransportTakesInput()) return false;
   if (leftHalf) AskForTime();
-  else
-    ToggleTimeline();
+  else ToggleTimeline();
   return true;
 }
 

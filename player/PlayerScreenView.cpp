@@ -164,8 +164,7 @@ intptr_t PlayerScreenView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       if (wParam == kSeekTimerId) slider_.FinishSeek();
-      else if (wParam == kInformationTimerId)
-        examiner_.OnInformationTimer();
+      else if (wParam == kInformationTimerId) examiner_.OnInformationTimer();
       else if (panel_.Buttons().OnTimer(wParam)) {
       }  // a held auto-repeat button
       else
@@ -230,8 +229,7 @@ void PlayerScreenView::OnButtonClick(uint32_t id, bool checked) {
     default:
       if (id >= button::kCamera01 && id <= button::kCamera16)
         panes_.CameraButton(static_cast<int>(id - button::kCamera01));
-      else
-        steps_.Step(id);  // the step buttons act on each repetition too
+      else steps_.Step(id);  // the step buttons act on each repetition too
       break;
   }
 }
@@ -288,8 +286,7 @@ void PlayerScreenView::ArmForRecording() {
   // Exports take one camera: a recording that opens in several panes offers none.
   if (panes_.ShowRecording()) panel_.SetEnabled({button::kAviSave, button::kImageEdit}, false);
   if (engine_.State().recorderKind.load() != kBlockStreamKind) sound_.CheckFileAudio();
-  else
-    sound_.ShowSoundless();
+  else sound_.ShowSoundless();
 }
 
 // ---- Opening -------------------------------------------------------------
@@ -336,8 +333,7 @@ void PlayerScreenView::OnOpeningDone() {
     // The set's files are the opening's and stay as they are while it is open.
     const PlaybackState& state = engine_.State();
     if (state.recorderKind.load() != kBlockStreamKind) goTo_.RecordingOpened(state.set, state.cameraCount);
-    else
-      goTo_.BlockStreamOpened(opener_.Path(), state.currentFirst, state.currentLast, state.currentLength);
+    else goTo_.BlockStreamOpened(opener_.Path(), state.currentFirst, state.currentLast, state.currentLength);
     if (options_.onOpened) options_.onOpened(opener_.Path());
     PlayIfAsked(true);
   }
@@ -378,8 +374,7 @@ void PlayerScreenView::DialogCloseRequested(bool aviDialog) {
   if (!toggle || !toggle->Checked()) return;
   toggle->SetChecked(false);
   if (aviDialog) AviToggle(false);
-  else
-    ImageEditToggle(false);
+  else ImageEditToggle(false);
 }
 
 RecTime PlayerScreenView::CurrentFrameTime() const { return FrameTimeOf(engine_.State().frame); }
@@ -398,8 +393,7 @@ void PlayerScreenView::ShowGoToStatus(std::u16string_view text) {
 
 void PlayerScreenView::Tell(const std::u16string& text) {
   if (options_.tell) options_.tell(text);
-  else
-    MessageBoxW(Window(), text, u"Varnel", MB_OK | MB_ICONINFORMATION);
+  else MessageBoxW(Window(), text, u"Varnel", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace varnel

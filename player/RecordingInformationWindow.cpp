@@ -52,12 +52,9 @@ std::string RecordingInformationWindow::ReportText(const std::string& recordingN
     text += "  End:     " + FormatRecTime(f.file.end) + "\n";
     std::string hash;
     if (f.sha256) hash = *f.sha256;
-    else if (f.finished)
-      hash = "(cannot be read)";
-    else if (f.file.size)
-      hash = "(computing, " + std::to_string(f.bytesDone * 100 / f.file.size) + " %)";
-    else
-      hash = "(computing)";
+    else if (f.finished) hash = "(cannot be read)";
+    else if (f.file.size) hash = "(computing, " + std::to_string(f.bytesDone * 100 / f.file.size) + " %)";
+    else hash = "(computing)";
     text += "  SHA-256: " + hash + "\n";
   }
   if (!anomalies) return text + "\nAnomalies: (the recording is still being surveyed)\n";

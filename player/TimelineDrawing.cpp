@@ -65,8 +65,7 @@ std::vector<CoverageSpan> TimelineDrawing::RecordedTwice(const CameraCoverageRow
     if (before < 2 && open >= 2) since = at;
     if (before >= 2 && open < 2 && at > since) {
       if (!twice.empty() && twice.back().to == since) twice.back().to = at;
-      else
-        twice.push_back({since, at});
+      else twice.push_back({since, at});
     }
   }
   return twice;  // [from, to) here

@@ -119,8 +119,7 @@ WalkOutcome WalkRecording(PlaybackEngine& engine, const std::string& path, const
   // once the loading thread has paused after the previous pass.
   const auto waitStep = [&] {
     if (options.sleep) options.sleep(1);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
   const auto waitForPause = [&] {
     const auto deadline = std::chrono::steady_clock::now() + options.passTimeout;

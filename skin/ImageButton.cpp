@@ -60,8 +60,7 @@ void ImageButton::Draw(HDC hdc, ButtonState drawState, bool visible, bool toggle
     SelectedObject selected(source, bitmap);
     const int32_t w = RectWidth(rect_), h = RectHeight(rect_);
     if (transparent_) TransparentBlt(hdc, rect_.left, rect_.top, w, h, source, 0, 0, w, h, transparentColour_);
-    else
-      BitBlt(hdc, rect_.left, rect_.top, w, h, source, 0, 0, SRCCOPY);
+    else BitBlt(hdc, rect_.left, rect_.top, w, h, source, 0, 0, SRCCOPY);
   }
   if (owner_) PostMessage(owner_, WM_BUTTON_DRAWN, id_, reinterpret_cast<LPARAM>(&rect_));
 }
@@ -108,8 +107,7 @@ bool ImageButton::OnButtonUp(HDC hdc, int32_t code, int32_t x, int32_t y) {
       if (toggle_) checked_ = !checked_;
       if (!notifyOnPress_) {
         if (autoRepeat_) PostMessage(owner_, WM_BUTTON_REPEAT_END, id_, 0);
-        else
-          PostClick();
+        else PostClick();
       }
     }
     state_ = ButtonState::Hover;

@@ -111,12 +111,9 @@ class TableReader {
       } else {
         EntryKind kind;
         if (key == "bitmap") kind = EntryKind::Bitmap, kindIndex = 1;
-        else if (key == "face")
-          kind = EntryKind::Face, kindIndex = 2;
-        else if (key == "checked")
-          kind = EntryKind::Checked, kindIndex = 3;
-        else
-          return Fail(tablePath_, lineNo, id, "unknown keyword \"" + key + "\"");
+        else if (key == "face") kind = EntryKind::Face, kindIndex = 2;
+        else if (key == "checked") kind = EntryKind::Checked, kindIndex = 3;
+        else return Fail(tablePath_, lineNo, id, "unknown keyword \"" + key + "\"");
         if (t.size() != 3) return Fail(tablePath_, lineNo, id, key + " needs one file name");
         // Pictures live in the skin's own folder, nowhere else.
         if (t[2].find_first_of("/\\") != std::string::npos || t[2][0] == '.')
@@ -156,8 +153,7 @@ class TableReader {
       SkinFace face;
       for (int s = 0; s < 4; ++s) face[s] = Cut(picture.Get(), s * w, 0, w, h);
       if (e.kind == EntryKind::Face) skin.SetNormalFace(e.id, std::move(face));
-      else
-        skin.SetCheckedFace(e.id, std::move(face));
+      else skin.SetCheckedFace(e.id, std::move(face));
     }
     return true;
   }

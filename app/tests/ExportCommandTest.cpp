@@ -66,8 +66,7 @@ std::map<std::string, std::string> Probe(const std::string& path) {
   while (std::getline(lines, line)) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) values["error"] += line;
-    else
-      values[line.substr(0, eq)] = line.substr(eq + 1);
+    else values[line.substr(0, eq)] = line.substr(eq + 1);
   }
   return values;
 }
@@ -442,8 +441,7 @@ TEST_F(ExportCommandTest, AnMp4ClipStampsEachPictureWithItsRecordingTime) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     if (line.substr(0, eq) == "pts_time") times.push_back(std::stod(line.substr(eq + 1)));
-    else
-      values[line.substr(0, eq)] = line.substr(eq + 1);
+    else values[line.substr(0, eq)] = line.substr(eq + 1);
   }
   EXPECT_EQ(values["codec_name"], "h264");
   EXPECT_EQ(values["TAG:title"], "Camera 03");

@@ -72,12 +72,9 @@ int main(int argc, char** argv) {
   }
   int failures = 0;
   if (std::strcmp(argv[2], "register") == 0) failures = Report("DllRegisterServer", registerServer());
-  else if (std::strcmp(argv[2], "unregister") == 0)
-    failures = Report("DllUnregisterServer", unregisterServer());
-  else if (std::strcmp(argv[2], "create") == 0)
-    failures = CreateAndRelease(getClassObject, canUnloadNow);
-  else
-    failures = 2;
+  else if (std::strcmp(argv[2], "unregister") == 0) failures = Report("DllUnregisterServer", unregisterServer());
+  else if (std::strcmp(argv[2], "create") == 0) failures = CreateAndRelease(getClassObject, canUnloadNow);
+  else failures = 2;
   dlclose(module);
   return failures ? 1 : 0;
 }

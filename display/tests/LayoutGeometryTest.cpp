@@ -79,8 +79,7 @@ TEST(LayoutGeometry, StretchSourceAndFrameHeights) {
   for (const auto& c : cases) {
     const RECT s = StretchSource(c.w, c.h);
     if (c.source.right == c.source.left) EXPECT_TRUE(IsRectEmpty(s)) << c.w << "x" << c.h;
-    else
-      EXPECT_EQ(s, c.source) << c.w << "x" << c.h;
+    else EXPECT_EQ(s, c.source) << c.w << "x" << c.h;
     EXPECT_EQ(CameraBitmapHeight(c.w, c.h), c.bitmapHeight) << c.w << "x" << c.h;
     EXPECT_EQ(CaptureHeight(c.w, c.h), c.captureHeight) << c.w << "x" << c.h;
   }

@@ -101,8 +101,7 @@ TEST(ExportFolderTest, AnExportIsNamedOnlyWhenWholeAndNeverOverItsRecordsName) {
     for (const std::string& entry : c.existing) {
       if (const size_t arrow = entry.find(" -> "); arrow != std::string::npos)
         std::filesystem::create_symlink(folder.Path(entry.substr(arrow + 4)), folder.Path(entry.substr(0, arrow)));
-      else
-        WriteText(folder.Path(entry), "keep");
+      else WriteText(folder.Path(entry), "keep");
     }
     auto file = PendingFile::Create(folder.Path());
     ASSERT_TRUE(file);

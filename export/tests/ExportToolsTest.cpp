@@ -112,10 +112,8 @@ void ClickInDialog(HWND dialog, uint32_t id) {
 LRESULT ForwardingOwner(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* tools = reinterpret_cast<ExportTools*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   if (message == WM_AVI_SAVE_REQUEST) tools->AviSaveRequest(wParam, lParam);
-  else if (message == WM_IMAGE_EDIT_REQUEST)
-    tools->ImageEditRequest(wParam, lParam);
-  else
-    return DefWindowProc(hwnd, message, wParam, lParam);
+  else if (message == WM_IMAGE_EDIT_REQUEST) tools->ImageEditRequest(wParam, lParam);
+  else return DefWindowProc(hwnd, message, wParam, lParam);
   return 0;
 }
 

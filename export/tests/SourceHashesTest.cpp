@@ -39,8 +39,7 @@ bool WaitFor(const std::function<bool()>& condition) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!condition())
     if (std::chrono::steady_clock::now() > end) return false;
-    else
-      std::this_thread::yield();
+    else std::this_thread::yield();
   return true;
 }
 

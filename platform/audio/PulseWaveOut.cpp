@@ -22,8 +22,7 @@ constexpr pa_usec_t kLatency = 250 * PA_USEC_PER_MSEC;
 bool SampleSpecOf(const WAVEFORMATEX& f, pa_sample_spec& spec) {
   if (!IsPlayableFormat(f)) return false;
   if (f.wFormatTag == WAVE_FORMAT_MULAW) spec.format = PA_SAMPLE_ULAW;
-  else
-    spec.format = f.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+  else spec.format = f.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
   spec.rate = f.nSamplesPerSec;
   spec.channels = static_cast<uint8_t>(f.nChannels);
   return pa_sample_spec_valid(&spec) != 0;

@@ -32,8 +32,7 @@ struct Plane {
 inline uint8_t To8(const Plane& p, int32_t sample) {
   int64_t v = static_cast<int64_t>(sample) + p.offset;
   if (p.prec > 8) v >>= (p.prec - 8);
-  else if (p.prec < 8)
-    v = v * 255 / ((int64_t{1} << p.prec) - 1);
+  else if (p.prec < 8) v = v * 255 / ((int64_t{1} << p.prec) - 1);
   return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
 }
 
@@ -100,8 +99,7 @@ void ConvertMapped(const Plane* planes, int count, const int32_t* columnMaps, in
         const uint8_t b = To8(planes[1], rows[1][columnMaps[width + x]]);
         const uint8_t c = To8(planes[2], rows[2][columnMaps[2 * width + x]]);
         if constexpr (C == Colour::Rgb) Put(out, a, b, c);
-        else
-          PutYcc(out, a, b, c);
+        else PutYcc(out, a, b, c);
       }
     }
   }
@@ -111,8 +109,7 @@ template <Colour C>
 void ConvertAll(bool direct, const Plane* planes, int count, const int32_t* columnMaps, int64_t y0, unsigned char* out,
                 int width, int height) {
   if (direct) ConvertDirect<C>(planes, out, static_cast<size_t>(width) * height);
-  else
-    ConvertMapped<C>(planes, count, columnMaps, y0, out, width, height);
+  else ConvertMapped<C>(planes, count, columnMaps, y0, out, width, height);
 }
 
 // Whether a 32-bit picture of w x h fits: checked by division so that no product can overflow.

@@ -13,8 +13,7 @@ namespace {
 // What DebugPrint wrote to standard error with VARNEL_DEBUG as given (null: unset).
 std::string PrintedWith(const char* value) {
   if (value) setenv("VARNEL_DEBUG", value, 1);
-  else
-    unsetenv("VARNEL_DEBUG");
+  else unsetenv("VARNEL_DEBUG");
   std::FILE* capture = std::tmpfile();
   std::fflush(stderr);
   const int saved = ::dup(STDERR_FILENO);

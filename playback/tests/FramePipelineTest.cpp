@@ -35,8 +35,7 @@ TEST_P(FramePipelineWait, TheOtherThreadsHandOverEndsTheWait) {
   auto waiting = std::async(std::launch::async, [&] { return Acquire(pipeline, GetParam(), running); });
   ASSERT_EQ(waiting.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
   if (GetParam() == Side::Loader) pipeline.ReleaseSlot(1);
-  else
-    pipeline.MarkFilled(1);
+  else pipeline.MarkFilled(1);
   ASSERT_EQ(waiting.wait_for(kHandshake), std::future_status::ready);
   EXPECT_EQ(waiting.get(), 1);
 }

@@ -195,8 +195,7 @@ TEST(PaneZoom, AZoomedStillHoldsTheRegionAtThePicturesResolution) {
     EXPECT_NE(Slurp(png + ".json").find("\"region\": \"" + text + "\""), std::string::npos) << Slurp(png + ".json");
     // Escape and a double click both go back to the whole picture.
     if (&c - cases < 2) host.Key(VK_ESCAPE);
-    else
-      DoubleClick(host, At(cell, 0.5, 0.5));
+    else DoubleClick(host, At(cell, 0.5, 0.5));
     EXPECT_FALSE(zoom.Zoomed());
     EXPECT_EQ(host.view->Panes().DivisionIndex(), 0) << "the way back out of a zoom changes no division";
   }
@@ -312,8 +311,7 @@ TEST(PaneZoom, ADoubleClickShowsThePanesCameraAloneAndBackButNotUnderADialog) {
   ASSERT_TRUE(dialog && IsWindowVisible(dialog->Window()));
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt == 0) DoubleClick(host, At(CellRect(host, 0), 0.5, 0.5));
-    else
-      host.Key(VK_F11);
+    else host.Key(VK_F11);
     EXPECT_EQ(panes.LayoutCameraCount(), 1) << attempt;
     EXPECT_FALSE(panes.FullScreen()) << attempt;
     EXPECT_TRUE(IsWindowVisible(dialog->Window())) << attempt;

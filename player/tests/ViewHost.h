@@ -145,8 +145,7 @@ class ScratchHome {
   }
   static void Restore(const char* name, const std::optional<std::string>& value) {
     if (value) ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
+    else ::unsetenv(name);
   }
   ScratchDir dir_;
   std::optional<std::string> oldHome_, oldConfig_;

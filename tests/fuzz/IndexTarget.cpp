@@ -26,8 +26,7 @@ int FuzzIndex(const uint8_t* data, size_t size) {
     const auto& part = input.parts[i];
     const bool raw = (input.control[4] >> i) & 1;
     if (raw) WriteSparseFile(name, part.size(), 0, part);
-    else
-      WriteSparseFile(name, RecorderFileSize(part.size(), false), kLeadingArea, part);
+    else WriteSparseFile(name, RecorderFileSize(part.size(), false), kLeadingArea, part);
     ClassifyBackupFile(name);
     BackupFileInfo info;
     EngineState scratch;

@@ -157,8 +157,7 @@ NoSoundServer::NoSoundServer() {
 
 NoSoundServer::~NoSoundServer() {
   if (hadPrevious_) setenv("PULSE_SERVER", previous_.c_str(), 1);
-  else
-    unsetenv("PULSE_SERVER");
+  else unsetenv("PULSE_SERVER");
 }
 
 }  // namespace varnel

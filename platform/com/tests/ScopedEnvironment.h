@@ -15,8 +15,7 @@ class ScopedEnvironment {
   }
   ~ScopedEnvironment() {
     if (old_) setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
+    else unsetenv(name_);
   }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;

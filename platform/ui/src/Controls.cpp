@@ -372,10 +372,8 @@ LRESULT TrackbarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case TBM_SETRANGEMAX: {
       const bool blocked = slider->blockSignals(true);
       if (message == TBM_SETPOS) slider->setValue(value);
-      else if (message == TBM_SETRANGEMIN)
-        slider->setMinimum(value);
-      else
-        slider->setMaximum(value);
+      else if (message == TBM_SETRANGEMIN) slider->setMinimum(value);
+      else slider->setMaximum(value);
       slider->blockSignals(blocked);
       return 0;
     }

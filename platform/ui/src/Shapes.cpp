@@ -110,8 +110,7 @@ bool LineTo(HDC hdc, int32_t x, int32_t y) {
   if (!pen || pen->style == PS_NULL) return true;
   return DrawOn(*dc, [&](QImage& image) {
     if (pen->width <= 1) ThinLine(image, from.x, from.y, x, y, ToQRgb(pen->colour));
-    else
-      WideLine(image, from.x, from.y, x, y, pen->width, ToQRgb(pen->colour));
+    else WideLine(image, from.x, from.y, x, y, pen->width, ToQRgb(pen->colour));
     return true;
   });
 }

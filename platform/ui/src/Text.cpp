@@ -169,8 +169,7 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
   int top = rect->top;
   if (format & DT_SINGLELINE) {
     if (format & DT_BOTTOM) top = rect->bottom - layout.lineHeight;
-    else if (format & DT_VCENTER)
-      top = rect->top + (rect->bottom - rect->top - layout.lineHeight) / 2;
+    else if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - layout.lineHeight) / 2;
   }
   const RECT box = *rect;
   const TextLayout& prepared = *cached;
@@ -185,8 +184,7 @@ int32_t DrawTextEx(HDC hdc, std::u16string_view text, RECT* rect, uint32_t forma
       int w = layout.widths[i];
       int x = box.left + leftMargin;
       if (format & DT_CENTER) x = box.left + leftMargin + (available - w) / 2;
-      else if (format & DT_RIGHT)
-        x = box.right - rightMargin - w;
+      else if (format & DT_RIGHT) x = box.right - rightMargin - w;
       if (dc->bkMode == OPAQUE)
         painter.fillRect(QRect(x, y, w, layout.lineHeight), QColor::fromRgb(ToQRgb(dc->bkColour)));
       painter.drawStaticText(QPoint(x, y), prepared.lines[static_cast<size_t>(i)]);

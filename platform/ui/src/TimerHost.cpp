@@ -55,8 +55,7 @@ void TimerHost::timerEvent(QTimerEvent* event) {
     return;
   }
   if (timer.procedure) timer.procedure(timer.hwnd, WM_TIMER, timer.id, GetTickCount());
-  else
-    UiCore::Get().Dispatch(timer.hwnd, WM_TIMER, timer.id, 0);
+  else UiCore::Get().Dispatch(timer.hwnd, WM_TIMER, timer.id, 0);
 }
 
 }  // namespace varnel::ui

@@ -65,8 +65,7 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   auto record = UiCore::Get().Find(hwnd_);
   const bool told = record && record->windowClass && (record->windowClass->info.style & CS_DBLCLKS);
   if (told && event->button() == Qt::LeftButton) Mouse(event, WM_LBUTTONDBLCLK);
-  else
-    mousePressEvent(event);
+  else mousePressEvent(event);
 }
 void WindowWidget::wheelEvent(QWheelEvent* event) {
   WPARAM keys = 0;
